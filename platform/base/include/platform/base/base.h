@@ -1,0 +1,5 @@
+// Everything of the platform layer's base: types, the last error, code-page conversion.
+#pragma once
+
+#include "platform/base/error.h"
+#include "platform/base/types.h"
