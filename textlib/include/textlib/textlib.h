@@ -1,0 +1,3 @@
+// The whole public surface of the general text library.
+#pragma once
+
