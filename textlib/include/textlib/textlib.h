@@ -1,3 +1,4 @@
 // The whole public surface of the general text library.
 #pragma once
 
+#include "textlib/utf.h"
