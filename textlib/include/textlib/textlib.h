@@ -1,4 +1,6 @@
 // The whole public surface of the general text library.
 #pragma once
 
+#include "textlib/casecmp.h"
+#include "textlib/membuf.h"
 #include "textlib/utf.h"
