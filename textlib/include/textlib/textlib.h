@@ -1,3 +1,5 @@
 // The whole public surface of the general text library.
 #pragma once
 
+
+#include "textlib/charclass.h"
