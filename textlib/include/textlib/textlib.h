@@ -2,5 +2,6 @@
 #pragma once
 
 #include "textlib/casecmp.h"
+#include "textlib/charclass.h"
 #include "textlib/membuf.h"
 #include "textlib/utf.h"
