@@ -3,3 +3,7 @@
 
 #include "textlib/arrays.h"
 #include "textlib/bytebuffer.h"
+#include "textlib/casecmp.h"
+#include "textlib/charclass.h"
+#include "textlib/membuf.h"
+#include "textlib/utf.h"
