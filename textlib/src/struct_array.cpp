@@ -1,11 +1,11 @@
 // CStructArray: fixed-size records stored one after another in a single block, the contiguous
 // variant of CRecordArray. Growth and shrinking replace the block; the replaced one stays
 // readable until the next replacement.
-#include <algorithm>
 #include <cstring>
 
 #include "array_common.h"
 #include "textlib/arrays.h"
+#include "textlib/casecmp.h"
 
 using namespace textlib_detail;
 
@@ -242,9 +242,7 @@ namespace {
 struct RecordSwap {
   CStructArray* array;
   void operator()(int32_t i, int32_t j) const {
-    char* a = static_cast<char*>(array->RecordAt(i));
-    char* b = static_cast<char*>(array->RecordAt(j));
-    std::swap_ranges(a, a + array->m_nElementSize, b);
+    if (i != j) MemSwap(array->RecordAt(i), array->RecordAt(j), array->m_nElementSize);
   }
 };
 }  // namespace
