@@ -6,4 +6,6 @@
 #include "textlib/casecmp.h"
 #include "textlib/charclass.h"
 #include "textlib/membuf.h"
+#include "textlib/strcopy.h"
+#include "textlib/trim.h"
 #include "textlib/utf.h"
