@@ -6,7 +6,6 @@
 #include "platform/base/base.h"
 
 using HMODULE = HANDLE;
-using LPBOOL = BOOL*;
 using PLARGE_INTEGER = LARGE_INTEGER*;
 
 struct SECURITY_ATTRIBUTES {
