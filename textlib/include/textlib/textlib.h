@@ -1,6 +1,8 @@
 // The whole public surface of the general text library.
 #pragma once
 
+#include "textlib/arrays.h"
+#include "textlib/bytebuffer.h"
 #include "textlib/casecmp.h"
 #include "textlib/charclass.h"
 #include "textlib/membuf.h"
