@@ -179,8 +179,8 @@ LONG ReadHiveFile(std::string_view bytes, Tree* tree) {
       unsigned char wide;
       DWORD size;
       TreeValue value;
-      if (!in.U16(&len) || !in.Bytes(len, &value.name) || !in.U32(&value.type) ||
-          !in.Byte(&wide) || !in.U32(&size) || !in.Bytes(size, &value.data))
+      if (!in.U16(&len) || !in.Bytes(len, &value.name) || !in.U32(&value.type) || !in.Byte(&wide) ||
+          !in.U32(&size) || !in.Bytes(size, &value.data))
         return ERROR_REGISTRY_CORRUPT;
       if (!ValidName(value.name, kMaxValueName, false) || wide > 1) return ERROR_REGISTRY_CORRUPT;
       value.wide = wide == 1;

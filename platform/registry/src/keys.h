@@ -33,8 +33,8 @@ LONG WideNameToNarrow(LPCWSTR name, std::string* out);
 // The value's data as the A form (wide false) or the W form (wide true) reports it.
 std::string DataForForm(const Hive::Value& value, bool wide);
 
-LONG QueryValue(HKEY key, const std::string& name, bool wide, LPDWORD lpReserved,
-                LPDWORD type, LPBYTE data, LPDWORD cbData);
+LONG QueryValue(HKEY key, const std::string& name, bool wide, LPDWORD lpReserved, LPDWORD type,
+                LPBYTE data, LPDWORD cbData);
 LONG SetValue(HKEY key, const std::string& name, bool wide, DWORD type, const BYTE* data,
               DWORD cbData);
 

@@ -1,10 +1,6 @@
 // The Reg* functions: key handles over the hives of the store, opening and creating keys by
 // '\'-separated paths, typed values, enumeration, deletion and the hive files. Every call locks
 // its hive and runs in one transaction, so threads and processes may share the store.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "keys.h"
+#include "platform/kernel/file.h"
 
 namespace qfreg {
 
@@ -109,62 +106,52 @@ LONG ReturnData(const std::string& bytes, LPBYTE data, LPDWORD cbData) {
   return ERROR_SUCCESS;
 }
 
-// Hive files are read whole and written new; the store's own files never go through here.
+// Hive files are program paths: read whole and written new through the file layer, which
+// maps them onto the one drive. The store's own databases never go through here.
 LONG ReadWholeFile(LPCSTR file, std::string* out) {
   if (!file || !*file) return ERROR_INVALID_PARAMETER;
-  int fd = open(file, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return ERROR_NOT_REGISTRY_FILE;
+  HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return static_cast<LONG>(GetLastError());
+  LARGE_INTEGER size;
+  LONG e = ERROR_SUCCESS;
+  if (!GetFileSizeEx(h, &size)) {
+    e = static_cast<LONG>(GetLastError());
+  } else if (size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > kMaxHiveFile) {
+    e = ERROR_REGISTRY_CORRUPT;
+  } else {
+    out->assign(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    if (!out->empty() && !ReadFile(h, out->data(), static_cast<DWORD>(out->size()), &got, nullptr))
+      e = static_cast<LONG>(GetLastError());
+    else
+      out->resize(got);  // a file that shrank meanwhile reads short and fails its checks
   }
-  if (static_cast<size_t>(st.st_size) > kMaxHiveFile) {
-    close(fd);
-    return ERROR_REGISTRY_CORRUPT;
-  }
-  out->clear();
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return ERROR_READ_FAULT;
-    }
-    if (n == 0) break;
-    out->append(buf, static_cast<size_t>(n));
-    if (out->size() > kMaxHiveFile) {
-      close(fd);
-      return ERROR_REGISTRY_CORRUPT;
-    }
-  }
-  close(fd);
-  return ERROR_SUCCESS;
+  CloseHandle(h);
+  return e;
 }
 
 LONG WriteNewFile(LPCSTR file, const std::string& bytes) {
   if (!file || !*file) return ERROR_INVALID_PARAMETER;
-  int fd = open(file, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
-    return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+  HANDLE h =
+      CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    return e == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : static_cast<LONG>(e);
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      LONG e = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-      close(fd);
-      unlink(file);
-      return e;
-    }
-    done += static_cast<size_t>(n);
+  DWORD written = 0;
+  BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size() && FlushFileBuffers(h);
+  LONG e = ok ? ERROR_SUCCESS : static_cast<LONG>(GetLastError());
+  if (ok && !CloseHandle(h)) {
+    ok = FALSE;
+    e = static_cast<LONG>(GetLastError());
+  } else if (!ok) {
+    CloseHandle(h);
   }
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    unlink(file);
-    return ERROR_WRITE_FAULT;
+  if (!ok) {
+    DeleteFileA(file);  // no half-written hive file is left behind
+    return e ? e : ERROR_WRITE_FAULT;
   }
   return ERROR_SUCCESS;
 }
@@ -313,7 +300,7 @@ LSTATUS RegCloseKey(HKEY hKey) {
   if (PredefinedRoot(hKey, &ref)) return ERROR_SUCCESS;
   std::lock_guard<std::mutex> guard(S().mu);
   return S().handles.erase(reinterpret_cast<uintptr_t>(hKey)) ? ERROR_SUCCESS
-                                                                : ERROR_INVALID_HANDLE;
+                                                              : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
@@ -327,9 +314,8 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const
   return SetValue(hKey, lpValueName ? lpValueName : "", false, dwType, lpData, cbData);
 }
 
-LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
-                      LPDWORD lpReserved, LPSTR lpClass, LPDWORD lpcchClass,
-                      PFILETIME lpftLastWriteTime) {
+LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                      LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
   if (!lpName || !lpcchName || lpReserved || (lpClass && !lpcchClass))
     return ERROR_INVALID_PARAMETER;
   std::string name;
@@ -411,9 +397,8 @@ LSTATUS RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
 
 LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   std::string name = lpValueName ? lpValueName : "";
-  return WithKey(hKey, KEY_SET_VALUE, true, [&](Hive& hive, const KeyRef& ref) {
-    return hive.DeleteValue(ref.id, name);
-  });
+  return WithKey(hKey, KEY_SET_VALUE, true,
+                 [&](Hive& hive, const KeyRef& ref) { return hive.DeleteValue(ref.id, name); });
 }
 
 LSTATUS RegSaveKeyA(HKEY hKey, LPCSTR lpFile, const SECURITY_ATTRIBUTES*) {
@@ -468,9 +453,8 @@ LSTATUS RegReplaceKeyA(HKEY hKey, LPCSTR lpSubKey, LPCSTR lpNewFile, LPCSTR lpOl
   if (LONG e = WriteNewFile(lpOldFile, WriteHiveFile(old))) return e;
   return WithKey(hKey, KEY_SET_VALUE, true, [&](Hive& hive, const KeyRef&) {
     int depth;
-    if (LONG e = hive.KeyDepth(target, &depth)) return e == ERROR_FILE_NOT_FOUND
-                                                           ? LONG{ERROR_KEY_DELETED}
-                                                           : e;
+    if (LONG e = hive.KeyDepth(target, &depth))
+      return e == ERROR_FILE_NOT_FOUND ? LONG{ERROR_KEY_DELETED} : e;
     if (LONG e = hive.ClearKey(target)) return e;
     return hive.AddTree(0, std::string_view(), depth - 1, tree, target);
   });

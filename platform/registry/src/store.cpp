@@ -131,7 +131,9 @@ std::string StorePath(int which) {
   return config + "/quellform/registry.db";
 }
 
-std::string Hive::Path() const { return which_ < 0 ? std::string() : StorePath(which_); }
+std::string Hive::Path() const {
+  return which_ < 0 ? std::string() : StorePath(which_);
+}
 
 LONG Hive::Fail(int rc) {
   switch (rc & 0xFF) {
@@ -202,9 +204,9 @@ LONG Hive::OpenDatabase() {
     sqlite3_stmt* wal = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &wal, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(wal);
-    bool isWal = rc == SQLITE_ROW &&
-                 sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(wal, 0)),
-                                 "wal") == 0;
+    bool isWal =
+        rc == SQLITE_ROW &&
+        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(wal, 0)), "wal") == 0;
     sqlite3_finalize(wal);
     if (!isWal) return rc == SQLITE_ROW ? ERROR_REGISTRY_IO_FAILED : Fail(rc);
     if (LONG e = Exec("PRAGMA synchronous=FULL")) return e;
@@ -237,8 +239,9 @@ LONG Hive::OpenDatabase() {
       if (result == ERROR_SUCCESS)
         result = Exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
       if (result == ERROR_SUCCESS) {
-        Stmt ins(Prepare("INSERT INTO keys(id, parent, name, fold, depth, written)"
-                         " VALUES(1, 0, x'', x'', 0, ?)"));
+        Stmt ins(
+            Prepare("INSERT INTO keys(id, parent, name, fold, depth, written)"
+                    " VALUES(1, 0, x'', x'', 0, ?)"));
         if (!ins.ok()) {
           result = Fail(sqlite3_errcode(db_));
         } else {
@@ -412,8 +415,9 @@ LONG Hive::DeleteKeyRow(int64_t id) {
   if (!db_ || readOnly_ || id == kRootKeyId) return ERROR_ACCESS_DENIED;
   int64_t parent = 0;
   {
-    Stmt s(Prepare("SELECT parent, (SELECT count(*) FROM keys c WHERE c.parent=k.id)"
-                   " FROM keys k WHERE id=?"));
+    Stmt s(
+        Prepare("SELECT parent, (SELECT count(*) FROM keys c WHERE c.parent=k.id)"
+                " FROM keys k WHERE id=?"));
     if (!s.ok()) return Fail(sqlite3_errcode(db_));
     int rc = s.Int(1, id).Step();
     if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
@@ -452,8 +456,8 @@ LONG Hive::GetValue(int64_t key, std::string_view name, Value* value) {
 
 LONG Hive::EnumValue(int64_t key, DWORD index, Value* value) {
   if (!db_) return ERROR_NO_MORE_ITEMS;
-  Stmt s(Prepare(
-      "SELECT name, type, wide, data FROM vals WHERE key=? ORDER BY id LIMIT 1 OFFSET ?"));
+  Stmt s(
+      Prepare("SELECT name, type, wide, data FROM vals WHERE key=? ORDER BY id LIMIT 1 OFFSET ?"));
   if (!s.ok()) return Fail(sqlite3_errcode(db_));
   int rc = s.Int(1, key).Int(2, index).Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
@@ -469,10 +473,10 @@ LONG Hive::SetValue(int64_t key, std::string_view name, DWORD type, bool wide,
                     std::string_view data) {
   if (!db_ || readOnly_) return ERROR_ACCESS_DENIED;
   // An existing value keeps its place in the order and the case of its name.
-  Stmt s(Prepare(
-      "INSERT INTO vals(key, name, fold, type, wide, data) VALUES(?, ?, ?, ?, ?, ?)"
-      " ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, wide=excluded.wide,"
-      " data=excluded.data"));
+  Stmt s(
+      Prepare("INSERT INTO vals(key, name, fold, type, wide, data) VALUES(?, ?, ?, ?, ?, ?)"
+              " ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, wide=excluded.wide,"
+              " data=excluded.data"));
   if (!s.ok()) return Fail(sqlite3_errcode(db_));
   int rc = s.Int(1, key)
                .Blob(2, name)

@@ -39,8 +39,7 @@ LONG WideNameToNarrow(LPCWSTR name, std::string* out) {
   BOOL usedDefault = FALSE;
   int n = WideCharToMultiByte(1252, 0, name, static_cast<int>(len), out->data(),
                               static_cast<int>(len), nullptr, &usedDefault);
-  return n == static_cast<int>(len) && !usedDefault ? ERROR_SUCCESS
-                                                    : ERROR_NO_UNICODE_TRANSLATION;
+  return n == static_cast<int>(len) && !usedDefault ? ERROR_SUCCESS : ERROR_NO_UNICODE_TRANSLATION;
 }
 
 }  // namespace qfreg

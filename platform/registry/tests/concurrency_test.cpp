@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string ValueName(const char* prefix, int i) { return prefix + std::to_string(i); }
+std::string ValueName(const char* prefix, int i) {
+  return prefix + std::to_string(i);
+}
 
 // Writes count DWORD values prefix0.. under Software\Shared; after each committed write it
 // reports the index on descriptor 3 when asked to.
@@ -44,9 +46,9 @@ void ExpectValues(const char* prefix, int count) {
   for (int i = 0; i < count; i++) {
     DWORD v = 0, size = sizeof v, type = 0;
     std::string name = ValueName(prefix, i);
-    ASSERT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v),
-                               &size),
-              ERROR_SUCCESS)
+    ASSERT_EQ(
+        RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v), &size),
+        ERROR_SUCCESS)
         << name;
     EXPECT_EQ(v, static_cast<DWORD>(i) * 7 + 1);
   }
@@ -89,8 +91,10 @@ TEST_F(Concurrency, TwoThreadsWritingOneKeyLoseNothing) {
 }
 
 TEST_F(Concurrency, TwoProcessesWritingOneStoreLoseNothing) {
-  pid_t a = StartHelper("RegistryHelper.DISABLED_Writer", {"QF_TEST_PREFIX=p", "QF_TEST_COUNT=120"});
-  pid_t b = StartHelper("RegistryHelper.DISABLED_Writer", {"QF_TEST_PREFIX=q", "QF_TEST_COUNT=120"});
+  pid_t a =
+      StartHelper("RegistryHelper.DISABLED_Writer", {"QF_TEST_PREFIX=p", "QF_TEST_COUNT=120"});
+  pid_t b =
+      StartHelper("RegistryHelper.DISABLED_Writer", {"QF_TEST_PREFIX=q", "QF_TEST_COUNT=120"});
   WriteBurst("r", 60, false);  // and this process at the same time
   ASSERT_TRUE(HelperSucceeded(a));
   ASSERT_TRUE(HelperSucceeded(b));
@@ -116,8 +120,8 @@ TEST_F(Concurrency, KillingAWriterKeepsEveryCommittedValue) {
   ASSERT_GE(last, 150);
 
   std::string count = "QF_TEST_COUNT=" + std::to_string(last + 1);
-  EXPECT_TRUE(HelperSucceeded(
-      StartHelper("RegistryHelper.DISABLED_Checker", {"QF_TEST_PREFIX=k", count})));
+  EXPECT_TRUE(
+      HelperSucceeded(StartHelper("RegistryHelper.DISABLED_Checker", {"QF_TEST_PREFIX=k", count})));
   RegCloseStores();
   ExpectValues("k", last + 1);
   // The store takes writes again.

@@ -1,11 +1,12 @@
 // Hive files: RegSaveKeyA, RegLoadKeyA and RegReplaceKeyA round trips, and the refusal of every
 // damaged or cut file without any change to the store.
+#include "hive_file.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "hive_file.h"
 #include "temp_store.h"
 
 namespace {
@@ -29,8 +30,7 @@ std::string Dump(HKEY key, const std::string& indent = "") {
     if (RegEnumValueA(key, i, name, &len, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
     std::string data(size, '\0');
     len = sizeof name;
-    RegEnumValueA(key, i, name, &len, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                  &size);
+    RegEnumValueA(key, i, name, &len, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
     out += indent + "=" + name + ":" + std::to_string(type) + ":" + data + "\n";
   }
   for (DWORD i = 0;; i++) {
@@ -87,6 +87,10 @@ TEST_F(HiveFiles, SaveAndLoadKeepTheWholeTree) {
   EXPECT_EQ(RegLoadKeyA(velto, "copy", file.c_str()), ERROR_ALREADY_EXISTS);
   EXPECT_EQ(RegLoadKeyA(velto, "A\\B", file.c_str()), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegLoadKeyA(velto, "New", File("missing.hive").c_str()), ERROR_FILE_NOT_FOUND);
+  // A program path in Windows form names the same file.
+  std::string windowsForm = "C:" + file;
+  for (char& c : windowsForm) c = c == '/' ? '\\' : c;
+  ASSERT_EQ(RegLoadKeyA(velto, "ByWindowsPath", windowsForm.c_str()), ERROR_SUCCESS);
   std::string original = DumpPath("Software\\Velto\\Quellform");
   EXPECT_NE(original.find("[Modes]\n =Standard:3:"), std::string::npos) << original;
   EXPECT_EQ(DumpPath("Software\\Velto\\Copy"), original);
@@ -138,7 +142,8 @@ TEST_F(HiveFiles, DamagedFilesAreRefusedAndChangeNothing) {
         << what << " replace " << replace;
   };
   // Every cut of the file, and every byte changed.
-  for (size_t n = 0; n < good.size(); n++) refused(good.substr(0, n), "cut at " + std::to_string(n));
+  for (size_t n = 0; n < good.size(); n++)
+    refused(good.substr(0, n), "cut at " + std::to_string(n));
   for (size_t i = 0; i < good.size(); i++) {
     std::string flipped = good;
     flipped[i] = static_cast<char>(flipped[i] ^ 0x41);

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string Bytes(const char* s) { return std::string(s); }
+std::string Bytes(const char* s) {
+  return std::string(s);
+}
 
 std::string QueryA(HKEY key, const char* name, DWORD* type = nullptr, LONG* rc = nullptr) {
   DWORD size = 0;
@@ -169,9 +171,9 @@ TEST_F(Registry, DataBytesAreKeptExactly) {
   for (const Case& c : cases) ASSERT_EQ(SetA(key, c.name, c.type, c.data), ERROR_SUCCESS);
   RegCloseKey(key);
   RegCloseStores();  // read back from the file, not from anything kept in memory
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Velto\\Quellform\\Modes", 0, KEY_READ,
-                          &key),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Velto\\Quellform\\Modes", 0, KEY_READ, &key),
+      ERROR_SUCCESS);
   for (const Case& c : cases) {
     DWORD type = 0;
     LONG rc;
@@ -216,8 +218,7 @@ TEST_F(Registry, EnumerationBuffersAndKeyInformation) {
 
   char name[8];
   DWORD len = 10;  // "LongerName" needs 11 with its terminator
-  EXPECT_EQ(RegEnumKeyExA(key, 0, name, &len, nullptr, nullptr, nullptr, nullptr),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(RegEnumKeyExA(key, 0, name, &len, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
   len = sizeof name;
   EXPECT_EQ(RegEnumKeyExA(key, 1, name, &len, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_STREQ(name, "Short");
@@ -237,8 +238,7 @@ TEST_F(Registry, EnumerationBuffersAndKeyInformation) {
   EXPECT_STREQ(name, "Value");
   EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
   len = 5;  // "AnotherValue" does not fit
-  EXPECT_EQ(RegEnumValueA(key, 1, name, &len, nullptr, nullptr, nullptr, nullptr),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(RegEnumValueA(key, 1, name, &len, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
 
   DWORD subKeys, maxSub, values, maxName, maxData;
   FILETIME written{};
@@ -257,9 +257,9 @@ TEST_F(Registry, EnumerationBuffersAndKeyInformation) {
 TEST_F(Registry, ReadHandlesRefuseWritesAndUnknownRightsFail) {
   RegCloseKey(Create("Software\\Rights"));
   HKEY key;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Rights", 0, KEY_READ | KEY_WOW64_64KEY,
-                          &key),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Rights", 0, KEY_READ | KEY_WOW64_64KEY, &key),
+      ERROR_SUCCESS);
   EXPECT_EQ(SetA(key, "v", REG_SZ, "x"), ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegDeleteValueA(key, "v"), ERROR_ACCESS_DENIED);
   HKEY sub;
@@ -310,13 +310,12 @@ TEST_F(Registry, DeletingKeys) {
 
 TEST_F(Registry, MachineHiveIsReadOnlyAndEmptyWithoutDatabase) {
   HKEY key;
-  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key),
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, nullptr, 0, KEY_READ, &key), ERROR_SUCCESS);
   EXPECT_EQ(SubKeys(key), std::vector<std::string>{});
   RegCloseKey(key);
-  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
+  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
             ERROR_ACCESS_DENIED);
   EXPECT_EQ(SetA(HKEY_LOCAL_MACHINE, "v", REG_SZ, "x"), ERROR_ACCESS_DENIED);
   // The other roots are there and empty.
@@ -356,8 +355,8 @@ TEST_F(Registry, ForeignOrDamagedDatabaseIsRefused) {
     fclose(f);
   }
   HKEY key;
-  EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
+  EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
             ERROR_SUCCESS);
 }
 

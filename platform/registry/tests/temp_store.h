@@ -36,8 +36,8 @@ class TempStore : public ::testing::Test {
   // Creates (or opens) a key under HKEY_CURRENT_USER with full access.
   HKEY Create(const char* path) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
               ERROR_SUCCESS)
         << path;
     return key;

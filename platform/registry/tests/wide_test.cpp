@@ -13,8 +13,7 @@ std::u16string QueryW(HKEY key, const char16_t* name, DWORD* type) {
   DWORD size = 0;
   if (RegQueryValueExW(key, name, nullptr, type, nullptr, &size) != ERROR_SUCCESS) return u"?";
   std::u16string text(size / 2, u'\0');
-  EXPECT_EQ(RegQueryValueExW(key, name, nullptr, type, reinterpret_cast<BYTE*>(text.data()),
-                             &size),
+  EXPECT_EQ(RegQueryValueExW(key, name, nullptr, type, reinterpret_cast<BYTE*>(text.data()), &size),
             ERROR_SUCCESS);
   EXPECT_EQ(size % 2, 0u);
   return text;
@@ -30,14 +29,16 @@ std::string QueryA(HKEY key, const char* name) {
 
 TEST_F(WideValues, StringsConvertBetweenTheForms) {
   HKEY key = Create("Software\\Wide");
-  const char narrow[] = "Gr\xFC\xDF" "e \x80 \xA7";  // "Grüße € §" in code page 1252
+  const char narrow[] =
+      "Gr\xFC\xDF"
+      "e \x80 \xA7";  // "Grüße € §" in code page 1252
   const char16_t wide[] = u"Gr\u00FC\u00DFe \u20AC \u00A7";
-  ASSERT_EQ(RegSetValueExA(key, "FromA", 0, REG_SZ, reinterpret_cast<const BYTE*>(narrow),
-                           sizeof narrow),
-            ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExW(key, u"FromW", 0, REG_SZ, reinterpret_cast<const BYTE*>(wide),
-                           sizeof wide),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExA(key, "FromA", 0, REG_SZ, reinterpret_cast<const BYTE*>(narrow), sizeof narrow),
+      ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExW(key, u"FromW", 0, REG_SZ, reinterpret_cast<const BYTE*>(wide), sizeof wide),
+      ERROR_SUCCESS);
   DWORD type = 0;
   EXPECT_EQ(QueryW(key, u"FromA", &type), std::u16string(wide, sizeof wide / 2));
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
@@ -51,8 +52,7 @@ TEST_F(WideValues, StringsConvertBetweenTheForms) {
                            sizeof multi),
             ERROR_SUCCESS);
   EXPECT_EQ(QueryW(key, u"Multi", &type), std::u16string(u"a\0\u00E4\0\0", 5));
-  ASSERT_EQ(RegSetValueExA(key, "Bin", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\xE4\x01"),
-                           2),
+  ASSERT_EQ(RegSetValueExA(key, "Bin", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\xE4\x01"), 2),
             ERROR_SUCCESS);
   EXPECT_EQ(QueryW(key, u"Bin", &type), std::u16string(1, static_cast<char16_t>(0x01E4)));
 
