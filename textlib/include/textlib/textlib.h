@@ -11,5 +11,6 @@
 #include "textlib/printf.h"
 #include "textlib/strcopy.h"
 #include "textlib/strfind.h"
+#include "textlib/token.h"
 #include "textlib/trim.h"
 #include "textlib/utf.h"
