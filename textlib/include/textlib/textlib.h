@@ -7,5 +7,6 @@
 #include "textlib/charclass.h"
 #include "textlib/membuf.h"
 #include "textlib/strcopy.h"
+#include "textlib/textlist.h"
 #include "textlib/trim.h"
 #include "textlib/utf.h"
