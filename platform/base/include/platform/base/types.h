@@ -44,6 +44,7 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using LPBYTE = BYTE*;
 using LPDWORD = DWORD*;
+using LPBOOL = BOOL*;
 using LPLONG = LONG*;
 using PLONG = LONG*;
 

@@ -1,0 +1,383 @@
+// The C run time's streams over program paths, and the atomic replacement of a file through a
+// temporary file in the target's folder (written through a cookie stream, so that every write
+// goes through the layer and its injected faults).
+#include "platform/kernel/stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "io.h"
+#include "names.h"
+#include "pathmap.h"
+#include "platform/kernel/errors.h"
+
+namespace {
+
+// Reports a failure to both kinds of caller: errno for the C library's, the last error for ours.
+void SetBothErrors(DWORD code) {
+  SetLastError(code);
+  switch (code) {
+    case ERROR_ACCESS_DENIED:
+      errno = EACCES;
+      break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+      errno = ENOENT;
+      break;
+    case ERROR_DISK_FULL:
+      errno = ENOSPC;
+      break;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      errno = EMFILE;
+      break;
+    default:
+      errno = EINVAL;
+      break;
+  }
+}
+
+FILE* OpenNativeStream(const std::string& native, const std::string& mode) {
+  bool plus = false;
+  for (size_t i = 1; i < mode.size(); ++i) {
+    if (mode[i] == '+') {
+      plus = true;
+    } else if (mode[i] != 'b' && mode[i] != 't') {
+      SetBothErrors(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+  }
+  int flags = O_CLOEXEC;
+  const char* fdMode;
+  switch (mode.empty() ? 0 : mode[0]) {
+    case 'r':
+      flags |= plus ? O_RDWR : O_RDONLY;
+      fdMode = plus ? "r+" : "r";
+      break;
+    case 'w':
+      flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      fdMode = plus ? "w+" : "w";
+      break;
+    case 'a':
+      flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      fdMode = plus ? "a+" : "a";
+      break;
+    default:
+      SetBothErrors(ERROR_INVALID_PARAMETER);
+      return nullptr;
+  }
+  struct stat st;
+  if (stat(native.c_str(), &st) == 0) {
+    const bool writes = mode[0] != 'r' || plus;
+    if (S_ISDIR(st.st_mode) || (writes && IsReadOnlyMode(st.st_mode))) {
+      SetBothErrors(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+  }
+  int fd;
+  do {
+    fd = open(native.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    SetBothErrors(PathError(native, errno));
+    return nullptr;
+  }
+  FILE* stream = fdopen(fd, fdMode);
+  if (stream == nullptr) {
+    const int e = errno;
+    close(fd);
+    SetLastErrorFromErrno(e);
+    errno = e;
+    return nullptr;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return stream;
+}
+
+bool NarrowMode(LPCWSTR mode, std::string* out) {
+  out->clear();
+  for (; *mode != 0; ++mode) {
+    if (*mode > 0x7F) return false;
+    out->push_back(static_cast<char>(*mode));
+  }
+  return true;
+}
+
+// --- the replace road ---
+
+struct ReplaceState {
+  int fd = -1;
+  std::string temp;    // the temporary file beside the target
+  std::string target;  // the real file, symbolic links resolved
+  int error = 0;       // first failure of a write or of the close
+  bool committing = false;
+};
+
+std::mutex g_replaceLock;
+std::map<FILE*, ReplaceState*>& Replacements() {
+  static auto* map = new std::map<FILE*, ReplaceState*>;
+  return *map;
+}
+
+ssize_t CookieWrite(void* cookie, const char* data, size_t size) {
+  auto* state = static_cast<ReplaceState*>(cookie);
+  size_t written;
+  const int e = WriteAll(state->fd, data, size, &written);
+  if (e != 0) {
+    if (state->error == 0) state->error = e;
+    errno = e;
+    return static_cast<ssize_t>(written);
+  }
+  return static_cast<ssize_t>(size);
+}
+
+int CookieSeek(void* cookie, off64_t* offset, int whence) {
+  auto* state = static_cast<ReplaceState*>(cookie);
+  const off_t pos = lseek(state->fd, static_cast<off_t>(*offset), whence);
+  if (pos < 0) return -1;
+  *offset = pos;
+  return 0;
+}
+
+int CookieClose(void* cookie) {
+  auto* state = static_cast<ReplaceState*>(cookie);
+  int result = 0;
+  if (state->fd >= 0 && close(state->fd) != 0 && errno != EINTR) {
+    if (state->error == 0) state->error = errno;
+    result = -1;
+  }
+  state->fd = -1;
+  if (!state->committing) {
+    // Closed without a commit: the target stays as it was.
+    {
+      std::lock_guard<std::mutex> guard(g_replaceLock);
+      auto& map = Replacements();
+      for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it->second == state) {
+          map.erase(it);
+          break;
+        }
+      }
+    }
+    unlink(state->temp.c_str());
+    delete state;
+  }
+  return result;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows symbolic links of the last level to the real file (which need not exist yet).
+DWORD ResolveTarget(std::string path, std::string* real) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *real = path;
+      return ERROR_SUCCESS;
+    }
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return PathError(path, errno);
+    link.resize(static_cast<size_t>(n));
+    if (link.empty()) return ERROR_CANT_RESOLVE_FILENAME;
+    path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
+  }
+  return ERROR_CANT_RESOLVE_FILENAME;
+}
+
+// The target's state for a replacement: ERROR_SUCCESS with *exists, or the reason it may not be
+// replaced.
+DWORD CheckTarget(const std::string& target, bool* exists, struct stat* st) {
+  if (stat(target.c_str(), st) == 0) {
+    *exists = true;
+    if (!S_ISREG(st->st_mode) || IsReadOnlyMode(st->st_mode)) return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
+  }
+  *exists = false;
+  if (errno != ENOENT) return ErrorFromErrno(errno);
+  struct stat folder;
+  const std::string dir = FolderOf(target);
+  if (stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return ERROR_PATH_NOT_FOUND;
+  return ERROR_SUCCESS;
+}
+
+int CreateTemp(const std::string& folder, std::string* temp) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const unsigned long tag = (static_cast<unsigned long>(getpid()) << 20) ^
+                              static_cast<unsigned long>(now.tv_nsec) ^ (counter++ * 2654435761u);
+    char name[40];
+    snprintf(name, sizeof name, "/.qf-replace-%08lx", tag & 0xFFFFFFFFul);
+    *temp = folder + name;
+    const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+FILE* OpenReplaceNative(const std::string& native) {
+  std::string target;
+  if (DWORD e = ResolveTarget(native, &target)) {
+    SetBothErrors(e);
+    return nullptr;
+  }
+  bool exists;
+  struct stat st;
+  if (DWORD e = CheckTarget(target, &exists, &st)) {
+    SetBothErrors(e);
+    return nullptr;
+  }
+  auto* state = new ReplaceState;
+  state->target = target;
+  state->fd = CreateTemp(FolderOf(target), &state->temp);
+  if (state->fd < 0) {
+    const int e = errno;
+    delete state;
+    SetBothErrors(ErrorFromErrno(e));
+    errno = e;
+    return nullptr;
+  }
+  if (exists) {
+    // The new file takes the old one's permission bits and, where allowed, its owner.
+    if (fchown(state->fd, st.st_uid, st.st_gid) != 0) {
+      // Not permitted for an ordinary user on a file of another group: the bits still apply.
+    }
+    fchmod(state->fd, st.st_mode & 07777);
+  }
+  cookie_io_functions_t io{};
+  io.write = CookieWrite;
+  io.seek = CookieSeek;
+  io.close = CookieClose;
+  FILE* stream = fopencookie(state, "wb", io);
+  if (stream == nullptr) {
+    close(state->fd);
+    unlink(state->temp.c_str());
+    delete state;
+    SetBothErrors(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> guard(g_replaceLock);
+    Replacements()[stream] = state;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return stream;
+}
+
+ReplaceState* TakeReplacement(FILE* stream) {
+  std::lock_guard<std::mutex> guard(g_replaceLock);
+  auto& map = Replacements();
+  auto it = map.find(stream);
+  if (it == map.end()) return nullptr;
+  ReplaceState* state = it->second;
+  map.erase(it);
+  return state;
+}
+
+}  // namespace
+
+FILE* OpenStreamA(LPCSTR path, LPCSTR mode) {
+  std::string native;
+  if (mode == nullptr) {
+    SetBothErrors(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (DWORD e = NativePathA(path, &native)) {
+    SetBothErrors(e);
+    return nullptr;
+  }
+  return OpenNativeStream(native, mode);
+}
+
+FILE* OpenStreamW(LPCWSTR path, LPCWSTR mode) {
+  std::string native, narrowMode;
+  if (mode == nullptr || !NarrowMode(mode, &narrowMode)) {
+    SetBothErrors(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (DWORD e = NativePathW(path, &native)) {
+    SetBothErrors(e);
+    return nullptr;
+  }
+  return OpenNativeStream(native, narrowMode);
+}
+
+FILE* OpenReplaceStreamA(LPCSTR target) {
+  std::string native;
+  if (DWORD e = NativePathA(target, &native)) {
+    SetBothErrors(e);
+    return nullptr;
+  }
+  return OpenReplaceNative(native);
+}
+
+FILE* OpenReplaceStreamW(LPCWSTR target) {
+  std::string native;
+  if (DWORD e = NativePathW(target, &native)) {
+    SetBothErrors(e);
+    return nullptr;
+  }
+  return OpenReplaceNative(native);
+}
+
+BOOL CommitReplaceStream(FILE* stream) {
+  ReplaceState* state = stream == nullptr ? nullptr : TakeReplacement(stream);
+  if (state == nullptr) {
+    SetBothErrors(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  state->committing = true;
+  int e = 0;
+  if (fflush(stream) != 0) e = state->error != 0 ? state->error : (errno != 0 ? errno : EIO);
+  if (e == 0 && state->error != 0) e = state->error;
+  if (e == 0 && fsync(state->fd) != 0) e = errno;
+  fclose(stream);  // closes the descriptor through the cookie
+  if (e == 0) e = state->error;
+  DWORD code = e != 0 ? ErrorFromErrno(e) : ERROR_SUCCESS;
+  if (code == ERROR_SUCCESS) {
+    // The target may have become read-only while the new text was written.
+    bool exists;
+    struct stat st;
+    code = CheckTarget(state->target, &exists, &st);
+  }
+  if (code == ERROR_SUCCESS && rename(state->temp.c_str(), state->target.c_str()) != 0)
+    code = ErrorFromErrno(errno);
+  if (code != ERROR_SUCCESS) {
+    unlink(state->temp.c_str());
+    delete state;
+    SetBothErrors(code);
+    return FALSE;
+  }
+  // Make the rename itself durable; a folder that cannot be synced changes nothing.
+  const int dir = open(FolderOf(state->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  delete state;
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+void AbortReplaceStream(FILE* stream) {
+  ReplaceState* state = stream == nullptr ? nullptr : TakeReplacement(stream);
+  if (state == nullptr) return;
+  fclose(stream);  // not committing: the cookie removes the temporary file
+}

@@ -1,0 +1,166 @@
+// Tests of the stream opener and of the atomic replacement of a file: the original survives a
+// failing write, read-only targets stay unwritten, links stay links, permissions are kept.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/testing.h"
+#include "temp_folder.h"
+
+namespace {
+
+class StreamTest : public TempFolderTest {
+ protected:
+  void TearDown() override {
+    SetWriteFaultForTesting(-1, 0);
+    TempFolderTest::TearDown();
+  }
+  mode_t ModeOf(const std::string& name) {
+    struct stat st;
+    return stat(Native(name).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+  }
+};
+
+TEST_F(StreamTest, OpensProgramPathsInBinaryMode) {
+  FILE* f = OpenStreamA(Windows("a.c").c_str(), "wt");
+  ASSERT_NE(f, nullptr);
+  fputs("line\r\nnext\n", f);
+  fclose(f);
+  EXPECT_EQ(ReadNative("a.c"), "line\r\nnext\n");
+  f = OpenStreamA("a.c", "rb");
+  ASSERT_NE(f, nullptr);
+  char buffer[32];
+  EXPECT_EQ(fread(buffer, 1, sizeof buffer, f), 11u);
+  fclose(f);
+  f = OpenStreamW(u"a.c", u"a");
+  ASSERT_NE(f, nullptr);
+  fputs("end", f);
+  fclose(f);
+  EXPECT_EQ(ReadNative("a.c"), "line\r\nnext\nend");
+}
+
+TEST_F(StreamTest, RefusalsSetBothErrors) {
+  WriteNative("ro.c", "ro");
+  chmod(Native("ro.c").c_str(), 0444);
+  mkdir(Native("dir").c_str(), 0755);
+  struct Case {
+    const char* path;
+    const char* mode;
+    int e;
+    DWORD code;
+  } cases[] = {
+      {"missing.c", "r", ENOENT, ERROR_FILE_NOT_FOUND},
+      {"nofolder/x.c", "w", ENOENT, ERROR_PATH_NOT_FOUND},
+      {"ro.c", "w", EACCES, ERROR_ACCESS_DENIED},
+      {"ro.c", "r+", EACCES, ERROR_ACCESS_DENIED},
+      {"dir", "r", EACCES, ERROR_ACCESS_DENIED},
+      {"D:\\x.c", "r", ENOENT, ERROR_PATH_NOT_FOUND},
+      {"a.c", "q", EINVAL, ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(OpenStreamA(c.path, c.mode), nullptr) << c.path;
+    EXPECT_EQ(errno, c.e) << c.path;
+    EXPECT_EQ(GetLastError(), c.code) << c.path;
+  }
+  FILE* f = OpenStreamA("ro.c", "r");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(ReadNative("ro.c"), "ro");
+}
+
+TEST_F(StreamTest, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile) {
+  WriteNative("t.c", "old text");
+  chmod(Native("t.c").c_str(), 0640);
+  FILE* f = OpenReplaceStreamA(Windows("t.c").c_str());
+  ASSERT_NE(f, nullptr);
+  fputs("new text", f);
+  EXPECT_EQ(ReadNative("t.c"), "old text");  // nothing changes before the commit
+  EXPECT_TRUE(CommitReplaceStream(f));
+  EXPECT_EQ(ReadNative("t.c"), "new text");
+  EXPECT_EQ(ModeOf("t.c"), 0640u);
+  EXPECT_EQ(EntryCount(), 1u);
+  // A new target is created with the usual permissions.
+  f = OpenReplaceStreamA("fresh.c");
+  ASSERT_NE(f, nullptr);
+  fputs("x", f);
+  EXPECT_TRUE(CommitReplaceStream(f));
+  EXPECT_EQ(ReadNative("fresh.c"), "x");
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(ModeOf("fresh.c"), 0666u & ~mask);
+}
+
+TEST_F(StreamTest, FailingWriteLeavesTheOriginalIntact) {
+  const std::string original(100000, 'o');
+  WriteNative("t.c", original);
+  FILE* f = OpenReplaceStreamA("t.c");
+  ASSERT_NE(f, nullptr);
+  SetWriteFaultForTesting(5000, ENOSPC);
+  const std::string text(200000, 'n');
+  fwrite(text.data(), 1, text.size(), f);
+  EXPECT_FALSE(CommitReplaceStream(f));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_EQ(ReadNative("t.c"), original);
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(StreamTest, FaultInTheLastBufferIsFoundAtTheCommit) {
+  WriteNative("t.c", "old");
+  FILE* f = OpenReplaceStreamA("t.c");
+  ASSERT_NE(f, nullptr);
+  fputs("short", f);  // still in the stream's buffer
+  SetWriteFaultForTesting(0, ENOSPC);
+  EXPECT_FALSE(CommitReplaceStream(f));
+  EXPECT_EQ(ReadNative("t.c"), "old");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(StreamTest, ReadOnlyTargetsAndFoldersAreNotReplaced) {
+  WriteNative("ro.c", "keep");
+  chmod(Native("ro.c").c_str(), 0444);
+  mkdir(Native("dir").c_str(), 0755);
+  for (const char* target : {"ro.c", "dir", "nofolder\\x.c", "\\\\srv\\share\\x.c"}) {
+    SetLastError(0);
+    EXPECT_EQ(OpenReplaceStreamA(target), nullptr) << target;
+    EXPECT_NE(GetLastError(), 0u) << target;
+  }
+  EXPECT_EQ(ReadNative("ro.c"), "keep");
+  EXPECT_EQ(EntryCount(), 2u);
+}
+
+TEST_F(StreamTest, LinkStaysALinkAndItsTargetIsReplaced) {
+  mkdir(Native("real").c_str(), 0755);
+  WriteNative("real/file.c", "old");
+  ASSERT_EQ(symlink("real/file.c", Native("link.c").c_str()), 0);
+  FILE* f = OpenReplaceStreamA("link.c");
+  ASSERT_NE(f, nullptr);
+  fputs("new", f);
+  ASSERT_TRUE(CommitReplaceStream(f));
+  struct stat st;
+  ASSERT_EQ(lstat(Native("link.c").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadNative("real/file.c"), "new");
+  EXPECT_EQ(EntryCount(), 2u);
+}
+
+TEST_F(StreamTest, AbortOrPlainCloseKeepsTheTarget) {
+  WriteNative("t.c", "old");
+  FILE* f = OpenReplaceStreamA("t.c");
+  ASSERT_NE(f, nullptr);
+  fputs("new", f);
+  AbortReplaceStream(f);
+  f = OpenReplaceStreamW(u"t.c");
+  ASSERT_NE(f, nullptr);
+  fputs("new", f);
+  fclose(f);
+  EXPECT_EQ(ReadNative("t.c"), "old");
+  EXPECT_EQ(EntryCount(), 1u);
+  EXPECT_FALSE(CommitReplaceStream(nullptr));
+}
+
+}  // namespace
