@@ -71,3 +71,22 @@ int32_t FileUtf16Sink(void* file, const char* chars, int32_t count);
 int32_t FileBytesSinkW(void* file, const WCHAR* chars, int32_t count);
 int32_t FileUtf8SinkW(void* file, const WCHAR* chars, int32_t count);
 int32_t FileUtf16SinkW(void* file, const WCHAR* chars, int32_t count);
+
+// Onto the process's standard output (ConsolePrintf) or standard error (ConsoleErrorPrintf)
+// through the layer's console handles, which carry 1252 text to the terminal or pipe as UTF-8.
+// Results count the bytes (16-bit units) taken. The 16-bit forms pass their text on as 1252:
+// a character without a 1252 form shows as '?'.
+int32_t ConsolePrintf(const char* format, ...);
+int32_t ConsolePrintfV(const char* format, va_list args);
+int32_t ConsolePrintfW(const WCHAR* format, ...);
+int32_t ConsolePrintfVW(const WCHAR* format, va_list args);
+int32_t ConsoleErrorPrintf(const char* format, ...);
+int32_t ConsoleErrorPrintfV(const char* format, va_list args);
+int32_t ConsoleErrorPrintfW(const WCHAR* format, ...);
+int32_t ConsoleErrorPrintfVW(const WCHAR* format, va_list args);
+
+// The console sinks; their context is not used.
+int32_t ConsoleSink(void* unused, const char* chars, int32_t count);
+int32_t ConsoleSinkW(void* unused, const WCHAR* chars, int32_t count);
+int32_t ConsoleErrorSink(void* unused, const char* chars, int32_t count);
+int32_t ConsoleErrorSinkW(void* unused, const WCHAR* chars, int32_t count);

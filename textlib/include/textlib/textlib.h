@@ -3,6 +3,7 @@
 
 #include "textlib/arrays.h"
 #include "textlib/bytebuffer.h"
+#include "textlib/casechange.h"
 #include "textlib/casecmp.h"
 #include "textlib/charclass.h"
 #include "textlib/escape.h"
@@ -13,5 +14,6 @@
 #include "textlib/printf.h"
 #include "textlib/strcopy.h"
 #include "textlib/strfind.h"
+#include "textlib/strwild.h"
 #include "textlib/trim.h"
 #include "textlib/utf.h"
