@@ -16,5 +16,6 @@
 #include "textlib/strfind.h"
 #include "textlib/strwild.h"
 #include "textlib/textlist.h"
+#include "textlib/token.h"
 #include "textlib/trim.h"
 #include "textlib/utf.h"
