@@ -2,3 +2,6 @@
 #pragma once
 
 #include "system/paths.h"
+#include "system/filetime.h"
+#include "system/findrecord.h"
+#include "system/truecase.h"
