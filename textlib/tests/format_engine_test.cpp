@@ -224,7 +224,13 @@ TEST(FormatEngine, FlushPatternOfTheBuffer) {
   const std::string run128(128, 'a'), run129(129, 'b');
   std::string manyShort;  // 20 runs of 99 chars, each followed by "%%"
   for (int i = 0; i < 20; ++i) manyShort += std::string(99, 'c') + "%%";
+  std::string pending1110;  // 11 runs of 100 chars with a '%' between them: 1110 pending
+  for (int i = 0; i < 11; ++i) pending1110 += (i ? "%%" : "") + std::string(100, 'p');
   const FlushCase cases[] = {
+      // A field that still fits behind the pending chars fills the buffer to its 2248 chars.
+      {pending1110 + "%1138d", {2248}},
+      // One that does not: the pending chars first, then the padding in pieces of 256.
+      {pending1110 + "%1139d", {1110, 256, 256, 256, 256, 114, 1}},
       {"", {}},
       {"abc%d", {4}},
       {run128, {128}},
