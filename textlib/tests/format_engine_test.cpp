@@ -108,6 +108,8 @@ TEST(FormatEngine, PositionalArguments) {
       F("2.5 7 2.5", "%@Bg %@Ad %@Bg", 7, 2.5),
       F("1.5 x 9", "%@Cg %@Bs %@Dlld", 1, "x", 1.5, 9LL),
       F("12 1", "%@Ld %d", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12),
+      // One argument used as a double and as a string: the string sees a null pointer.
+      F("1.500000|(null)", "%@Af|%@As", 1.5),
       F("1 13", "%d%~d%~d%~d%~d%~d%~d%~d%~d%~d%~d%~d %d", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
         13),
   });
