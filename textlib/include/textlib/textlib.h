@@ -9,6 +9,7 @@
 #include "textlib/format_convert.h"
 #include "textlib/format_engine.h"
 #include "textlib/membuf.h"
+#include "textlib/pattern.h"
 #include "textlib/printf.h"
 #include "textlib/strcopy.h"
 #include "textlib/strfind.h"
