@@ -1,4 +1,5 @@
 // The whole public surface of the files, registry and system services.
 #pragma once
 
+#include "system/normalise.h"
 #include "system/paths.h"
