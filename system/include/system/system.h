@@ -3,3 +3,4 @@
 
 #include "system/normalise.h"
 #include "system/paths.h"
+#include "system/registry.h"
