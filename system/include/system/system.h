@@ -3,6 +3,7 @@
 
 #include "system/filetime.h"
 #include "system/findrecord.h"
+#include "system/normalise.h"
 #include "system/paths.h"
 #include "system/registry.h"
 #include "system/truecase.h"
