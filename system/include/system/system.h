@@ -2,3 +2,4 @@
 #pragma once
 
 #include "system/paths.h"
+#include "system/registry.h"
