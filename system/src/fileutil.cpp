@@ -358,3 +358,134 @@ int32_t SearchPathEnvStr(CString& dest, const char* name, const char* extensions
   dest.ReleaseBuffer(n);
   return n;
 }
+
+// --- The 16-bit twins ---
+
+namespace {
+
+// A 16-bit argument in code page 1252. A text with a character that has no 1252 form is not
+// converted (a '?' in its place could name another file): ok() is false, get() is null and the
+// last error is the given failure. A null text stays null and counts as converted.
+class Narrow {
+ public:
+  Narrow(const WCHAR* text, DWORD failure) {
+    if (text == nullptr) return;
+    isNull_ = false;
+    if (text[0] == 0) return;
+    const int needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    BOOL usedDefault = FALSE;
+    if (needed > 0) {
+      text_.resize(static_cast<size_t>(needed));
+      const int n =
+          WideCharToMultiByte(CP_ACP, 0, text, -1, text_.data(), needed, nullptr, &usedDefault);
+      if (n == needed && !usedDefault) {
+        text_.resize(static_cast<size_t>(n - 1));  // drop the converted terminator
+        return;
+      }
+    }
+    ok_ = false;
+    SetLastError(failure);
+  }
+  bool ok() const { return ok_; }
+  // Null for a null or unconvertible text; every 8-bit form fails at once on a null path.
+  const char* get() const { return isNull_ || !ok_ ? nullptr : text_.c_str(); }
+
+ private:
+  std::string text_;
+  bool isNull_ = true;
+  bool ok_ = true;
+};
+
+// A terminated 1252 text into units (one unit per byte, so size units hold size - 1 bytes).
+void Widen(const char* text, WCHAR* dest, int size) {
+  dest[0] = 0;
+  if (text[0] != 0) MultiByteToWideChar(CP_ACP, 0, text, -1, dest, size);
+}
+
+}  // namespace
+
+int32_t FileSizeByName(const WCHAR* path) {
+  return FileSizeByName(Narrow(path, ERROR_FILE_NOT_FOUND).get());
+}
+
+int32_t FileSizeByName64(const WCHAR* path, uint64_t* size) {
+  return FileSizeByName64(Narrow(path, ERROR_FILE_NOT_FOUND).get(), size);
+}
+
+int32_t SetFileTimes(const WCHAR* path, const FILETIME* lastWrite, const FILETIME* creation,
+                     const FILETIME* lastAccess) {
+  return SetFileTimes(Narrow(path, ERROR_FILE_NOT_FOUND).get(), lastWrite, creation, lastAccess);
+}
+
+int32_t SetFileTimesUnix(const WCHAR* path, int32_t lastWrite, int32_t creation,
+                         int32_t lastAccess) {
+  return SetFileTimesUnix(Narrow(path, ERROR_FILE_NOT_FOUND).get(), lastWrite, creation,
+                          lastAccess);
+}
+
+int32_t CopyFileTimes(const WCHAR* source, const WCHAR* destination) {
+  const Narrow s(source, ERROR_FILE_NOT_FOUND);
+  const Narrow d(destination, ERROR_FILE_NOT_FOUND);
+  if (!s.ok() || !d.ok()) return 0;
+  return CopyFileTimes(s.get(), d.get());
+}
+
+int32_t FileFindInfo(const WCHAR* path, WIN32_FIND_DATAW* data) {
+  WIN32_FIND_DATAA found;
+  const int32_t r = FileFindInfo(Narrow(path, ERROR_FILE_NOT_FOUND).get(), &found);
+  data->dwFileAttributes = found.dwFileAttributes;
+  data->nFileSizeHigh = found.nFileSizeHigh;
+  data->nFileSizeLow = found.nFileSizeLow;
+  data->cFileName[0] = 0;
+  if (r == 0) return 0;  // as the 8-bit form: attributes, size and name cleared
+  data->ftCreationTime = found.ftCreationTime;
+  data->ftLastAccessTime = found.ftLastAccessTime;
+  data->ftLastWriteTime = found.ftLastWriteTime;
+  data->dwReserved0 = found.dwReserved0;
+  data->dwReserved1 = found.dwReserved1;
+  Widen(found.cFileName, data->cFileName, MAX_PATH);
+  Widen(found.cAlternateFileName, data->cAlternateFileName, 14);
+  return r;
+}
+
+int32_t FileAttributeInfo(const WCHAR* path, WIN32_FILE_ATTRIBUTE_DATA* data) {
+  return FileAttributeInfo(Narrow(path, ERROR_FILE_NOT_FOUND).get(), data);
+}
+
+int32_t WriteFileData(const WCHAR* path, const void* data, int32_t count, int32_t append) {
+  return WriteFileData(Narrow(path, ERROR_NO_UNICODE_TRANSLATION).get(), data, count, append);
+}
+
+int32_t ReadFileData(const WCHAR* path, void* buffer, int32_t size) {
+  return ReadFileData(Narrow(path, ERROR_FILE_NOT_FOUND).get(), buffer, size);
+}
+
+int32_t DeleteFileForced(const WCHAR* path) {
+  return DeleteFileForced(Narrow(path, ERROR_FILE_NOT_FOUND).get());
+}
+
+int32_t DeleteTree(const WCHAR* directory, int32_t flags) {
+  return DeleteTree(Narrow(directory, ERROR_FILE_NOT_FOUND).get(), flags);
+}
+
+int32_t DeleteTreeFiltered(const WCHAR* directory, int32_t flags, int64_t minimumAge,
+                           const WCHAR* patterns, uint64_t referenceTime) {
+  const Narrow d(directory, ERROR_FILE_NOT_FOUND);
+  const Narrow p(patterns, ERROR_NO_UNICODE_TRANSLATION);
+  // An unconvertible list must not become "no list", which would mean every file.
+  if (!d.ok() || !p.ok()) return 0;
+  return DeleteTreeFiltered(d.get(), flags, minimumAge, p.get(), referenceTime);
+}
+
+int32_t SearchPathEnv(WCHAR* dest, const WCHAR* name, int32_t size, const WCHAR* extensions,
+                      int32_t directory) {
+  if (size <= 0 || dest == nullptr) return 0;
+  dest[0] = 0;
+  const Narrow n(name, ERROR_FILE_NOT_FOUND);
+  const Narrow e(extensions, ERROR_NO_UNICODE_TRANSLATION);
+  if (!n.ok() || !e.ok()) return 0;
+  std::vector<char> found(static_cast<size_t>(size));
+  const int32_t length = SearchPathEnv(found.data(), n.get(), size, e.get(), directory);
+  if (length > 0) Widen(found.data(), dest, size);  // length < size, one unit per byte
+  return length;
+}

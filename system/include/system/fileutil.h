@@ -69,3 +69,27 @@ int32_t SearchPathEnv(char* dest, const char* name, int32_t size, const char* ex
                       int32_t directory);
 int32_t SearchPathEnvStr(CString& dest, const char* name, const char* extensions,
                          int32_t directory);
+
+// --- The same on 16-bit text. Every name on disk has a code page 1252 form, so each of these
+// converts its texts to 1252 and calls the 8-bit form. A text without a 1252 form fails the way a
+// missing file fails (last error ERROR_FILE_NOT_FOUND where a file is looked up,
+// ERROR_NO_UNICODE_TRANSLATION where one is made or a pattern or extension list is given); it is
+// never replaced by a name with '?' in it. The handle and stream sizes need no twin. ---
+int32_t FileSizeByName(const WCHAR* path);
+int32_t FileSizeByName64(const WCHAR* path, uint64_t* size);
+int32_t SetFileTimes(const WCHAR* path, const FILETIME* lastWrite, const FILETIME* creation,
+                     const FILETIME* lastAccess);
+int32_t SetFileTimesUnix(const WCHAR* path, int32_t lastWrite, int32_t creation,
+                         int32_t lastAccess);
+int32_t CopyFileTimes(const WCHAR* source, const WCHAR* destination);
+int32_t FileFindInfo(const WCHAR* path, WIN32_FIND_DATAW* data);
+int32_t FileAttributeInfo(const WCHAR* path, WIN32_FILE_ATTRIBUTE_DATA* data);
+int32_t WriteFileData(const WCHAR* path, const void* data, int32_t count, int32_t append);
+int32_t ReadFileData(const WCHAR* path, void* buffer, int32_t size);
+int32_t DeleteFileForced(const WCHAR* path);
+int32_t DeleteTree(const WCHAR* directory, int32_t flags);
+int32_t DeleteTreeFiltered(const WCHAR* directory, int32_t flags, int64_t minimumAge,
+                           const WCHAR* patterns, uint64_t referenceTime);
+// size counts 16-bit units, as the 8-bit form counts bytes.
+int32_t SearchPathEnv(WCHAR* dest, const WCHAR* name, int32_t size, const WCHAR* extensions,
+                      int32_t directory);
