@@ -130,18 +130,8 @@ TEST(CaseConvert, WithoutTablesChangesAsciiLettersOnly) {
   const ConvertCase cases[] = {
       {"upper", "hello, World_1", -1, true, "HELLO, WORLD_1"},
       {"upper n", "abc", 2, true, "ABc"},
-      {"upper leaves Latin-1",
-       "stra\xDF"
-       "e \xE4",
-       -1, true,
-       "STRA\xDF"
-       "E \xE4"},
-      {"lower",
-       "\xC4"
-       "B",
-       -1, false,
-       "\xC4"
-       "b"},
+      {"upper leaves Latin-1", "straße ä", -1, true, "STRAßE ä"},
+      {"lower", "ÄB", -1, false, "Äb"},
       {"lower n of 0", "ABC", 0, false, "ABC"},
       {"lower n negative", "ABC", -5, false, "ABC"},
       {"empty", "", -1, true, ""},
@@ -160,12 +150,8 @@ TEST(CaseConvert, WithoutTablesChangesAsciiLettersOnly) {
     EXPECT_EQ(s, c.expect) << c.what;
     EXPECT_EQ(w, Widen(c.expect)) << c.what;
   }
-  std::u16string euro =
-      u"\x20AC"
-      u"a";
-  EXPECT_EQ(std::u16string(StrUpperW(euro.data())),
-            u"\x20AC"
-            u"A");
+  std::u16string euro = u"€a";
+  EXPECT_EQ(std::u16string(StrUpperW(euro.data())), u"€A");
 }
 
 // Installs a pair of tables that map ASCII and Latin-1 letters, 0xFF to U+0178, a letter pair
@@ -203,12 +189,7 @@ TEST_F(CaseTablesTest, ComparesMapThroughTheUpperTable) {
       {Fn::StrI, "x_", "xY", 0, '_' - 'Y', '_' - 'Y'},
       {Fn::MemI, "\xE4\xF6", "\xC4\xD6", 2, 0, 0},
       {Fn::MemExFold, "\xE4", "\xC4", 1, 0, 0},
-      {Fn::StrI,
-       "M\xFC"
-       "ller",
-       "M\xDC"
-       "LLER",
-       0, 0, 0},
+      {Fn::StrI, "Müller", "MÜLLER", 0, 0, 0},
       {Fn::WildFold, "\xE4?", "\xC4x", 2, 0, 0},
       {Fn::Wild, "\xE4?", "\xC4x", 2, 0x20, 0x20},
       {Fn::MemI, "\xF7", "\xD7", 1, 0x20, 0x20},
@@ -224,15 +205,9 @@ TEST_F(CaseTablesTest, ComparesMapThroughTheUpperTable) {
 }
 
 TEST_F(CaseTablesTest, ConversionsMapEveryChar) {
-  char text[] =
-      "stra\xDF"
-      "e \xE4\xFF\xF7";
-  EXPECT_EQ(std::string(StrUpper(text)),
-            "STRA\xDF"
-            "E \xC4\xFF\xF7");
-  EXPECT_EQ(std::string(StrLowerN(text, 2)),
-            "stRA\xDF"
-            "E \xC4\xFF\xF7");
+  char text[] = "straße äÿ÷";
+  EXPECT_EQ(std::string(StrUpper(text)), "STRAßE Äÿ÷");
+  EXPECT_EQ(std::string(StrLowerN(text, 2)), "stRAßE Äÿ÷");
   std::u16string w = u"\x00FF\x0101\xFF41z";
   EXPECT_EQ(std::u16string(StrUpperW(w.data())), u"\x0178\x0100\xFF21Z");
   EXPECT_EQ(std::u16string(StrLowerNW(w.data(), 3)), u"\x00FF\x0101\xFF41Z");
