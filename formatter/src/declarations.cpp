@@ -23,7 +23,9 @@ bool IsWordAt(const char* text, int i, const char* word) {
   return std::strncmp(text + i, word, length) == 0 && !IsNameChar(text[i + length]);
 }
 
-bool IsQualifierAt(const char* text, int i) { return text[i] == ':' && text[i + 1] == ':'; }
+bool IsQualifierAt(const char* text, int i) {
+  return text[i] == ':' && text[i + 1] == ':';
+}
 
 }  // namespace
 
@@ -122,7 +124,8 @@ void NormaliseHead(std::string& text) {
   while (i < text.size()) {
     char& c = text[i];
     if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    if (IsCommentSigil(c) && HasMarkerAt(text.data(), static_cast<int>(text.size()), static_cast<int>(i))) {
+    if (IsCommentSigil(c) &&
+        HasMarkerAt(text.data(), static_cast<int>(text.size()), static_cast<int>(i))) {
       text.erase(i, MARKER_LENGTH);
       continue;
     }
@@ -193,7 +196,8 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
     }
     k = static_cast<size_t>(SkipBlanks(text.c_str(), static_cast<int>(k)));
     if (k < text.size() && IsNameChar(text[k])) {
-      k = static_cast<size_t>(SkipBlanks(text.c_str(), SkipWord(text.c_str(), static_cast<int>(k))));
+      k = static_cast<size_t>(
+          SkipBlanks(text.c_str(), SkipWord(text.c_str(), static_cast<int>(k))));
       open = k;
       nameStart = WordBefore(text, static_cast<int>(open), &nameEnd);
       if (nameStart < 0) return 0;

@@ -39,7 +39,8 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   ProtectedTextList.InsertData(0, "", -1, &dummy);
   CharSetBuildA(&ValueStartChars, "(~!-+*", 0);
   CurrentFileIsC = HasExtension(CurrentSourcePath, "c");
-  if (HasExtension(CurrentSourcePath, "h") && StrFindNoCaseA(CurrentSourcePath.c_str(), "Library") >= 0)
+  if (HasExtension(CurrentSourcePath, "h") &&
+      StrFindNoCaseA(CurrentSourcePath.c_str(), "Library") >= 0)
     for (const char* word : kKeepIndentWords) KeepIndentKeywords.Insert(word, -1, nullptr);
   ReadTabWidth = settings.On(OPT_TAB_WIDTH) ? settings.P(OPT_TAB_WIDTH, 0) : ENGINE_TAB_WIDTH;
   LinesReindented = settings.On(OPT_BRACE_MODE);
@@ -90,19 +91,19 @@ void SetDefaultOptions() {
     int value[4];  // -1: left unchanged (no default uses -1)
   };
   static const Row kRows[] = {
-      {OPT_IF_BLANK_LINES, {1, 1, 3, -1}},          {OPT_LINE_COMMENTS, {1, -1, -1, -1}},
-      {OPT_LAST_RETURN, {1, 1, -1, -1}},            {OPT_LOCAL_DECLS, {20, 0, 12, 8}},
-      {OPT_GLOBAL_DECLS, {28, 0, 16, 16}},          {OPT_LOCAL_ASSIGNS, {16, 2, 1000000, 3}},
-      {OPT_GLOBAL_ASSIGNS, {16, 2, 1000000, 4}},    {OPT_TRAILING_COMMENTS, {64, 16, -1, -1}},
-      {OPT_DEFINES, {40, -1, -1, -1}},              {OPT_FUNCTION_BLANK_LINES, {1, 1, -1, -1}},
-      {OPT_FUNCTION_HEADERS, {1, 0, -1, -1}},       {OPT_CONVERT_HEADERS, {1, 1, 1, 1}},
-      {OPT_TAB_WIDTH, {8, -1, -1, -1}},             {OPT_IFDEFS, {1, 1, -1, -1}},
-      {OPT_COMPRESS_FUNCTIONS, {1, 1, -1, -1}},     {OPT_ARRAY_BRACKETS, {8, -1, -1, -1}},
-      {OPT_BRACKET_SECTIONS, {3, 3, 48, 4}},        {OPT_HEX_NUMBERS, {2, -1, -1, -1}},
-      {OPT_WIZARD_CODE, {1, 1, 1, -1}},             {OPT_JOIN_PARAMETERS, {160, 1, -1, 1}},
-      {OPT_LINE_AFTER_BLOCK, {1, -1, -1, -1}},      {OPT_CASE_BLANK_LINES, {1, 1, -1, -1}},
-      {OPT_JOIN_CALLS, {160, -1, -1, -1}},          {OPT_LABEL_BLANK_LINES, {1, 1, -1, -1}},
-      {OPT_LONE_COMMENTS, {32, 64, 4, -1}},         {OPT_DECLARATIONS_AT_START, {1, 0, 1, -1}},
+      {OPT_IF_BLANK_LINES, {1, 1, 3, -1}},       {OPT_LINE_COMMENTS, {1, -1, -1, -1}},
+      {OPT_LAST_RETURN, {1, 1, -1, -1}},         {OPT_LOCAL_DECLS, {20, 0, 12, 8}},
+      {OPT_GLOBAL_DECLS, {28, 0, 16, 16}},       {OPT_LOCAL_ASSIGNS, {16, 2, 1000000, 3}},
+      {OPT_GLOBAL_ASSIGNS, {16, 2, 1000000, 4}}, {OPT_TRAILING_COMMENTS, {64, 16, -1, -1}},
+      {OPT_DEFINES, {40, -1, -1, -1}},           {OPT_FUNCTION_BLANK_LINES, {1, 1, -1, -1}},
+      {OPT_FUNCTION_HEADERS, {1, 0, -1, -1}},    {OPT_CONVERT_HEADERS, {1, 1, 1, 1}},
+      {OPT_TAB_WIDTH, {8, -1, -1, -1}},          {OPT_IFDEFS, {1, 1, -1, -1}},
+      {OPT_COMPRESS_FUNCTIONS, {1, 1, -1, -1}},  {OPT_ARRAY_BRACKETS, {8, -1, -1, -1}},
+      {OPT_BRACKET_SECTIONS, {3, 3, 48, 4}},     {OPT_HEX_NUMBERS, {2, -1, -1, -1}},
+      {OPT_WIZARD_CODE, {1, 1, 1, -1}},          {OPT_JOIN_PARAMETERS, {160, 1, -1, 1}},
+      {OPT_LINE_AFTER_BLOCK, {1, -1, -1, -1}},   {OPT_CASE_BLANK_LINES, {1, 1, -1, -1}},
+      {OPT_JOIN_CALLS, {160, -1, -1, -1}},       {OPT_LABEL_BLANK_LINES, {1, 1, -1, -1}},
+      {OPT_LONE_COMMENTS, {32, 64, 4, -1}},      {OPT_DECLARATIONS_AT_START, {1, 0, 1, -1}},
   };
   for (const Row& row : kRows)
     for (int k = 0; k < 4; ++k)
@@ -111,9 +112,8 @@ void SetDefaultOptions() {
 
 int DumpLineTable(const char* outputPath) {
   static const char* const kKinds[] = {"/*NORMAL ", "/*EMPTY  ", "/*PREPORZ"};
-  static const char* const kBlocks[] = {"NULL   ", "NORMAL ", "FUNC   ", "STRUCT ",
-                                        "CLASS  ", "EXTERN ", "DEFINE ", "SWITCH ",
-                                        "FUNCDEF", "FUNCHDR"};
+  static const char* const kBlocks[] = {"NULL   ", "NORMAL ", "FUNC   ", "STRUCT ", "CLASS  ",
+                                        "EXTERN ", "DEFINE ", "SWITCH ", "FUNCDEF", "FUNCHDR"};
   std::string out;
   char field[64];
   const int count = LineList.GetCount();

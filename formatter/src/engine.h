@@ -3,13 +3,13 @@
 // the line scanning helpers and declaration recognisers that the passes share.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include <options/options.h>
 #include <textlib/textlib.h>
 #include <textlib/textlist.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 // ---- Line model ------------------------------------------------------------------------------
 
@@ -71,12 +71,12 @@ constexpr int ENGINE_TAB_WIDTH = 4;
 // ---- Protection markers ----------------------------------------------------------------------
 // A marker is a sigil, the protected item's index as five digits and the same sigil again.
 
-constexpr char SIGIL_LITERAL = '@';             // string or character literal (or marker look-alike)
-constexpr char SIGIL_LINE_COMMENT = '\xB0';     // "°" from "//" to the end of the line
-constexpr char SIGIL_BLOCK_COMMENT = '$';       // a block comment closed on its line
-constexpr char SIGIL_COMMENT_FIRST = '\xA7';    // "§" first line of a multi-line block comment
-constexpr char SIGIL_COMMENT_MIDDLE = '\xB2';   // "²" a middle line: the marker is the whole line
-constexpr char SIGIL_COMMENT_LAST = '\xB3';     // "³" the last line, up to "*/"
+constexpr char SIGIL_LITERAL = '@';            // string or character literal (or marker look-alike)
+constexpr char SIGIL_LINE_COMMENT = '\xB0';    // "°" from "//" to the end of the line
+constexpr char SIGIL_BLOCK_COMMENT = '$';      // a block comment closed on its line
+constexpr char SIGIL_COMMENT_FIRST = '\xA7';   // "§" first line of a multi-line block comment
+constexpr char SIGIL_COMMENT_MIDDLE = '\xB2';  // "²" a middle line: the marker is the whole line
+constexpr char SIGIL_COMMENT_LAST = '\xB3';    // "³" the last line, up to "*/"
 constexpr int MARKER_LENGTH = 7;
 constexpr int MAX_PROTECTED_ITEMS = 99999;
 
@@ -84,7 +84,9 @@ inline bool IsSigil(char c) {
   return c == SIGIL_LITERAL || c == SIGIL_LINE_COMMENT || c == SIGIL_BLOCK_COMMENT ||
          c == SIGIL_COMMENT_FIRST || c == SIGIL_COMMENT_MIDDLE || c == SIGIL_COMMENT_LAST;
 }
-inline bool IsCommentSigil(char c) { return c != SIGIL_LITERAL && IsSigil(c); }
+inline bool IsCommentSigil(char c) {
+  return c != SIGIL_LITERAL && IsSigil(c);
+}
 
 // True when text[pos] is a sigil repeated six positions on (the form every pass recognises).
 inline bool HasMarkerAt(const char* text, int length, int pos) {
@@ -155,9 +157,15 @@ void InstallLineNumberMap(const std::vector<int32_t>& map);
 // They read line texts with comments and literals behind markers and change nothing.
 
 // A digit, ASCII letter or underscore.
-inline bool IsNameChar(char c) { return CharClassTest(static_cast<unsigned char>(c), CC_IDENT) != 0; }
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool IsNameChar(char c) {
+  return CharClassTest(static_cast<unsigned char>(c), CC_IDENT) != 0;
+}
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+inline bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Class of a comment's own text: 0 no comment, 2 plain, 3 box line, 4 full line of stars.
 int ClassifyCommentText(const char* text);

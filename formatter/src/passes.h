@@ -51,46 +51,130 @@ int TrimBlankLinesBetweenBraces();
 // When a family lands, its functions are defined in passes_<family>.cpp, their stand-ins here are
 // deleted, and "pending::" is dropped from their lines of the pass table.
 namespace pending {
-inline int RemoveKeywordBlanks() { return 0; }
-inline int JoinMultiLineCalls(int) { return 0; }
-inline int MoveBraceToNewLine() { return 0; }
-inline int MoveTypeBraceToNewLine() { return 0; }
-inline int TrimBlankLinesAtIf(int, int, int, int) { return 0; }
-inline int ConvertToLineComments(int) { return 0; }
-inline int NormalizeHexNumbers(int) { return 0; }
-inline int SplitDoubleBraces(int) { return 0; }
-inline int ReindentLines(int, int) { return 0; }
-inline int AlignContinuationLines() { return 0; }
-inline int AttachBracesToKeywords() { return 0; }
-inline int AttachWhileToBrace() { return 0; }
-inline int MoveDeclarationsToStart(int, int, int) { return 0; }
-inline int ConvertDdkHeaders() { return 0; }
-inline int JoinParameterLists(int, int, int) { return 0; }
-inline int JoinTypedefName() { return 0; }
-inline int BracesAroundSingleIfParts(int) { return 0; }
-inline int NormalizeForHeaders() { return 0; }
-inline int TurnIncDec() { return 0; }
-inline int AlignArrayIndexes(int, int) { return 0; }
-inline int BeautifyLastReturn(int, int) { return 0; }
-inline int AlignDeclarations(int, int, int, int, int) { return 0; }
-inline int AlignAssignments(int, int, int, int, int) { return 0; }
-inline int AlignSpecialIfs() { return 0; }
-inline int AlignStructMembers(int, int, int) { return 0; }
-inline int BeautifyDefines(int) { return 0; }
-inline int AlignBracketSections(int, int, int, int) { return 0; }
-inline int BeautifyIfdefs(int, int) { return 0; }
-inline int BeautifyIncludes() { return 0; }
-inline int CleanWizardCode(int, int, int) { return 0; }
-inline int CompressFunctionLines(int, int) { return 0; }
-inline int IndentTrailingComments(int, int) { return 0; }
-inline int TrimBlankLinesBeforeFunctions(int, int) { return 0; }
-inline int InsertFunctionHeaders(int) { return 0; }
-inline int ConvertFunctionHeaders(int) { return 0; }
-inline int InsertFileHeader(const char*) { return 0; }
-inline int CleanWizardBoxes(int, int, int) { return 0; }
-inline int InsertLineAfterBlock(int) { return 0; }
-inline int BlankLinesAtCase(int, int) { return 0; }
-inline int BlankLinesAtLabels(int, int) { return 0; }
-inline int MoveLoneComments(int, int, int) { return 0; }
-inline int TrimBlankLinesBetweenBraces() { return 0; }
+inline int RemoveKeywordBlanks() {
+  return 0;
+}
+inline int JoinMultiLineCalls(int) {
+  return 0;
+}
+inline int MoveBraceToNewLine() {
+  return 0;
+}
+inline int MoveTypeBraceToNewLine() {
+  return 0;
+}
+inline int TrimBlankLinesAtIf(int, int, int, int) {
+  return 0;
+}
+inline int ConvertToLineComments(int) {
+  return 0;
+}
+inline int NormalizeHexNumbers(int) {
+  return 0;
+}
+inline int SplitDoubleBraces(int) {
+  return 0;
+}
+inline int ReindentLines(int, int) {
+  return 0;
+}
+inline int AlignContinuationLines() {
+  return 0;
+}
+inline int AttachBracesToKeywords() {
+  return 0;
+}
+inline int AttachWhileToBrace() {
+  return 0;
+}
+inline int MoveDeclarationsToStart(int, int, int) {
+  return 0;
+}
+inline int ConvertDdkHeaders() {
+  return 0;
+}
+inline int JoinParameterLists(int, int, int) {
+  return 0;
+}
+inline int JoinTypedefName() {
+  return 0;
+}
+inline int BracesAroundSingleIfParts(int) {
+  return 0;
+}
+inline int NormalizeForHeaders() {
+  return 0;
+}
+inline int TurnIncDec() {
+  return 0;
+}
+inline int AlignArrayIndexes(int, int) {
+  return 0;
+}
+inline int BeautifyLastReturn(int, int) {
+  return 0;
+}
+inline int AlignDeclarations(int, int, int, int, int) {
+  return 0;
+}
+inline int AlignAssignments(int, int, int, int, int) {
+  return 0;
+}
+inline int AlignSpecialIfs() {
+  return 0;
+}
+inline int AlignStructMembers(int, int, int) {
+  return 0;
+}
+inline int BeautifyDefines(int) {
+  return 0;
+}
+inline int AlignBracketSections(int, int, int, int) {
+  return 0;
+}
+inline int BeautifyIfdefs(int, int) {
+  return 0;
+}
+inline int BeautifyIncludes() {
+  return 0;
+}
+inline int CleanWizardCode(int, int, int) {
+  return 0;
+}
+inline int CompressFunctionLines(int, int) {
+  return 0;
+}
+inline int IndentTrailingComments(int, int) {
+  return 0;
+}
+inline int TrimBlankLinesBeforeFunctions(int, int) {
+  return 0;
+}
+inline int InsertFunctionHeaders(int) {
+  return 0;
+}
+inline int ConvertFunctionHeaders(int) {
+  return 0;
+}
+inline int InsertFileHeader(const char*) {
+  return 0;
+}
+inline int CleanWizardBoxes(int, int, int) {
+  return 0;
+}
+inline int InsertLineAfterBlock(int) {
+  return 0;
+}
+inline int BlankLinesAtCase(int, int) {
+  return 0;
+}
+inline int BlankLinesAtLabels(int, int) {
+  return 0;
+}
+inline int MoveLoneComments(int, int, int) {
+  return 0;
+}
+inline int TrimBlankLinesBetweenBraces() {
+  return 0;
+}
 }  // namespace pending

@@ -19,7 +19,8 @@ struct PhysicalLine {
 // Index of the two-character form a b in s[from, n), or -1.
 int FindPair(const char* s, int from, int n, char a, char b) {
   for (int k = from; k + 1 < n; ++k) {
-    const char* hit = static_cast<const char*>(std::memchr(s + k, a, static_cast<size_t>(n - 1 - k)));
+    const char* hit =
+        static_cast<const char*>(std::memchr(s + k, a, static_cast<size_t>(n - 1 - k)));
     if (hit == nullptr) return -1;
     k = static_cast<int>(hit - s);
     if (s[k + 1] == b) return k;
@@ -44,8 +45,10 @@ int FindText(const char* s, int from, int n, const char* t, int tn) {
 int RawStringDelimiter(const char* s, int q, int n) {
   if (q < 1 || s[q - 1] != 'R') return -1;
   int start = q - 1;  // first character of the prefix
-  if (start >= 1 && (s[start - 1] == 'L' || s[start - 1] == 'U' || s[start - 1] == 'u')) --start;
-  else if (start >= 2 && s[start - 1] == '8' && s[start - 2] == 'u') start -= 2;
+  if (start >= 1 && (s[start - 1] == 'L' || s[start - 1] == 'U' || s[start - 1] == 'u'))
+    --start;
+  else if (start >= 2 && s[start - 1] == '8' && s[start - 2] == 'u')
+    start -= 2;
   if (start >= 1 && IsNameChar(s[start - 1])) return -1;
   for (int k = q + 1; k < n && k - q - 1 <= 16; ++k) {
     const char c = s[k];

@@ -114,8 +114,8 @@ int RetabLine(int oldWidth, int newWidth, int squeeze, const char* src, int srcL
   retab.StartLine(false);
   for (int i = 0; src != nullptr && i < srcLength; ++i) retab.Put(src[i]);
   retab.EndLine();
-  const size_t length = out.size() < static_cast<size_t>(dstSize - 1) ? out.size()
-                                                                       : static_cast<size_t>(dstSize - 1);
+  const size_t length =
+      out.size() < static_cast<size_t>(dstSize - 1) ? out.size() : static_cast<size_t>(dstSize - 1);
   std::memcpy(dst, out.data(), length);
   dst[length] = '\0';
   return static_cast<int>(length);

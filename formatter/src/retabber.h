@@ -30,9 +30,9 @@ class Retabber {
   int old_, new_;
   bool squeeze_;
   bool raw_ = false;
-  int col_ = 0;  // column in the source
-  int pos_ = 0;  // column reached by the output
-  size_t lastKeep_ = 0;    // out_ length behind the last character that is not whitespace
-  char lastChar_ = 0;      // that character
-  std::string trailing_;   // the source whitespace behind it, as read
+  int col_ = 0;           // column in the source
+  int pos_ = 0;           // column reached by the output
+  size_t lastKeep_ = 0;   // out_ length behind the last character that is not whitespace
+  char lastChar_ = 0;     // that character
+  std::string trailing_;  // the source whitespace behind it, as read
 };

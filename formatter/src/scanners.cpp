@@ -94,7 +94,8 @@ int CodeStartAfterComments(const char* text, int n) {
 int PlainColumn(const char* text, int n, int tabWidth) {
   if (tabWidth < 1) tabWidth = 1;
   int column = 0;
-  for (int i = 0; i < n; ++i) column = text[i] == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;
+  for (int i = 0; i < n; ++i)
+    column = text[i] == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;
   return column;
 }
 

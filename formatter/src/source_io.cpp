@@ -2,9 +2,9 @@
 // output is written through its replace road, so a failed write never damages the target.
 #include "source_io.h"
 
-#include <cstdio>
-
 #include <platform/kernel/stream.h>
+
+#include <cstdio>
 
 int ReadInputFile(const char* path, std::string& bytes) {
   bytes.clear();

@@ -48,6 +48,7 @@ class EngineTest : public ::testing::Test {
     return std::string(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
   }
   static std::string Protected(int i) {
-    return std::string(ProtectedTextList.TextAt(i), static_cast<size_t>(ProtectedTextList.LengthAt(i)));
+    return std::string(ProtectedTextList.TextAt(i),
+                       static_cast<size_t>(ProtectedTextList.LengthAt(i)));
   }
 };

@@ -19,19 +19,19 @@ TEST(RetabLine, Table) {
   const RetabCase cases[] = {
       {4, 4, 1, "ab  c", "ab\tc"},
       {4, 4, 1, "a    b", "a\t b"},
-      {4, 4, 1, "abc b", "abc b"},           // a gap of one column stays a blank
-      {8, 4, 1, "\tx", "\t\tx"},             // one tab of 8 is two of 4
+      {4, 4, 1, "abc b", "abc b"},  // a gap of one column stays a blank
+      {8, 4, 1, "\tx", "\t\tx"},    // one tab of 8 is two of 4
       {8, 4, 1, "ab\tc", "ab\t\tc"},
       {4, 8, 1, "\t\tx", "\tx"},
-      {4, 0, 1, "\tx", "    x"},             // new width 0: blanks only
-      {4, 4, 1, "x  \t ", "x"},              // trailing whitespace disappears
-      {4, 4, 1, "a \\  ", "a \\  "},         // except behind a final backslash
+      {4, 0, 1, "\tx", "    x"},      // new width 0: blanks only
+      {4, 4, 1, "x  \t ", "x"},       // trailing whitespace disappears
+      {4, 4, 1, "a \\  ", "a \\  "},  // except behind a final backslash
       {4, 4, 1, "// c:\\ \t", "// c:\\ \t"},
-      {4, 4, 0, "a    b", "a    b"},         // without squeeze blanks are characters
+      {4, 4, 0, "a    b", "a    b"},  // without squeeze blanks are characters
       {4, 4, 0, "a\tb   ", "a\tb"},
-      {-5, 4, 1, "\tx", "\tx"},              // a negative width counts as 4
-      {0, 4, 1, "\tx", " x"},                // old width 0 counts as 1
-      {100, 64, 1, "\tx", "\tx"},            // widths above 64 are 64
+      {-5, 4, 1, "\tx", "\tx"},    // a negative width counts as 4
+      {0, 4, 1, "\tx", " x"},      // old width 0 counts as 1
+      {100, 64, 1, "\tx", "\tx"},  // widths above 64 are 64
       {4, 100, 1, "\t\tx", "        x"},
       {4, 4, 1, "", ""},
       {4, 4, 1, " \t ", ""},

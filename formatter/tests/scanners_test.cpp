@@ -14,12 +14,12 @@ TEST_F(Scanners, ClassifyCommentText) {
     int expected;
   } cases[] = {
       {"int x;", 0},
-      {"/* a", 2},                              // shorter than six characters
-      {"/*" + std::string(78, '*'), 4},         // a full line of stars
+      {"/* a", 2},                       // shorter than six characters
+      {"/*" + std::string(78, '*'), 4},  // a full line of stars
       {"/*" + std::string(77, '*'), 3},
-      {"//----" + std::string(20, '-'), 3},     // a box line
+      {"//----" + std::string(20, '-'), 3},  // a box line
       {"//--- x", 2},
-      {"/*   " + std::string(30, ' '), 2},     // a blank sixth character is never a box
+      {"/*   " + std::string(30, ' '), 2},  // a blank sixth character is never a box
   };
   for (const auto& c : cases) EXPECT_EQ(ClassifyCommentText(c.text.c_str()), c.expected) << c.text;
 }
@@ -27,14 +27,15 @@ TEST_F(Scanners, ClassifyCommentText) {
 TEST_F(Scanners, ClassifyCommentLine) {
   const std::string box = Marker(SIGIL_LINE_COMMENT, "//" + std::string(50, '='));
   const std::string dashes = Marker(SIGIL_LINE_COMMENT, std::string(39, '-'));
-  const std::string plain = Marker(SIGIL_BLOCK_COMMENT, "/* a plain comment that is long enough to count */");
+  const std::string plain =
+      Marker(SIGIL_BLOCK_COMMENT, "/* a plain comment that is long enough to count */");
   EXPECT_EQ(ClassifyCommentLine(("\t" + box).c_str(), 4), 3);
   EXPECT_EQ(ClassifyCommentLine(("\t" + box + " x").c_str(), 4), 0);  // code behind the marker
   EXPECT_EQ(ClassifyCommentLine(("\t\t" + box).c_str(), 1), 1);       // indented too deep
   EXPECT_EQ(ClassifyCommentLine(dashes.c_str(), 4), 2);               // 39 characters
   EXPECT_EQ(ClassifyCommentLine(plain.c_str(), 4), 2);
-  EXPECT_EQ(ClassifyCommentLine("@00001@", 4), 0);                    // a literal is no comment
-  EXPECT_EQ(ClassifyCommentLine("$99999$", 4), 0);                    // no such item: plain text
+  EXPECT_EQ(ClassifyCommentLine("@00001@", 4), 0);  // a literal is no comment
+  EXPECT_EQ(ClassifyCommentLine("$99999$", 4), 0);  // no such item: plain text
 }
 
 TEST_F(Scanners, CommentBoundsAroundCode) {
@@ -45,11 +46,12 @@ TEST_F(Scanners, CommentBoundsAroundCode) {
     std::string tail;
     int expected;
   } follow[] = {
-      {"", 1}, {"  \r\n", 1}, {" " + block + " " + line, 1}, {block + first, 2}, {" x;", 0},
-      {" abc", 0},  // fewer than seven characters left
+      {"", 1},    {"  \r\n", 1}, {" " + block + " " + line, 1}, {block + first, 2},
+      {" x;", 0}, {" abc", 0},  // fewer than seven characters left
   };
   for (const auto& c : follow)
-    EXPECT_EQ(OnlyCommentsFollow(c.tail.data(), static_cast<int>(c.tail.size())), c.expected) << c.tail;
+    EXPECT_EQ(OnlyCommentsFollow(c.tail.data(), static_cast<int>(c.tail.size())), c.expected)
+        << c.tail;
 
   const std::string code = "\t" + block + " x = 1; " + block + " " + line + " \r\n";
   EXPECT_EQ(CodeEndBeforeComments(code.data(), static_cast<int>(code.size())), 15);
@@ -86,8 +88,8 @@ TEST_F(Scanners, Operators) {
   const struct {
     const char* text;
     int expected;
-  } assign[] = {{"= x", 1}, {"== x", 1}, {"+= 1", 2}, {"|=", 2}, {"!= x", 0}, {"<<= 2", 3},
-                {">>=", 3}, {"<= 1", 0}, {"x", 0},    {"", 0}};
+  } assign[] = {{"= x", 1},   {"== x", 1}, {"+= 1", 2}, {"|=", 2}, {"!= x", 0},
+                {"<<= 2", 3}, {">>=", 3},  {"<= 1", 0}, {"x", 0},  {"", 0}};
   for (const auto& c : assign) EXPECT_EQ(AssignOperatorLength(c.text), c.expected) << c.text;
   EXPECT_EQ(CountCharBefore("a,b,c", 3, ','), 1);
   EXPECT_EQ(CountCharBefore("a,b,c", 5, ','), 2);
@@ -104,11 +106,12 @@ TEST_F(Scanners, ScanVariableReference) {
       {"x == y", 0, 2},
       {"= 1", 0, 0},
       {"a::b = 1", 0, 5},
-      {"a[i] b", 0, 5},               // behind ']' only '.', "->" or '[' continue
+      {"a[i] b", 0, 5},  // behind ']' only '.', "->" or '[' continue
       {"a[i] [j]", 0, 8},
       {"i + 1]", 1, 5},
-      {"a[i", 0, 0},                  // the ']' would lie beyond the text
-      {"a" + std::string(200, '[') + "i" + std::string(200, ']'), 0, 1},  // too deep: ends at the '['
+      {"a[i", 0, 0},  // the ']' would lie beyond the text
+      {"a" + std::string(200, '[') + "i" + std::string(200, ']'), 0,
+       1},  // too deep: ends at the '['
   };
   for (const auto& c : cases)
     EXPECT_EQ(ScanVariableReference(c.text.data(), static_cast<int>(c.text.size()), c.inside),
@@ -118,14 +121,14 @@ TEST_F(Scanners, ScanVariableReference) {
 
 TEST_F(Scanners, FindMatchingParen) {
   const std::string comment = Marker(SIGIL_LINE_COMMENT, "// c");
-  AddLine("f(a,");                    // 0
-  AddLine("  b) " + comment);         // 1
-  AddLine("\n", LINE_EMPTY);          // 2
-  AddLine("  x;");                    // 3
-  AddLine("g(a,");                    // 4
+  AddLine("f(a,");                       // 0
+  AddLine("  b) " + comment);            // 1
+  AddLine("\n", LINE_EMPTY);             // 2
+  AddLine("  x;");                       // 3
+  AddLine("g(a,");                       // 4
   AddLine("#define X\n", LINE_PREPORZ);  // 5
-  AddLine("  b);");                   // 6
-  AddLine("h(a; b) y");               // 7
+  AddLine("  b);");                      // 6
+  AddLine("h(a; b) y");                  // 7
   int pos = -1;
   EXPECT_EQ(FindMatchingParen(LineList.TextAt(0), 1, 0, &pos, 2), 1);
   EXPECT_EQ(pos, 4);  // just behind the ')'
