@@ -4,6 +4,7 @@
 // keep their texts in one. Index and range rules: see the comment above the class.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
@@ -145,6 +146,22 @@ class CTextList {
   void MakeUpper(int32_t start = 0, int32_t end = -1);
   void TrimLeft(int32_t start = 0, int32_t end = -1);
   void TrimRight(int32_t start = 0, int32_t end = -1);
+
+  // Formatted items: the text is made by the library's printf engine (format language of
+  // FormatToSinkV) and inserted, replaced or appended as by InsertData, SetData and
+  // AppendToItem. Set and Append give -1 for an index out of range and format nothing; Append
+  // gives the item's length when the text is empty. Outside text goes in as an argument, never
+  // as the format.
+  int32_t InsertFormatV(const void* header, int32_t index, const char* format, va_list args);
+  int32_t InsertFormatHdr(const void* header, int32_t index, const char* format, ...);
+  int32_t InsertFormat(int32_t index, const char* format, ...);
+  int32_t AddFormat(const char* format, ...);
+  int32_t SetFormatV(const void* header, int32_t index, const char* format, va_list args);
+  int32_t SetFormatHdr(const void* header, int32_t index, const char* format, ...);
+  int32_t SetFormat(int32_t index, const char* format, ...);
+  int32_t AppendFormatV(const void* header, int32_t index, const char* format, va_list args);
+  int32_t AppendFormatHdr(const void* header, int32_t index, const char* format, ...);
+  int32_t AppendFormat(int32_t index, const char* format, ...);
 
   // Joins give a new block (free with delete[]) in out; -1 and NULL only when the result would
   // pass 2 GiB. JoinMulti: every text and a zero, then one more zero; the size with both zeros.

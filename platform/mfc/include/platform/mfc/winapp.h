@@ -1,0 +1,27 @@
+// The framework's application object: its names (program file, application, registry key and
+// profile name) and AfxGetApp. The registry accessor builds the program's own key from them;
+// the application shell derives its application class from CWinApp.
+#pragma once
+
+#include "platform/base/types.h"
+
+class CWinApp {
+ public:
+  // Without a name of its own the application is named after the program file's base name.
+  explicit CWinApp(LPCSTR lpszAppName = nullptr);
+  virtual ~CWinApp();
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  // Keeps the settings under "Software\<key>\<profile name>": sets m_pszRegistryKey to the key
+  // and m_pszProfileName to the application name.
+  void SetRegistryKey(LPCSTR lpszRegistryKey);
+
+  LPCSTR m_pszAppName = nullptr;      // the application's name
+  LPCSTR m_pszExeName = nullptr;      // the program file's name without folder and extension
+  LPCSTR m_pszRegistryKey = nullptr;  // null until SetRegistryKey
+  LPCSTR m_pszProfileName = nullptr;  // null until SetRegistryKey
+};
+
+// The application object of the process (the one constructed last and still alive), or null.
+CWinApp* AfxGetApp();
