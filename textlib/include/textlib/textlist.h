@@ -9,6 +9,40 @@
 #include <cstring>
 
 class CString;
+class CTextList;
+
+// Compares items i and j of a list for CTextList::Sort: -1, 0 or 1.
+using TextListCompare = int (*)(const CTextList* list, int32_t i, int32_t j);
+// Caller comparisons of the sorted searches: negative when the key sorts before the item.
+using TextListItemKeyCompare = int (*)(const void* key, const char* item);
+using TextListContextKeyCompare = int (*)(const void* key, const char* item, void* context);
+using TextListTextKeyCompare = int (*)(const void* key, const char* text);
+using TextListTextNKeyCompare = int (*)(const void* key, const char* text, int32_t n);
+// Comparisons of SortItemsFn (item pointers plus an offset) and SortTextFn (item texts).
+using TextListItemsCompare = int (*)(void* context, const void* a, const void* b);
+using TextListTextsCompare = int (*)(const char* a, const char* b);
+
+// Comparison callbacks for CTextList::Sort; each compares items i and j by the keys in its
+// name, in order, and returns -1, 0 or 1 from the first that differs. Texts compare as terminated
+// strings (unsigned bytes, or StrICompare for NoCase); header words read as 0 when the header is
+// too short for them; 64-bit values are the first two header words, low word first.
+int TextListCompareText(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareTextNoCase(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareInt(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareIntText(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareIntTextNoCase(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareInt64(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareInt64Text(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareInt64TextNoCase(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareUInt(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareUIntText(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareUIntTextNoCase(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareUInt64(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareUInt64Text(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareUInt64TextNoCase(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareLength(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareLengthText(const CTextList* list, int32_t i, int32_t j);
+int TextListCompareLengthTextNoCase(const CTextList* list, int32_t i, int32_t j);
 
 // Compare mode of Find and of MRU lists: case-blind, with a fast word-wise start.
 constexpr int32_t TEXTLIST_NOCASE = 0x12345678;
@@ -177,6 +211,49 @@ class CTextList {
   // size limit (-1: 0x10000000, the zero counted) are left out.
   void JoinLines(int32_t start, int32_t end, char** out, int32_t sizeLimit, int32_t group) const;
 
+  // Sorted lookups: binary search over [start, end) of a range sorted in the searched order.
+  // Flags: 1 texts case-blind (MemICompare) / header words unsigned; 2 a present key gives the
+  // first equal item, 4 the index after the last; 8 an absent key gives its insertion point
+  // instead of -1; 0x10 a text sorts after the longer texts that begin with it. A header too
+  // short for the order gives -1.
+  int32_t FindSorted(int32_t length, const void* bytes, int32_t start = 0, int32_t end = -1,
+                     int32_t flags = 0) const;
+  // First header word unsigned, then the text.
+  int32_t FindSortedHeaderIntText(int32_t key, int32_t length, const void* bytes, int32_t start,
+                                  int32_t end, int32_t flags) const;
+  // The first two header words as an unsigned 64-bit value, then the text.
+  int32_t FindSortedHeaderInt64Text(int32_t low, int32_t high, int32_t length, const void* bytes,
+                                    int32_t start, int32_t end, int32_t flags) const;
+  // Header words signed (unsigned with flag 1).
+  int32_t FindSortedHeaderInt(int32_t key, int32_t start, int32_t end, int32_t flags) const;
+  int32_t FindSortedHeaderInt64(int32_t low, int32_t high, int32_t start, int32_t end,
+                                int32_t flags) const;
+  int32_t FindSortedHeaderIntAtOffset(int32_t key, int32_t offset, int32_t start, int32_t end,
+                                      int32_t flags) const;
+  int32_t FindSortedHeaderInt64AtOffset(int32_t low, int32_t high, int32_t offset, int32_t start,
+                                        int32_t end, int32_t flags) const;
+  // Caller comparisons of the key with an item pointer, with an item pointer and a context, or
+  // with a text.
+  int32_t FindSortedItemFn(const void* key, int32_t start, int32_t end, int32_t flags,
+                           TextListItemKeyCompare compare) const;
+  int32_t FindSortedFn(void* context, const void* key, int32_t start, int32_t end, int32_t flags,
+                       TextListContextKeyCompare compare) const;
+  int32_t FindSortedTextFn(const void* key, int32_t start, int32_t end, int32_t flags,
+                           TextListTextKeyCompare compare) const;
+  // The caller compares the first min(length, item length) bytes; on equal bytes a text sorts
+  // after the longer texts that begin with it. -1 for a negative length.
+  int32_t FindSortedTextNFn(int32_t length, const void* key, int32_t start, int32_t end,
+                            int32_t flags, TextListTextNKeyCompare compare) const;
+  // Inserts the text where FindSorted over the whole list puts it under the flags (without flag
+  // 8 an absent text goes to the end); returns its index.
+  int32_t InsertSorted(const char* text, int32_t flags, const void* header = nullptr);
+  // In-place quicksort of the range (not stable); descending nonzero reverses the order.
+  void Sort(int32_t start, int32_t end, TextListCompare compare, int32_t descending = 0);
+  // The same comparing item pointers plus a byte offset (header size: texts, 0: headers).
+  void SortItemsFn(TextListItemsCompare compare, void* context, int32_t offset, int32_t start,
+                   int32_t end, int32_t descending = 0);
+  void SortTextFn(TextListTextsCompare compare, int32_t start, int32_t end, int32_t descending = 0);
+
   // Makes the list an MRU list of at most limit items (negative: 16) under the compare mode:
   // later duplicates among the first limit items and all items from limit on are removed.
   // Returns the count.
@@ -206,5 +283,7 @@ class CTextList {
   int32_t InsertItems(char* const* items, int32_t n, int32_t index);
   int32_t ReplaceItem(int32_t i, char* item);
   int32_t Pop(int32_t i, int32_t size, char* buffer, char** out, void* header);
+  template <class Compare>
+  void SortBy(int32_t start, int32_t end, int32_t descending, Compare compare);
   bool TextMatches(int32_t i, int32_t length, const void* bytes, int32_t mode) const;
 };
