@@ -2,6 +2,7 @@
 // header and caller orders, sorted insertion, and the sort with its comparison callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -285,5 +286,40 @@ TEST(SortedTextList, SortsLargeRandomListsIntoOrder) {
     EXPECT_EQ(list.GetHeaderInt(first), key);
     EXPECT_TRUE(first == 0 || list.GetHeaderInt(first - 1) < key);
     EXPECT_TRUE(after == list.GetCount() || list.GetHeaderInt(after) > key);
+  }
+}
+
+// The search results against the standard bounds on many random sorted ranges.
+TEST(SortedTextList, SearchResultsMatchTheBoundsOfTheRange) {
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const int n = static_cast<int>(next() % 12);
+    std::vector<int32_t> keys;
+    for (int k = 0; k < n; ++k) keys.push_back(static_cast<int32_t>(next() % 6) * 2);
+    std::sort(keys.begin(), keys.end());
+    CTextList list(4);
+    for (int32_t k : keys) list.Insert("", -1, &k);
+    for (int32_t key = -1; key <= 11; ++key) {
+      const int32_t lower =
+          static_cast<int32_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+      const int32_t upper =
+          static_cast<int32_t>(std::upper_bound(keys.begin(), keys.end(), key) - keys.begin());
+      const bool present = lower != upper;
+      EXPECT_EQ(list.FindSortedHeaderInt(key, 0, -1, 2), present ? lower : -1);
+      EXPECT_EQ(list.FindSortedHeaderInt(key, 0, -1, 4), present ? upper : -1);
+      EXPECT_EQ(list.FindSortedHeaderInt(key, 0, -1, 10), lower);
+      EXPECT_EQ(list.FindSortedHeaderInt(key, 0, -1, 12), upper);
+      const int32_t any = list.FindSortedHeaderInt(key, 0, -1, 8);
+      if (present) {
+        EXPECT_GE(any, lower);
+        EXPECT_LT(any, upper);
+      } else {
+        EXPECT_EQ(any, lower);
+      }
+    }
   }
 }

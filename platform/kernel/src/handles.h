@@ -7,7 +7,7 @@
 
 #include "platform/base/base.h"
 
-enum class KernelObjectKind : BYTE { File = 1 };
+enum class KernelObjectKind : BYTE { File = 1, Find = 2 };
 
 // An object behind a handle; it lives while the table or a running call holds it.
 class KernelObject {

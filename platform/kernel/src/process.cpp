@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "names.h"
+#include "pathlist.h"
 #include "pathmap.h"
 #include "platform/kernel/errors.h"
 
@@ -81,7 +82,10 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
     return 0;
   }
   std::string ansi;
-  if (!Utf8ToAnsi(value, &ansi)) {
+  // PATH is shown in the program's form (';' between C:\ paths); see pathlist.h.
+  if (IsSearchPathVariable(name)) {
+    ansi = SearchPathInProgramForm(value);
+  } else if (!Utf8ToAnsi(value, &ansi)) {
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return 0;
   }

@@ -3,6 +3,7 @@
 
 #include "platform/kernel/errors.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/find.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/stream.h"

@@ -11,4 +11,5 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 
 // A variable's value in code page 1252: its length, or the size needed (terminator included)
 // when the buffer is too small; 0 and ERROR_ENVVAR_NOT_FOUND when it is not set.
+// PATH comes in the program's form: entries separated by ';', each a C:\ path.
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
