@@ -12,6 +12,7 @@
 #include "textlib/format_engine.h"
 #include "textlib/inttext.h"
 #include "textlib/membuf.h"
+#include "textlib/numlit.h"
 #include "textlib/printf.h"
 #include "textlib/strcopy.h"
 #include "textlib/strfind.h"
