@@ -6,6 +6,7 @@
 #include "textlib/casechange.h"
 #include "textlib/casecmp.h"
 #include "textlib/charclass.h"
+#include "textlib/columns.h"
 #include "textlib/escape.h"
 #include "textlib/format_buffer.h"
 #include "textlib/format_convert.h"
