@@ -14,6 +14,7 @@
 #include "textlib/inttext.h"
 #include "textlib/membuf.h"
 #include "textlib/numlit.h"
+#include "textlib/pattern.h"
 #include "textlib/printf.h"
 #include "textlib/strcopy.h"
 #include "textlib/strfind.h"
