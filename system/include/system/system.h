@@ -2,5 +2,6 @@
 #pragma once
 
 #include "system/normalise.h"
+#include "system/pathcompare.h"
 #include "system/paths.h"
 #include "system/registry.h"
