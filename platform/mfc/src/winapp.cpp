@@ -61,3 +61,11 @@ void CWinApp::SetRegistryKey(LPCSTR lpszRegistryKey) {
 CWinApp* AfxGetApp() {
   return g_app;
 }
+
+BOOL CWinApp::InitInstance() {
+  return FALSE;
+}
+
+int CWinApp::ExitInstance() {
+  return 0;
+}

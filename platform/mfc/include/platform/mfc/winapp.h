@@ -17,6 +17,11 @@ class CWinApp {
   // and m_pszProfileName to the application name.
   void SetRegistryKey(LPCSTR lpszRegistryKey);
 
+  // Run by AfxWinMain: InitInstance prepares and runs the program; FALSE ends it at once, and
+  // the result of ExitInstance becomes the process's exit code.
+  virtual BOOL InitInstance();
+  virtual int ExitInstance();
+
   LPCSTR m_pszAppName = nullptr;      // the application's name
   LPCSTR m_pszExeName = nullptr;      // the program file's name without folder and extension
   LPCSTR m_pszRegistryKey = nullptr;  // null until SetRegistryKey
@@ -25,3 +30,14 @@ class CWinApp {
 
 // The application object of the process (the one constructed last and still alive), or null.
 CWinApp* AfxGetApp();
+
+// The program's entry, called by main: takes the argument vector (UTF-8, as the system gives it)
+// into code page 1252, runs the application object's InitInstance and, when that returns FALSE,
+// ExitInstance, whose result it returns. An argument without a 1252 form is reported on standard
+// error and left out. Without an application object the result is -1.
+int AfxWinMain(int argc, char** argv);
+
+// The argument vector as AfxWinMain took it, in code page 1252; argument 0 is the program path.
+// Count 0 and a vector holding only a null before AfxWinMain runs.
+int AfxGetArgc();
+char** AfxGetArgv();
