@@ -76,7 +76,7 @@ int IsFunctionHead(const char* text) {
   for (;;) {
     i = SkipBlanks(text, i);
     if (IsQualifierAt(text, i)) {
-      if (qualified || pointer) return 0;
+      if (qualified) return 0;  // a qualified name may follow a pointer mark
       qualified = true;
       i = SkipBlanks(text, i + 2);
       if (!IsNameChar(text[i])) return 0;
@@ -97,7 +97,7 @@ int IsFunctionHead(const char* text) {
     ++words;
     lastWasName = true;
     while (IsQualifierAt(text, i)) {
-      if (qualified || pointer) return 0;
+      if (qualified) return 0;  // a qualified name may follow a pointer mark
       i = SkipBlanks(text, i + 2);
       if (!IsNameChar(text[i])) return 0;
       i = SkipBlanks(text, SkipWord(text, i));
