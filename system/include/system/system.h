@@ -5,6 +5,7 @@
 #include "system/fileutil.h"
 #include "system/findrecord.h"
 #include "system/normalise.h"
+#include "system/pathcompare.h"
 #include "system/paths.h"
 #include "system/registry.h"
 #include "system/truecase.h"

@@ -13,6 +13,7 @@
 #include "textlib/format_engine.h"
 #include "textlib/inttext.h"
 #include "textlib/membuf.h"
+#include "textlib/natcmp.h"
 #include "textlib/numlit.h"
 #include "textlib/pattern.h"
 #include "textlib/printf.h"
