@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "textlib/inttext.h"
+#include "textlib/numlit.h"
 
 namespace {
 
@@ -51,6 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wsz.push_back(0);
   TextToInt64W(wsz.data(), flags, &read);
   (void)v64;
+
+  // The literal scanners and the conversion to double.
+  NumberParts parts;
+  const int scanned = NumberScanNA(exact.data(), n, flags, parts);
+  Check(scanned >= 0 && scanned <= n);
+  for (int k = 0; k < 4; ++k)
+    Check(parts[k] <= scanned + 1 || parts[k] == 255);  // [3] may follow a bare exponent letter
+  Check(NumberScanNW(wide.data(), n, flags, nullptr) <= n);
+  Check(NumberLiteralLenNA(exact.data(), n) <= n);
+  Check(NumberLiteralLenNW(wide.data(), n) <= n);
+  Check(NumberLiteralLenA(sz.data()) <= len);
+  Check(DigitRunLenA(exact.data(), static_cast<int8_t>(flags), n) <= n);
+  unsigned char small[8];
+  Check(DigitsToValueNW(small, wide.data(), flags & 0x3F, n, (flags >> 8) & 0xF) <= n);
+  int floatLen = -1;
+  NumberTextToFloatA(sz.data(), &floatLen, flags);
+  Check(floatLen >= 0 && floatLen <= len && floatLen <= 63);
+  NumberTextToFloatW(wsz.data(), nullptr, flags);
 
   // The formatters with the flags as their type word, into a buffer of the documented bound.
   char out[80];

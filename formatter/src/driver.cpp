@@ -42,7 +42,11 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   if (HasExtension(CurrentSourcePath, "h") &&
       StrFindNoCaseA(CurrentSourcePath.c_str(), "Library") >= 0)
     for (const char* word : kKeepIndentWords) KeepIndentKeywords.Insert(word, -1, nullptr);
+  // The width comes from stored settings: 0 leaves lines as read, others are clamped as in
+  // RetabLine (negative 4, at most 64).
   ReadTabWidth = settings.On(OPT_TAB_WIDTH) ? settings.P(OPT_TAB_WIDTH, 0) : ENGINE_TAB_WIDTH;
+  if (ReadTabWidth < 0) ReadTabWidth = ENGINE_TAB_WIDTH;
+  if (ReadTabWidth > 64) ReadTabWidth = 64;
   LinesReindented = settings.On(OPT_BRACE_MODE);
 }
 

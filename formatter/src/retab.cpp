@@ -15,6 +15,10 @@ int ClampWidth(int width) {
 
 Retabber::Retabber(std::string& out, int oldWidth, int newWidth, bool squeeze)
     : out_(out), old_(oldWidth), new_(newWidth), squeeze_(squeeze) {
+  if (old_ < 0) old_ = 4;
+  if (old_ > 64) old_ = 64;
+  if (new_ < 0) new_ = 4;
+  if (new_ > 64) new_ = 64;
   raw_ = old_ == 0;
 }
 

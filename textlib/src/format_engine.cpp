@@ -309,6 +309,7 @@ class Engine {
   // Arguments.
   uint64_t ReadList(ArgType type);
   uint64_t TakeInOrder(ArgType type);
+  uint64_t SlotValue(int i, ArgType wanted) const;
   uint64_t Take(const Conversion<C>& cv, ArgType type, const C* start);
   void FillSlots(const C* from);
 
@@ -325,6 +326,7 @@ class Engine {
   int32_t pending_ = 0;
   va_list args_;
   uint64_t slots_[kSlotCount] = {};
+  ArgType slotTypes_[kSlotCount] = {};
   int filled_ = 0;
   int inOrder_ = 0;
   C buffer_[kBufferSize];
@@ -417,14 +419,26 @@ uint64_t Engine<C>::ReadList(ArgType type) {
   }
 }
 
+// A slot read as one type and used as another gives its bits, except that a pointer is only
+// taken from a slot read as a full 8-byte integer or pointer: a double's bits or a truncated
+// int never become an address (the conversion then sees a null pointer).
+template <typename C>
+uint64_t Engine<C>::SlotValue(int i, ArgType wanted) const {
+  if (wanted == ARG_PTR && slotTypes_[i] != ARG_PTR && slotTypes_[i] != ARG_INT64) return 0;
+  return slots_[i];
+}
+
 template <typename C>
 uint64_t Engine<C>::TakeInOrder(ArgType type) {
   uint64_t value;
   if (inOrder_ < filled_) {
-    value = slots_[inOrder_];
+    value = SlotValue(inOrder_, type);
   } else {
     value = ReadList(type);
-    if (filled_ < kSlotCount) slots_[filled_++] = value;
+    if (filled_ < kSlotCount) {
+      slotTypes_[filled_] = type;
+      slots_[filled_++] = value;
+    }
   }
   ++inOrder_;
   return value;
@@ -478,7 +492,8 @@ void Engine<C>::FillSlots(const C* from) {
     f = cv.next;
   }
   for (int i = filled_; i < highest; ++i) {
-    slots_[i] = ReadList(types[i] == ARG_NONE ? ARG_INT32 : types[i]);
+    slotTypes_[i] = types[i] == ARG_NONE ? ARG_INT32 : types[i];
+    slots_[i] = ReadList(slotTypes_[i]);
   }
   if (highest > filled_) filled_ = highest;
 }
@@ -487,7 +502,7 @@ template <typename C>
 uint64_t Engine<C>::Take(const Conversion<C>& cv, ArgType type, const C* start) {
   if (!cv.position) return TakeInOrder(type);
   if (cv.position > filled_) FillSlots(start);
-  return cv.position <= filled_ ? slots_[cv.position - 1] : 0;
+  return cv.position <= filled_ ? SlotValue(cv.position - 1, type) : 0;
 }
 
 template <typename C>

@@ -43,6 +43,15 @@ int32_t FormatBufferSink(void* context, const char* bytes, int32_t count) {
 
 namespace {
 
+// Word i of a header (zero for a null header).
+int32_t HeaderWord(const void* header, int i) {
+  int32_t word = 0;
+  if (header) std::memcpy(&word, static_cast<const char*>(header) + 4 * i, sizeof word);
+  return word;
+}
+
+enum class SortKey { kText, kIntText, kInt, kInt64 };
+
 // Formats into a FormatBuffer that frees itself.
 class Formatted {
  public:
@@ -135,6 +144,75 @@ int32_t CTextList::AppendFormat(int32_t index, const char* format, ...) {
   va_list args;
   va_start(args, format);
   const int32_t r = AppendFormatV(nullptr, index, format, args);
+  va_end(args);
+  return r;
+}
+
+namespace {
+
+int32_t InsertSortedBy(CTextList& list, SortKey key, const void* header, int32_t flags,
+                       const char* format, va_list args) {
+  Formatted text(format, args);
+  int32_t at = -1;
+  switch (key) {
+    case SortKey::kText:
+      at = list.FindSorted(text.length(), text.data(), 0, -1, flags);
+      break;
+    case SortKey::kIntText:
+      at = list.FindSortedHeaderIntText(HeaderWord(header, 0), text.length(), text.data(), 0, -1,
+                                        flags);
+      break;
+    case SortKey::kInt:
+      at = list.FindSortedHeaderInt(HeaderWord(header, 0), 0, -1, flags);
+      break;
+    case SortKey::kInt64:
+      at = list.FindSortedHeaderInt64(HeaderWord(header, 0), HeaderWord(header, 1), 0, -1, flags);
+      break;
+  }
+  return list.InsertData(text.length(), text.data(), at < 0 ? 0 : at, header);
+}
+
+}  // namespace
+
+int32_t CTextList::InsertSortedFormatV(const void* header, int32_t flags, const char* format,
+                                       va_list args) {
+  return InsertSortedBy(*this, SortKey::kText, header, flags, format, args);
+}
+
+int32_t CTextList::InsertSortedFormatIntTextV(const void* header, int32_t flags, const char* format,
+                                              va_list args) {
+  return InsertSortedBy(*this, SortKey::kIntText, header, flags, format, args);
+}
+
+int32_t CTextList::InsertSortedFormatIntV(const void* header, int32_t flags, const char* format,
+                                          va_list args) {
+  return InsertSortedBy(*this, SortKey::kInt, header, flags, format, args);
+}
+
+int32_t CTextList::InsertSortedFormatInt64V(const void* header, int32_t flags, const char* format,
+                                            va_list args) {
+  return InsertSortedBy(*this, SortKey::kInt64, header, flags, format, args);
+}
+
+#define QF_SORTED_FORMAT(Name, VName)                                                   \
+  int32_t CTextList::Name(const void* header, int32_t flags, const char* format, ...) { \
+    va_list args;                                                                       \
+    va_start(args, format);                                                             \
+    const int32_t r = VName(header, flags, format, args);                               \
+    va_end(args);                                                                       \
+    return r;                                                                           \
+  }
+
+QF_SORTED_FORMAT(InsertSortedFormat, InsertSortedFormatV)
+QF_SORTED_FORMAT(InsertSortedFormatIntText, InsertSortedFormatIntTextV)
+QF_SORTED_FORMAT(InsertSortedFormatInt, InsertSortedFormatIntV)
+QF_SORTED_FORMAT(InsertSortedFormatInt64, InsertSortedFormatInt64V)
+#undef QF_SORTED_FORMAT
+
+int32_t CTextList::InsertSortedFormat(int32_t flags, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int32_t r = InsertSortedFormatV(nullptr, flags, format, args);
   va_end(args);
   return r;
 }

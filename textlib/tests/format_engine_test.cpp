@@ -108,6 +108,8 @@ TEST(FormatEngine, PositionalArguments) {
       F("2.5 7 2.5", "%@Bg %@Ad %@Bg", 7, 2.5),
       F("1.5 x 9", "%@Cg %@Bs %@Dlld", 1, "x", 1.5, 9LL),
       F("12 1", "%@Ld %d", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12),
+      // One argument used as a double and as a string: the string sees a null pointer.
+      F("1.500000|(null)", "%@Af|%@As", 1.5),
       F("1 13", "%d%~d%~d%~d%~d%~d%~d%~d%~d%~d%~d%~d %d", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
         13),
   });
@@ -224,7 +226,13 @@ TEST(FormatEngine, FlushPatternOfTheBuffer) {
   const std::string run128(128, 'a'), run129(129, 'b');
   std::string manyShort;  // 20 runs of 99 chars, each followed by "%%"
   for (int i = 0; i < 20; ++i) manyShort += std::string(99, 'c') + "%%";
+  std::string pending1110;  // 11 runs of 100 chars with a '%' between them: 1110 pending
+  for (int i = 0; i < 11; ++i) pending1110 += (i ? "%%" : "") + std::string(100, 'p');
   const FlushCase cases[] = {
+      // A field that still fits behind the pending chars fills the buffer to its 2248 chars.
+      {pending1110 + "%1138d", {2248}},
+      // One that does not: the pending chars first, then the padding in pieces of 256.
+      {pending1110 + "%1139d", {1110, 256, 256, 256, 256, 114, 1}},
       {"", {}},
       {"abc%d", {4}},
       {run128, {128}},

@@ -78,4 +78,32 @@ TEST(TextListFormat, SetsAndAppendsOnlyInRange) {
   EXPECT_EQ(list.GetCount(), 1);
 }
 
+TEST(TextListFormat, SortedInserts) {
+  CTextList list;
+  for (const char* t : {"b", "d", "f"}) list.Insert(t);
+  EXPECT_EQ(list.InsertSortedFormat(0, "%c", 'e'), 0);  // absent without flag 8: index 0
+  list.Remove(0);
+  EXPECT_EQ(list.InsertSortedFormat(8, "%c", 'e'), 2);
+  EXPECT_EQ(list.InsertSortedFormat(nullptr, 8 | 4, "%s", "b"), 1);  // after the equal item
+  EXPECT_EQ(list.InsertSortedFormat(8 | 1, "%s", "A"), 0);           // case-blind
+  ASSERT_EQ(list.GetCount(), 6);
+  const char* order[] = {"A", "b", "b", "d", "e", "f"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Text(list, i), order[i]) << i;
+
+  CTextList keyed(8);
+  const int32_t h5[2] = {5, 0}, h9[2] = {9, 0}, h7[2] = {7, 0}, h7b[2] = {7, 1};
+  keyed.InsertSortedFormatInt(h5, 8, "five");
+  keyed.InsertSortedFormatInt(h9, 8, "nine");
+  EXPECT_EQ(keyed.InsertSortedFormatInt(h7, 8, "%s", "seven"), 1);
+  EXPECT_EQ(keyed.GetHeaderInt(1), 7);
+  EXPECT_EQ(keyed.InsertSortedFormatIntText(h7, 8, "%s", "aaa"), 1);  // key 7, then "aaa" first
+  EXPECT_EQ(Text(keyed, 2), "seven");
+  EXPECT_EQ(keyed.InsertSortedFormatInt64(h7b, 8, "%d", 71), 4);  // 1:7 after every 0:x
+  EXPECT_EQ(Text(keyed, 4), "71");
+  // A header too short for the key: the search fails and the item goes to index 0.
+  CTextList bare;
+  bare.Insert("x");
+  EXPECT_EQ(bare.InsertSortedFormatInt(h9, 8, "y"), 0);
+}
+
 }  // namespace

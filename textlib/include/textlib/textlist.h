@@ -196,6 +196,23 @@ class CTextList {
   int32_t AppendFormatV(const void* header, int32_t index, const char* format, va_list args);
   int32_t AppendFormatHdr(const void* header, int32_t index, const char* format, ...);
   int32_t AppendFormat(int32_t index, const char* format, ...);
+  // Formatted sorted inserts: the search runs over the whole list under the flags (see the
+  // sorted lookups below), keyed by the text, or by the header's first word (IntText, Int) or
+  // first two words (Int64); a -1 from the search (an absent key without flag 8) inserts at 0.
+  // Returns the new item's index.
+  int32_t InsertSortedFormatV(const void* header, int32_t flags, const char* format,
+                              va_list args);
+  int32_t InsertSortedFormatIntTextV(const void* header, int32_t flags, const char* format,
+                                     va_list args);
+  int32_t InsertSortedFormatIntV(const void* header, int32_t flags, const char* format,
+                                 va_list args);
+  int32_t InsertSortedFormatInt64V(const void* header, int32_t flags, const char* format,
+                                   va_list args);
+  int32_t InsertSortedFormat(const void* header, int32_t flags, const char* format, ...);
+  int32_t InsertSortedFormat(int32_t flags, const char* format, ...);
+  int32_t InsertSortedFormatIntText(const void* header, int32_t flags, const char* format, ...);
+  int32_t InsertSortedFormatInt(const void* header, int32_t flags, const char* format, ...);
+  int32_t InsertSortedFormatInt64(const void* header, int32_t flags, const char* format, ...);
 
   // Joins give a new block (free with delete[]) in out; -1 and NULL only when the result would
   // pass 2 GiB. JoinMulti: every text and a zero, then one more zero; the size with both zeros.

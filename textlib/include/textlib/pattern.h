@@ -1,0 +1,67 @@
+// The pattern matcher (PatternMatch: literals, '?' and '*', backslash escapes for blank runs,
+// words, boundaries, class masks and character sets) and the wildcard matcher (WildMatch, lists
+// of wildcards). The formatting engine finds code shapes with the first; the file filters and
+// the directory listing test names with the second.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// Flags of PatternMatch and WildMatch.
+inline constexpr DWORD PM_IGNORECASE = 0x1;  // letters compare without case (the case tables)
+// PatternMatch: a pattern of three or more chars ending in ".*" is matched without those two.
+// WildMatch: a pattern of three or more chars ending in "*.*" is matched as if it ended in "*".
+inline constexpr DWORD PM_DROP_DOTSTAR = 0x2;
+inline constexpr DWORD PM_PREFIX = 0x4;           // result: the chars matched at the text's start
+inline constexpr DWORD PM_NOT_AT_START = 0x8;     // the text does not begin the subject
+inline constexpr DWORD PM_AFTER_WORDCHAR = 0x10;  // the char before the text is an identifier char
+inline constexpr DWORD PM_INNER = 0x20;           // with PM_PREFIX: no match gives -1 instead of 0
+
+// Results (easy to invert, so read them twice):
+// - whole mode (neither PM_PREFIX nor PM_INNER): 0 when the pattern matches the whole text,
+//   1 when it does not;
+// - PM_PREFIX: the number of chars matched from the text's start (with a trailing '*' the whole
+//   length); 0 for no match, which cannot be told from an empty match;
+// - PM_PREFIX with PM_INNER (PM_INNER alone counts as both): the chars matched, -1 for no match.
+// The search takes the first success in its fixed order and never looks for a better one:
+// "\.(*)\.{" matches "(a) {" and "(a)(b) {" but not "(a) {x) {", because after the first ')'
+// the rest already matches a prefix.
+//
+// Work budget: the matchers back-track, so every call counts its steps (one for each element
+// tried at a text position, each candidate position of a '*' or a back-off, each nested try,
+// and one for each text char a run scans). A call may take at most
+//   PM_STEP_FACTOR x (elements of the pattern) x (text length + 1)
+// steps and may nest at most PM_MAX_NESTING tries of the pattern's rest inside each other; a
+// call that would exceed either reports no match. Ordinary patterns stay far below both on
+// texts of any length (the engine's patterns use a few percent of the budget on lines of
+// 100,000 chars); only pathological combinations of stars and runs reach them.
+inline constexpr uint64_t PM_STEP_FACTOR = 16;
+inline constexpr int PM_MAX_NESTING = 256;
+
+// What one call cost, for tests and measurements.
+struct PatternMatchStats {
+  uint64_t Steps;   // steps taken
+  uint64_t Budget;  // steps allowed
+  BOOL Exhausted;   // the budget or the nesting limit ended the search (the result is no match)
+};
+
+// Wildcards only ('*' and '?'; a backslash is an ordinary char), with the flags PM_IGNORECASE,
+// PM_DROP_DOTSTAR (the "*.*" form), PM_PREFIX and PM_INNER, the results, the search order and
+// the budget of PatternMatch. Letters compare as MemCompareWild does.
+int WildMatch(const char* pattern, int patternLength, const char* text, int textLength,
+              DWORD flags);
+int WildMatchW(const WCHAR* pattern, int patternLength, const WCHAR* text, int textLength,
+               DWORD flags);
+int WildMatchEx(const char* pattern, int patternLength, const char* text, int textLength,
+                DWORD flags, PatternMatchStats* stats);
+
+// Tests the text against a list of wildcards separated by separator (with separator 0: a
+// sequence of terminated items ended by an empty item, i.e. two terminators). Each item goes to
+// WildMatch with flags (callers pass PM_IGNORECASE and PM_DROP_DOTSTAR; an item counts when
+// WildMatch gives 0, which is a match only in whole mode). Result: the 1-based
+// number of the first item that matches, -1 when none does, 0 for a null or empty list. An
+// empty item (as in "*.c;;*.h") matches only the empty text.
+int WildMatchList(const char* text, int textLength, const char* list, DWORD flags, char separator);
+int WildMatchListW(const WCHAR* text, int textLength, const WCHAR* list, DWORD flags,
+                   WCHAR separator);

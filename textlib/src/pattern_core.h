@@ -1,0 +1,638 @@
+// The matching engine shared by PatternMatch and WildMatch: one template over the unit type
+// (char, WCHAR) and the pattern language (with or without backslash escapes). Elements are
+// parsed as they are reached, nothing is allocated, and every call runs under a step budget.
+#pragma once
+
+#include <cstdint>
+
+#include "charunit.h"
+#include "textlib/casecmp.h"
+#include "textlib/charclass.h"
+#include "textlib/pattern.h"
+
+namespace textlib_detail {
+
+enum class ElemKind : uint8_t {
+  Literal,       // chars compared in one pass, '?' matching any char
+  Star,          // a run of '*' and '?'
+  Run,           // a run of class or set members that may give chars back
+  Word,          // \w, \z
+  WordEnd,       // \f
+  WordStart,     // \g
+  SubjectStart,  // \a
+  TextEnd,       // \e
+  One,           // one char that passes the test
+  Optional,      // one char when it passes the test, else nothing
+  Bar,           // \|SET|
+  Exact,         // one char compared exactly
+  Char,          // one char compared under the case flag (a C escape)
+  LineEnd,       // \q
+  Bad,           // malformed: never matches
+};
+
+enum class CharTestKind : uint8_t { Class, Set, NotSet };
+
+struct Elem {
+  ElemKind kind = ElemKind::Bad;
+  CharTestKind test = CharTestKind::Class;
+  bool emptyOnlyAtStart = false;  // \_ and \- may be empty only at the subject's start
+  bool digitFirst = false;        // \z
+  int begin = 0;                  // literal: first char; set: first char of the members
+  int end = 0;                    // literal: one past its last char; set: index of the closer
+  int next = 0;                   // index of the following element
+  int minKeep = 1;                // run: the fewest chars it gives back down to
+  int questions = 0;              // star run: its number of '?'
+  DWORD mask = 0;                 // class tests
+  unsigned ch = 0;                // exact and C-escape chars; the closing char of a set
+};
+
+// An identifier char for the word flag, \f and \g (16-bit units above 255 count as one).
+template <class Ch>
+inline bool IsIdent(Ch c) {
+  const unsigned u = UnitValue(c);
+  if (sizeof(Ch) > 1 && u > 255) return true;
+  return (CharClassTable[u] & CC_IDENT_LATIN1) != 0;
+}
+
+// Class test of the one-char escapes: a 16-bit unit above 255 is a member of every class.
+template <class Ch>
+inline bool OneClass(Ch c, DWORD mask) {
+  const unsigned u = UnitValue(c);
+  if (sizeof(Ch) > 1 && u > 255) return mask != 0;
+  return (CharClassTable[u] & mask) != 0;
+}
+
+// Class test of the runs: a 16-bit unit above 255 has the class CC_OTHER.
+template <class Ch>
+inline bool RunClass(Ch c, DWORD mask) {
+  return (SpanClass(c) & mask) != 0;
+}
+
+inline bool LiteralAt(const char* lit, const char* text, int n, bool fold) {
+  return (fold ? MemCompareWild(lit, text, n, TRUE) : MemCompareWildExact(lit, text, n)) == 0;
+}
+inline bool LiteralAt(const WCHAR* lit, const WCHAR* text, int n, bool fold) {
+  return (fold ? MemCompareWildW(lit, text, n, TRUE) : MemCompareWildExactW(lit, text, n)) == 0;
+}
+
+// Two char values equal, letters folded as the case-blind compares fold them.
+template <class Ch>
+inline bool SameChar(unsigned a, unsigned b, bool fold) {
+  if (a == b) return true;
+  if (!fold) return false;
+  const Ch ca = static_cast<Ch>(a);
+  const Ch cb = static_cast<Ch>(b);
+  if constexpr (sizeof(Ch) == 1) {
+    return MemICompare(&ca, &cb, 1) == 0;
+  } else {
+    return MemICompareW(&ca, &cb, 1) == 0;
+  }
+}
+
+// The language without escapes: WildMatch.
+struct WildLang {
+  static constexpr bool kEscapes = false;
+  // "*.*" at the end of three or more chars counts as "*".
+  template <class Ch>
+  static void DropDotStar(const Ch* pat, int* length) {
+    const int n = *length;
+    if (n >= 3 && pat[n - 3] == '*' && pat[n - 2] == '.' && pat[n - 1] == '*') *length = n - 2;
+  }
+  // Never called: without escapes there are no sets or masks to read.
+  template <class Ch>
+  static unsigned Unescape(const Ch*, int, int* used) {
+    *used = 1;
+    return '\\';
+  }
+  template <class Ch>
+  static DWORD HexMask(const Ch*, int) {
+    return 0;
+  }
+};
+
+template <class Ch, class Lang>
+class Matcher {
+ public:
+  Matcher(uint64_t budget) : budget_(budget) {}
+
+  uint64_t steps() const { return steps_; }
+  bool exhausted() const { return exhausted_; }
+
+  // Counts the elements of a pattern; the budget scales with them.
+  static int CountElements(const Ch* pat, int plen) {
+    int count = 0;
+    for (int i = 0; i < plen; i = Parse(pat, i, plen).next) ++count;
+    return count;
+  }
+
+  // Parses the element that begins at pattern index i (< plen).
+  static Elem Parse(const Ch* pat, int i, int plen) {
+    Elem e;
+    const unsigned c = UnitValue(pat[i]);
+    if (c == '*') {
+      int j = i;
+      for (; j < plen && (pat[j] == '*' || pat[j] == '?'); ++j) {
+        if (pat[j] == '?') ++e.questions;
+      }
+      e.kind = ElemKind::Star;
+      e.next = j;
+      return e;
+    }
+    if (!IsEscapeStart(c)) {
+      int j = i + 1;
+      while (j < plen && pat[j] != '*' && !IsEscapeStart(UnitValue(pat[j]))) ++j;
+      e.kind = ElemKind::Literal;
+      e.begin = i;
+      e.end = j;
+      e.next = j;
+      return e;
+    }
+    if constexpr (Lang::kEscapes) {
+      return ParseEscape(pat, i, plen);
+    } else {
+      return e;  // not reached: there are no escapes
+    }
+  }
+
+  // Matches pat against text (see Algorithms in the header); trailing tells that the caller
+  // removed stars from the pattern's end.
+  int Match(const Ch* pat, int plen, const Ch* text, int tlen, DWORD flags, bool trailing) {
+    const bool prefix = (flags & (PM_PREFIX | PM_INNER)) != 0;
+    const int noMatch = (flags & PM_INNER) ? -1 : (prefix ? 0 : 1);
+    const bool fold = (flags & PM_IGNORECASE) != 0;
+    const bool atStart = (flags & PM_NOT_AT_START) == 0;
+    if (!Step()) return noMatch;
+    if (plen <= 0) return (prefix || tlen == 0) ? 0 : 1;
+
+    auto wordAt = [&](int x) {
+      return x > 0 ? IsIdent(text[x - 1]) : (flags & PM_AFTER_WORDCHAR) != 0;
+    };
+    auto finish = [&](int total) {
+      if (!prefix) return (total == tlen || trailing) ? 0 : 1;
+      return trailing ? tlen : total;
+    };
+
+    int pos = 0;
+    for (int i = 0; i < plen;) {
+      if (!Step()) return noMatch;
+      if (pos == tlen) {
+        if (!EndAccepts(pat, i, plen, wordAt(pos), atStart && pos == 0) || exhausted_) {
+          return noMatch;
+        }
+        return finish(pos);
+      }
+      const Elem e = Parse(pat, i, plen);
+      switch (e.kind) {
+        case ElemKind::Literal: {
+          const int len = e.end - e.begin;
+          if (tlen - pos < len || !LiteralAt(pat + e.begin, text + pos, len, fold)) return noMatch;
+          pos += len;
+          break;
+        }
+        case ElemKind::Star: {
+          if (tlen - pos < e.questions) return noMatch;
+          if (e.next == plen) {
+            trailing = true;
+            return finish(pos);
+          }
+          pos += e.questions;
+          int litBegin = e.next;
+          int litLen = 0;
+          int restAt = e.next;
+          if (!IsEscapeStart(UnitValue(pat[e.next]))) {
+            const Elem lit = Parse(pat, e.next, plen);
+            litBegin = lit.begin;
+            litLen = lit.end - lit.begin;
+            restAt = lit.next;
+          }
+          int start = pos;
+          if constexpr (Lang::kEscapes) {
+            // Before a word end the literal can only end where the word ends.
+            if (WordEndFollows(pat, restAt, plen)) {
+              int run = 0;
+              while (pos + run < tlen && IsIdent(text[pos + run])) ++run;
+              if (!Step(run)) return noMatch;
+              if (run >= litLen) start = pos + run - litLen;
+            }
+          }
+          for (int p = start; tlen - p >= litLen; ++p) {
+            if (!Step()) return noMatch;
+            if (litLen > 0 && !LiteralAt(pat + litBegin, text + p, litLen, fold)) continue;
+            const int after = p + litLen;
+            if (restAt == plen) {
+              if (prefix) return finish(after);
+              if (after == tlen || trailing) return 0;
+              continue;
+            }
+            const int r = Nested(pat, restAt, plen, text, after, tlen, flags);
+            if (exhausted_) return noMatch;
+            if (r >= 0) return finish(after + r);
+          }
+          return noMatch;
+        }
+        case ElemKind::Run: {
+          int n = 0;
+          while (pos + n < tlen && RunTest(pat, e, text[pos + n], fold)) ++n;
+          if (!Step(n)) return noMatch;
+          if (n == 0 && e.emptyOnlyAtStart && !(atStart && pos == 0)) return noMatch;
+          if (e.next < plen && n >= e.minKeep) {
+            // A run that took the rest of the text keeps it when nothing more is needed there.
+            const bool endOk =
+                pos + n == tlen && EndAccepts(pat, e.next, plen, wordAt(pos + n), false);
+            if (exhausted_) return noMatch;
+            if (!endOk) {
+              // Only a count after which the rest's first literal char fits is worth a try.
+              const bool litNext = !IsEscapeStart(UnitValue(pat[e.next])) && pat[e.next] != '*';
+              for (int c = n; c >= e.minKeep; --c) {
+                if (!Step()) return noMatch;
+                if (litNext &&
+                    (pos + c >= tlen || !LiteralAt(pat + e.next, text + pos + c, 1, fold))) {
+                  continue;
+                }
+                const int r = Nested(pat, e.next, plen, text, pos + c, tlen, flags);
+                if (exhausted_) return noMatch;
+                if (r >= 0) return finish(pos + c + r);
+              }
+              return noMatch;
+            }
+          }
+          pos += n;
+          break;
+        }
+        case ElemKind::Word: {
+          if (wordAt(pos)) return noMatch;
+          int n = 0;
+          while (pos + n < tlen && RunClass(text[pos + n], CC_IDENT_LATIN1)) ++n;
+          if (!Step(n)) return noMatch;
+          if (n == 0) return noMatch;
+          if (e.digitFirst && !(text[pos] >= '0' && text[pos] <= '9')) return noMatch;
+          pos += n;
+          break;
+        }
+        case ElemKind::WordEnd:
+          if (!wordAt(pos) || IsIdent(text[pos])) return noMatch;
+          break;
+        case ElemKind::WordStart:
+          if (wordAt(pos) || !IsIdent(text[pos])) return noMatch;
+          break;
+        case ElemKind::SubjectStart:
+          if (!(atStart && pos == 0)) return noMatch;
+          break;
+        case ElemKind::TextEnd:
+          return noMatch;  // text remains
+        case ElemKind::One:
+          if (!CharTest(pat, e, text[pos], fold)) return noMatch;
+          ++pos;
+          break;
+        case ElemKind::Optional:
+          if (CharTest(pat, e, text[pos], fold)) ++pos;
+          break;
+        case ElemKind::Bar: {
+          if (e.next == plen) {
+            int n = 0;
+            while (pos + n < tlen && !InSet(pat, e, UnitValue(text[pos + n]), fold)) ++n;
+            if (!Step(n)) return noMatch;
+            pos += n;
+            break;
+          }
+          for (int x = pos;; ++x) {
+            if (!Step()) return noMatch;
+            const bool stop = x == tlen || InSet(pat, e, UnitValue(text[x]), fold);
+            const int r = Nested(pat, e.next, plen, text, x, tlen, flags);
+            if (exhausted_) return noMatch;
+            if (r >= 0) return finish(x + r);
+            if (stop) return noMatch;
+          }
+        }
+        case ElemKind::Exact:
+          if (UnitValue(text[pos]) != e.ch) return noMatch;
+          ++pos;
+          break;
+        case ElemKind::Char:
+          if (!SameChar<Ch>(e.ch, UnitValue(text[pos]), fold)) return noMatch;
+          ++pos;
+          break;
+        case ElemKind::LineEnd: {
+          // 8-bit bytes from 0x80 up count as below LF.
+          auto above = [](unsigned u, unsigned limit) {
+            return u >= limit && (sizeof(Ch) > 1 || u < 0x80);
+          };
+          const unsigned u = UnitValue(text[pos]);
+          if (above(u, 0x0D) && pos + 1 < tlen && text[pos + 1] == '\n') {
+            pos += 2;
+          } else if (above(u, 0x0A)) {
+            pos += 1;
+          } else {
+            return noMatch;
+          }
+          break;
+        }
+        case ElemKind::Bad:
+          return noMatch;
+      }
+      i = e.next;
+    }
+    return finish(pos);
+  }
+
+ private:
+  static constexpr bool IsEscapeStart(unsigned c) { return Lang::kEscapes && c == '\\'; }
+
+  bool Step(uint64_t n = 1) {
+    steps_ += n;
+    if (steps_ > budget_) exhausted_ = true;
+    return !exhausted_;
+  }
+
+  // The rest of the pattern from restAt as a prefix of the text from x: the chars it matched,
+  // or -1.
+  int Nested(const Ch* pat, int restAt, int plen, const Ch* text, int x, int tlen, DWORD flags) {
+    if (exhausted_) return -1;
+    if (depth_ >= PM_MAX_NESTING) {
+      exhausted_ = true;
+      return -1;
+    }
+    DWORD inner = PM_PREFIX | PM_INNER | PM_NOT_AT_START | (flags & PM_IGNORECASE);
+    if (x > 0 ? IsIdent(text[x - 1]) : (flags & PM_AFTER_WORDCHAR) != 0) inner |= PM_AFTER_WORDCHAR;
+    ++depth_;
+    const int r = Match(pat + restAt, plen - restAt, text + x, tlen - x, inner, false);
+    --depth_;
+    return exhausted_ ? -1 : r;
+  }
+
+  // Whether the elements from i can match nothing at the end of the text.
+  bool EndAccepts(const Ch* pat, int i, int plen, bool word, bool subjectStart) {
+    while (i < plen) {
+      if (!Step()) return false;
+      const Elem e = Parse(pat, i, plen);
+      switch (e.kind) {
+        case ElemKind::Star:
+          if (e.questions > 0) return false;
+          break;
+        case ElemKind::Run:
+          if (e.emptyOnlyAtStart && !subjectStart) return false;
+          break;
+        case ElemKind::WordEnd:
+          if (!word) return false;
+          break;
+        case ElemKind::SubjectStart:
+          if (!subjectStart) return false;
+          break;
+        case ElemKind::TextEnd:
+        case ElemKind::Optional:
+        case ElemKind::Bar:
+          break;
+        default:
+          return false;
+      }
+      i = e.next;
+    }
+    return true;
+  }
+
+  // Whether a \f follows at i with only elements between that can match nothing at the end.
+  bool WordEndFollows(const Ch* pat, int i, int plen) {
+    while (i < plen) {
+      const Elem e = Parse(pat, i, plen);
+      switch (e.kind) {
+        case ElemKind::WordEnd:
+          return true;
+        case ElemKind::Run:
+          if (e.emptyOnlyAtStart) return false;
+          break;
+        case ElemKind::TextEnd:
+        case ElemKind::Optional:
+        case ElemKind::Bar:
+          break;
+        default:
+          return false;
+      }
+      i = e.next;
+    }
+    return false;
+  }
+
+  // One member of a set at index j (before the closer): its value; *next gets the index after.
+  static unsigned SetMember(const Ch* pat, int j, int limit, unsigned closer, int* next) {
+    if (pat[j] != '\\' || j + 1 >= limit) {
+      *next = j + 1;
+      return UnitValue(pat[j]);
+    }
+    if (UnitValue(pat[j + 1]) == closer) {
+      *next = j + 2;
+      return closer;
+    }
+    int used = 1;
+    const unsigned v = Lang::Unescape(pat + j, limit - j, &used);
+    *next = j + (used < 1 ? 1 : used);
+    return v;
+  }
+
+  static bool InSet(const Ch* pat, const Elem& e, unsigned c, bool fold) {
+    for (int j = e.begin; j < e.end;) {
+      if (SameChar<Ch>(SetMember(pat, j, e.end, e.ch, &j), c, fold)) return true;
+    }
+    return false;
+  }
+
+  static bool CharTest(const Ch* pat, const Elem& e, Ch c, bool fold) {
+    switch (e.test) {
+      case CharTestKind::Class:
+        return OneClass(c, e.mask);
+      case CharTestKind::Set:
+        return InSet(pat, e, UnitValue(c), fold);
+      case CharTestKind::NotSet:
+        return !InSet(pat, e, UnitValue(c), fold);
+    }
+    return false;
+  }
+
+  static bool RunTest(const Ch* pat, const Elem& e, Ch c, bool fold) {
+    return e.test == CharTestKind::Class ? RunClass(c, e.mask) : InSet(pat, e, UnitValue(c), fold);
+  }
+
+  // A set argument from index j: the members up to the first unescaped closer.
+  static void ParseSet(const Ch* pat, int j, int plen, unsigned closer, Elem* e) {
+    e->begin = j;
+    e->ch = closer;
+    while (j < plen) {
+      if (UnitValue(pat[j]) == closer) {
+        e->end = j;
+        e->next = j + 1;
+        return;
+      }
+      SetMember(pat, j, plen, closer, &j);
+    }
+    e->kind = ElemKind::Bad;  // no closer: the set reaches the pattern's end
+    e->end = plen;
+    e->next = plen;
+  }
+
+  // A class mask argument from index j: hexadecimal digits and an optional closer.
+  static void ParseMask(const Ch* pat, int j, int plen, unsigned closer, Elem* e) {
+    int digits = 0;
+    while (j + digits < plen && OneClassDigit(pat[j + digits])) ++digits;
+    e->mask = digits > 0 ? Lang::HexMask(pat + j, digits) : 0;
+    j += digits;
+    if (j < plen && UnitValue(pat[j]) == closer) ++j;
+    e->next = j;
+  }
+
+  static bool OneClassDigit(Ch c) {
+    const unsigned u = UnitValue(c);
+    return u <= 255 && (CharClassTable[u] & CC_HEXDIGIT) != 0;
+  }
+
+  static Elem ParseEscape(const Ch* pat, int i, int plen) {
+    Elem e;
+    if (i + 1 >= plen) {  // a backslash that ends the pattern
+      e.kind = ElemKind::Exact;
+      e.ch = '\\';
+      e.next = i + 1;
+      return e;
+    }
+    const unsigned x = UnitValue(pat[i + 1]);
+    e.next = i + 2;
+    switch (x) {
+      case '.':
+      case '+':
+      case '_':
+      case '-':
+        e.kind = ElemKind::Run;
+        e.mask = x == '+' ? CC_WHITE : x == '-' ? CC_NEWLINE : CC_BLANK;
+        e.minKeep = (x == '_' || x == '-') ? 2 : 1;
+        e.emptyOnlyAtStart = x == '_' || x == '-';
+        break;
+      case 'w':
+      case 'z':
+        e.kind = ElemKind::Word;
+        e.digitFirst = x == 'z';
+        break;
+      case 'f':
+        e.kind = ElemKind::WordEnd;
+        break;
+      case 'g':
+        e.kind = ElemKind::WordStart;
+        break;
+      case 'a':
+        e.kind = ElemKind::SubjectStart;
+        break;
+      case 'e':
+        e.kind = ElemKind::TextEnd;
+        break;
+      case 'h':
+      case 'm':
+      case 'o':
+      case 'p':
+        e.kind = ElemKind::One;
+        e.mask = x == 'h' ? CC_HEXDIGIT : x == 'm' ? 0xE : x == 'o' ? CC_IDENT : CC_DIGIT;
+        break;
+      case '#':
+      case '$':
+      case '&':
+        e.kind = x == '#' ? ElemKind::Run : x == '$' ? ElemKind::Optional : ElemKind::One;
+        ParseMask(pat, i + 2, plen, x, &e);
+        break;
+      case '(':
+        e.kind = ElemKind::Optional;
+        e.test = CharTestKind::Set;
+        ParseSet(pat, i + 2, plen, ')', &e);
+        break;
+      case '[':
+        e.kind = ElemKind::One;
+        e.test = CharTestKind::Set;
+        ParseSet(pat, i + 2, plen, ']', &e);
+        break;
+      case '{':
+        e.kind = ElemKind::One;
+        e.test = CharTestKind::NotSet;
+        ParseSet(pat, i + 2, plen, '}', &e);
+        break;
+      case '<':
+        e.kind = ElemKind::Run;
+        e.test = CharTestKind::Set;
+        ParseSet(pat, i + 2, plen, '>', &e);
+        break;
+      case '|':
+        e.kind = ElemKind::Bar;
+        e.test = CharTestKind::Set;
+        ParseSet(pat, i + 2, plen, '|', &e);
+        break;
+      case '*':
+      case '?':
+      case '\\':
+        e.kind = ElemKind::Exact;
+        e.ch = x;
+        break;
+      case 'q':
+        e.kind = ElemKind::LineEnd;
+        break;
+      default: {
+        int used = 1;
+        const unsigned v = Lang::Unescape(pat + i, plen - i, &used);
+        if (used <= 1) {  // no C escape: a backslash, and the char begins the next element
+          e.kind = ElemKind::Exact;
+          e.ch = '\\';
+          e.next = i + 1;
+        } else {
+          e.kind = ElemKind::Char;
+          e.ch = v;
+          e.next = i + used;
+        }
+        break;
+      }
+    }
+    return e;
+  }
+
+  uint64_t budget_;
+  uint64_t steps_ = 0;
+  int depth_ = 0;
+  bool exhausted_ = false;
+};
+
+// One call of a matcher: lengths clamped, the dot-star flag, the trailing stars, the budget.
+template <class Ch, class Lang>
+int MatchCall(const Ch* pat, int plen, const Ch* text, int tlen, DWORD flags,
+              PatternMatchStats* stats) {
+  if (pat == nullptr || plen < 0) plen = 0;
+  if (text == nullptr || tlen < 0) tlen = 0;
+  const bool prefix = (flags & (PM_PREFIX | PM_INNER)) != 0;
+  const int noMatch = (flags & PM_INNER) ? -1 : (prefix ? 0 : 1);
+  if (stats) *stats = PatternMatchStats{0, 0, FALSE};
+  if (plen == 0) return (prefix || tlen == 0) ? 0 : 1;
+
+  if (flags & PM_DROP_DOTSTAR) Lang::DropDotStar(pat, &plen);
+
+  // Stars at the end accept the rest of the text. Only a star run that ends the pattern counts
+  // (an escaped '*' stays a char).
+  int elements = 0;
+  int lastBegin = 0;
+  bool lastIsStar = false;
+  using M = Matcher<Ch, Lang>;
+  for (int i = 0; i < plen;) {
+    const Elem e = M::Parse(pat, i, plen);
+    ++elements;
+    lastBegin = i;
+    lastIsStar = e.kind == ElemKind::Star;
+    i = e.next;
+  }
+  bool trailing = false;
+  if (lastIsStar && pat[plen - 1] == '*') {
+    while (plen > lastBegin && pat[plen - 1] == '*') --plen;
+    trailing = true;
+    if (plen == lastBegin) --elements;
+  }
+  if (plen == 0) return prefix ? tlen : 0;
+
+  const uint64_t perChar = PM_STEP_FACTOR * static_cast<uint64_t>(elements);
+  const uint64_t chars = static_cast<uint64_t>(tlen) + 1;
+  const uint64_t budget = perChar > UINT64_MAX / chars ? UINT64_MAX : perChar * chars;
+  M m(budget);
+  int r = m.Match(pat, plen, text, tlen, flags, trailing);
+  if (m.exhausted()) r = noMatch;
+  if (stats) *stats = PatternMatchStats{m.steps(), budget, m.exhausted() ? TRUE : FALSE};
+  return r;
+}
+
+}  // namespace textlib_detail
