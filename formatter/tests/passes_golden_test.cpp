@@ -3,6 +3,7 @@
 // over the output changes at most trailing whitespace, and the code tokens stay as they were apart
 // from braces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,7 +121,9 @@ std::vector<std::string> CodeTokens(const std::string& s, int* braceBalance) {
 // Formats source into a file of the given extension under a fresh folder; returns the output.
 std::string FormatBytes(const std::string& name, const std::string& source,
                         const std::string& ext) {
-  const fs::path work = fs::temp_directory_path() / ("qf_passes_" + name);
+  // One folder per test process: CTest runs the cases side by side.
+  const fs::path work =
+      fs::temp_directory_path() / ("qf_passes_" + name + "_" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   const fs::path in = work / ("input" + ext);
@@ -200,7 +203,8 @@ TEST_P(PassesFixture, CodeTokensStayApartFromBraces) {
   Active[OPT_OLD_STYLE_PARAMETERS] = 0;
   const std::string source = ReadBytes(run.file);
   const std::string output =
-      FormatBytes(run.file.stem().stem().string() + "_tokens", source, SourceExtension(run.file));
+      FormatBytes(run.file.stem().stem().string() + std::to_string(run.braceMode) + "_tokens",
+                  source, SourceExtension(run.file));
   int balanceIn = 0, balanceOut = 0;
   const std::vector<std::string> before = CodeTokens(source, &balanceIn);
   const std::vector<std::string> after = CodeTokens(output, &balanceOut);
