@@ -628,8 +628,9 @@ void Engine<C>::Integer(const Conversion<C>& cv, uint64_t raw) {
     case 'p':
       nd = FormatHex64(value, digits, kFormatDigitsUpper);
       break;
-    default:
-      nd = FormatDecimal64(value, digits);
+    default:  // 32-bit division where the value allows it: much faster than 64-bit
+      nd = value <= 0xFFFFFFFFu ? FormatDecimal32(static_cast<uint32_t>(value), digits)
+                                : FormatDecimal64(value, digits);
       break;
   }
   if (conv == 'D' || conv == 'U') {

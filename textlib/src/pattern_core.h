@@ -206,6 +206,16 @@ class Matcher {
             restAt = lit.next;
           }
           int start = pos;
+          // Before a run that only its longest count can follow, every start inside a run of
+          // its members ends the same way as the first one: one try per run of members.
+          bool skipRuns = false;
+          Elem runAfter;
+          if constexpr (Lang::kEscapes) {
+            if (litLen == 0) {
+              runAfter = Parse(pat, restAt, plen);
+              skipRuns = runAfter.kind == ElemKind::Run && OnlyLongest(pat, runAfter, plen, fold);
+            }
+          }
           if constexpr (Lang::kEscapes) {
             // Before a word end the literal can only end where the word ends.
             if (WordEndFollows(pat, restAt, plen)) {
@@ -227,13 +237,17 @@ class Matcher {
             const int r = Nested(pat, restAt, plen, text, after, tlen, flags);
             if (exhausted_) return noMatch;
             if (r >= 0) return finish(after + r);
+            if (skipRuns && p < tlen && RunTest(pat, runAfter, text[p], fold)) {
+              p = RunEnd(pat + restAt, pat + restAt, runAfter, text, p, tlen, fold);
+              if (exhausted_) return noMatch;
+              // (the member run's end gives the same answer too)
+            }
           }
           return noMatch;
         }
         case ElemKind::Run: {
-          int n = 0;
-          while (pos + n < tlen && RunTest(pat, e, text[pos + n], fold)) ++n;
-          if (!Step(n)) return noMatch;
+          const int n = RunEnd(pat + i, pat, e, text, pos, tlen, fold) - pos;
+          if (exhausted_) return noMatch;
           if (n == 0 && e.emptyOnlyAtStart && !(atStart && pos == 0)) return noMatch;
           if (e.next < plen && n >= e.minKeep) {
             // A run that took the rest of the text keeps it when nothing more is needed there.
@@ -243,7 +257,8 @@ class Matcher {
             if (!endOk) {
               // Only a count after which the rest's first literal char fits is worth a try.
               const bool litNext = !IsEscapeStart(UnitValue(pat[e.next])) && pat[e.next] != '*';
-              for (int c = n; c >= e.minKeep; --c) {
+              const int lowest = OnlyLongest(pat, e, plen, fold) ? n : e.minKeep;
+              for (int c = n; c >= lowest; --c) {
                 if (!Step()) return noMatch;
                 if (litNext &&
                     (pos + c >= tlen || !LiteralAt(pat + e.next, text + pos + c, 1, fold))) {
@@ -344,6 +359,32 @@ class Matcher {
     return !exhausted_;
   }
 
+  // The end of the run of members of run element e (which begins at elem in the pattern) from
+  // text index from. Tries at many starts inside one stretch of members would scan it again and
+  // again; the last stretch found for each element is remembered, so such tries cost one step.
+  int RunEnd(const Ch* elem, const Ch* pat, const Elem& e, const Ch* text, int from, int tlen,
+             bool fold) {
+    const Ch* start = text + from;
+    RunMemo& memo = memo_[(reinterpret_cast<uintptr_t>(elem) / sizeof(Ch)) % kMemoSlots];
+    if (memo.elem == elem && start >= memo.from && start <= memo.end) {
+      Step();
+      return static_cast<int>(memo.end - text);
+    }
+    const bool known = memo.elem == elem;
+    int n = from;
+    while (n < tlen && RunTest(pat, e, text[n], fold)) {
+      ++n;
+      if (known && text + n == memo.from) {  // the remembered stretch follows on
+        Step(static_cast<uint64_t>(n - from));
+        memo.from = start;
+        return static_cast<int>(memo.end - text);
+      }
+    }
+    Step(static_cast<uint64_t>(n - from) + 1);
+    memo = RunMemo{elem, start, text + n};
+    return n;
+  }
+
   // The rest of the pattern from restAt as a prefix of the text from x: the chars it matched,
   // or -1.
   int Nested(const Ch* pat, int restAt, int plen, const Ch* text, int x, int tlen, DWORD flags) {
@@ -388,6 +429,27 @@ class Matcher {
       i = e.next;
     }
     return true;
+  }
+
+  // Whether only the longest count of a run can let the rest match: the rest begins with a
+  // literal char (or a star without '?' and then a literal char) that is no member of the run and
+  // is compared exactly, so every shorter count leaves a member where that char must stand (a
+  // star would pass over the members and search on exactly as after the longest count).
+  bool OnlyLongest(const Ch* pat, const Elem& run, int plen, bool fold) {
+    if (fold || run.next >= plen) return false;
+    int j = run.next;
+    if (pat[j] == '*') {
+      const Elem star = Parse(pat, j, plen);
+      if (star.questions > 0 || star.next >= plen || IsEscapeStart(UnitValue(pat[star.next]))) {
+        return false;
+      }
+      const Elem lit = Parse(pat, star.next, plen);
+      if (WordEndFollows(pat, lit.next, plen)) return false;
+      j = star.next;
+    } else if (IsEscapeStart(UnitValue(pat[j]))) {
+      return false;
+    }
+    return pat[j] != '?' && !RunTest(pat, run, pat[j], false);
   }
 
   // Whether a \f follows at i with only elements between that can match nothing at the end.
@@ -585,6 +647,13 @@ class Matcher {
     return e;
   }
 
+  struct RunMemo {
+    const Ch* elem = nullptr;  // where the run element begins in the pattern
+    const Ch* from = nullptr;  // a stretch of its members in the text
+    const Ch* end = nullptr;   // the first non-member after it (or the text's end)
+  };
+  static constexpr int kMemoSlots = 8;
+  RunMemo memo_[kMemoSlots];
   uint64_t budget_;
   uint64_t steps_ = 0;
   int depth_ = 0;

@@ -1,4 +1,9 @@
 // The whole public surface of the files, registry and system services.
 #pragma once
 
+#include "system/filetime.h"
+#include "system/findrecord.h"
+#include "system/normalise.h"
 #include "system/paths.h"
+#include "system/registry.h"
+#include "system/truecase.h"
