@@ -18,17 +18,17 @@ void BraceModeStep(const S& s) {
   const int old = s.On(OPT_OLD_STYLE_PARAMETERS) && CurrentFileIsC ? 1 : 0;
   switch (s.P(OPT_BRACE_MODE, 0)) {
     case 1:
-      pending::ReindentLines(1, old);
-      pending::AlignContinuationLines();
+      ReindentLines(1, old);
+      AlignContinuationLines();
       break;
     case 2:
-      pending::ReindentLines(2, old);
+      ReindentLines(2, old);
       break;
     default:
-      pending::AttachBracesToKeywords();
-      pending::AttachWhileToBrace();
-      pending::ReindentLines(0, old);
-      pending::AlignContinuationLines();
+      AttachBracesToKeywords();
+      AttachWhileToBrace();
+      ReindentLines(0, old);
+      AlignContinuationLines();
       break;
   }
 }
@@ -37,18 +37,18 @@ void BraceModeStep(const S& s) {
 const PassStep kPassTable[] = {
   { 1, OPT_IF_BLANKS,             [](const S&) { pending::RemoveKeywordBlanks(); }},
   { 2, OPT_JOIN_CALLS,            [](const S& s) { pending::JoinMultiLineCalls(s.P(38, 0)); }},
-  { 3, OPT_BRACE_NEW_LINE,        [](const S&) { pending::MoveBraceToNewLine(); }},
-  { 4, OPT_BRACE_NEW_LINE,        [](const S&) { pending::MoveTypeBraceToNewLine(); }},
+  { 3, OPT_BRACE_NEW_LINE,        [](const S&) { MoveBraceToNewLine(); }},
+  { 4, OPT_BRACE_NEW_LINE,        [](const S&) { MoveTypeBraceToNewLine(); }},
   { 5, OPT_IF_BLANK_LINES,        [](const S& s) { pending::TrimBlankLinesAtIf(s.P(3, 0), s.P(3, 1), s.P(3, 2), s.P(3, 3)); }},
   { 6, OPT_LINE_COMMENTS,         [](const S& s) { pending::ConvertToLineComments(s.P(4, 0)); }},
   { 7, OPT_HEX_NUMBERS,           [](const S& s) { pending::NormalizeHexNumbers(s.P(26, 0)); }},
-  { 8, OPT_SPLIT_BRACES,          [](const S& s) { pending::SplitDoubleBraces(s.P(5, 0)); }},
+  { 8, OPT_SPLIT_BRACES,          [](const S& s) { SplitDoubleBraces(s.P(5, 0)); }},
   { 9, OPT_BRACE_MODE,            BraceModeStep},
   {10, OPT_DECLARATIONS_AT_START, [](const S& s) { pending::MoveDeclarationsToStart(s.P(42, 0), s.P(42, 1), s.P(42, 2)); }},
   {11, OPT_DDK_HEADERS,           [](const S&) { pending::ConvertDdkHeaders(); }},
   {12, OPT_JOIN_PARAMETERS,       [](const S& s) { pending::JoinParameterLists(s.P(29, 0), s.P(29, 1), s.P(29, 3)); }},
   {13, OPT_TYPEDEF_NAME,          [](const S&) { pending::JoinTypedefName(); }},
-  {14, OPT_IF_BRACES,             [](const S& s) { pending::BracesAroundSingleIfParts(s.P(6, 0)); }},
+  {14, OPT_IF_BRACES,             [](const S& s) { BracesAroundSingleIfParts(s.P(6, 0)); }},
   {15, OPT_FOR_HEADERS,           [](const S&) { pending::NormalizeForHeaders(); }},
   {16, OPT_TURN_INC_DEC,          [](const S&) { pending::TurnIncDec(); }},
   {17, OPT_ARRAY_BRACKETS,        [](const S& s) { pending::AlignArrayIndexes(0, s.P(23, 0)); }},

@@ -57,12 +57,6 @@ inline int RemoveKeywordBlanks() {
 inline int JoinMultiLineCalls(int) {
   return 0;
 }
-inline int MoveBraceToNewLine() {
-  return 0;
-}
-inline int MoveTypeBraceToNewLine() {
-  return 0;
-}
 inline int TrimBlankLinesAtIf(int, int, int, int) {
   return 0;
 }
@@ -70,21 +64,6 @@ inline int ConvertToLineComments(int) {
   return 0;
 }
 inline int NormalizeHexNumbers(int) {
-  return 0;
-}
-inline int SplitDoubleBraces(int) {
-  return 0;
-}
-inline int ReindentLines(int, int) {
-  return 0;
-}
-inline int AlignContinuationLines() {
-  return 0;
-}
-inline int AttachBracesToKeywords() {
-  return 0;
-}
-inline int AttachWhileToBrace() {
   return 0;
 }
 inline int MoveDeclarationsToStart(int, int, int) {
@@ -97,9 +76,6 @@ inline int JoinParameterLists(int, int, int) {
   return 0;
 }
 inline int JoinTypedefName() {
-  return 0;
-}
-inline int BracesAroundSingleIfParts(int) {
   return 0;
 }
 inline int NormalizeForHeaders() {

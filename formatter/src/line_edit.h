@@ -1,0 +1,87 @@
+// Small line-editing helpers shared by the re-indentation and brace passes: reading and replacing
+// the text of a LineList item, inserting new items, and the keyword tests these passes share.
+// Every index is checked: a line that does not exist reads as an empty, non-code item.
+#pragma once
+
+#include <string>
+
+#include "engine.h"
+
+namespace lines {
+
+inline int Count() {
+  return LineList.GetCount();
+}
+inline bool Exists(int i) {
+  return i >= 0 && i < LineList.GetCount();
+}
+// Kind of item i; -1 when there is no such item.
+inline int KindOf(int i) {
+  return Exists(i) ? LineRecordAt(i)->Kind : -1;
+}
+inline bool IsCode(int i) {
+  return KindOf(i) == LINE_NORMAL;
+}
+inline int LevelOf(int i) {
+  return Exists(i) ? LineRecordAt(i)->Level : 0;
+}
+inline std::string Text(int i) {
+  if (!Exists(i)) return std::string();
+  return std::string(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+}
+// Replaces the text of item i, keeping its record.
+inline void SetText(int i, const std::string& text) {
+  if (Exists(i)) LineList.SetData(static_cast<int32_t>(text.size()), text.data(), i, nullptr);
+}
+// Inserts a code item at index; returns index.
+inline int Insert(int index, const std::string& text, int level = 0, int blockClass = BLOCK_NULL,
+                  int sourceLine = 0) {
+  const LineRecord record = {LINE_NORMAL, level, blockClass, sourceLine};
+  return LineList.InsertData(static_cast<int32_t>(text.size()), text.data(), index, &record);
+}
+inline void Remove(int i) {
+  if (Exists(i)) LineList.Remove(i);
+}
+
+// A name character in the wider sense of the keyword tests: digit, letter, underscore or a
+// character of the upper half of the code page.
+inline bool IsWordChar(char c) {
+  return IsNameChar(c) || static_cast<unsigned char>(c) >= 0xC0;
+}
+inline int SkipBlanks(const std::string& s, size_t i) {
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return static_cast<int>(i);
+}
+// Length of the leading tabs and blanks.
+inline int Indent(const std::string& s) {
+  return SkipBlanks(s, 0);
+}
+// True when s holds word at pos, not preceded by a word character.
+inline bool WordStartsAt(const std::string& s, size_t pos, const char* word) {
+  const size_t n = std::char_traits<char>::length(word);
+  if (pos + n > s.size() || s.compare(pos, n, word) != 0) return false;
+  return pos == 0 || !IsWordChar(s[pos - 1]);
+}
+// The same, and not followed by a word character either.
+inline bool WordAt(const std::string& s, size_t pos, const char* word) {
+  const size_t n = std::char_traits<char>::length(word);
+  return WordStartsAt(s, pos, word) && (pos + n >= s.size() || !IsWordChar(s[pos + n]));
+}
+// Tabs (width 4) and blanks that reach column from column 0.
+inline std::string PadToColumn(int column) {
+  if (column < 0) column = 0;
+  return std::string(static_cast<size_t>(column / ENGINE_TAB_WIDTH), '\t') +
+         std::string(static_cast<size_t>(column % ENGINE_TAB_WIDTH), ' ');
+}
+inline int CodeEnd(const std::string& s) {
+  return CodeEndBeforeComments(s.c_str(), static_cast<int>(s.size()));
+}
+
+}  // namespace lines
+
+// Helpers of the re-indentation pass, open to its tests.
+int ClassifyBlock(const char* text, int bracePos, int line);
+int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine);
+int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine);
+int ConvertOldStyleParameters(int closeLine, int closePos, int braceLine, int bracePos, int minLine,
+                              int* removed);

@@ -1,0 +1,318 @@
+// Brace placement passes, run before the re-indentation: an opening brace of a control or type
+// head goes to its own line, double braces are split onto lines of their own (with the enum
+// exceptions and the wizard enum join), and in brace mode 0 lone braces and do-while tails are
+// pulled up behind their keywords.
+#include <cstring>
+#include <string>
+
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+
+using namespace lines;
+
+namespace {
+
+// Every standalone occurrence of keyword in t from `from` on; returns its position or npos.
+size_t NextKeyword(const std::string& t, const char* keyword, size_t from) {
+  for (size_t at = t.find(keyword, from); at != std::string::npos; at = t.find(keyword, at + 1))
+    if (at == 0 || !IsWordChar(t[at - 1])) return at;
+  return std::string::npos;
+}
+
+// Moves the '{' at brace of line i to a new line at the keyword's column. The comments behind the
+// brace stay on the line; a multi-line comment that begins there moves below the new brace line,
+// so that the brace never lands inside it. Returns the index of the last line inserted.
+int MoveBrace(int i, const std::string& t, size_t keyword, size_t brace, int follow) {
+  const int column = PlainColumn(t.c_str(), static_cast<int>(keyword), ENGINE_TAB_WIDTH);
+  std::string head = t.substr(0, brace);
+  std::string behind = t.substr(brace + 1);
+  int last = i + 1;
+  if (follow == 2) {
+    SetText(i, head);
+    Insert(i + 1, PadToColumn(column) + "{");
+    Insert(i + 2, behind);
+    last = i + 2;
+  } else {
+    SetText(i, head + behind);
+    Insert(i + 1, PadToColumn(column) + "{");
+  }
+  return last;
+}
+
+// The text from start (behind the keyword) to the '{' at brace reads: blanks, (...), blanks, '{'.
+bool IsParenthesisedHead(const std::string& t, size_t start, size_t brace) {
+  size_t p = static_cast<size_t>(SkipBlanks(t, start));
+  if (p >= brace || t[p] != '(') return false;
+  size_t q = brace;
+  while (q > p && IsBlank(t[q - 1])) --q;
+  return q > p + 1 && t[q - 1] == ')';
+}
+
+bool IsTypeHeadText(const std::string& t, size_t start, size_t brace) {
+  for (size_t p = start; p < brace; ++p) {
+    const unsigned char c = static_cast<unsigned char>(t[p]);
+    if (!(IsNameChar(t[p]) || c >= 0x80 || IsBlank(t[p]) || c == '"' || c == '.' || c == ':'))
+      return false;
+  }
+  return true;
+}
+
+// One brace per line moved behind the first keyword whose head qualifies.
+int MoveHeadBraces(const char* const* keywords, int keywordCount, bool typeHeads) {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const std::string t = Text(i);
+    bool moved = false;
+    for (int k = 0; k < keywordCount && !moved; ++k) {
+      const char* keyword = keywords[k];
+      const size_t n = std::strlen(keyword);
+      for (size_t at = NextKeyword(t, keyword, 0); at != std::string::npos && !moved;
+           at = NextKeyword(t, keyword, at + 1)) {
+        const size_t after = at + n;
+        if (typeHeads) {
+          if (after < t.size() && IsWordChar(t[after])) continue;
+        } else if (after >= t.size() || !(IsBlank(t[after]) || t[after] == '(')) {
+          continue;
+        }
+        const size_t brace = t.find('{', after);
+        if (brace == std::string::npos) continue;
+        const size_t close = t.find('}', after);
+        if (close != std::string::npos && close < brace) continue;
+        if (typeHeads ? !IsTypeHeadText(t, after, brace) : !IsParenthesisedHead(t, after, brace))
+          continue;
+        const int follow =
+            OnlyCommentsFollow(t.c_str() + brace + 1, static_cast<int>(t.size() - brace - 1));
+        if (follow == 0) continue;
+        i = MoveBrace(i, t, at, brace, follow);
+        moved = true;
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// Whole-line shapes of the wizard enum.
+bool IsOnly(const std::string& t, const char* a, const char* b) {
+  size_t p = static_cast<size_t>(SkipBlanks(t, 0));
+  const size_t na = std::strlen(a);
+  if (t.compare(p, na, a) != 0) return false;
+  p = static_cast<size_t>(SkipBlanks(t, p + na));
+  if (b != nullptr) {
+    const size_t nb = std::strlen(b);
+    if (t.compare(p, nb, b) != 0) return false;
+    p = static_cast<size_t>(SkipBlanks(t, p + nb));
+  }
+  return p == t.size();
+}
+
+bool IsIddLine(const std::string& t) {
+  size_t p = static_cast<size_t>(SkipBlanks(t, 0));
+  if (t.compare(p, 3, "IDD") != 0) return false;
+  p = static_cast<size_t>(SkipBlanks(t, p + 3));
+  if (p >= t.size() || t[p] != '=') return false;
+  p = static_cast<size_t>(SkipBlanks(t, p + 1));
+  if (t.compare(p, 4, "IDD_") != 0) return false;
+  // A comment here would swallow the closing part of the joined line.
+  for (size_t q = 0; q < t.size(); ++q)
+    if (IsCommentSigil(t[q])) return false;
+  return true;
+}
+
+bool IsWizardDataComment(const std::string& t) {
+  const int w = Indent(t);
+  if (!HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) || t[w] != SIGIL_LINE_COMMENT)
+    return false;
+  if (SkipBlanks(t, static_cast<size_t>(w) + MARKER_LENGTH) != static_cast<int>(t.size()))
+    return false;
+  const int item = MarkerItemAt(t.c_str(), static_cast<int>(t.size()), w);
+  if (item < 0) return false;
+  return std::strncmp(ProtectedTextList.TextAt(item), "//{{AFX_DATA(", 13) == 0;
+}
+
+// Joins a wizard enum spread over lines behind the data comment at line i; true when joined.
+bool JoinWizardEnum(int i) {
+  const int e = i + 1;
+  if (!IsCode(e)) return false;
+  const std::string enumLine = Text(e);
+  int brace = -1;
+  if (IsOnly(enumLine, "enum", "{")) {
+    brace = -1;
+  } else if (IsOnly(enumLine, "enum", nullptr) && IsCode(e + 1) &&
+             IsOnly(Text(e + 1), "{", nullptr)) {
+    brace = e + 1;
+  } else {
+    return false;
+  }
+  const int idd = (brace < 0 ? e : brace) + 1;
+  if (!IsCode(idd) || !IsCode(idd + 1)) return false;
+  if (!IsIddLine(Text(idd)) || !IsOnly(Text(idd + 1), "}", ";")) return false;
+  const std::string braceText = brace < 0 ? std::string() : Text(brace);
+  const std::string iddText = Text(idd);
+  SetText(e, enumLine + braceText.substr(static_cast<size_t>(Indent(braceText))) + " " +
+                 iddText.substr(static_cast<size_t>(Indent(iddText))) + " };");
+  Remove(idd + 1);
+  Remove(idd);
+  if (brace >= 0) Remove(brace);
+  return true;
+}
+
+}  // namespace
+
+int MoveBraceToNewLine() {
+  static const char* const kKeywords[] = {"for", "if", "switch", "while"};
+  return MoveHeadBraces(kKeywords, 4, false);
+}
+
+int MoveTypeBraceToNewLine() {
+  static const char* const kKeywords[] = {"class", "struct", "union", "enum"};
+  return MoveHeadBraces(kKeywords, 4, true);
+}
+
+int SplitDoubleBraces(int enumMode) {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    std::string t = Text(i);
+    const size_t firstBrace = t.find_first_of("{}");
+    if (firstBrace == std::string::npos) {
+      if (enumMode != 0 && IsWizardDataComment(t) && JoinWizardEnum(i)) ++count;
+      continue;
+    }
+    const int end = CodeEnd(t);
+    if (end > 1 && t[end - 1] == ',') continue;
+    int opens = 0, closes = 0;
+    for (int p = 0; p < end; ++p) {
+      if (t[p] == '{') ++opens;
+      if (t[p] == '}') ++closes;
+    }
+    const int w = Indent(t);
+    if (opens == 1 && closes == 1 && WordAt(t, static_cast<size_t>(w), "enum")) {
+      const int b = SkipBlanks(t, static_cast<size_t>(w) + 4);
+      if (b < end && t[b] == '{') {
+        if (enumMode == 1) continue;
+        const int idd = SkipBlanks(t, static_cast<size_t>(b) + 1);
+        if (enumMode == 2 && WordAt(t, static_cast<size_t>(idd), "IDD")) continue;
+      }
+    }
+    const size_t brace = t.find_first_of("{}");
+    if (static_cast<int>(brace) >= end) continue;  // braces only inside trailing comments: none
+    int split = 0;
+    int codeEnd = end;
+    if (t[brace] == '}' && static_cast<int>(brace) == w) {
+      split = static_cast<int>(brace) + 1;
+      // A variable declared behind the closing brace stays with it.
+      const int runStart = SkipBlanks(t, static_cast<size_t>(split));
+      int p = runStart;
+      auto inRun = [&](char c) {
+        return IsBlank(c) || IsNameChar(c) || std::strchr("[]%+-/", c) != nullptr;
+      };
+      while (p < codeEnd && t[p] != ';' && inRun(t[p])) ++p;
+      if (p < codeEnd && t[p] == ';') {
+        // One blank between brace and name stays; a wider gap goes behind the ';'.
+        const int gap = runStart - split;
+        const int blanks = gap == 1 && t[split] == ' ' ? 0 : gap;
+        if (blanks > 0) {
+          t = t.substr(0, static_cast<size_t>(split)) +
+              t.substr(static_cast<size_t>(runStart), static_cast<size_t>(p + 1 - runStart)) +
+              t.substr(static_cast<size_t>(split), static_cast<size_t>(blanks)) +
+              t.substr(static_cast<size_t>(p) + 1);
+          SetText(i, t);
+        }
+        split = p + 1 - blanks;
+        codeEnd = CodeEnd(t);
+      }
+      if (opens == 0 && closes == 1 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd)
+        continue;
+    } else if (t[brace] == '}') {
+      split = static_cast<int>(brace);
+    } else if (static_cast<int>(brace) == w) {
+      split = static_cast<int>(brace) + 1;
+      if (opens == 1 && closes == 0 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd)
+        continue;
+    } else {
+      split = static_cast<int>(brace);
+    }
+    if (split >= codeEnd) continue;
+    const std::string moved =
+        t.substr(static_cast<size_t>(split), static_cast<size_t>(codeEnd - split));
+    SetText(i, t.substr(0, static_cast<size_t>(split)) + t.substr(static_cast<size_t>(codeEnd)));
+    Insert(i + 1, moved);
+    ++count;
+  }
+  return count;
+}
+
+int AttachBracesToKeywords() {
+  static const char* const kKeywords[] = {"else", "enum", "do"};
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const std::string t = Text(i);
+    const int end = CodeEnd(t);
+    for (const char* keyword : kKeywords) {
+      const size_t n = std::strlen(keyword);
+      size_t at = NextKeyword(t, keyword, 0);
+      for (; at != std::string::npos; at = NextKeyword(t, keyword, at + 1)) {
+        const size_t after = at + n;
+        if (after < t.size() && IsWordChar(t[after])) continue;
+        if (t.find_first_of("{}", after) != std::string::npos) continue;
+        if (static_cast<int>(after) > end || SkipBlanks(t, after) < end) continue;
+        break;
+      }
+      if (at == std::string::npos) continue;
+      int next = i + 1;
+      while (KindOf(next) == LINE_EMPTY) ++next;
+      if (!IsCode(next)) break;
+      const std::string u = Text(next);
+      const int w = Indent(u);
+      if (w >= static_cast<int>(u.size()) || u[w] != '{') break;
+      const size_t after = at + n;
+      const std::string brace = std::strcmp(keyword, "do") == 0 ? "\t{" : "{";
+      SetText(i, t.substr(0, after) + brace + t.substr(after));
+      const std::string rest =
+          u.substr(0, static_cast<size_t>(w)) + u.substr(static_cast<size_t>(w) + 1);
+      if (Indent(rest) == static_cast<int>(rest.size()))
+        Remove(next);
+      else
+        SetText(next, rest);
+      for (int r = next - 1; r > i; --r) Remove(r);
+      ++count;
+      break;
+    }
+  }
+  return count;
+}
+
+int AttachWhileToBrace() {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const std::string t = Text(i);
+    const int w = Indent(t);
+    if (!WordAt(t, static_cast<size_t>(w), "while")) continue;
+    const size_t semi = t.find(';', static_cast<size_t>(w));
+    if (semi == std::string::npos) continue;
+    if (!IsParenthesisedHead(t, static_cast<size_t>(w) + 5, semi)) continue;
+    int above = i - 1;
+    while (KindOf(above) == LINE_EMPTY) --above;
+    if (!IsCode(above)) continue;
+    const std::string u = Text(above);
+    const int end = CodeEnd(u);
+    if (end <= 0 || u[end - 1] != '}') continue;
+    const std::string comments = u.substr(static_cast<size_t>(end));
+    const std::string statement = t.substr(static_cast<size_t>(w));
+    // Comments of both lines would run into each other: a block comment behind a line comment,
+    // or one behind a multi-line comment's first line, would become part of it.
+    if (Indent(comments) != static_cast<int>(comments.size()) &&
+        statement.find_first_of("\xB0\xA7") != std::string::npos)
+      continue;
+    SetText(above, u.substr(0, static_cast<size_t>(end)) + statement + comments);
+    for (int r = i; r > above; --r) Remove(r);
+    i = above;
+    ++count;
+  }
+  return count;
+}

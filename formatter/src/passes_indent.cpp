@@ -1,0 +1,1003 @@
+// Block classification and re-indentation: ReindentLines gives every line its nesting level and
+// block class and rewrites the indentation; it finds function heads, converts old-style parameter
+// lists of C files, and is followed by the passes for condition continuations and single bodies.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+
+using namespace lines;
+
+namespace {
+
+constexpr int MAX_HEAD_LINE = 4096;
+
+bool IsCommentMarkerEnd(const std::string& s, int p) {
+  return p >= 6 && IsCommentSigil(s[p]) && s[p - 6] == s[p] &&
+         HasMarkerAt(s.c_str(), static_cast<int>(s.size()), p - 6);
+}
+
+std::string ProtectedText(int item) {
+  if (item <= 0 || item >= ProtectedTextList.GetCount()) return std::string();
+  return std::string(ProtectedTextList.TextAt(item),
+                     static_cast<size_t>(ProtectedTextList.LengthAt(item)));
+}
+
+// True when the literal marker ending at p holds "C" and the line up to it reads extern "C".
+bool IsExternMarkerEnd(const std::string& s, int p) {
+  if (p < 6 || s[p] != '@' || s[p - 6] != '@') return false;
+  const int item = MarkerItemAt(s.c_str(), static_cast<int>(s.size()), p - 6);
+  if (item < 0 || ProtectedText(item) != "\"C\"") return false;
+  int i = SkipBlanks(s, 0);
+  if (s.compare(static_cast<size_t>(i), 6, "extern") != 0) return false;
+  i = SkipBlanks(s, static_cast<size_t>(i) + 6);
+  return i == p - 6;
+}
+
+// True when s at p begins one of the words, followed by a non-name character or the end.
+bool MatchesTypeWord(const std::string& s, int p, const char* word) {
+  return WordAt(s, static_cast<size_t>(p), word);
+}
+
+}  // namespace
+
+int ClassifyBlock(const char* text, int bracePos, int line) {
+  if (text == nullptr) return BLOCK_NORMAL;
+  std::string s(text);
+  int p = bracePos - 1;
+  int current = line;
+  bool first = true;
+  for (;;) {
+    if (p < 0) {
+      --current;
+      if (!Exists(current)) return BLOCK_NORMAL;
+      s = Text(current);
+      p = static_cast<int>(s.size()) - 1;
+      continue;
+    }
+    const char c = s[p];
+    if (IsCommentMarkerEnd(s, p)) {
+      p -= MARKER_LENGTH;
+      continue;
+    }
+    if (IsWhite(c)) {
+      --p;
+      continue;
+    }
+    if (c == '=') return BLOCK_DEFINE;
+    if (c == ')' || c == ';') return BLOCK_NORMAL;
+    if (c == '@' && IsExternMarkerEnd(s, p)) return BLOCK_EXTERN;
+    if (first) {
+      first = false;
+      if ((p >= 1 && WordAt(s, static_cast<size_t>(p - 1), "do")) ||
+          (p >= 3 && WordAt(s, static_cast<size_t>(p - 3), "else")))
+        return BLOCK_NORMAL;
+    }
+    if (c >= 'a' && c <= 'z' && (p == 0 || !IsWordChar(s[p - 1]))) {
+      if (MatchesTypeWord(s, p, "class")) return BLOCK_CLASS;
+      if (MatchesTypeWord(s, p, "struct") || MatchesTypeWord(s, p, "union") ||
+          MatchesTypeWord(s, p, "enum"))
+        return BLOCK_STRUCT;
+    }
+    --p;
+  }
+}
+
+int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine) {
+  if (outPos != nullptr) *outPos = 0;
+  if (text == nullptr) return -1;
+  std::string s(text);
+  int p = pos - 1;
+  int current = line;
+  bool inBrackets = false;
+  for (;;) {
+    bool giveUp = p < 0;
+    while (!giveUp && p >= 0) {
+      const char c = s[p];
+      if (c == '{' || c == '}') return -1;
+      if (c == ']') {
+        if (inBrackets) giveUp = true;
+        inBrackets = true;
+      } else if (c == '[') {
+        if (!inBrackets) giveUp = true;
+        inBrackets = false;
+      } else if (c == ')' && !inBrackets) {
+        if (outPos != nullptr) *outPos = p;
+        return current;
+      } else if (c == '(' && !inBrackets) {
+        giveUp = true;
+      }
+      if (!giveUp) --p;
+    }
+    const int previous = current - 1;
+    const int kind = KindOf(previous);
+    if (previous <= minLine || previous < 0 || (kind != LINE_NORMAL && kind != LINE_EMPTY))
+      return current;
+    current = previous;
+    s = Text(current);
+    p = static_cast<int>(s.size()) - 1;
+  }
+}
+
+int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine) {
+  if (outPos != nullptr) *outPos = 0;
+  if (text == nullptr) return line;
+  // 1, 2: back to the last ';', '{' or '}'.
+  std::string s(text);
+  int current = line;
+  int p = pos - 1;
+  int startLine = line, startPos = 0;
+  for (;;) {
+    while (p >= 0 && s[p] != ';' && s[p] != '{' && s[p] != '}') --p;
+    if (p >= 0) {
+      startLine = current;
+      startPos = p + 1;
+      break;
+    }
+    const int previous = current - 1;
+    if (previous <= minLine || previous < 0) {
+      startLine = current;
+      startPos = 0;
+      break;
+    }
+    const int kind = KindOf(previous);
+    if (kind != LINE_NORMAL && kind != LINE_EMPTY) {
+      startLine = current;
+      startPos = 0;
+      break;
+    }
+    current = previous;
+    s = Text(current);
+    p = static_cast<int>(s.size()) - 1;
+  }
+  // 3: forward over whitespace and comment markers to the first code character.
+  current = startLine;
+  s = current == line ? std::string(text) : Text(current);
+  p = startPos;
+  for (;;) {
+    const int n = static_cast<int>(s.size());
+    while (p < n) {
+      const char c = s[p];
+      if (IsWhite(c)) {
+        ++p;
+      } else if (IsCommentSigil(c) && HasMarkerAt(s.c_str(), n, p)) {
+        p += MARKER_LENGTH;
+      } else {
+        break;
+      }
+    }
+    if (p < n) {
+      int q = p;
+      while (q > 0 && IsBlank(s[q - 1])) --q;
+      if (outPos != nullptr) *outPos = q;
+      return current;
+    }
+    if (current >= line) {
+      if (outPos != nullptr) *outPos = p;
+      return current;
+    }
+    ++current;
+    if (current == line) {
+      if (outPos != nullptr) *outPos = 0;
+      return current;
+    }
+    s = Text(current);
+    p = 0;
+  }
+}
+
+// ---- Old-style parameter lists -----------------------------------------------------------------
+
+namespace {
+
+struct HeadName {
+  std::string name;
+  int line;
+  int pos;
+  int declaration = -1;
+};
+
+// Walks back from the ')' over the names of the parameter list; false when it is not a plain list.
+bool CollectHeadNames(int closeLine, int closePos, int minLine, std::vector<HeadName>& names) {
+  int current = closeLine;
+  std::string s = Text(current);
+  int p = closePos - 1;
+  bool wantName = true;  // a name must come next (walking backward)
+  for (;;) {
+    if (p < 0) {
+      const int previous = current - 1;
+      const int kind = KindOf(previous);
+      if (previous <= minLine || (kind != LINE_NORMAL && kind != LINE_EMPTY)) return false;
+      current = previous;
+      s = Text(current);
+      p = static_cast<int>(s.size()) - 1;
+      continue;
+    }
+    const char c = s[p];
+    if (IsWhite(c)) {
+      --p;
+    } else if (IsCommentMarkerEnd(s, p)) {
+      p -= MARKER_LENGTH;
+    } else if (IsNameChar(c)) {
+      if (!wantName) return false;
+      int b = p;
+      while (b > 0 && IsNameChar(s[b - 1])) --b;
+      if (s[b] >= '0' && s[b] <= '9') return false;
+      if (names.size() >= 16) return false;
+      names.push_back(
+          {s.substr(static_cast<size_t>(b), static_cast<size_t>(p - b + 1)), current, b});
+      wantName = false;
+      p = b - 1;
+    } else if (c == ',') {
+      if (wantName) return false;
+      wantName = true;
+      --p;
+    } else if (c == '(') {
+      return !names.empty() && !wantName;
+    } else {
+      return false;
+    }
+  }
+}
+
+// One character of the text between the ')' and the '{', with where it stands.
+struct Spot {
+  char c;
+  int line;
+  int pos;
+};
+
+// Builds the parameter text of one declaration from its characters.
+bool BuildParameter(const std::vector<Spot>& chars, size_t from, size_t to, bool commit,
+                    std::string& out) {
+  std::string raw;
+  for (size_t k = from; k < to; ++k) raw += chars[k].c;
+  // Tokens: words, markers, single characters; whitespace between them remembered.
+  out.clear();
+  bool pendingBlank = false;
+  bool pointerSeen = false;
+  size_t i = 0;
+  while (i < raw.size()) {
+    const char c = raw[i];
+    if (IsWhite(c)) {
+      pendingBlank = true;
+      ++i;
+      continue;
+    }
+    std::string token;
+    if (IsSigil(c) && HasMarkerAt(raw.c_str(), static_cast<int>(raw.size()), static_cast<int>(i))) {
+      token = raw.substr(i, MARKER_LENGTH);
+      if (c == SIGIL_LINE_COMMENT) {
+        const int item =
+            MarkerItemAt(raw.c_str(), static_cast<int>(raw.size()), static_cast<int>(i));
+        if (item < 0) return false;
+        std::string comment = ProtectedText(item);
+        if (comment.compare(0, 2, "//") == 0) comment.erase(0, 2);
+        // A comment text holding the end of a block comment would end it early.
+        if (comment.find("*/") != std::string::npos) return false;
+        if (commit) {
+          const std::string block = "/*" + comment + "*/";
+          ProtectedTextList.SetData(static_cast<int32_t>(block.size()), block.data(), item,
+                                    nullptr);
+        }
+        token[0] = token[6] = SIGIL_BLOCK_COMMENT;
+      }
+      i += MARKER_LENGTH;
+    } else if (IsNameChar(c)) {
+      size_t e = i;
+      while (e < raw.size() && IsNameChar(raw[e])) ++e;
+      token = raw.substr(i, e - i);
+      i = e;
+    } else {
+      token = std::string(1, c);
+      ++i;
+    }
+    if (!out.empty()) {
+      const char last = out.back();
+      const char next = token[0];
+      if (pendingBlank && IsNameChar(last) && IsNameChar(next))
+        out += ' ';
+      else if ((next == '*' || next == '&') && !pointerSeen && IsNameChar(last))
+        out += ' ';
+    }
+    if (token[0] == '*' || token[0] == '&') pointerSeen = true;
+    out += token;
+    pendingBlank = false;
+  }
+  return !out.empty();
+}
+
+}  // namespace
+
+int ConvertOldStyleParameters(int closeLine, int closePos, int braceLine, int bracePos, int minLine,
+                              int* removed) {
+  if (removed != nullptr) *removed = 0;
+  if (!IsCode(closeLine) || !IsCode(braceLine) || closeLine > braceLine) return 0;
+  const std::string closeText = Text(closeLine);
+  if (closePos < 0 || closePos >= static_cast<int>(closeText.size()) || closeText[closePos] != ')')
+    return 0;
+  if (bracePos < 0 || bracePos >= static_cast<int>(Text(braceLine).size()) ||
+      Text(braceLine)[bracePos] != '{')
+    return 0;
+  std::vector<HeadName> names;
+  if (!CollectHeadNames(closeLine, closePos, minLine, names)) return 0;
+
+  // The characters between the ')' and the '{'.
+  std::vector<Spot> chars;
+  for (int l = closeLine; l <= braceLine; ++l) {
+    const int kind = KindOf(l);
+    if (kind != LINE_NORMAL && kind != LINE_EMPTY) return 0;
+    const std::string t = Text(l);
+    const int from = l == closeLine ? closePos + 1 : 0;
+    const int to = l == braceLine ? bracePos : static_cast<int>(t.size());
+    for (int p = from; p < to; ++p) chars.push_back({t[p], l, p});
+    if (l != braceLine) chars.push_back({'\n', l, -1});
+  }
+
+  // Split into declarations ended by ';'.
+  struct Decl {
+    size_t from, to;  // [first word, ';' inclusive)
+    int marked = -1;
+  };
+  std::vector<Decl> decls;
+  size_t k = 0;
+  while (k < chars.size()) {
+    // Skip whitespace and comment markers before the declaration.
+    auto isMarkerAt = [&](size_t at) {
+      if (at + MARKER_LENGTH > chars.size() || !IsCommentSigil(chars[at].c)) return false;
+      if (chars[at + MARKER_LENGTH - 1].c != chars[at].c) return false;
+      for (int d = 1; d <= 5; ++d)
+        if (chars[at + d].c < '0' || chars[at + d].c > '9') return false;
+      return true;
+    };
+    while (k < chars.size() && (IsWhite(chars[k].c) || isMarkerAt(k)))
+      k += IsWhite(chars[k].c) ? 1 : MARKER_LENGTH;
+    if (k >= chars.size()) break;
+    if (!IsNameChar(chars[k].c)) return 0;
+    if (decls.size() >= 16) return 0;
+    Decl d{k, k};
+    bool inIndex = false;
+    bool firstWord = true;
+    size_t j = k;
+    for (; j < chars.size(); ++j) {
+      const char c = chars[j].c;
+      if (c == ';') break;
+      if (isMarkerAt(j)) {
+        j += MARKER_LENGTH - 1;
+        continue;
+      }
+      if (IsNameChar(c)) {
+        size_t e = j;
+        std::string word;
+        while (e < chars.size() && IsNameChar(chars[e].c)) word += chars[e++].c;
+        if (!inIndex) {
+          for (size_t n = 0; n < names.size(); ++n) {
+            if (names[n].name != word) continue;
+            if (firstWord || names[n].declaration >= 0 || d.marked >= 0) return 0;
+            names[n].declaration = static_cast<int>(decls.size());
+            d.marked = static_cast<int>(n);
+          }
+        }
+        firstWord = false;
+        j = e - 1;
+        continue;
+      }
+      if (c == '[') {
+        if (inIndex) return 0;
+        inIndex = true;
+      } else if (c == ']') {
+        if (!inIndex) return 0;
+        inIndex = false;
+      } else if (inIndex || IsWhite(c) || c == '*' || c == '&' || c == ',') {
+      } else {
+        return 0;
+      }
+    }
+    if (j >= chars.size() || inIndex || d.marked < 0) return 0;
+    d.to = j + 1;
+    decls.push_back(d);
+    k = j + 1;
+  }
+  if (decls.empty()) return 0;
+  for (const HeadName& n : names)
+    if (n.declaration < 0) return 0;
+
+  // Parameter texts (the final ';' dropped): a dry build first, so that nothing is rewritten when
+  // the new head would grow too long.
+  std::vector<std::string> params(decls.size());
+  for (size_t d = 0; d < decls.size(); ++d)
+    if (!BuildParameter(chars, decls[d].from, decls[d].to - 1, false, params[d])) return 0;
+
+  // Edits per line: the declarations' characters go, the names are replaced.
+  const int firstLine = names.back().line;
+  std::vector<std::string> texts;
+  for (int l = firstLine; l <= braceLine; ++l) texts.push_back(Text(l));
+  struct Edit {
+    int line, pos, length;
+    int param;  // -1: remove
+  };
+  std::vector<Edit> edits;
+  for (const Decl& d : decls)
+    for (size_t j = d.from; j < d.to; ++j)
+      if (chars[j].pos >= 0) edits.push_back({chars[j].line, chars[j].pos, 1, -1});
+  for (const HeadName& n : names)
+    edits.push_back({n.line, n.pos, static_cast<int>(n.name.size()), n.declaration});
+  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+    return a.line != b.line ? a.line < b.line : a.pos > b.pos;
+  });
+  for (const Edit& e : edits) {
+    std::string& t = texts[static_cast<size_t>(e.line - firstLine)];
+    if (e.param < 0)
+      t.erase(static_cast<size_t>(e.pos), 1);
+    else
+      t.replace(static_cast<size_t>(e.pos), static_cast<size_t>(e.length),
+                params[static_cast<size_t>(e.param)]);
+  }
+  for (const HeadName& n : names)
+    if (texts[static_cast<size_t>(n.line - firstLine)].size() >= MAX_HEAD_LINE) return 0;
+  // Now the line comments inside declarations become block comments for real.
+  for (size_t d = 0; d < decls.size(); ++d)
+    BuildParameter(chars, decls[d].from, decls[d].to - 1, true, params[d]);
+  for (int l = firstLine; l <= braceLine; ++l)
+    SetText(l, texts[static_cast<size_t>(l - firstLine)]);
+
+  int count = 0;
+  // Lines between that became empty or blank go, with empty items directly behind them.
+  for (int l = braceLine - 1; l > closeLine; --l) {
+    if (!IsCode(l)) continue;
+    const std::string t = Text(l);
+    if (Indent(t) != static_cast<int>(t.size())) continue;
+    int last = l;
+    while (KindOf(last + 1) == LINE_EMPTY && last + 1 < braceLine) ++last;
+    for (int r = last; r >= l; --r) Remove(r);
+    braceLine -= last - l + 1;
+    count += last - l + 1;
+  }
+  const int headLine = names.back().line;
+  LineRecordAt(headLine)->Level = 0;
+  if (headLine != closeLine) LineRecordAt(closeLine)->Level = 0;
+  int above = headLine - 1;
+  while (KindOf(above) == LINE_EMPTY) {
+    Remove(above);
+    ++count;
+    --above;
+  }
+  if (removed != nullptr) *removed = count;
+  return 1;
+}
+
+// ---- ReindentLines
+// -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int BLOCK_STACK_SIZE = 127;
+
+struct BlockEntry {
+  int32_t blockClass;
+  int32_t step;
+  int32_t adjustment;
+};
+
+// The state of the first walk; copied whole before every brace line so that the walk can start
+// that line again after an old-style conversion moved it.
+struct WalkState {
+  int level = 0;
+  int depth = 0;  // entries above the file level, recorded or not
+  BlockEntry stack[BLOCK_STACK_SIZE] = {};
+  int pendingStep = 0;
+  bool namespacePending = false;
+
+  int TopClass() const {
+    const int top = depth < BLOCK_STACK_SIZE ? depth : BLOCK_STACK_SIZE - 1;
+    return stack[top].blockClass;
+  }
+  void Push(int blockClass, int step, int adjustment) {
+    ++depth;
+    if (depth < BLOCK_STACK_SIZE) stack[depth] = {blockClass, step, adjustment};
+    level += step;
+  }
+  // Takes the top entry off; an entry beyond the recorded ones counts as step 1, no adjustment.
+  BlockEntry Pop() {
+    const BlockEntry entry =
+        depth < BLOCK_STACK_SIZE ? stack[depth] : BlockEntry{BLOCK_NORMAL, 1, 0};
+    --depth;
+    return entry;
+  }
+};
+
+bool BeginsWithWord(const std::string& t, const char* word, bool anyCase) {
+  const int w = Indent(t);
+  const size_t n = std::strlen(word);
+  if (t.size() < static_cast<size_t>(w) + n) return false;
+  for (size_t k = 0; k < n; ++k) {
+    char c = t[static_cast<size_t>(w) + k];
+    if (anyCase && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[k]) return false;
+  }
+  return true;
+}
+
+bool IsEndMessageMap(const std::string& t) {
+  if (!BeginsWithWord(t, "END_MESSAGE_MAP", false)) return false;
+  const int p = SkipBlanks(t, static_cast<size_t>(Indent(t)) + 15);
+  return p < static_cast<int>(t.size()) && t[p] == '(';
+}
+
+bool IsNamespaceLine(const std::string& t) {
+  if (!BeginsWithWord(t, "namespace", true)) return false;
+  const size_t after = static_cast<size_t>(Indent(t)) + 9;
+  return after >= t.size() || !IsNameChar(t[after]);
+}
+
+// Handles the head of a function body whose '{' stands at bracePos of line i. Returns the number
+// of lines an old-style conversion removed (the caller starts the line again), or -1 when none;
+// *i moves on when the head line was split.
+int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
+  const std::string text = Text(*i);
+  int closePos = 0, startPos = 0;
+  const int closeLine = FindCloseParenBack(text.c_str(), bracePos, *i, &closePos, limit);
+  int startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, limit);
+  if (closeLine != -1 && ((oldStyle != 0 && closeLine < startLine) ||
+                          (closeLine == startLine && closePos < startPos))) {
+    int removed = 0;
+    if (ConvertOldStyleParameters(closeLine, closePos, *i, bracePos, limit, &removed) != 0)
+      return removed;
+  }
+  if (startPos > 0 && startLine < *i) {
+    const std::string start = Text(startLine);
+    if (startPos < static_cast<int>(start.size())) {
+      Insert(startLine + 1, start.substr(static_cast<size_t>(startPos)), 0, BLOCK_FUNCDEF, 0);
+      SetText(startLine, start.substr(0, static_cast<size_t>(startPos)));
+      ++startLine;
+      ++*i;
+    }
+  }
+  if (startLine < *i) {
+    LineRecordAt(startLine)->BlockClass = BLOCK_FUNCDEF;
+    for (int l = startLine + 1; l < *i; ++l) {
+      LineRecordAt(l)->BlockClass = BLOCK_FUNCDEF;
+      LineRecordAt(l)->Level = 3;
+    }
+  }
+  return -1;
+}
+
+void FirstWalk(int braceMode, int oldStyle) {
+  const int m = braceMode == 0 ? 0 : 1;
+  WalkState state;
+  WalkState saved;
+  int limit = -1;
+  int conversions = 0;
+  for (int i = 0; i < Count(); ++i) {
+    LineRecord* record = LineRecordAt(i);
+    if (record->Kind != LINE_NORMAL) {
+      record->Level = state.level;
+      record->BlockClass = state.TopClass();
+      continue;
+    }
+    const std::string text = Text(i);
+    int opens = 0, closes = 0;
+    for (char c : text) {
+      if (c == '{') ++opens;
+      if (c == '}') ++closes;
+    }
+    if (opens == closes) opens = closes = 0;
+    if (IsEndMessageMap(text)) limit = i;
+    if (IsNamespaceLine(text)) state.namespacePending = true;
+    int adjustment = 0;
+    if (opens >= 1) {
+      saved = state;
+      const int bracePos = static_cast<int>(text.find('{'));
+      int blockClass = ClassifyBlock(text.c_str(), bracePos, i);
+      const int before = state.level;
+      if (state.namespacePending) {
+        if (blockClass == BLOCK_NORMAL && before == 0) blockClass = BLOCK_NAMESPACE;
+        state.Push(blockClass, 0, 0);
+        state.namespacePending = false;
+      } else {
+        if (blockClass == BLOCK_NORMAL && before == 0) {
+          blockClass = BLOCK_FUNC;
+          const int removed =
+              conversions < Count() ? HandleFunctionHead(&i, bracePos, oldStyle, limit) : -1;
+          if (removed >= 0) {
+            ++conversions;
+            state = saved;
+            i -= removed + 1;  // the loop's step brings it to the brace line at its new place
+            if (i < -1) i = -1;
+            continue;
+          }
+          record = LineRecordAt(i);
+        }
+        int step = 1;
+        switch (blockClass) {
+          case BLOCK_FUNC:
+            adjustment = 1;
+            break;
+          case BLOCK_CLASS:
+            adjustment = before > 0 ? m : 1;
+            break;
+          case BLOCK_EXTERN:
+            step = before > 0 ? 1 : 0;
+            adjustment = before > 0 ? m : 0;
+            break;
+          default:
+            adjustment = m;
+            break;
+        }
+        state.Push(blockClass, step, adjustment);
+      }
+      for (int k = 1; k < opens; ++k) state.Push(BLOCK_NORMAL, 0, 0);
+    }
+    if (closes >= 1) {
+      for (int k = 0; k < closes - 1 && state.depth > 0; ++k) {
+        const BlockEntry entry = state.Pop();
+        state.level -= entry.step;
+        adjustment += entry.adjustment;
+      }
+      if (state.depth > 0) {
+        const BlockEntry entry = state.Pop();
+        state.pendingStep = -entry.step;
+        adjustment += entry.adjustment;
+      } else {
+        state.level = 0;
+        adjustment = 0;
+        state.pendingStep = 0;
+      }
+    }
+    const int level = state.level - adjustment;
+    record->Level = level > 0 ? level : 0;
+    record->BlockClass = state.TopClass();
+    state.level += state.pendingStep;
+    state.pendingStep = 0;
+  }
+}
+
+// True when t at w begins with word, optional blanks and ':' (not "::"); *end is behind the ':'.
+bool MatchLabelForm(const std::string& t, int w, const char* word, bool slots, int* end) {
+  const size_t n = std::strlen(word);
+  if (t.compare(static_cast<size_t>(w), n, word) != 0) return false;
+  int p = w + static_cast<int>(n);
+  if (slots) {
+    const int b = SkipBlanks(t, static_cast<size_t>(p));
+    if (b == p || t.compare(static_cast<size_t>(b), 5, "slots") != 0) return false;
+    p = b + 5;
+  }
+  p = SkipBlanks(t, static_cast<size_t>(p));
+  if (p >= static_cast<int>(t.size()) || t[p] != ':') return false;
+  *end = p + 1;
+  return true;
+}
+
+bool MatchKeywordBrace(const std::string& t, int w, const char* word) {
+  const size_t n = std::strlen(word);
+  if (t.compare(static_cast<size_t>(w), n, word) != 0) return false;
+  const int p = SkipBlanks(t, static_cast<size_t>(w) + n);
+  return p < static_cast<int>(t.size()) && t[p] == '{';
+}
+
+bool IsBoxComment(const std::string& t, int w) {
+  if (!HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w)) return false;
+  if (t[w] != SIGIL_LINE_COMMENT && t[w] != SIGIL_BLOCK_COMMENT) return false;
+  const std::string c = ProtectedText(MarkerItemAt(t.c_str(), static_cast<int>(t.size()), w));
+  const size_t n = c.size();
+  return n >= 78 && c[3] == '*' && c[4] == '*' && c[n - 4] == '*' && c[n - 3] == '*';
+}
+
+bool IsKeepIndentWord(const std::string& t, int w) {
+  int e = w;
+  while (e < static_cast<int>(t.size()) && IsWordChar(t[e])) ++e;
+  if (e == w) return false;
+  const std::string word = t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w));
+  for (int k = 0; k < KeepIndentKeywords.GetCount(); ++k)
+    if (word == KeepIndentKeywords.TextAt(k)) return true;
+  return false;
+}
+
+int SecondWalk(int braceMode) {
+  int rewritten = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const LineRecord* record = LineRecordAt(i);
+    if (record->Kind == LINE_EMPTY) {
+      SetText(i, "\n");
+      continue;
+    }
+    if (record->Kind != LINE_NORMAL) continue;
+    const int n = record->Level;
+    const std::string t = Text(i);
+    const int w = Indent(t);
+    const std::string rest = t.substr(static_cast<size_t>(w));
+    const std::string outer(static_cast<size_t>(n > 0 ? n - 1 : 0), '\t');
+    if (n > 0 && IsBoxComment(t, w)) {
+      SetText(i, rest);
+      continue;
+    }
+    static const struct {
+      const char* word;
+      bool slots;
+      const char* written;
+    } kAccess[] = {{"public", false, "public:"},       {"public", true, "public slots:"},
+                   {"protected", false, "protected:"}, {"protected", true, "protected slots:"},
+                   {"private", false, "private:"},     {"private", true, "private slots:"},
+                   {"signals", false, "signals:"}};
+    bool done = false;
+    if (n > 0) {
+      for (const auto& form : kAccess) {
+        int end = 0;
+        if (MatchLabelForm(t, w, form.word, form.slots, &end)) {
+          SetText(i, outer + form.written + t.substr(static_cast<size_t>(end)));
+          ++rewritten;
+          done = true;
+          break;
+        }
+      }
+    }
+    if (done) continue;
+    int end = 0;
+    if (n > 0 && ((rest.compare(0, 4, "case") == 0 && rest.size() > 4 && IsBlank(rest[4])) ||
+                  MatchLabelForm(t, w, "default", false, &end))) {
+      SetText(i, outer + rest);
+      ++rewritten;
+      continue;
+    }
+    if (braceMode == 0 && n > 0 &&
+        (MatchKeywordBrace(t, w, "else") || MatchKeywordBrace(t, w, "enum") ||
+         MatchKeywordBrace(t, w, "do"))) {
+      SetText(i, outer + rest);
+      ++rewritten;
+      continue;
+    }
+    // A goto label goes to column 0.
+    {
+      int e = w;
+      while (e < static_cast<int>(t.size()) && IsNameChar(t[e])) ++e;
+      const int colon = SkipBlanks(t, static_cast<size_t>(e));
+      if (e > w && colon < static_cast<int>(t.size()) && t[colon] == ':' &&
+          (colon + 1 >= static_cast<int>(t.size()) || t[colon + 1] != ':')) {
+        SetText(i, t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)) +
+                       t.substr(static_cast<size_t>(colon)));
+        ++rewritten;
+        continue;
+      }
+    }
+    if (w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
+        HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
+        VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n)
+      continue;
+    if (IsKeepIndentWord(t, w)) continue;
+    SetText(i, std::string(static_cast<size_t>(n > 0 ? n : 0), '\t') + rest);
+    ++rewritten;
+  }
+  return rewritten;
+}
+
+// Lines continuing an open parenthesis line up behind it.
+void ThirdWalk() {
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const std::string t = Text(i);
+    const size_t open = t.find('(');
+    if (open == std::string::npos) continue;
+    int depth = 0;
+    for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (depth <= 0 || t.find_first_of("{}", open) != std::string::npos) continue;
+    const std::string run =
+        PadToColumn(VisualColumn(t.c_str(), static_cast<int>(open) + 1, ENGINE_TAB_WIDTH, 0));
+    int j = i + 1;
+    for (; IsCode(j); ++j) {
+      const std::string u = Text(j);
+      if (u.find_first_of("{}") != std::string::npos) break;
+      SetText(j, run + u.substr(static_cast<size_t>(Indent(u))));
+      for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      if (depth <= 0) break;
+    }
+    i = j;
+  }
+}
+
+// File-level declarations of functions are marked as such.
+void FourthWalk() {
+  for (int i = 0; i < Count(); ++i) {
+    const LineRecord* record = LineRecordAt(i);
+    if (record->Kind != LINE_NORMAL || record->Level != 0 || record->BlockClass != BLOCK_NULL)
+      continue;
+    const std::string t = Text(i);
+    const int open = IsFunctionHead(t.c_str());
+    if (open <= 0) continue;
+    int pos = 0;
+    const int line = FindMatchingParen(t.c_str(), open, i, &pos, 1);
+    if (line < 0) continue;
+    const std::string u = Text(line);
+    int p = SkipBlanks(u, static_cast<size_t>(pos));
+    while (p < static_cast<int>(u.size()) && IsNameChar(u[p])) ++p;
+    p = SkipBlanks(u, static_cast<size_t>(p));
+    if (p >= static_cast<int>(u.size()) || u[p] != ';') continue;
+    for (int l = i; l <= line; ++l) {
+      LineRecord* r = LineRecordAt(l);
+      if (r->Level == 0 && r->BlockClass == BLOCK_NULL) r->BlockClass = BLOCK_FUNCHDR;
+    }
+    i = line;
+  }
+}
+
+}  // namespace
+
+int ReindentLines(int braceMode, int oldStyleParameters) {
+  FirstWalk(braceMode, oldStyleParameters);
+  if (braceMode == 2) return 0;
+  const int rewritten = SecondWalk(braceMode);
+  ThirdWalk();
+  FourthWalk();
+  return rewritten;
+}
+
+// ---- Condition continuations and single-statement bodies
+// ------------------------------------------
+
+namespace {
+
+const char* const kControlKeywords[] = {"for", "if", "switch", "while"};
+
+// Position of the '(' behind the first occurrence of keyword when that occurrence counts, else -1.
+int KeywordParen(const std::string& t, const char* keyword) {
+  const size_t at = t.find(keyword);
+  if (at == std::string::npos || (at > 0 && IsWordChar(t[at - 1]))) return -1;
+  const int p = SkipBlanks(t, at + std::strlen(keyword));
+  return p < static_cast<int>(t.size()) && t[p] == '(' ? p : -1;
+}
+
+// The line behind the condition of the keyword of line i, and the position of its first code
+// character; -1 when the condition does not close.
+int ConditionEnd(const std::string& t, int open, int i, const char* keyword, int* pos) {
+  const int flags = std::strcmp(keyword, "for") == 0 ? 1 : 0;
+  return FindMatchingParen(t.c_str(), open, i, pos, flags);
+}
+
+bool StartsWithBrace(const std::string& t) {
+  const int w = Indent(t);
+  return w < static_cast<int>(t.size()) && (t[w] == '{' || t[w] == '}');
+}
+
+// A body line for re-indenting: its code ends in a ';' that is not all of it.
+bool IsAlignableStatement(const std::string& t) {
+  if (StartsWithBrace(t)) return false;
+  const int w = Indent(t);
+  const int end = CodeEnd(t);
+  return end > w + 1 && t[end - 1] == ';';
+}
+
+// A body line for bracing: it holds a ';' and only comments follow its first ';'.
+bool IsBraceableStatement(const std::string& t) {
+  if (StartsWithBrace(t)) return false;
+  const size_t semi = t.find(';');
+  if (semi == std::string::npos) return false;
+  const int n = static_cast<int>(t.size() - semi - 1);
+  return CodeStartAfterComments(t.c_str() + semi + 1, n) == n;
+}
+
+// Position behind a standalone "else" followed only by comments, or -1.
+int LoneElse(const std::string& t) {
+  const size_t at = t.find("else");
+  if (at == std::string::npos || (at > 0 && IsWordChar(t[at - 1]))) return -1;
+  const size_t after = at + 4;
+  if (OnlyCommentsFollow(t.c_str() + after, static_cast<int>(t.size() - after)) == 0) return -1;
+  return static_cast<int>(after);
+}
+
+void Reindent(int line, int level) {
+  const std::string t = Text(line);
+  SetText(line, std::string(static_cast<size_t>(level > 0 ? level : 0), '\t') +
+                    t.substr(static_cast<size_t>(Indent(t))));
+  LineRecordAt(line)->Level = level;
+}
+
+int InsertBraceLine(int index, int level, char brace) {
+  const int tabs = level > 0 ? level : 0;
+  return Insert(index, std::string(static_cast<size_t>(tabs), '\t') + brace, tabs, BLOCK_NULL, 0);
+}
+
+}  // namespace
+
+int AlignContinuationLines() {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const std::string t = Text(i);
+    const int level = LevelOf(i);
+    for (const char* keyword : kControlKeywords) {
+      const int open = KeywordParen(t, keyword);
+      if (open < 0) continue;
+      int pos = 0;
+      const int e = ConditionEnd(t, open, i, keyword, &pos);
+      if (e <= i) continue;
+      if (e > i + 1) {
+        int together = 0;
+        while (open + together < static_cast<int>(t.size()) &&
+               (t[open + together] == '(' || t[open + together] == ')'))
+          ++together;
+        const int width = static_cast<int>(std::strlen(keyword)) + together;
+        for (int l = i + 1; l < e; ++l) {
+          if (!IsCode(l)) continue;
+          const std::string u = Text(l);
+          const std::string body = u.substr(static_cast<size_t>(Indent(u)));
+          int parens = 0;
+          while (parens < static_cast<int>(body.size()) &&
+                 (body[parens] == '(' || body[parens] == ')'))
+            ++parens;
+          const int blanks = width - parens > 1 ? width - parens : 1;
+          SetText(l, std::string(static_cast<size_t>(level), '\t') +
+                         std::string(static_cast<size_t>(blanks), ' ') + body);
+        }
+      }
+      if (!IsCode(e) || LevelOf(e) == level + 1) continue;
+      const std::string u = Text(e);
+      if (pos != Indent(u) || !IsAlignableStatement(u)) continue;
+      if (WordAt(u, static_cast<size_t>(pos), keyword)) continue;
+      Reindent(e, level + 1);
+      ++count;
+      break;
+    }
+  }
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i) || LoneElse(Text(i)) < 0) continue;
+    int candidate = i + 1;
+    if (KindOf(candidate) == LINE_EMPTY) ++candidate;
+    const int level = LevelOf(i);
+    if (!IsCode(candidate) || LevelOf(candidate) == level + 1) continue;
+    if (!IsAlignableStatement(Text(candidate))) continue;
+    Reindent(candidate, level + 1);
+    ++count;
+  }
+  return count;
+}
+
+int BracesAroundSingleIfParts(int braceMode) {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const std::string t = Text(i);
+    const int level = LevelOf(i);
+    for (const char* keyword : kControlKeywords) {
+      const int open = KeywordParen(t, keyword);
+      if (open < 0) continue;
+      int pos = 0;
+      const int e = ConditionEnd(t, open, i, keyword, &pos);
+      if (e != i + 1 || !IsCode(e) || LevelOf(e) != level + 1) continue;
+      const std::string u = Text(e);
+      if (pos != Indent(u) || !IsBraceableStatement(u)) continue;
+      const int braceLevel = braceMode == 0 ? level + 1 : level;
+      InsertBraceLine(e + 1, braceLevel, '}');
+      InsertBraceLine(e, braceLevel, '{');
+      ++count;
+      i = e;  // the next item is the body
+      break;
+    }
+  }
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const std::string t = Text(i);
+    const int after = LoneElse(t);
+    if (after < 0) continue;
+    int candidate = i + 1;
+    for (int k = 0; k < 2 && KindOf(candidate) == LINE_EMPTY; ++k) ++candidate;
+    if (!Exists(candidate) || !IsCode(candidate) || !IsBraceableStatement(Text(candidate)))
+      continue;
+    const int level = LevelOf(i);
+    if (braceMode == 0) {
+      SetText(i,
+              t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after)));
+      InsertBraceLine(candidate + 1, level + 1, '}');
+    } else {
+      InsertBraceLine(candidate + 1, level, '}');
+      InsertBraceLine(candidate, level, '{');
+      ++candidate;
+    }
+    ++count;
+    i = candidate;
+  }
+  return count;
+}

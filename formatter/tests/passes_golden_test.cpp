@@ -1,0 +1,222 @@
+// Golden runs of the re-indentation and brace passes (tests/golden_passes: input.<ext>.in, options
+// by slot number, expected), and checks over larger fixture files (tests/fixtures): a second run
+// over the output changes at most trailing whitespace, and the code tokens stay as they were apart
+// from braces.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formatter/formatter.h"
+#include "options/options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Options files name slots by number: "<slot> [p0 [p1 [p2 [p3]]]]" per line, '#' for comments.
+void ApplyOptions(const std::string& text) {
+  std::memset(Active, 0, sizeof(Active));
+  std::memset(Parameter, 0, sizeof(Parameter));
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    int slot = -1;
+    if (!(words >> slot) || slot < 0 || slot >= OPTION_COUNT) continue;
+    Active[slot] = 1;
+    for (int k = 0; k < OPTION_PARAMETER_COUNT && (words >> Parameter[slot][k]); ++k) {
+    }
+  }
+}
+
+// The application's default table for these passes, with the given brace mode.
+void ApplyDefaults(int braceMode) {
+  std::memset(Active, 0, sizeof(Active));
+  std::memset(Parameter, 0, sizeof(Parameter));
+  for (int slot : {OPT_BRACE_NEW_LINE, OPT_SPLIT_BRACES, OPT_BRACE_MODE, OPT_IF_BRACES,
+                   OPT_OLD_STYLE_PARAMETERS})
+    Active[slot] = 1;
+  Parameter[OPT_BRACE_MODE][0] = braceMode;
+  Parameter[OPT_SPLIT_BRACES][0] = 2;
+}
+
+// Every line without its trailing tabs and blanks.
+std::string WithoutTrailingBlanks(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t stop = end;
+    if (stop > start && text[stop - 1] == '\r') --stop;
+    size_t trimmed = stop;
+    while (trimmed > start && (text[trimmed - 1] == ' ' || text[trimmed - 1] == '\t')) --trimmed;
+    out.append(text, start, trimmed - start);
+    out.append(text, stop, end - stop);
+    if (end < text.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+// The code tokens of C text: comments and whitespace dropped, literals whole, names and numbers
+// whole, every other character a token of its own; braces are left out.
+std::vector<std::string> CodeTokens(const std::string& s, int* braceBalance) {
+  std::vector<std::string> tokens;
+  *braceBalance = 0;
+  size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const size_t end = s.find("*/", i + 2);
+      i = end == std::string::npos ? s.size() : end + 2;
+    } else if (c == '"' || c == '\'') {
+      size_t e = i + 1;
+      while (e < s.size() && s[e] != c && s[e] != '\n') e += s[e] == '\\' ? 2 : 1;
+      e = std::min(e + 1, s.size());
+      tokens.push_back(s.substr(i, e - i));
+      i = e;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      size_t e = i;
+      while (e < s.size() && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '_')) ++e;
+      tokens.push_back(s.substr(i, e - i));
+      i = e;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else {
+      if (c == '{')
+        ++*braceBalance;
+      else if (c == '}')
+        --*braceBalance;
+      else
+        tokens.push_back(std::string(1, c));
+      ++i;
+    }
+  }
+  return tokens;
+}
+
+// Formats source into a file of the given extension under a fresh folder; returns the output.
+std::string FormatBytes(const std::string& name, const std::string& source,
+                        const std::string& ext) {
+  // One folder per test process: CTest runs the cases side by side.
+  const fs::path work =
+      fs::temp_directory_path() / ("qf_passes_" + name + "_" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const fs::path in = work / ("input" + ext);
+  const fs::path out = work / ("output" + ext);
+  WriteBytes(in, source);
+  EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0) << name;
+  const std::string result = ReadBytes(out);
+  fs::remove_all(work);
+  return result;
+}
+
+// Inputs are stored as <name>.<ext>.in, so that the build does not take them for sources.
+std::string SourceExtension(const fs::path& stored) {
+  return stored.stem().extension().string();
+}
+
+std::vector<fs::path> Folders(const char* sub) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(fs::path(QF_TEST_DATA_DIR) / sub))
+    found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+class PassesGolden : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(PassesGolden, WritesTheExpectedBytesAndSettlesOnASecondRun) {
+  const fs::path folder = GetParam();
+  fs::path input;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("input.", 0) == 0) input = entry.path();
+  ASSERT_FALSE(input.empty()) << folder;
+  ApplyOptions(ReadBytes(folder / "options"));
+  const std::string name = folder.filename().string();
+  const std::string ext = SourceExtension(input);
+  const std::string output = FormatBytes(name, ReadBytes(input), ext);
+  if (std::getenv("QF_WRITE_GOLDEN") != nullptr) WriteBytes(folder / "expected", output);
+  EXPECT_EQ(output, ReadBytes(folder / "expected")) << name;
+  const std::string again = FormatBytes(name + "_again", output, ext);
+  EXPECT_EQ(WithoutTrailingBlanks(again), WithoutTrailingBlanks(output)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassesGolden, ::testing::ValuesIn(Folders("golden_passes")),
+                         [](const ::testing::TestParamInfo<fs::path>& info) {
+                           return info.param.filename().string();
+                         });
+
+struct FixtureRun {
+  fs::path file;
+  int braceMode;
+};
+
+std::vector<FixtureRun> FixtureRuns() {
+  std::vector<FixtureRun> runs;
+  for (const fs::path& file : Folders("fixtures"))
+    for (int mode : {0, 1, 2}) runs.push_back({file, mode});
+  return runs;
+}
+
+class PassesFixture : public ::testing::TestWithParam<FixtureRun> {};
+
+TEST_P(PassesFixture, SecondRunChangesOnlyTrailingBlanks) {
+  const FixtureRun& run = GetParam();
+  ApplyDefaults(run.braceMode);
+  const std::string name = run.file.stem().stem().string() + std::to_string(run.braceMode);
+  const std::string ext = SourceExtension(run.file);
+  const std::string output = FormatBytes(name, ReadBytes(run.file), ext);
+  const std::string again = FormatBytes(name + "_again", output, ext);
+  EXPECT_EQ(WithoutTrailingBlanks(again), WithoutTrailingBlanks(output)) << name;
+}
+
+// Apart from braces, the code tokens are those of the input; the old-style conversion is off
+// here, since it moves declarations into the head on purpose.
+TEST_P(PassesFixture, CodeTokensStayApartFromBraces) {
+  const FixtureRun& run = GetParam();
+  ApplyDefaults(run.braceMode);
+  Active[OPT_OLD_STYLE_PARAMETERS] = 0;
+  const std::string source = ReadBytes(run.file);
+  const std::string output =
+      FormatBytes(run.file.stem().stem().string() + std::to_string(run.braceMode) + "_tokens",
+                  source, SourceExtension(run.file));
+  int balanceIn = 0, balanceOut = 0;
+  const std::vector<std::string> before = CodeTokens(source, &balanceIn);
+  const std::vector<std::string> after = CodeTokens(output, &balanceOut);
+  EXPECT_EQ(after, before) << run.file.filename();
+  EXPECT_EQ(balanceOut, balanceIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PassesFixture, ::testing::ValuesIn(FixtureRuns()),
+                         [](const ::testing::TestParamInfo<FixtureRun>& info) {
+                           std::string n = info.param.file.stem().string();
+                           std::replace(n.begin(), n.end(), '.', '_');
+                           return n + "_mode" + std::to_string(info.param.braceMode);
+                         });
+
+}  // namespace

@@ -1,0 +1,295 @@
+// Tests of the re-indentation, continuation, single-body brace and brace placement passes on
+// small inputs read through the engine's reader; results are compared as written text.
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "line_edit.h"
+#include "passes.h"
+
+namespace {
+
+// The lists as the file writer writes them, with LF line ends.
+std::string Written() {
+  std::string image;
+  std::vector<int32_t> map;
+  BuildFileImage(image, map);
+  std::string out;
+  for (size_t i = 0; i < image.size(); ++i)
+    if (!(image[i] == '\r' && i + 1 < image.size() && image[i + 1] == '\n')) out += image[i];
+  return out;
+}
+
+std::vector<int> Levels() {
+  std::vector<int> levels;
+  for (int i = 0; i < LineList.GetCount(); ++i) levels.push_back(LineRecordAt(i)->Level);
+  return levels;
+}
+
+struct PassCase {
+  const char* name;
+  int (*run)();
+  const char* input;
+  const char* expected;
+};
+
+int Reindent0() {
+  return ReindentLines(0, 0);
+}
+int Reindent1() {
+  return ReindentLines(1, 0);
+}
+int Reindent1Old() {
+  return ReindentLines(1, 1);
+}
+int Braces0() {
+  return BracesAroundSingleIfParts(0);
+}
+int Braces1() {
+  return BracesAroundSingleIfParts(1);
+}
+int Split0() {
+  return SplitDoubleBraces(0);
+}
+int Split1() {
+  return SplitDoubleBraces(1);
+}
+int Split2() {
+  return SplitDoubleBraces(2);
+}
+int Align1() {
+  ReindentLines(1, 0);
+  return AlignContinuationLines();
+}
+
+const PassCase kCases[] = {
+    {"mode0_if_block", Reindent0, "void f()\n{\nif (a)\n{\nx();\n}\n}\n",
+     "void f()\n{\n\tif (a)\n\t\t{\n\t\tx();\n\t\t}\n}\n"},
+    {"mode1_if_block", Reindent1, "void f()\n{\nif (a)\n{\nx();\n}\n}\n",
+     "void f()\n{\n\tif (a)\n\t{\n\t\tx();\n\t}\n}\n"},
+    {"mode0_mixed_brace_lines", Reindent0, "void f()\n{\nif (a) {\nx();\n} else {\ny();\n}\n}\n",
+     "void f()\n{\n\t\tif (a) {\n\t\tx();\n\t\t} else {\n\t\ty();\n\t\t}\n}\n"},
+    {"mode1_else_line_keeps_inner_level", Reindent1,
+     "void f()\n{\nif (a) {\nx();\n} else {\ny();\n}\n}\n",
+     "void f()\n{\n\tif (a) {\n\t\tx();\n\t\t} else {\n\t\ty();\n\t}\n}\n"},
+    {"class_labels_and_members", Reindent1,
+     "class A\n{\npublic :\nint x;\n  private  slots:\nvoid g();\n};\n",
+     "class A\n{\npublic:\n\tint x;\nprivate slots:\n\tvoid g();\n};\n"},
+    {"namespace_does_not_indent", Reindent1, "namespace n {\nint f()\n{\nreturn 1;\n}\n}\n",
+     "namespace n {\nint f()\n{\n\treturn 1;\n}\n}\n"},
+    {"case_and_goto_labels", Reindent1,
+     "void f()\n{\nswitch (a)\n{\ncase 1:\nbreak;\ndefault :\nbreak;\n}\nend  :\nreturn;\n}\n",
+     "void f()\n{\n\tswitch (a)\n\t{\n\tcase 1:\n\t\tbreak;\n\tdefault "
+     ":\n\t\tbreak;\n\t}\nend:\n\treturn;\n}\n"},
+    {"extern_c_at_file_level", Reindent1, "extern \"C\" {\nint g(void);\n}\n",
+     "extern \"C\" {\nint g(void);\n}\n"},
+    {"deep_comment_stays", Reindent1, "void f()\n{\n\t\t\t// note\nx();\n}\n",
+     "void f()\n{\n\t\t\t// note\n\tx();\n}\n"},
+    {"head_over_three_lines", Reindent1, "int f(int a,\nint b,\nint c)\n{\nreturn a;\n}\n",
+     "int f(int a,\n\t  int b,\n\t  int c)\n{\n\treturn a;\n}\n"},
+    {"head_split_behind_semicolon", Reindent1, "int x; int f(int a,\nint b)\n{\n}\n",
+     "int x;\nint f(int a,\n\t  int b)\n{\n}\n"},
+    {"old_style_converted", Reindent1Old, "int f(a, p)\nint a;\nchar * p;\n{\nreturn a;\n}\n",
+     "int f(int a, char *p)\n{\n\treturn a;\n}\n"},
+    {"old_style_comment_becomes_block", Reindent1Old,
+     "\n\nint f(a)\nint a // count\n;\n{\nreturn a;\n}\n",
+     "int f(int a/* count*/)\n{\n\treturn a;\n}\n"},
+    {"old_style_comment_with_end_mark_left", Reindent1Old,
+     "int f(a)\nint a // a */ b\n;\n{\nreturn a;\n}\n",
+     "int f(a)\nint a // a */ b\n;\n{\n\treturn a;\n}\n"},
+    {"old_style_keeps_comment_behind_semicolon", Reindent1Old,
+     "int f(a)\nint a; /* count */\n{\nreturn a;\n}\n",
+     "int f(int a)\n\t\t\t/* count */\n{\n\treturn a;\n}\n"},
+    {"old_style_one_declaration_for_two_names", Reindent1Old,
+     "int f(a, b)\nint a, b;\n{\nreturn a;\n}\n", "int f(a, b)\nint a, b;\n{\n\treturn a;\n}\n"},
+    {"old_style_off_leaves_head", Reindent1, "int f(a)\nint a;\n{\nreturn a;\n}\n",
+     "int f(a)\nint a;\n{\n\treturn a;\n}\n"},
+    {"continuation_and_body", Align1, "void f()\n{\nif(a &&\nb &&\n(c))\nx();\n}\n",
+     "void f()\n{\n\tif(a &&\n\t   b &&\n\t  (c))\n\t\tx();\n}\n"},
+    {"body_on_condition_line_untouched", Align1, "void f()\n{\nif (a) x();\n}\n",
+     "void f()\n{\n\tif (a) x();\n}\n"},
+    {"if_body_if_not_indented", Align1, "void f()\n{\nif (a)\nif (b)\nx();\n}\n",
+     "void f()\n{\n\tif (a)\n\tif (b)\n\t\tx();\n}\n"},
+    {"else_with_one_empty_line", Align1, "void f()\n{\nif (a)\nx();\nelse\n\ny();\n}\n",
+     "void f()\n{\n\tif (a)\n\t\tx();\n\telse\n\n\t\ty();\n}\n"},
+    {"else_with_two_empty_lines", Align1, "void f()\n{\nelse\n\n\ny();\n}\n",
+     "void f()\n{\n\telse\n\n\n\ty();\n}\n"},
+    {"brace_new_line_keeps_comment", MoveBraceToNewLine, "\tif (a) { // c\n\tx();\n",
+     "\tif (a)  // c\n\t{\n\tx();\n"},
+    {"brace_new_line_not_with_statement", MoveBraceToNewLine, "if (a) { x(); }\n",
+     "if (a) { x(); }\n"},
+    {"brace_new_line_multi_line_comment", MoveBraceToNewLine, "while (a) { /* one\n two */\n",
+     "while (a) \n{\n /* one\n two */\n"},
+    {"type_brace_behind_typedef", MoveTypeBraceToNewLine, "typedef struct tag : base { // c\n",
+     "typedef struct tag : base  // c\n\t\t{\n"},
+    {"type_brace_not_with_assignment", MoveTypeBraceToNewLine, "struct s x = {\n",
+     "struct s x = {\n"},
+    {"split_if_block_on_one_line", Split0, "if (a) { x(); }\n", "if (a) \n{\n x(); \n}\n"},
+    {"split_initializer_row_stays", Split0, "{ 1, 2 },\n", "{ 1, 2 },\n"},
+    {"split_name_behind_brace_one_blank", Split0, "} name;\n", "} name;\n"},
+    {"split_name_behind_brace_blanks", Split0, "}   name;\n", "}name;\t\n"},
+    {"split_enum_idd_mode0", Split0, "enum { IDD = IDD_A };\n", "enum \n{\n IDD = IDD_A \n};\n"},
+    {"split_enum_idd_mode1", Split1, "enum { IDD = IDD_A };\n", "enum { IDD = IDD_A };\n"},
+    {"split_enum_idd_mode2", Split2, "enum { IDD = IDD_A };\n", "enum { IDD = IDD_A };\n"},
+    {"split_enum_other_mode2", Split2, "enum { A };\n", "enum \n{\n A \n};\n"},
+    {"wizard_enum_joined", Split1, "\t//{{AFX_DATA(CDlg)\n\tenum\n\t{\n\t\tIDD = IDD_DLG\n\t};\n",
+     "\t//{{AFX_DATA(CDlg)\n\tenum{ IDD = IDD_DLG };\n"},
+    {"wizard_enum_with_comment_not_joined", Split1,
+     "//{{AFX_DATA(CDlg)\nenum {\nIDD = IDD_DLG // x\n};\n",
+     "//{{AFX_DATA(CDlg)\nenum \n{\nIDD = IDD_DLG // x\n};\n"},
+    {"attach_else_over_empty_line", AttachBracesToKeywords, "else\n\n{\nx();\n", "else{\nx();\n"},
+    {"attach_do_with_tab", AttachBracesToKeywords, "do // c\n{ x();\n", "do\t{ // c\n x();\n"},
+    {"attach_while_to_brace", AttachWhileToBrace, "} // end\n\nwhile (a);\n",
+     "}while (a); // end\n"},
+    {"while_loop_not_attached_to_statement", AttachWhileToBrace, "x();\nwhile (a);\n",
+     "x();\nwhile (a);\n"},
+    {"if_body_braced_mode0",
+     []() {
+       ReindentLines(0, 0);
+       AlignContinuationLines();
+       return Braces0();
+     },
+     "void f()\n{\nif (a)\nx();\nelse\ny();\n}\n",
+     "void f()\n{\n\tif (a)\n\t\t{\n\t\tx();\n\t\t}\n\telse{\n\t\ty();\n\t\t}\n}\n"},
+    {"if_body_braced_mode1",
+     []() {
+       ReindentLines(1, 0);
+       AlignContinuationLines();
+       return Braces1();
+     },
+     "void f()\n{\nif (a)\nx();\nelse\ny();\n}\n",
+     "void f()\n{\n\tif (a)\n\t{\n\t\tx();\n\t}\n\telse\n\t{\n\t\ty();\n\t}\n}\n"},
+    {"mode2_bodies_not_braced_else_is",
+     []() {
+       ReindentLines(2, 0);
+       return Braces1();
+     },
+     "if (a)\nx();\nelse\ny();\n", "if (a)\nx();\nelse\n{\ny();\n}\n"},
+};
+
+class PassCases : public EngineTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(PassCases, RewritesAsExpected) {
+  const PassCase& c = GetParam();
+  ASSERT_EQ(Read(c.input), 0);
+  c.run();
+  EXPECT_EQ(Written(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, PassCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PassCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+class ReindentTest : public EngineTest {};
+
+TEST_F(ReindentTest, LevelsOfAnIfBlockByMode) {
+  const char* source = "void f()\n{\nif (a)\n{\nx();\n}\n}\n";
+  ASSERT_EQ(Read(source), 0);
+  ReindentLines(0, 0);
+  EXPECT_EQ(Levels(), (std::vector<int>{0, 0, 1, 2, 2, 2, 0}));
+  ASSERT_EQ(Read(source), 0);
+  ReindentLines(1, 0);
+  EXPECT_EQ(Levels(), (std::vector<int>{0, 0, 1, 1, 2, 1, 0}));
+  ASSERT_EQ(Read(source), 0);
+  ReindentLines(2, 0);
+  EXPECT_EQ(Levels(), (std::vector<int>{0, 0, 1, 1, 2, 1, 0}));
+  EXPECT_EQ(Text(2), "if (a)");  // mode 2 rewrites nothing
+}
+
+TEST_F(ReindentTest, BlockClassesAndFunctionHeads) {
+  ASSERT_EQ(Read("struct s {\nint a;\n};\nint f(int a,\nint b);\nint g(int a,\nint b)\n{\n"
+                 "int c = { 0 };\n}\n"),
+            0);
+  ReindentLines(1, 0);
+  EXPECT_EQ(LineRecordAt(1)->BlockClass, BLOCK_STRUCT);
+  EXPECT_EQ(LineRecordAt(3)->BlockClass, BLOCK_FUNCHDR);
+  EXPECT_EQ(LineRecordAt(4)->BlockClass, BLOCK_FUNCHDR);
+  EXPECT_EQ(LineRecordAt(5)->BlockClass, BLOCK_FUNCDEF);
+  EXPECT_EQ(LineRecordAt(6)->BlockClass, BLOCK_FUNCDEF);
+  EXPECT_EQ(LineRecordAt(6)->Level, 3);
+  EXPECT_EQ(LineRecordAt(8)->BlockClass, BLOCK_FUNC);
+}
+
+TEST_F(ReindentTest, ClassifyBlockShapes) {
+  const struct {
+    const char* line;
+    int expected;
+  } cases[] = {{"int a[] = {", BLOCK_DEFINE},
+               {"if (a) {", BLOCK_NORMAL},
+               {"do {", BLOCK_NORMAL},
+               {"} else {", BLOCK_NORMAL},
+               {"class A : public B {", BLOCK_CLASS},
+               {"typedef union u {", BLOCK_STRUCT},
+               {"enum {", BLOCK_STRUCT},
+               {"extern \"C\" {", BLOCK_EXTERN},
+               {"x {", BLOCK_NORMAL}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Read(c.line), 0);
+    const std::string t = Text(0);
+    EXPECT_EQ(ClassifyBlock(t.c_str(), static_cast<int>(t.find('{')), 0), c.expected) << c.line;
+  }
+}
+
+TEST_F(ReindentTest, StatementStartCrossesEmptyLinesButNotDirectives) {
+  ASSERT_EQ(Read("int x;\nint f(int a,\n\nint b)\n{\n"), 0);
+  int pos = -1;
+  EXPECT_EQ(FindStatementStart("{", 0, 4, &pos, -1), 1);
+  EXPECT_EQ(pos, 0);
+  ASSERT_EQ(Read("#define A\nint f()\n{\n"), 0);
+  EXPECT_EQ(FindStatementStart("{", 0, 2, &pos, -1), 1);
+  ASSERT_EQ(Read("END_MESSAGE_MAP()\nint f()\n{\n"), 0);
+  EXPECT_EQ(FindStatementStart("{", 0, 2, &pos, 0), 1);
+}
+
+TEST_F(ReindentTest, CloseParenBackStopsAtBraces) {
+  ASSERT_EQ(Read("}\nint a[2];\n{\n"), 0);
+  int pos = -1;
+  EXPECT_EQ(FindCloseParenBack("{", 0, 2, &pos, -1), -1);
+  ASSERT_EQ(Read("int f(a)\nint a[N];\n{\n"), 0);
+  EXPECT_EQ(FindCloseParenBack("{", 0, 2, &pos, -1), 0);
+  EXPECT_EQ(pos, 7);
+}
+
+// Nesting far beyond the block stack: no read or write outside it, and the levels stay sane.
+TEST_F(ReindentTest, NestingDeeperThanTheBlockStack) {
+  std::string source = "void f()\n{\n";
+  for (int k = 0; k < 200; ++k) source += "{\n";
+  source += "x();\n";
+  for (int k = 0; k < 200; ++k) source += "}\n";
+  source += "}\nint y;\n";
+  ASSERT_EQ(Read(source), 0);
+  ReindentLines(1, 0);
+  const int last = LineList.GetCount() - 1;
+  EXPECT_EQ(LineRecordAt(last)->Level, 0);
+  EXPECT_EQ(LineRecordAt(last)->BlockClass, BLOCK_NULL);
+  EXPECT_EQ(LineRecordAt(202)->Level, 201);
+}
+
+// Unbalanced braces and neighbours at the ends of the list are read safely.
+TEST_F(ReindentTest, UnbalancedAndTruncatedInputs) {
+  const char* inputs[] = {"}\n}\n{",
+                          "{",
+                          "if (a)",
+                          "else",
+                          "do",
+                          "while (a);",
+                          "} x;",
+                          "int f(a)\nint a;",
+                          "//{{AFX_DATA(C)\nenum",
+                          "enum\n{"};
+  for (const char* input : inputs) {
+    ASSERT_EQ(Read(input), 0);
+    MoveBraceToNewLine();
+    MoveTypeBraceToNewLine();
+    SplitDoubleBraces(1);
+    AttachBracesToKeywords();
+    AttachWhileToBrace();
+    ReindentLines(0, 1);
+    AlignContinuationLines();
+    BracesAroundSingleIfParts(0);
+    for (int i = 0; i < LineList.GetCount(); ++i) EXPECT_GE(LineRecordAt(i)->Level, 0) << input;
+  }
+}
+
+}  // namespace
