@@ -1,0 +1,243 @@
+// Shallow recognisers of declarations and function heads: they read words, "::" qualifiers,
+// pointer and reference marks and a few delimiters, not a grammar. Used by re-indentation, the
+// alignment passes and the function-header passes.
+#include <cstring>
+
+#include "engine.h"
+
+namespace {
+
+int SkipBlanks(const char* text, int i) {
+  while (IsBlank(text[i])) ++i;
+  return i;
+}
+
+int SkipWord(const char* text, int i) {
+  while (IsNameChar(text[i])) ++i;
+  return i;
+}
+
+// The word at text[i] is exactly word (followed by no name character).
+bool IsWordAt(const char* text, int i, const char* word) {
+  const size_t length = std::strlen(word);
+  return std::strncmp(text + i, word, length) == 0 && !IsNameChar(text[i + length]);
+}
+
+bool IsQualifierAt(const char* text, int i) {
+  return text[i] == ':' && text[i + 1] == ':';
+}
+
+}  // namespace
+
+int IsDeclaration(const char* text) {
+  if (text == nullptr) return 0;
+  bool qualified = false, pointer = false;
+  int words = 0;
+  int i = 0;
+  for (;;) {
+    i = SkipBlanks(text, i);
+    if (IsQualifierAt(text, i)) {
+      if (qualified || pointer) return 0;
+      qualified = true;
+      i = SkipBlanks(text, i + 2);
+      if (!IsNameChar(text[i])) return 0;
+    }
+    if (!IsNameChar(text[i])) {
+      --words;
+      break;
+    }
+    if (words == 0 && (IsWordAt(text, i, "goto") || IsWordAt(text, i, "return"))) return 0;
+    const int wordEnd = SkipWord(text, i);
+    i = SkipBlanks(text, wordEnd);
+    while (IsQualifierAt(text, i)) {
+      if (qualified || pointer) return 0;
+      i = SkipBlanks(text, i + 2);
+      if (!IsNameChar(text[i])) return 0;
+      i = SkipBlanks(text, SkipWord(text, i));
+      qualified = true;
+    }
+    if (text[i] == '*' || text[i] == '&') {
+      if (pointer) return 0;
+      while (text[i] == '*' || text[i] == '&' || IsBlank(text[i])) ++i;
+      pointer = true;
+    }
+    if (i == wordEnd) break;
+    ++words;
+  }
+  const char end = text[i];
+  return words >= 1 && (end == ',' || end == ';' || end == '[' || end == '=') ? 1 : 0;
+}
+
+int IsFunctionHead(const char* text) {
+  if (text == nullptr) return 0;
+  bool qualified = false, pointer = false, lastWasName = false;
+  int words = 0;
+  int i = 0;
+  for (;;) {
+    i = SkipBlanks(text, i);
+    if (IsQualifierAt(text, i)) {
+      if (qualified || pointer) return 0;
+      qualified = true;
+      i = SkipBlanks(text, i + 2);
+      if (!IsNameChar(text[i])) return 0;
+    }
+    if (IsWordAt(text, i, "__declspec")) {
+      i = SkipBlanks(text, i + 10);
+      if (text[i] == '(') {
+        const char* close = std::strchr(text + i, ')');
+        if (close == nullptr) return 0;
+        i = static_cast<int>(close - text) + 1;
+      }
+      lastWasName = false;
+      continue;
+    }
+    if (!IsNameChar(text[i])) break;
+    if (words == 0 && (IsWordAt(text, i, "goto") || IsWordAt(text, i, "return"))) return 0;
+    i = SkipBlanks(text, SkipWord(text, i));
+    ++words;
+    lastWasName = true;
+    while (IsQualifierAt(text, i)) {
+      if (qualified || pointer) return 0;
+      i = SkipBlanks(text, i + 2);
+      if (!IsNameChar(text[i])) return 0;
+      i = SkipBlanks(text, SkipWord(text, i));
+      qualified = true;
+    }
+    if (text[i] == '*' || text[i] == '&') {
+      if (pointer) return 0;
+      while (text[i] == '*' || text[i] == '&' || IsBlank(text[i])) ++i;
+      pointer = true;
+      lastWasName = false;
+    }
+  }
+  return text[i] == '(' && words >= 1 && lastWasName ? i : 0;
+}
+
+namespace {
+
+// Joined heads longer than this are parsed from their beginning only.
+constexpr size_t MAX_HEAD_LENGTH = 2047;
+
+// Tabs and line ends become blanks, comment markers go, default values are removed.
+void NormaliseHead(std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    char& c = text[i];
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    if (IsCommentSigil(c) &&
+        HasMarkerAt(text.data(), static_cast<int>(text.size()), static_cast<int>(i))) {
+      text.erase(i, MARKER_LENGTH);
+      continue;
+    }
+    if (c == '=') {
+      const size_t end = text.find_first_of(",)", i);
+      text.erase(i, end == std::string::npos ? std::string::npos : end - i);
+      continue;
+    }
+    ++i;
+  }
+}
+
+// Start of the word that ends at the last name character before position end; -1 if none.
+int WordBefore(const std::string& text, int end, int* wordEnd) {
+  int k = end - 1;
+  while (k >= 0 && !IsNameChar(text[k])) --k;
+  if (k < 0) return -1;
+  *wordEnd = k + 1;
+  while (k >= 0 && IsNameChar(text[k])) --k;
+  return k + 1;
+}
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix) {
+    char a = *text, b = *prefix;
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsValue) {
+  names.RemoveAll();
+  if (maxWidth != nullptr) *maxWidth = 0;
+  if (returnsValue != nullptr) *returnsValue = 0;
+  std::string text;
+  for (int i = line; i >= 0 && i < LineList.GetCount(); ++i) {
+    if (LineRecordAt(i)->BlockClass != BLOCK_FUNCDEF) break;
+    text.append(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+    if (text.size() >= MAX_HEAD_LENGTH) break;
+  }
+  if (text.size() > MAX_HEAD_LENGTH) text.resize(MAX_HEAD_LENGTH);
+  NormaliseHead(text);
+
+  size_t open = text.find('(');
+  if (open == std::string::npos) return 0;
+  const size_t next = text.find_first_of("()", open + 1);
+  if (next != std::string::npos && text[next] == ')') {
+    const size_t after = text.find_first_of("()", next + 1);
+    if (after != std::string::npos && text[after] == '(') open = after;
+  }
+  int nameEnd = 0;
+  int nameStart = WordBefore(text, static_cast<int>(open), &nameEnd);
+  if (nameStart < 0) return 0;
+  if (nameEnd - nameStart >= 11 && StartsWithNoCase(text.c_str() + nameStart, "__attribute")) {
+    size_t k = static_cast<size_t>(nameEnd);
+    while (k < text.size() && text[k] != '(') ++k;
+    int depth = 0;
+    for (; k < text.size(); ++k) {
+      if (text[k] == '(') ++depth;
+      if (text[k] == ')' && --depth == 0) {
+        ++k;
+        break;
+      }
+    }
+    k = static_cast<size_t>(SkipBlanks(text.c_str(), static_cast<int>(k)));
+    if (k < text.size() && IsNameChar(text[k])) {
+      k = static_cast<size_t>(
+          SkipBlanks(text.c_str(), SkipWord(text.c_str(), static_cast<int>(k))));
+      open = k;
+      nameStart = WordBefore(text, static_cast<int>(open), &nameEnd);
+      if (nameStart < 0) return 0;
+    }
+  }
+  names.InsertData(nameEnd - nameStart, text.data() + nameStart, -1, nullptr);
+  int count = 1;
+
+  int returns = 1;
+  for (int k = nameStart - 4; k >= 0; --k) {
+    if ((k == 0 || !IsNameChar(text[k - 1])) && StartsWithNoCase(text.c_str() + k, "void") &&
+        !IsNameChar(text[k + 4])) {
+      if (text.find('*', static_cast<size_t>(k)) >= static_cast<size_t>(nameStart)) returns = 0;
+      break;
+    }
+  }
+  if (returnsValue != nullptr) *returnsValue = returns;
+
+  size_t p = open + 1;
+  while (p <= text.size()) {
+    const size_t stop = text.find_first_of("(,)", p);
+    if (stop == std::string::npos) break;
+    int k = static_cast<int>(stop) - 1;
+    while (k >= 0 && !IsNameChar(text[k]) && std::strchr("(){}", text[k]) == nullptr) --k;
+    int end = k + 1;
+    while (k >= 0 && IsNameChar(text[k])) --k;
+    if (end > k + 1) {
+      names.InsertData(end - (k + 1), text.data() + k + 1, -1, nullptr);
+      ++count;
+      if (maxWidth != nullptr && end - (k + 1) > *maxWidth) *maxWidth = end - (k + 1);
+    }
+    size_t at = stop;
+    if (text[at] == '(') {
+      const size_t close = text.find(')', at);
+      if (close == std::string::npos) break;
+      at = text.find_first_of(",)", close + 1);
+      if (at == std::string::npos) break;
+    }
+    if (text[at] != ',') break;
+    p = at + 1;
+  }
+  return count;
+}

@@ -1,0 +1,139 @@
+// FormatSourceFile: one run of the engine from reading the input to writing the result, under a
+// process-wide lock and with its own copy of the settings; also the built-in default options and
+// the debug dump of the line list.
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "engine.h"
+#include "formatter/formatter.h"
+#include "source_io.h"
+
+namespace {
+
+std::mutex g_engineLock;
+
+// Inputs up to this size are formatted; line lengths and offsets stay far inside int.
+constexpr size_t MAX_INPUT_SIZE = 0x3fffffff;
+
+// Lines of library headers that begin with these words keep their indentation (sorted).
+const char* const kKeepIndentWords[] = {
+#include "keep_indent_words.inc"
+};
+
+// True when the path's last component has the extension (behind its last '.'), in any case.
+bool HasExtension(const std::string& path, const char* extension) {
+  const size_t slash = path.find_last_of("\\/:");
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  return StrICompare(path.c_str() + dot + 1, extension) == 0;
+}
+
+// Run set-up: empty lists, the dummy protected item, the per-file settings.
+void StartRun(const char* inputPath, const RunSettings& settings) {
+  CurrentSourcePath = inputPath != nullptr ? inputPath : "";
+  KeepIndentKeywords.RemoveAll();
+  LineList.RemoveAll();
+  ProtectedTextList.RemoveAll();
+  const ProtectedRecord dummy = {0, 0};
+  ProtectedTextList.InsertData(0, "", -1, &dummy);
+  CharSetBuildA(&ValueStartChars, "(~!-+*", 0);
+  CurrentFileIsC = HasExtension(CurrentSourcePath, "c");
+  if (HasExtension(CurrentSourcePath, "h") &&
+      StrFindNoCaseA(CurrentSourcePath.c_str(), "Library") >= 0)
+    for (const char* word : kKeepIndentWords) KeepIndentKeywords.Insert(word, -1, nullptr);
+  // The width comes from stored settings: 0 leaves lines as read, others are clamped as in
+  // RetabLine (negative 4, at most 64).
+  ReadTabWidth = settings.On(OPT_TAB_WIDTH) ? settings.P(OPT_TAB_WIDTH, 0) : ENGINE_TAB_WIDTH;
+  if (ReadTabWidth < 0) ReadTabWidth = ENGINE_TAB_WIDTH;
+  if (ReadTabWidth > 64) ReadTabWidth = 64;
+  LinesReindented = settings.On(OPT_BRACE_MODE);
+}
+
+}  // namespace
+
+int FormatText(const char* inputPath, const char* data, size_t size, const RunSettings& settings) {
+  if (size > MAX_INPUT_SIZE) return -3;
+  // A zero byte means binary data, not source: nothing is formatted.
+  if (size > 0 && std::memchr(data, '\0', size) != nullptr) return -3;
+  StartRun(inputPath, settings);
+  if (ReadSourceText(data, size) < 0) return -3;
+  RunPassTable(settings, nullptr);
+  return 0;
+}
+
+int FormatSourceFile(const char* inputPath, const char* outputPath) {
+  std::lock_guard<std::mutex> lock(g_engineLock);
+  RunSettings settings;
+  std::memcpy(settings.active, Active, sizeof(settings.active));
+  std::memcpy(settings.parameter, Parameter, sizeof(settings.parameter));
+
+  std::string input;
+  if (inputPath == nullptr || ReadInputFile(inputPath, input) != 0) return -1;
+  const int result = FormatText(inputPath, input.data(), input.size(), settings);
+  if (result != 0) return result;
+  input.clear();
+  input.shrink_to_fit();
+
+  std::vector<int32_t> map;
+  if (outputPath == nullptr) {
+    BuildPreview(map);
+  } else {
+    std::string image;
+    BuildFileImage(image, map);
+    if (WriteOutputFile(outputPath, image) != 0) return -2;
+  }
+  InstallLineNumberMap(map);
+  return 0;
+}
+
+void SetDefaultOptions() {
+  for (int i = 0; i < OPTION_COUNT; ++i)
+    if (i != OPT_UNUSED_2 && i != OPT_TAB_WIDTH && i != OPT_TYPEDEF_NAME) Active[i] = 1;
+  struct Row {
+    int slot;
+    int value[4];  // -1: left unchanged (no default uses -1)
+  };
+  static const Row kRows[] = {
+      {OPT_IF_BLANK_LINES, {1, 1, 3, -1}},       {OPT_LINE_COMMENTS, {1, -1, -1, -1}},
+      {OPT_LAST_RETURN, {1, 1, -1, -1}},         {OPT_LOCAL_DECLS, {20, 0, 12, 8}},
+      {OPT_GLOBAL_DECLS, {28, 0, 16, 16}},       {OPT_LOCAL_ASSIGNS, {16, 2, 1000000, 3}},
+      {OPT_GLOBAL_ASSIGNS, {16, 2, 1000000, 4}}, {OPT_TRAILING_COMMENTS, {64, 16, -1, -1}},
+      {OPT_DEFINES, {40, -1, -1, -1}},           {OPT_FUNCTION_BLANK_LINES, {1, 1, -1, -1}},
+      {OPT_FUNCTION_HEADERS, {1, 0, -1, -1}},    {OPT_CONVERT_HEADERS, {1, 1, 1, 1}},
+      {OPT_TAB_WIDTH, {8, -1, -1, -1}},          {OPT_IFDEFS, {1, 1, -1, -1}},
+      {OPT_COMPRESS_FUNCTIONS, {1, 1, -1, -1}},  {OPT_ARRAY_BRACKETS, {8, -1, -1, -1}},
+      {OPT_BRACKET_SECTIONS, {3, 3, 48, 4}},     {OPT_HEX_NUMBERS, {2, -1, -1, -1}},
+      {OPT_WIZARD_CODE, {1, 1, 1, -1}},          {OPT_JOIN_PARAMETERS, {160, 1, -1, 1}},
+      {OPT_LINE_AFTER_BLOCK, {1, -1, -1, -1}},   {OPT_CASE_BLANK_LINES, {1, 1, -1, -1}},
+      {OPT_JOIN_CALLS, {160, -1, -1, -1}},       {OPT_LABEL_BLANK_LINES, {1, 1, -1, -1}},
+      {OPT_LONE_COMMENTS, {32, 64, 4, -1}},      {OPT_DECLARATIONS_AT_START, {1, 0, 1, -1}},
+  };
+  for (const Row& row : kRows)
+    for (int k = 0; k < 4; ++k)
+      if (row.value[k] != -1) Parameter[row.slot][k] = row.value[k];
+}
+
+int DumpLineTable(const char* outputPath) {
+  static const char* const kKinds[] = {"/*NORMAL ", "/*EMPTY  ", "/*PREPORZ"};
+  static const char* const kBlocks[] = {"NULL   ", "NORMAL ", "FUNC   ", "STRUCT ", "CLASS  ",
+                                        "EXTERN ", "DEFINE ", "SWITCH ", "FUNCDEF", "FUNCHDR"};
+  std::string out;
+  char field[64];
+  const int count = LineList.GetCount();
+  for (int i = 0; i < count; ++i) {
+    const LineRecord* record = LineRecordAt(i);
+    out += record->Kind >= 0 && record->Kind <= 2 ? kKinds[record->Kind] : "/*???????";
+    std::snprintf(field, sizeof(field), "  %2i  ", static_cast<int>(record->Level));
+    out += field;
+    out += record->BlockClass >= 0 && record->BlockClass <= 9 ? kBlocks[record->BlockClass]
+                                                              : "???????";
+    std::snprintf(field, sizeof(field), " %4i*/", static_cast<int>(record->SourceLine));
+    out += field;
+    const char* text = LineList.TextAt(i);
+    const int length = LineList.LengthAt(i);
+    out.append(text, static_cast<size_t>(length));
+    if (length == 0 || (text[length - 1] != '\n' && text[length - 1] != '\r')) out += '\n';
+  }
+  return WriteOutputFile(outputPath, out) == 0 ? 0 : -2;
+}

@@ -1,0 +1,209 @@
+// The engine's shared model, used by the reader, the writers and every pass: the line list with
+// its records, the protected comments and literals behind their markers, the run's settings, and
+// the line scanning helpers and declaration recognisers that the passes share.
+#pragma once
+
+#include <options/options.h>
+#include <textlib/textlib.h>
+#include <textlib/textlist.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- Line model ------------------------------------------------------------------------------
+
+enum LineKind : int32_t {
+  LINE_NORMAL = 0,   // code without a line end; comments and literals replaced by markers
+  LINE_EMPTY = 1,    // exactly "\n"
+  LINE_PREPORZ = 2,  // a directive: every physical line followed by one LF; no markers inside
+};
+
+enum BlockClass : int32_t {
+  BLOCK_NULL = 0,
+  BLOCK_NORMAL = 1,
+  BLOCK_FUNC = 2,
+  BLOCK_STRUCT = 3,
+  BLOCK_CLASS = 4,
+  BLOCK_EXTERN = 5,
+  BLOCK_DEFINE = 6,
+  BLOCK_SWITCH = 7,
+  BLOCK_FUNCDEF = 8,
+  BLOCK_FUNCHDR = 9,
+  BLOCK_NAMESPACE = 10,
+};
+
+// Header of every LineList item.
+struct LineRecord {
+  int32_t Kind;
+  int32_t Level;       // indentation in tabs of width 4
+  int32_t BlockClass;  // class of the block holding the line
+  int32_t SourceLine;  // input line the item came from, 0 for inserted lines
+};
+
+// Header of every ProtectedTextList item.
+struct ProtectedRecord {
+  int32_t LeadingBlanks;  // continuation line of a block comment: tabs and blanks before its text
+  int32_t StarAligned;    // 1 on every item of a multi-line comment whose lines start with '*'
+};
+
+// The current file, one item per logical line, header LineRecord.
+extern CTextList LineList;
+// Item 0 is an empty dummy; every further item is one comment, comment line or literal exactly as
+// read (a literal continued over lines keeps its line ends). Header ProtectedRecord.
+extern CTextList ProtectedTextList;
+// Words whose lines keep their indentation (filled for some header files), sorted, no header.
+extern CTextList KeepIndentKeywords;
+
+inline LineRecord* LineRecordAt(int i) {
+  return reinterpret_cast<LineRecord*>(LineList.ItemAt(i));
+}
+inline ProtectedRecord* ProtectedRecordAt(int i) {
+  return reinterpret_cast<ProtectedRecord*>(ProtectedTextList.ItemAt(i));
+}
+
+// Appends a line item; returns its index.
+int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine);
+
+// Tab width of the engine's own text: levels and columns are counted in tabs of 4.
+constexpr int ENGINE_TAB_WIDTH = 4;
+
+// ---- Protection markers ----------------------------------------------------------------------
+// A marker is a sigil, the protected item's index as five digits and the same sigil again.
+
+constexpr char SIGIL_LITERAL = '@';            // string or character literal (or marker look-alike)
+constexpr char SIGIL_LINE_COMMENT = '\xB0';    // "°" from "//" to the end of the line
+constexpr char SIGIL_BLOCK_COMMENT = '$';      // a block comment closed on its line
+constexpr char SIGIL_COMMENT_FIRST = '\xA7';   // "§" first line of a multi-line block comment
+constexpr char SIGIL_COMMENT_MIDDLE = '\xB2';  // "²" a middle line: the marker is the whole line
+constexpr char SIGIL_COMMENT_LAST = '\xB3';    // "³" the last line, up to "*/"
+constexpr int MARKER_LENGTH = 7;
+constexpr int MAX_PROTECTED_ITEMS = 99999;
+
+inline bool IsSigil(char c) {
+  return c == SIGIL_LITERAL || c == SIGIL_LINE_COMMENT || c == SIGIL_BLOCK_COMMENT ||
+         c == SIGIL_COMMENT_FIRST || c == SIGIL_COMMENT_MIDDLE || c == SIGIL_COMMENT_LAST;
+}
+inline bool IsCommentSigil(char c) {
+  return c != SIGIL_LITERAL && IsSigil(c);
+}
+
+// True when text[pos] is a sigil repeated six positions on (the form every pass recognises).
+inline bool HasMarkerAt(const char* text, int length, int pos) {
+  return pos >= 0 && pos + MARKER_LENGTH <= length && IsSigil(text[pos]) &&
+         text[pos + MARKER_LENGTH - 1] == text[pos];
+}
+
+// The one checked reader of a marker's item number: the protected item index of the marker at
+// text[pos] when it has the sigil pair, five decimal digits and names an existing item (1 ..
+// count - 1); -1 otherwise, and the characters are then plain text.
+int MarkerItemAt(const char* text, int length, int pos);
+
+// Writes the seven marker characters for item into out.
+void MakeMarker(char sigil, int item, char* out);
+
+// Appends a protected item; returns its index, or -1 when the run already holds the most pieces a
+// marker can number.
+int AddProtectedItem(const char* text, int length, int32_t leadingBlanks, int32_t starAligned);
+
+// Display column after the first length characters of text, from startColumn, tabs every
+// tabWidth columns, each marker counted by the width of its protected text.
+int VisualColumn(const char* text, int length, int tabWidth, int startColumn);
+
+// ---- The run ---------------------------------------------------------------------------------
+
+// The settings of one run, copied from Active and Parameter when the run starts.
+struct RunSettings {
+  int32_t active[OPTION_COUNT];
+  int32_t parameter[OPTION_COUNT][OPTION_PARAMETER_COUNT];
+  bool On(int slot) const { return active[slot] != 0; }
+  int P(int slot, int k) const { return parameter[slot][k]; }
+};
+
+// Input path of the running call, whole.
+extern std::string CurrentSourcePath;
+// Tab width assumed in the input (0: lines are not re-tabbed).
+extern int ReadTabWidth;
+// The characters that may begin an assigned value, "(~!-+*"; built at the start of every run.
+extern CharSet ValueStartChars;
+// True while the run's passes re-indent lines (brace mode on): the writers then let star-aligned
+// comment lines follow their marker's indentation instead of writing them as read.
+extern bool LinesReindented;
+// True when the input's extension is c (any case): old-style parameter lists may be converted.
+extern bool CurrentFileIsC;
+
+// Formats input bytes into the lists: set-up, reading and every enabled pass. Returns 0, or -3
+// when the input is not formattable (a zero byte, too large, too many protected pieces).
+int FormatText(const char* inputPath, const char* data, size_t size, const RunSettings& settings);
+
+// Reads the input bytes (no zero byte among them) into the lists, which it empties first.
+// Returns 0, or -3 when the input holds more protected pieces than markers can number.
+int ReadSourceText(const char* data, size_t size);
+
+// Runs every pass whose guard is on, in the fixed order. When ranSteps is given, the number of
+// every step that ran is appended to it.
+void RunPassTable(const RunSettings& settings, std::vector<int>* ranSteps);
+
+// The writers. Both append one map entry per written physical line (the item's SourceLine).
+// The file image ends code lines in CR LF and writes other items as stored; the preview fills
+// PreviewBuffer up to its cut and gives the lines it did not reach entry 0.
+void BuildFileImage(std::string& out, std::vector<int32_t>& map);
+void BuildPreview(std::vector<int32_t>& map);
+// Makes LineNumberMap hold the entries (growing it in blocks of 4096; the replaced array is kept
+// until the next growth) and clears the entries of the previous run behind them.
+void InstallLineNumberMap(const std::vector<int32_t>& map);
+
+// ---- Line scanning helpers -------------------------------------------------------------------
+// They read line texts with comments and literals behind markers and change nothing.
+
+// A digit, ASCII letter or underscore.
+inline bool IsNameChar(char c) {
+  return CharClassTest(static_cast<unsigned char>(c), CC_IDENT) != 0;
+}
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+inline bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Class of a comment's own text: 0 no comment, 2 plain, 3 box line, 4 full line of stars.
+int ClassifyCommentText(const char* text);
+// Class of a line holding only one comment marker: 0 not such a line, 1 indented deeper than
+// maxIndent, 2 plain, 3 box line.
+int ClassifyCommentLine(const char* text, int maxIndent);
+// Of the first n characters: 1 only whitespace and one-line comments follow, 2 a multi-line
+// comment begins among them, 0 code follows.
+int OnlyCommentsFollow(const char* text, int n);
+// Length of the first n characters without trailing whitespace and "$" and "°" markers.
+int CodeEndBeforeComments(const char* text, int n);
+// Index of the first character behind leading whitespace and "$" and "°" markers; n when none.
+int CodeStartAfterComments(const char* text, int n);
+// Display column after the first n characters, markers counted as seven characters.
+int PlainColumn(const char* text, int n, int tabWidth);
+// Replaces every tab in [from, *to) by the blanks reaching the same column (tab width 4,
+// markers measured by their text); the rest moves behind them and *to grows with it. Returns the
+// new length, or -1 (buffer unchanged) when the result and its terminator would not fit into
+// capacity characters.
+int ExpandTabsInRange(char* buffer, int from, int* to, int length, int capacity);
+// How often c occurs among the first n characters.
+int CountCharBefore(const char* text, int n, char c);
+// Length of the assignment operator at the start of text ("=" 1, "+=" 2, "<<=" 3, else 0).
+int AssignOperatorLength(const char* text);
+// Length of the variable reference at the start of text (names, members, indexes), 0 if none.
+int ScanVariableReference(const char* text, int n, int inside);
+// From the '(' at text[pos] of line item line: the line of its matching ')' (flags: 1 ';' does
+// not stop, 2 report the position behind the ')', 4 stay in the line), or of the first character
+// behind it; -1 when there is none.
+int FindMatchingParen(const char* text, int pos, int line, int* outPos, int flags);
+// Walks back from pos to the start of the enclosing argument list or argument (mode 2).
+int FindOpenParenBack(const char* text, int pos, int mode);
+
+// ---- Declaration and function-head recognition ------------------------------------------------
+
+// 1 when the text begins with a variable declaration.
+int IsDeclaration(const char* text);
+// Offset of the '(' opening the parameter list when the text begins with a function head, else 0.
+int IsFunctionHead(const char* text);
+// Function name and parameter names of the head whose BLOCK_FUNCDEF lines start at line.
+int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsValue);

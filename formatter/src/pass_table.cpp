@@ -1,0 +1,92 @@
+// The fixed order of the formatting passes: each step runs only when its option is on, with the
+// parameters it names. A pass whose family has not been built yet is called as pending::Name.
+#include "engine.h"
+#include "passes.h"
+
+namespace {
+
+using S = RunSettings;
+
+struct PassStep {
+  int step;
+  int guard;  // the Active slot that switches the step on
+  void (*run)(const S& s);
+};
+
+// Brace mode 1 and 2 re-indent only; any other mode first attaches braces and while.
+void BraceModeStep(const S& s) {
+  const int old = s.On(OPT_OLD_STYLE_PARAMETERS) && CurrentFileIsC ? 1 : 0;
+  switch (s.P(OPT_BRACE_MODE, 0)) {
+    case 1:
+      pending::ReindentLines(1, old);
+      pending::AlignContinuationLines();
+      break;
+    case 2:
+      pending::ReindentLines(2, old);
+      break;
+    default:
+      pending::AttachBracesToKeywords();
+      pending::AttachWhileToBrace();
+      pending::ReindentLines(0, old);
+      pending::AlignContinuationLines();
+      break;
+  }
+}
+
+// clang-format off
+const PassStep kPassTable[] = {
+  { 1, OPT_IF_BLANKS,             [](const S&) { pending::RemoveKeywordBlanks(); }},
+  { 2, OPT_JOIN_CALLS,            [](const S& s) { pending::JoinMultiLineCalls(s.P(38, 0)); }},
+  { 3, OPT_BRACE_NEW_LINE,        [](const S&) { pending::MoveBraceToNewLine(); }},
+  { 4, OPT_BRACE_NEW_LINE,        [](const S&) { pending::MoveTypeBraceToNewLine(); }},
+  { 5, OPT_IF_BLANK_LINES,        [](const S& s) { pending::TrimBlankLinesAtIf(s.P(3, 0), s.P(3, 1), s.P(3, 2), s.P(3, 3)); }},
+  { 6, OPT_LINE_COMMENTS,         [](const S& s) { pending::ConvertToLineComments(s.P(4, 0)); }},
+  { 7, OPT_HEX_NUMBERS,           [](const S& s) { pending::NormalizeHexNumbers(s.P(26, 0)); }},
+  { 8, OPT_SPLIT_BRACES,          [](const S& s) { pending::SplitDoubleBraces(s.P(5, 0)); }},
+  { 9, OPT_BRACE_MODE,            BraceModeStep},
+  {10, OPT_DECLARATIONS_AT_START, [](const S& s) { pending::MoveDeclarationsToStart(s.P(42, 0), s.P(42, 1), s.P(42, 2)); }},
+  {11, OPT_DDK_HEADERS,           [](const S&) { pending::ConvertDdkHeaders(); }},
+  {12, OPT_JOIN_PARAMETERS,       [](const S& s) { pending::JoinParameterLists(s.P(29, 0), s.P(29, 1), s.P(29, 3)); }},
+  {13, OPT_TYPEDEF_NAME,          [](const S&) { pending::JoinTypedefName(); }},
+  {14, OPT_IF_BRACES,             [](const S& s) { pending::BracesAroundSingleIfParts(s.P(6, 0)); }},
+  {15, OPT_FOR_HEADERS,           [](const S&) { pending::NormalizeForHeaders(); }},
+  {16, OPT_TURN_INC_DEC,          [](const S&) { pending::TurnIncDec(); }},
+  {17, OPT_ARRAY_BRACKETS,        [](const S& s) { pending::AlignArrayIndexes(0, s.P(23, 0)); }},
+  {18, OPT_LAST_RETURN,           [](const S& s) { pending::BeautifyLastReturn(s.P(7, 0), s.P(7, 1)); }},
+  {19, OPT_LOCAL_DECLS,           [](const S& s) { pending::AlignDeclarations(1, s.P(8, 0), s.P(8, 1), s.P(8, 2), s.P(8, 3)); }},
+  {20, OPT_GLOBAL_DECLS,          [](const S& s) { pending::AlignDeclarations(0, s.P(9, 0), s.P(9, 1), s.P(9, 2), s.P(9, 3)); }},
+  {21, OPT_LOCAL_ASSIGNS,         [](const S& s) { pending::AlignAssignments(1, s.P(10, 0), s.P(10, 1), s.P(10, 2), s.P(10, 3)); }},
+  {22, OPT_GLOBAL_ASSIGNS,        [](const S& s) { pending::AlignAssignments(0, s.P(11, 0), s.P(11, 1), s.P(11, 2), s.P(11, 3)); }},
+  {23, OPT_ARRAY_BRACKETS,        [](const S& s) { pending::AlignArrayIndexes(1, s.P(23, 0)); }},
+  {24, OPT_SPECIAL_IFS,           [](const S&) { pending::AlignSpecialIfs(); }},
+  {25, OPT_LOCAL_STRUCTS,         [](const S& s) { pending::AlignStructMembers(1, s.P(33, 0), s.P(33, 2)); }},
+  {26, OPT_GLOBAL_STRUCTS,        [](const S& s) { pending::AlignStructMembers(0, s.P(34, 0), s.P(34, 2)); }},
+  {27, OPT_DEFINES,               [](const S& s) { pending::BeautifyDefines(s.P(14, 0)); }},
+  {28, OPT_BRACKET_SECTIONS,      [](const S& s) { pending::AlignBracketSections(s.P(24, 0), s.P(24, 1), s.P(24, 2), s.P(24, 3)); }},
+  {29, OPT_IFDEFS,                [](const S& s) { pending::BeautifyIfdefs(s.P(20, 0), s.P(20, 1)); }},
+  {30, OPT_INCLUDES,              [](const S&) { pending::BeautifyIncludes(); }},
+  {31, OPT_WIZARD_CODE,           [](const S& s) { pending::CleanWizardCode(s.P(28, 0), s.P(28, 1), s.P(28, 2)); }},
+  {32, OPT_COMPRESS_FUNCTIONS,    [](const S& s) { pending::CompressFunctionLines(s.P(22, 0), s.P(22, 1)); }},
+  {33, OPT_TRAILING_COMMENTS,     [](const S& s) { pending::IndentTrailingComments(s.P(12, 0), s.P(12, 1)); }},
+  {34, OPT_FUNCTION_BLANK_LINES,  [](const S& s) { pending::TrimBlankLinesBeforeFunctions(s.P(15, 0), s.P(15, 1)); }},
+  {35, OPT_FUNCTION_HEADERS,      [](const S& s) { pending::InsertFunctionHeaders(s.P(17, 0) | (s.P(17, 1) << 1)); }},
+  {36, OPT_CONVERT_HEADERS,       [](const S& s) { pending::ConvertFunctionHeaders(s.P(18, 0) | (s.P(18, 1) << 1) | (s.P(18, 2) << 2) | (s.P(18, 3) << 3)); }},
+  {37, OPT_FILE_HEADER,           [](const S&) { pending::InsertFileHeader(CurrentSourcePath.c_str()); }},
+  {38, OPT_WIZARD_CODE,           [](const S& s) { pending::CleanWizardBoxes(s.P(28, 0), s.P(28, 1), s.P(28, 2)); }},
+  {39, OPT_LINE_AFTER_BLOCK,      [](const S& s) { pending::InsertLineAfterBlock(s.P(32, 0)); }},
+  {40, OPT_CASE_BLANK_LINES,      [](const S& s) { pending::BlankLinesAtCase(s.P(35, 0), s.P(35, 1)); }},
+  {41, OPT_LABEL_BLANK_LINES,     [](const S& s) { pending::BlankLinesAtLabels(s.P(39, 0), s.P(39, 1)); }},
+  {42, OPT_LONE_COMMENTS,         [](const S& s) { pending::MoveLoneComments(s.P(40, 0), s.P(40, 1), s.P(40, 2)); }},
+  {43, OPT_CLOSING_BLANK_LINES,   [](const S&) { pending::TrimBlankLinesBetweenBraces(); }},
+};
+// clang-format on
+
+}  // namespace
+
+void RunPassTable(const RunSettings& settings, std::vector<int>* ranSteps) {
+  for (const PassStep& step : kPassTable) {
+    if (!settings.On(step.guard)) continue;
+    step.run(settings);
+    if (ranSteps != nullptr) ranSteps->push_back(step.step);
+  }
+}

@@ -1,0 +1,180 @@
+// The formatting passes that the driver's pass table calls, one family per file
+// (passes_<family>.cpp). Each rewrites LineList in place and returns a count the driver ignores.
+// Parameters come from users and stored settings: every pass accepts any int (clamping where it
+// uses one, never dividing by zero or writing past a buffer).
+#pragma once
+
+int RemoveKeywordBlanks();
+int JoinMultiLineCalls(int maxWidth);
+int MoveBraceToNewLine();
+int MoveTypeBraceToNewLine();
+int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3);
+int ConvertToLineComments(int multiLine);
+int NormalizeHexNumbers(int mode);
+int SplitDoubleBraces(int enumMode);
+int ReindentLines(int braceMode, int oldStyleParameters);
+int AlignContinuationLines();
+int AttachBracesToKeywords();
+int AttachWhileToBrace();
+int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);
+int ConvertDdkHeaders();
+int JoinParameterLists(int maxWidth, int heads, int calls);
+int JoinTypedefName();
+int BracesAroundSingleIfParts(int braceMode);
+int NormalizeForHeaders();
+int TurnIncDec();
+int AlignArrayIndexes(int second, int columns);
+int BeautifyLastReturn(int atStart, int withBlankLine);
+int AlignDeclarations(int local, int p0, int p1, int p2, int p3);
+int AlignAssignments(int local, int p0, int p1, int p2, int p3);
+int AlignSpecialIfs();
+int AlignStructMembers(int local, int columns, int minimum);
+int BeautifyDefines(int column);
+int AlignBracketSections(int p0, int p1, int p2, int p3);
+int BeautifyIfdefs(int indent, int ifToIfdef);
+int BeautifyIncludes();
+int CleanWizardCode(int p0, int p1, int p2);
+int CompressFunctionLines(int blanks, int pointers);
+int IndentTrailingComments(int targetColumn, int fromColumn);
+int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader);
+int InsertFunctionHeaders(int flags);
+int ConvertFunctionHeaders(int flags);
+int InsertFileHeader(const char* inputPath);
+int CleanWizardBoxes(int p0, int p1, int p2);
+int InsertLineAfterBlock(int mode);
+int BlankLinesAtCase(int before, int after);
+int BlankLinesAtLabels(int before, int after);
+int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth);
+int TrimBlankLinesBetweenBraces();
+
+// Stand-ins for the passes whose family has not been built yet: each leaves the lines unchanged.
+// When a family lands, its functions are defined in passes_<family>.cpp, their stand-ins here are
+// deleted, and "pending::" is dropped from their lines of the pass table.
+namespace pending {
+inline int RemoveKeywordBlanks() {
+  return 0;
+}
+inline int JoinMultiLineCalls(int) {
+  return 0;
+}
+inline int MoveBraceToNewLine() {
+  return 0;
+}
+inline int MoveTypeBraceToNewLine() {
+  return 0;
+}
+inline int TrimBlankLinesAtIf(int, int, int, int) {
+  return 0;
+}
+inline int ConvertToLineComments(int) {
+  return 0;
+}
+inline int NormalizeHexNumbers(int) {
+  return 0;
+}
+inline int SplitDoubleBraces(int) {
+  return 0;
+}
+inline int ReindentLines(int, int) {
+  return 0;
+}
+inline int AlignContinuationLines() {
+  return 0;
+}
+inline int AttachBracesToKeywords() {
+  return 0;
+}
+inline int AttachWhileToBrace() {
+  return 0;
+}
+inline int MoveDeclarationsToStart(int, int, int) {
+  return 0;
+}
+inline int ConvertDdkHeaders() {
+  return 0;
+}
+inline int JoinParameterLists(int, int, int) {
+  return 0;
+}
+inline int JoinTypedefName() {
+  return 0;
+}
+inline int BracesAroundSingleIfParts(int) {
+  return 0;
+}
+inline int NormalizeForHeaders() {
+  return 0;
+}
+inline int TurnIncDec() {
+  return 0;
+}
+inline int AlignArrayIndexes(int, int) {
+  return 0;
+}
+inline int BeautifyLastReturn(int, int) {
+  return 0;
+}
+inline int AlignDeclarations(int, int, int, int, int) {
+  return 0;
+}
+inline int AlignAssignments(int, int, int, int, int) {
+  return 0;
+}
+inline int AlignSpecialIfs() {
+  return 0;
+}
+inline int AlignStructMembers(int, int, int) {
+  return 0;
+}
+inline int BeautifyDefines(int) {
+  return 0;
+}
+inline int AlignBracketSections(int, int, int, int) {
+  return 0;
+}
+inline int BeautifyIfdefs(int, int) {
+  return 0;
+}
+inline int BeautifyIncludes() {
+  return 0;
+}
+inline int CleanWizardCode(int, int, int) {
+  return 0;
+}
+inline int CompressFunctionLines(int, int) {
+  return 0;
+}
+inline int IndentTrailingComments(int, int) {
+  return 0;
+}
+inline int TrimBlankLinesBeforeFunctions(int, int) {
+  return 0;
+}
+inline int InsertFunctionHeaders(int) {
+  return 0;
+}
+inline int ConvertFunctionHeaders(int) {
+  return 0;
+}
+inline int InsertFileHeader(const char*) {
+  return 0;
+}
+inline int CleanWizardBoxes(int, int, int) {
+  return 0;
+}
+inline int InsertLineAfterBlock(int) {
+  return 0;
+}
+inline int BlankLinesAtCase(int, int) {
+  return 0;
+}
+inline int BlankLinesAtLabels(int, int) {
+  return 0;
+}
+inline int MoveLoneComments(int, int, int) {
+  return 0;
+}
+inline int TrimBlankLinesBetweenBraces() {
+  return 0;
+}
+}  // namespace pending

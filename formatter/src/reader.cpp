@@ -1,0 +1,330 @@
+// The reader: splits the input into physical lines, re-tabs them, and builds the line list with
+// every comment, literal and marker look-alike moved into the protected list behind a marker.
+// Literals continued over lines (backslash continuations, raw strings) stay whole in one item,
+// so they come out byte for byte.
+#include <cstring>
+
+#include "engine.h"
+#include "retabber.h"
+
+namespace {
+
+struct PhysicalLine {
+  const char* text = nullptr;  // without its line end
+  int length = 0;
+  const char* end = nullptr;  // the line end as read: LF, CR LF, or nothing at the end of input
+  int endLength = 0;
+};
+
+// Index of the two-character form a b in s[from, n), or -1.
+int FindPair(const char* s, int from, int n, char a, char b) {
+  for (int k = from; k + 1 < n; ++k) {
+    const char* hit =
+        static_cast<const char*>(std::memchr(s + k, a, static_cast<size_t>(n - 1 - k)));
+    if (hit == nullptr) return -1;
+    k = static_cast<int>(hit - s);
+    if (s[k + 1] == b) return k;
+  }
+  return -1;
+}
+
+// Index of the text t of length tn in s[from, n), or -1.
+int FindText(const char* s, int from, int n, const char* t, int tn) {
+  for (int k = from; k + tn <= n; ++k) {
+    const char* hit =
+        static_cast<const char*>(std::memchr(s + k, t[0], static_cast<size_t>(n - tn - k + 1)));
+    if (hit == nullptr) return -1;
+    k = static_cast<int>(hit - s);
+    if (std::memcmp(s + k, t, static_cast<size_t>(tn)) == 0) return k;
+  }
+  return -1;
+}
+
+// When the double quote at s[q] opens a raw string literal (R, LR, uR, UR or u8R before it, a
+// delimiter of at most 16 characters and '(' behind it), returns the delimiter's length; else -1.
+int RawStringDelimiter(const char* s, int q, int n) {
+  if (q < 1 || s[q - 1] != 'R') return -1;
+  int start = q - 1;  // first character of the prefix
+  if (start >= 1 && (s[start - 1] == 'L' || s[start - 1] == 'U' || s[start - 1] == 'u'))
+    --start;
+  else if (start >= 2 && s[start - 1] == '8' && s[start - 2] == 'u')
+    start -= 2;
+  if (start >= 1 && IsNameChar(s[start - 1])) return -1;
+  for (int k = q + 1; k < n && k - q - 1 <= 16; ++k) {
+    const char c = s[k];
+    if (c == '(') return k - q - 1;
+    if (c == ' ' || c == ')' || c == '\\' || c == '\t' || c == '\v' || c == '\f' || c == '"')
+      return -1;
+  }
+  return -1;
+}
+
+// True when none of s[from, to) begins a literal or a comment.
+bool NoFormStartIn(const char* s, int from, int to) {
+  for (int k = from; k < to; ++k) {
+    if (s[k] == '"' || s[k] == '\'') return false;
+    if (s[k] == '/' && (s[k + 1] == '/' || s[k + 1] == '*')) return false;
+  }
+  return true;
+}
+
+int CountLeadingBlanks(const char* s, int n) {
+  int k = 0;
+  while (k < n && IsBlank(s[k])) ++k;
+  return k;
+}
+
+class SourceReader {
+ public:
+  SourceReader(const char* data, size_t size)
+      : data_(data), size_(size), retab_(work_, ReadTabWidth, ENGINE_TAB_WIDTH, true) {}
+
+  int Run();
+
+ private:
+  bool NextLine(PhysicalLine& line);
+  void Directive(const PhysicalLine& line, int formFeed);
+  int CodeLine(PhysicalLine line, int formFeed);
+  int Protect(char sigil, size_t from);
+
+  const char* data_;
+  size_t size_;
+  size_t next_ = 0;
+  int counter_ = 1;
+  std::string work_;
+  Retabber retab_;
+};
+
+bool SourceReader::NextLine(PhysicalLine& line) {
+  if (next_ >= size_) return false;
+  const char* start = data_ + next_;
+  const size_t rest = size_ - next_;
+  const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+  size_t length = lf != nullptr ? static_cast<size_t>(lf - start) : rest;
+  line.endLength = lf != nullptr ? 1 : 0;
+  // Only a CR directly before the LF belongs to the line end; any other CR is text.
+  if (lf != nullptr && length > 0 && start[length - 1] == '\r') {
+    --length;
+    line.endLength = 2;
+  }
+  line.text = start;
+  line.length = static_cast<int>(length);
+  line.end = start + length;
+  next_ += length + static_cast<size_t>(line.endLength);
+  return true;
+}
+
+int SourceReader::Run() {
+  PhysicalLine line;
+  while (NextLine(line)) {
+    int first = 0;
+    while (first < line.length && IsWhite(line.text[first])) ++first;
+    int formFeed = -1;
+    if (first < line.length && line.text[first] == '\f') {
+      formFeed = first;  // becomes a blank, once
+      ++first;
+      while (first < line.length && IsWhite(line.text[first])) ++first;
+    }
+    if (first >= line.length) {
+      AppendLine(LINE_EMPTY, "\n", 1, counter_);
+    } else if (line.text[first] == '#') {
+      Directive(line, formFeed);
+    } else if (CodeLine(line, formFeed) < 0) {
+      return -3;
+    }
+    ++counter_;
+  }
+  return 0;
+}
+
+void SourceReader::Directive(const PhysicalLine& line, int formFeed) {
+  const char* s = line.text;
+  const int n = line.length;
+  work_.clear();
+  retab_.StartLine(false);
+  for (int i = 0; i < n;) {
+    const char c = s[i];
+    if (c == '"' || c == '\'') {
+      int j = i + 1;
+      while (j < n && s[j] != c) j += s[j] == '\\' ? 2 : 1;
+      j = j < n ? j + 1 : n;
+      retab_.PutVerbatim(s + i, j - i);
+      i = j;
+    } else {
+      retab_.Put(i == formFeed ? ' ' : c);
+      ++i;
+    }
+  }
+  retab_.EndLine();
+  work_ += '\n';
+  // Whether a line continues is decided on the line as read, before any re-tabbing.
+  bool continued = n > 0 && s[n - 1] == '\\';
+  PhysicalLine next;
+  while (continued && NextLine(next)) {
+    work_.append(next.text, static_cast<size_t>(next.length));
+    work_ += '\n';
+    continued = next.length > 0 && next.text[next.length - 1] == '\\';
+  }
+  AppendLine(LINE_PREPORZ, work_.data(), static_cast<int>(work_.size()), counter_);
+}
+
+int SourceReader::Protect(char sigil, size_t from) {
+  const int item =
+      AddProtectedItem(work_.data() + from, static_cast<int>(work_.size() - from), 0, 0);
+  if (item < 0) return -1;
+  char marker[MARKER_LENGTH];
+  MakeMarker(sigil, item, marker);
+  retab_.ReplaceTail(from, marker, MARKER_LENGTH);
+  return item;
+}
+
+int SourceReader::CodeLine(PhysicalLine line, int formFeed) {
+  const char* s = line.text;
+  int n = line.length;
+  work_.clear();
+  retab_.StartLine(false);
+  int i = 0;
+  while (i < n) {
+    const char c = s[i];
+    if (c == '/' && i + 1 < n && s[i + 1] == '/') {
+      retab_.FillGap();
+      const size_t from = work_.size();
+      for (int k = i; k < n; ++k) retab_.Put(s[k]);
+      retab_.EndLine();
+      if (Protect(SIGIL_LINE_COMMENT, from) < 0) return -1;
+      break;
+    }
+    if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+      retab_.FillGap();
+      const size_t from = work_.size();
+      const int close = FindPair(s, i + 2, n, '*', '/');
+      if (close >= 0) {
+        for (int k = i; k < close + 2; ++k) retab_.Put(s[k]);
+        if (Protect(SIGIL_BLOCK_COMMENT, from) < 0) return -1;
+        i = close + 2;
+        continue;
+      }
+      // A block comment running over lines: its first line ends this item, every middle line
+      // is an item of its own, and the scan goes on behind the "*/" of the last line.
+      for (int k = i; k < n; ++k) retab_.Put(s[k]);
+      retab_.EndLine();
+      const int first = Protect(SIGIL_COMMENT_FIRST, from);
+      if (first < 0) return -1;
+      AppendLine(LINE_NORMAL, work_.data(), static_cast<int>(work_.size()), counter_);
+      bool starAligned = true;
+      int last = first;
+      char marker[MARKER_LENGTH];
+      bool closed = false;
+      while (NextLine(line)) {
+        const int lead = CountLeadingBlanks(line.text, line.length);
+        if (lead >= line.length || line.text[lead] != '*') starAligned = false;
+        const int end = FindPair(line.text, 0, line.length, '*', '/');
+        const int itemLength = end < 0 ? line.length : end + 2;
+        last = AddProtectedItem(line.text, itemLength, lead, 0);
+        if (last < 0) return -1;
+        if (end < 0) {
+          MakeMarker(SIGIL_COMMENT_MIDDLE, last, marker);
+          AppendLine(LINE_NORMAL, marker, MARKER_LENGTH, counter_);
+          continue;
+        }
+        closed = true;
+        s = line.text;
+        n = line.length;
+        i = end + 2;
+        break;
+      }
+      if (starAligned && last > first)
+        for (int k = first; k <= last; ++k) ProtectedRecordAt(k)->StarAligned = 1;
+      // An unclosed comment at the end of the input adds no empty line behind it.
+      if (!closed) return 0;
+      work_.clear();
+      retab_.StartLine(true);  // the rest of the last line is taken as read
+      MakeMarker(SIGIL_COMMENT_LAST, last, marker);
+      retab_.PutVerbatim(marker, MARKER_LENGTH);
+      formFeed = -1;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      retab_.FillGap();
+      const size_t from = work_.size();
+      const int delimiter = c == '"' ? RawStringDelimiter(s, i, n) : -1;
+      if (delimiter >= 0) {
+        // Raw string: runs to ')' delimiter '"', over as many lines as it takes.
+        char closer[18];
+        closer[0] = ')';
+        std::memcpy(closer + 1, s + i + 1, static_cast<size_t>(delimiter));
+        closer[delimiter + 1] = '"';
+        const int closerLength = delimiter + 2;
+        int k = i + delimiter + 2;
+        for (;;) {
+          const int end = FindText(s, k, n, closer, closerLength);
+          if (end >= 0) {
+            retab_.PutVerbatim(s + i, end + closerLength - i);
+            i = end + closerLength;
+            break;
+          }
+          retab_.PutVerbatim(s + i, n - i);
+          if (line.endLength == 0 || next_ >= size_) {
+            i = n;  // open at the end of the input: the literal ends there
+            break;
+          }
+          retab_.PutVerbatim(line.end, line.endLength);
+          NextLine(line);
+          s = line.text;
+          n = line.length;
+          i = k = 0;
+        }
+      } else {
+        int j = i + 1;
+        for (;;) {
+          while (j < n && s[j] != c) j += s[j] == '\\' ? 2 : 1;
+          if (j < n) {
+            ++j;  // the closing quote
+            break;
+          }
+          // A backslash at the very end continues the literal on the next line.
+          const bool continued = j > n && line.endLength > 0 && next_ < size_;
+          retab_.PutVerbatim(s + i, n - i);
+          if (!continued) {
+            j = n;
+            i = n;
+            break;
+          }
+          retab_.PutVerbatim(line.end, line.endLength);
+          NextLine(line);
+          s = line.text;
+          n = line.length;
+          i = j = 0;
+        }
+        retab_.PutVerbatim(s + i, j - i);
+        i = j;
+      }
+      if (Protect(SIGIL_LITERAL, from) < 0) return -1;
+      formFeed = -1;
+      continue;
+    }
+    if (IsSigil(c)) {
+      // Sigils in code would be taken for markers: a look-alike (sigil, five characters, the
+      // same sigil) becomes one protected piece, any other sigil a piece of its own.
+      retab_.FillGap();
+      const size_t from = work_.size();
+      const int length = i + 6 < n && s[i + 6] == c && NoFormStartIn(s, i + 1, i + 6) ? 7 : 1;
+      retab_.PutVerbatim(s + i, length);
+      if (Protect(SIGIL_LITERAL, from) < 0) return -1;
+      i += length;
+      continue;
+    }
+    retab_.Put(i == formFeed ? ' ' : c);
+    ++i;
+  }
+  retab_.EndLine();
+  AppendLine(LINE_NORMAL, work_.data(), static_cast<int>(work_.size()), counter_);
+  return 0;
+}
+
+}  // namespace
+
+int ReadSourceText(const char* data, size_t size) {
+  SourceReader reader(data, size);
+  return reader.Run();
+}

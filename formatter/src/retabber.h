@@ -1,0 +1,38 @@
+// The line re-tabber used by the reader and by RetabLine: re-encodes the whitespace of a line for
+// another tab width while keeping the display column of every other character.
+#pragma once
+
+#include <string>
+
+class Retabber {
+ public:
+  // oldWidth 0 means raw: every character is copied as it is.
+  Retabber(std::string& out, int oldWidth, int newWidth, bool squeeze);
+
+  // Starts a new physical line; raw lines are copied as they are.
+  void StartLine(bool raw);
+  // A character of code or comment text: tabs (and, with squeeze, blanks) wait until the next
+  // other character decides how the gap is written.
+  void Put(char c);
+  // Characters copied exactly (literals): they only advance the columns; an LF restarts them.
+  void PutVerbatim(const char* s, int n);
+  // Writes the pending gap, so that out.size() is where the next character will stand.
+  void FillGap();
+  // The end of the line: trailing whitespace is dropped, except behind a final backslash, where
+  // it stays as read so that the line does not come to end in a backslash.
+  void EndLine();
+  // The characters from position from to the end of out were moved into a protected item and
+  // replaced by a marker; keeps the trailing-whitespace bookkeeping in step.
+  void ReplaceTail(size_t from, const char* marker, int markerLength);
+
+ private:
+  std::string& out_;
+  int old_, new_;
+  bool squeeze_;
+  bool raw_ = false;
+  int col_ = 0;           // column in the source
+  int pos_ = 0;           // column reached by the output
+  size_t lastKeep_ = 0;   // out_ length behind the last character that is not whitespace
+  char lastChar_ = 0;     // that character
+  std::string trailing_;  // the source whitespace behind it, as read
+};

@@ -1,0 +1,301 @@
+// Line scanning helpers shared by the passes: comment-line tests, code bounds around comment
+// markers, columns, tab expansion, operators, variable references and bracket matching.
+#include <cstring>
+
+#include "engine.h"
+
+namespace {
+
+// A marker of the given sigil with five digits between the sigils.
+bool IsFullMarkerAt(const char* text, int n, int pos, char sigil) {
+  if (pos < 0 || pos + MARKER_LENGTH > n || text[pos] != sigil || text[pos + 6] != sigil)
+    return false;
+  for (int k = 1; k <= 5; ++k)
+    if (text[pos + k] < '0' || text[pos + k] > '9') return false;
+  return true;
+}
+
+int CountFrom(const char* text, int from, int length, char c) {
+  int count = 0;
+  for (int k = from; k < length; ++k) count += text[k] == c;
+  return count;
+}
+
+}  // namespace
+
+int ClassifyCommentText(const char* text) {
+  if (text == nullptr || text[0] != '/' || (text[1] != '/' && text[1] != '*')) return 0;
+  const int length = static_cast<int>(std::strlen(text));
+  if (length < 6) return 2;
+  const char c = text[5];
+  const int count = CountFrom(text, 2, length, c);
+  if (c == '*' && count == 78 && length == 80) return 4;
+  if (c != ' ' && c != '\t' && count >= 20) return 3;
+  return 2;
+}
+
+int ClassifyCommentLine(const char* text, int maxIndent) {
+  if (text == nullptr) return 0;
+  const int n = static_cast<int>(std::strlen(text));
+  int p = 0;
+  while (p < n && IsBlank(text[p])) ++p;
+  if (p >= n || !IsCommentSigil(text[p]) || !HasMarkerAt(text, n, p)) return 0;
+  for (int k = p + MARKER_LENGTH; k < n; ++k)
+    if (!IsWhite(text[k])) return 0;
+  if (p > maxIndent) return 1;
+  const int item = MarkerItemAt(text, n, p);
+  if (item < 0) return 0;
+  const char* inner = ProtectedTextList.TextAt(item);
+  const int length = ProtectedTextList.LengthAt(item);
+  if (length < 40 || IsBlank(inner[5])) return 2;
+  return CountFrom(inner, 2, length, inner[5]) >= 30 ? 3 : 2;
+}
+
+int OnlyCommentsFollow(const char* text, int n) {
+  int i = 0;
+  for (;;) {
+    while (i < n && IsWhite(text[i])) ++i;
+    if (i >= n) return 1;
+    if (n - i < MARKER_LENGTH) return 0;
+    if (IsFullMarkerAt(text, n, i, SIGIL_COMMENT_FIRST)) return 2;
+    if (IsFullMarkerAt(text, n, i, SIGIL_LINE_COMMENT)) return 1;
+    if (!IsFullMarkerAt(text, n, i, SIGIL_BLOCK_COMMENT)) return 0;
+    i += MARKER_LENGTH;
+  }
+}
+
+int CodeEndBeforeComments(const char* text, int n) {
+  int end = n;
+  for (;;) {
+    while (end > 0 && IsWhite(text[end - 1])) --end;
+    const int start = end - MARKER_LENGTH;
+    if (IsFullMarkerAt(text, end, start, SIGIL_BLOCK_COMMENT) ||
+        IsFullMarkerAt(text, end, start, SIGIL_LINE_COMMENT)) {
+      end = start;
+      continue;
+    }
+    return end;
+  }
+}
+
+int CodeStartAfterComments(const char* text, int n) {
+  int i = 0;
+  for (;;) {
+    while (i < n && IsWhite(text[i])) ++i;
+    if (IsFullMarkerAt(text, n, i, SIGIL_BLOCK_COMMENT) ||
+        IsFullMarkerAt(text, n, i, SIGIL_LINE_COMMENT)) {
+      i += MARKER_LENGTH;
+      continue;
+    }
+    return i < n ? i : n;
+  }
+}
+
+int PlainColumn(const char* text, int n, int tabWidth) {
+  if (tabWidth < 1) tabWidth = 1;
+  int column = 0;
+  for (int i = 0; i < n; ++i)
+    column = text[i] == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;
+  return column;
+}
+
+int ExpandTabsInRange(char* buffer, int from, int* to, int length, int capacity) {
+  if (buffer == nullptr || to == nullptr || length < 0) return -1;
+  int end = *to < length ? *to : length;
+  if (from < 0) from = 0;
+  std::string out;
+  out.reserve(static_cast<size_t>(length) + 16);
+  int column = 0;
+  int newEnd = end;
+  for (int i = 0; i < length;) {
+    const int item = IsSigil(buffer[i]) ? MarkerItemAt(buffer, length, i) : -1;
+    if (item > 0) {
+      column = VisualColumn(buffer + i, MARKER_LENGTH, ENGINE_TAB_WIDTH, column);
+      out.append(buffer + i, MARKER_LENGTH);
+      i += MARKER_LENGTH;
+      continue;
+    }
+    if (buffer[i] == '\t') {
+      const int next = (column / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH;
+      if (i >= from && i < end) {
+        out.append(static_cast<size_t>(next - column), ' ');
+        newEnd += next - column - 1;
+      } else {
+        out += '\t';
+      }
+      column = next;
+    } else {
+      out += buffer[i];
+      ++column;
+    }
+    ++i;
+  }
+  if (out.size() + 1 > static_cast<size_t>(capacity)) return -1;
+  std::memcpy(buffer, out.data(), out.size());
+  buffer[out.size()] = '\0';
+  *to = newEnd;
+  return static_cast<int>(out.size());
+}
+
+int CountCharBefore(const char* text, int n, char c) {
+  int count = 0;
+  for (int i = 0; i < n; ++i) count += text[i] == c;
+  return count;
+}
+
+int AssignOperatorLength(const char* text) {
+  if (text == nullptr) return 0;
+  if (text[0] == '=') return 1;
+  if (text[0] != '\0' && std::strchr("%&*+-/^|", text[0]) != nullptr && text[1] == '=') return 2;
+  if ((text[0] == '<' || text[0] == '>') && text[1] == text[0] && text[2] == '=') return 3;
+  return 0;
+}
+
+namespace {
+
+// Deeper nesting of index brackets than this is not taken as a variable reference.
+constexpr int MAX_INDEX_DEPTH = 64;
+
+int ScanReference(const char* text, int n, bool inside, int depth) {
+  bool mayStart = true, seen = false, skipBlanks = false;
+  int i = 0;
+  while (i < n) {
+    if (skipBlanks) {
+      skipBlanks = false;
+      while (i < n && IsBlank(text[i])) ++i;
+      if (i >= n) break;
+    }
+    const char c = text[i];
+    if (inside && std::strchr("-+/%&|~!*", c) != nullptr && c != '\0') {
+      mayStart = skipBlanks = true;
+      ++i;
+      continue;
+    }
+    if (c == '*' && !seen) {
+      ++i;
+      continue;
+    }
+    if (IsBlank(c)) {
+      if (seen) mayStart = false;
+      ++i;
+      continue;
+    }
+    if (seen && c == '.') {
+      mayStart = true;
+      ++i;
+      continue;
+    }
+    if (seen && c == '-' && i + 1 < n && text[i + 1] == '>') {
+      mayStart = true;
+      i += 2;
+      continue;
+    }
+    if (mayStart && IsNameChar(c)) {
+      seen = true;
+      ++i;
+      continue;
+    }
+    if (mayStart && c == ':' && i + 1 < n && text[i + 1] == ':') {
+      int j = i + 2;
+      while (j < n && IsBlank(text[j])) ++j;
+      if (j < n && IsNameChar(text[j])) {
+        i = j;
+        continue;
+      }
+      break;
+    }
+    if (c == '[') {
+      if (depth >= MAX_INDEX_DEPTH) return 0;
+      const int inner = ScanReference(text + i + 1, n - i - 1, true, depth + 1);
+      const int close = i + 1 + inner;
+      if (inner > 0 && close >= n) return 0;
+      if (inner <= 0 || text[close] != ']') break;
+      i = close + 1;
+      mayStart = false;
+      continue;
+    }
+    break;
+  }
+  return seen ? i : 0;
+}
+
+}  // namespace
+
+int ScanVariableReference(const char* text, int n, int inside) {
+  if (text == nullptr || n <= 0) return 0;
+  return ScanReference(text, n, inside != 0, 0);
+}
+
+int FindMatchingParen(const char* text, int pos, int line, int* outPos, int flags) {
+  if (text == nullptr || pos < 0 || text[pos] != '(') return -1;
+  if (outPos != nullptr) *outPos = 0;
+  const int count = LineList.GetCount();
+  const int lastLine = (flags & 4) != 0 ? line : count - 1;
+  const char* current = text;
+  int length = static_cast<int>(std::strlen(text));
+  int currentLine = line;
+  // Moves to the start of the next line that may be visited; false when there is none.
+  auto nextLine = [&]() {
+    ++currentLine;
+    if (currentLine > lastLine || currentLine >= count || currentLine < 0) return false;
+    const int kind = LineRecordAt(currentLine)->Kind;
+    if (kind != LINE_NORMAL && kind != LINE_EMPTY) return false;
+    current = LineList.TextAt(currentLine);
+    length = LineList.LengthAt(currentLine);
+    return true;
+  };
+  int depth = 1;
+  int i = pos + 1;
+  for (;;) {
+    for (; i < length && depth > 0; ++i) {
+      const char c = current[i];
+      if ((c == ';' && (flags & 1) == 0) || c == '{' || c == '}') return -1;
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+    }
+    if (depth == 0) break;
+    if (!nextLine()) return -1;
+    i = 0;
+  }
+  if ((flags & 2) != 0) {
+    if (outPos != nullptr) *outPos = i;
+    return currentLine;
+  }
+  for (;;) {
+    while (i < length) {
+      if (IsBlank(current[i])) {
+        ++i;
+      } else if ((current[i] == SIGIL_LINE_COMMENT || current[i] == SIGIL_BLOCK_COMMENT) &&
+                 HasMarkerAt(current, length, i)) {
+        i += MARKER_LENGTH;
+      } else {
+        if (outPos != nullptr) *outPos = i;
+        return currentLine;
+      }
+    }
+    if (!nextLine()) return -1;
+    i = 0;
+  }
+}
+
+int FindOpenParenBack(const char* text, int pos, int mode) {
+  char stack[64];
+  int depth = 0;
+  for (int i = pos - 1; i >= 1 && text != nullptr; --i) {
+    const char c = text[i];
+    if (c == ';' || c == '{' || c == '}') return -1;
+    if (c == ',') {
+      if (depth > 0) return -1;
+      if (mode == 2) return i + 1;
+    } else if (c == ')' || c == ']') {
+      if (depth == 64) break;
+      stack[depth++] = c == ')' ? '(' : '[';
+    } else if (c == '[') {
+      if (depth == 0 || stack[--depth] != '[') break;
+    } else if (c == '(') {
+      if (depth == 0) return i + 1;
+      if (stack[--depth] != '(') break;
+    }
+  }
+  return mode == 1 || mode == 2 ? 0 : -1;
+}

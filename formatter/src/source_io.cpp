@@ -1,0 +1,38 @@
+// File access of the engine: the input is read whole through the layer's stream opener, the
+// output is written through its replace road, so a failed write never damages the target.
+#include "source_io.h"
+
+#include <platform/kernel/stream.h>
+
+#include <cstdio>
+
+int ReadInputFile(const char* path, std::string& bytes) {
+  bytes.clear();
+  FILE* in = OpenStreamA(path, "rb");
+  if (in == nullptr) return -1;
+  char block[65536];
+  for (;;) {
+    const size_t got = std::fread(block, 1, sizeof(block), in);
+    bytes.append(block, got);
+    if (got < sizeof(block)) break;
+  }
+  // A read error is not the end of the file: nothing may be written from a partial input.
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
+    bytes.clear();
+    return -1;
+  }
+  return 0;
+}
+
+int WriteOutputFile(const char* path, const std::string& bytes) {
+  if (path == nullptr) return -2;
+  FILE* out = OpenReplaceStreamA(path);
+  if (out == nullptr) return -2;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+    AbortReplaceStream(out);
+    return -2;
+  }
+  return CommitReplaceStream(out) ? 0 : -2;
+}

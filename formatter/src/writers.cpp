@@ -1,0 +1,161 @@
+// The writers: put the protected text back behind the markers and lay the lines out for a file
+// or for the preview, keeping one line-number map entry per written line.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine.h"
+#include "formatter/formatter.h"
+
+char PreviewBuffer[PREVIEW_BUFFER_SIZE];
+int32_t PreviewLength = 0;
+int32_t* LineNumberMap = nullptr;
+int32_t LineNumberMapCount = 0;
+int32_t LineNumberMapCapacity = 0;
+int32_t* PreviousLineNumberMap = nullptr;
+
+namespace {
+
+// Appends text to out and one map entry for every line that begins in it.
+class LineSink {
+ public:
+  LineSink(std::string& out, std::vector<int32_t>& map) : out_(out), map_(map) {}
+  void Put(const char* text, size_t length, int32_t sourceLine) {
+    if (length == 0) return;
+    out_.append(text, length);
+    CountLines(text, length, sourceLine);
+  }
+  // Counts the lines of text without keeping it (lines the preview did not reach).
+  void CountLines(const char* text, size_t length, int32_t sourceLine) {
+    if (length == 0) return;
+    if (atLineStart_) map_.push_back(sourceLine);
+    const char* p = text;
+    const char* end = text + length;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+           nullptr) {
+      ++p;
+      if (p < end) map_.push_back(sourceLine);
+    }
+    atLineStart_ = end[-1] == '\n';
+  }
+
+ private:
+  std::string& out_;
+  std::vector<int32_t>& map_;
+  bool atLineStart_ = true;
+};
+
+// The code text of a line with every marker replaced by its protected text.
+void ExpandMarkers(const char* text, int length, std::string& out) {
+  int run = 0;
+  for (int i = 0; i < length;) {
+    if (!IsSigil(text[i])) {
+      ++i;
+      continue;
+    }
+    const int item = MarkerItemAt(text, length, i);
+    if (item < 0) {
+      ++i;  // a sigil that is no marker is plain text
+      continue;
+    }
+    out.append(text + run, static_cast<size_t>(i - run));
+    const char* inner = ProtectedTextList.TextAt(item);
+    int innerLength = ProtectedTextList.LengthAt(item);
+    const ProtectedRecord* record = ProtectedRecordAt(item);
+    const char sigil = text[i];
+    // A star-aligned comment line follows its marker's indentation: one blank, then the text
+    // from the star. Without re-indentation it is written as read.
+    if (LinesReindented && record->StarAligned == 1 &&
+        (sigil == SIGIL_COMMENT_MIDDLE || sigil == SIGIL_COMMENT_LAST)) {
+      int skip = record->LeadingBlanks;
+      if (skip < 0) skip = 0;
+      if (skip > innerLength) skip = innerLength;
+      out += ' ';
+      inner += skip;
+      innerLength -= skip;
+    }
+    out.append(inner, static_cast<size_t>(innerLength));
+    i += MARKER_LENGTH;
+    run = i;
+  }
+  out.append(text + run, static_cast<size_t>(length - run));
+}
+
+// The written bytes of item i: code lines expanded and ended in CR LF, others as stored (in the
+// preview a lone LF becomes CR LF).
+void ItemBytes(int i, bool preview, std::string& out) {
+  out.clear();
+  const char* text = LineList.TextAt(i);
+  const int length = LineList.LengthAt(i);
+  if (preview && length == 1 && text[0] == '\n') {
+    out = "\r\n";
+    return;
+  }
+  if (LineRecordAt(i)->Kind != LINE_NORMAL) {
+    out.assign(text, static_cast<size_t>(length));
+    return;
+  }
+  ExpandMarkers(text, length, out);
+  out += "\r\n";
+}
+
+}  // namespace
+
+void BuildFileImage(std::string& out, std::vector<int32_t>& map) {
+  out.clear();
+  map.clear();
+  LineSink sink(out, map);
+  std::string item;
+  const int count = LineList.GetCount();
+  for (int i = 0; i < count; ++i) {
+    ItemBytes(i, false, item);
+    sink.Put(item.data(), item.size(), LineRecordAt(i)->SourceLine);
+  }
+}
+
+void BuildPreview(std::vector<int32_t>& map) {
+  map.clear();
+  std::string out;
+  LineSink sink(out, map);
+  std::string item;
+  bool cut = false;
+  const int count = LineList.GetCount();
+  for (int i = 0; i < count; ++i) {
+    ItemBytes(i, true, item);
+    // Stop behind the mark, and before an item that would not fit with the terminator.
+    if (!cut && (out.size() > static_cast<size_t>(PREVIEW_CUT_MARK) ||
+                 out.size() + item.size() > static_cast<size_t>(PREVIEW_BUFFER_SIZE - 1)))
+      cut = true;
+    if (cut)
+      sink.CountLines(item.data(), item.size(), 0);
+    else
+      sink.Put(item.data(), item.size(), LineRecordAt(i)->SourceLine);
+  }
+  std::memcpy(PreviewBuffer, out.data(), out.size());
+  PreviewBuffer[out.size()] = '\0';
+  PreviewLength = static_cast<int32_t>(out.size());
+}
+
+void InstallLineNumberMap(const std::vector<int32_t>& map) {
+  const int32_t count = static_cast<int32_t>(map.size());
+  if (LineNumberMapCapacity < count) {
+    const int32_t capacity = (count + 4095) / 4096 * 4096;
+    int32_t* grown = new int32_t[static_cast<size_t>(capacity)];
+    if (LineNumberMap != nullptr && LineNumberMapCount > 0)
+      std::memcpy(grown, LineNumberMap, static_cast<size_t>(LineNumberMapCount) * sizeof(int32_t));
+    // The replaced array stays alive until the next growth: a reader may still hold it.
+    delete[] PreviousLineNumberMap;
+    PreviousLineNumberMap = LineNumberMap;
+    LineNumberMap = grown;
+    LineNumberMapCapacity = capacity;
+  }
+  if (count > 0) std::memcpy(LineNumberMap, map.data(), map.size() * sizeof(int32_t));
+  for (int32_t i = count; i < LineNumberMapCount; ++i) LineNumberMap[i] = 0;
+  LineNumberMapCount = count;
+}
+
+void FreeLineNumberMap() {
+  delete[] LineNumberMap;
+  delete[] PreviousLineNumberMap;
+  LineNumberMap = PreviousLineNumberMap = nullptr;
+  LineNumberMapCount = LineNumberMapCapacity = 0;
+}

@@ -1,0 +1,223 @@
+// FormatSourceFile as callers see it: results and failure roads (nothing lost, nothing written
+// from a bad input), the pass table's guards, the preview's cut and the line-number map, and
+// the driver's companions (defaults, dump, map release).
+#include <gtest/gtest.h>
+#include <platform/kernel/testing.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "formatter/formatter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Driver : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir_ = fs::temp_directory_path() /
+           ("qf_driver_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::vector<int32_t> Map() const {
+    return std::vector<int32_t>(LineNumberMap, LineNumberMap + LineNumberMapCount);
+  }
+  fs::path dir_;
+};
+
+TEST_F(Driver, MissingInputChangesNothing) {
+  const std::string out = Path("out.c");
+  Write(out, "keep");
+  EXPECT_EQ(FormatSourceFile(Path("missing.c").c_str(), out.c_str()), -1);
+  EXPECT_EQ(ReadFile(out), "keep");
+  EXPECT_EQ(FormatSourceFile(nullptr, out.c_str()), -1);
+}
+
+TEST_F(Driver, InputWithAZeroByteIsNotFormatted) {
+  const std::string in = Path("bin.c"), out = Path("out.c");
+  Write(in, std::string("int a;\0b;\n", 10));
+  Write(out, "keep");
+  EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), -3);
+  EXPECT_EQ(ReadFile(out), "keep");
+}
+
+TEST_F(Driver, FormatsAFileInPlace) {
+  const std::string in = Path("same.c");
+  Write(in, "int    a;\n");
+  ASSERT_EQ(FormatSourceFile(in.c_str(), in.c_str()), 0);
+  EXPECT_EQ(ReadFile(in), "int\t   a;\r\n");
+}
+
+TEST_F(Driver, FailedWriteKeepsTheTargetAndLeavesNoTemporaryFile) {
+  const std::string in = Path("in.c"), out = Path("out.c");
+  Write(in, std::string(200000, 'x') + "\n");
+  Write(out, "original");
+  LineNumberMapCount = 0;
+  ASSERT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0);
+  const int32_t count = LineNumberMapCount;
+  Write(out, "original");
+  SetWriteFaultForTesting(1000, ENOSPC);
+  EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), -2);
+  SetWriteFaultForTesting(-1, 0);
+  EXPECT_EQ(ReadFile(out), "original");
+  EXPECT_EQ(LineNumberMapCount, count);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2);
+  // A folder that may not be written: the output cannot be created.
+  fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
+  if (::access(dir_.c_str(), W_OK) != 0) {
+    EXPECT_EQ(FormatSourceFile(in.c_str(), Path("new.c").c_str()), -2);
+  }
+}
+
+TEST_F(Driver, MapHasOneEntryPerWrittenLine) {
+  const std::string in = Path("map.c"), out = Path("out.c");
+  Write(in, "a;\n#define X \\\n  1\n\ns = \"x\\\ny\";\nb;\n");
+  ASSERT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0);
+  EXPECT_EQ(ReadFile(out), "a;\r\n#define X \\\n  1\n\ns = \"x\\\ny\";\r\nb;\r\n");
+  EXPECT_EQ(Map(), (std::vector<int32_t>{1, 2, 2, 3, 4, 4, 5}));
+  // A shorter run clears the entries behind its own.
+  Write(in, "c;\n");
+  ASSERT_EQ(FormatSourceFile(in.c_str(), nullptr), 0);
+  EXPECT_EQ(Map(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(LineNumberMap[1], 0);
+  FreeLineNumberMap();
+  EXPECT_EQ(LineNumberMap, nullptr);
+  EXPECT_EQ(LineNumberMapCount, 0);
+}
+
+TEST_F(Driver, PreviewIsCutBeforeTheFirstLineBehindTheMark) {
+  const std::string in = Path("big.c");
+  const std::string line(99, 'x');  // written as 101 bytes with CR LF
+  std::string source;
+  const int lines = PREVIEW_CUT_MARK / 101 + 50;
+  for (int i = 0; i < lines; ++i) source += line + "\n";
+  Write(in, source);
+  ASSERT_EQ(FormatSourceFile(in.c_str(), nullptr), 0);
+  const int written = PREVIEW_CUT_MARK / 101 + 1;  // the first line that starts behind the mark
+  EXPECT_EQ(PreviewLength, written * 101);
+  EXPECT_EQ(PreviewBuffer[PreviewLength], '\0');
+  ASSERT_EQ(LineNumberMapCount, lines);
+  EXPECT_EQ(LineNumberMap[written - 1], written);
+  EXPECT_EQ(LineNumberMap[written], 0);  // not reached
+  EXPECT_EQ(LineNumberMap[lines - 1], 0);
+}
+
+TEST_F(Driver, PreviewNeverOverrunsItsBuffer) {
+  const std::string in = Path("huge.c");
+  Write(in, "a;\n" + std::string(PREVIEW_BUFFER_SIZE, 'y') + "\nb;\n");
+  ASSERT_EQ(FormatSourceFile(in.c_str(), nullptr), 0);
+  EXPECT_EQ(std::string(PreviewBuffer, static_cast<size_t>(PreviewLength)), "a;\r\n");
+  EXPECT_EQ(Map(), (std::vector<int32_t>{1, 0, 0}));
+}
+
+TEST_F(Driver, PassTableRunsEachStepUnderItsGuard) {
+  const struct {
+    int slot;
+    std::vector<int> steps;
+  } cases[] = {
+      {OPT_IF_BLANKS, {1}},
+      {OPT_BRACE_NEW_LINE, {3, 4}},
+      {OPT_BRACE_MODE, {9}},
+      {OPT_ARRAY_BRACKETS, {17, 23}},
+      {OPT_WIZARD_CODE, {31, 38}},
+      {OPT_TAB_WIDTH, {}},
+      {OPT_UNUSED_2, {}},
+      {OPT_OLD_STYLE_PARAMETERS, {}},
+      {OPT_CLOSING_BLANK_LINES, {43}},
+  };
+  for (const auto& c : cases) {
+    RunSettings settings = {};
+    settings.active[c.slot] = 1;
+    std::vector<int> ran;
+    RunPassTable(settings, &ran);
+    EXPECT_EQ(ran, c.steps) << c.slot;
+  }
+  RunSettings all = {};
+  for (int i = 0; i < OPTION_COUNT; ++i) all.active[i] = 1;
+  std::vector<int> ran;
+  RunPassTable(all, &ran);
+  ASSERT_EQ(ran.size(), 43u);
+  for (int i = 0; i < 43; ++i) EXPECT_EQ(ran[i], i + 1);
+}
+
+TEST_F(Driver, DefaultsLeaveTheirExceptionsAlone) {
+  Active[OPT_TAB_WIDTH] = 0;
+  Active[OPT_TYPEDEF_NAME] = 7;
+  Parameter[OPT_IF_BLANK_LINES][3] = 42;
+  SetDefaultOptions();
+  EXPECT_EQ(Active[OPT_IF_BLANKS], 1);
+  EXPECT_EQ(Active[OPT_UNUSED_2], 0);
+  EXPECT_EQ(Active[OPT_TAB_WIDTH], 0);
+  EXPECT_EQ(Active[OPT_TYPEDEF_NAME], 7);
+  EXPECT_EQ(Parameter[OPT_IF_BLANK_LINES][2], 3);
+  EXPECT_EQ(Parameter[OPT_IF_BLANK_LINES][3], 42);
+  EXPECT_EQ(Parameter[OPT_LOCAL_ASSIGNS][2], 1000000);
+  EXPECT_EQ(Parameter[OPT_TAB_WIDTH][0], 8);
+}
+
+TEST_F(Driver, FormatsWithEveryOptionOnAndAnyParameters) {
+  const std::string in = Path("all.c"), out = Path("out.c");
+  Write(in, "int f(int a)\n{\n\treturn a;   /* x */\n}\n");
+  for (int i = 0; i < OPTION_COUNT; ++i) {
+    Active[i] = 1;
+    for (int k = 0; k < 4; ++k) Parameter[i][k] = (i % 3 == 0) ? -2147483647 - 1 : 2147483647;
+  }
+  Parameter[OPT_TAB_WIDTH][0] = -5;  // counts as 4
+  EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0);
+  EXPECT_EQ(ReadFile(out), "int f(int a)\r\n{\r\n\treturn a;\t/* x */\r\n}\r\n");
+}
+
+TEST_F(Driver, KeepIndentWordsOnlyForSomeHeaders) {
+  const struct {
+    const char* name;
+    int words;
+  } cases[] = {{"libRARY_x.H", 42}, {"library.hpp", 0}, {"other.h", 0}};
+  for (const auto& c : cases) {
+    const std::string in = Path(c.name);
+    Write(in, "x;\n");
+    ASSERT_EQ(FormatSourceFile(in.c_str(), nullptr), 0);
+    EXPECT_EQ(KeepIndentKeywords.GetCount(), c.words) << c.name;
+  }
+  for (int i = 1; i < KeepIndentKeywords.GetCount(); ++i)
+    EXPECT_LT(std::strcmp(KeepIndentKeywords.TextAt(i - 1), KeepIndentKeywords.TextAt(i)), 0);
+}
+
+TEST_F(Driver, DumpsTheLineTable) {
+  const std::string in = Path("dump.c"), dump = Path("dump.txt");
+  Write(in, "a; // c\n\n#if X\n");
+  ASSERT_EQ(FormatSourceFile(in.c_str(), nullptr), 0);
+  ASSERT_EQ(DumpLineTable(dump.c_str()), 0);
+  EXPECT_EQ(ReadFile(dump),
+            "/*NORMAL    0  NULL       1*/a; \xb0"
+            "00001\xb0\n"
+            "/*EMPTY     0  NULL       2*/\n"
+            "/*PREPORZ   0  NULL       3*/#if X\n");
+  EXPECT_EQ(DumpLineTable(Path("no/such/dir/x.txt").c_str()), -2);
+}
+
+}  // namespace

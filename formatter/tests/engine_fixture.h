@@ -1,0 +1,54 @@
+// Test helpers of the engine: a fixture that starts every test with empty lists (the dummy
+// protected item in place) and options all off, and small builders for lines and markers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine.h"
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    LineList.RemoveAll();
+    ProtectedTextList.RemoveAll();
+    const ProtectedRecord dummy = {0, 0};
+    ProtectedTextList.InsertData(0, "", -1, &dummy);
+  }
+
+  // Protects text and returns its marker with the given sigil.
+  static std::string Marker(char sigil, const std::string& text) {
+    const int item = AddProtectedItem(text.data(), static_cast<int>(text.size()), 0, 0);
+    char marker[MARKER_LENGTH];
+    MakeMarker(sigil, item, marker);
+    return std::string(marker, MARKER_LENGTH);
+  }
+
+  static int AddLine(const std::string& text, int kind = LINE_NORMAL, int blockClass = BLOCK_NULL) {
+    const int i = AppendLine(kind, text.data(), static_cast<int>(text.size()), 1);
+    LineRecordAt(i)->BlockClass = blockClass;
+    return i;
+  }
+
+  // Reads source text into the lists with the given input tab width.
+  static int Read(const std::string& source, int tabWidth = ENGINE_TAB_WIDTH) {
+    LineList.RemoveAll();
+    ProtectedTextList.RemoveAll();
+    const ProtectedRecord dummy = {0, 0};
+    ProtectedTextList.InsertData(0, "", -1, &dummy);
+    ReadTabWidth = tabWidth;
+    return ReadSourceText(source.data(), source.size());
+  }
+
+  static std::string Text(int i) {
+    return std::string(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+  }
+  static std::string Protected(int i) {
+    return std::string(ProtectedTextList.TextAt(i),
+                       static_cast<size_t>(ProtectedTextList.LengthAt(i)));
+  }
+};

@@ -1,0 +1,5 @@
+/* head
+ *  two
+	 * three
+ */
+x;

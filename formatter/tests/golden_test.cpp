@@ -1,0 +1,146 @@
+// The golden-file runner: every folder of tests/golden holds an input file (input.<ext>), the
+// options of the run ("options": one line per option that is on, its name and up to four
+// parameters) and the exact bytes expected in the written file ("expected") and, where it
+// matters, in the preview ("expected.preview"). Adding a case is adding a folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formatter/formatter.h"
+#include "options/options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kOptionNames[OPTION_COUNT] = {"OPT_IF_BLANKS",
+                                                "OPT_BRACE_NEW_LINE",
+                                                "OPT_UNUSED_2",
+                                                "OPT_IF_BLANK_LINES",
+                                                "OPT_LINE_COMMENTS",
+                                                "OPT_SPLIT_BRACES",
+                                                "OPT_BRACE_MODE",
+                                                "OPT_LAST_RETURN",
+                                                "OPT_LOCAL_DECLS",
+                                                "OPT_GLOBAL_DECLS",
+                                                "OPT_LOCAL_ASSIGNS",
+                                                "OPT_GLOBAL_ASSIGNS",
+                                                "OPT_TRAILING_COMMENTS",
+                                                "OPT_INCLUDES",
+                                                "OPT_DEFINES",
+                                                "OPT_FUNCTION_BLANK_LINES",
+                                                "OPT_FILE_HEADER",
+                                                "OPT_FUNCTION_HEADERS",
+                                                "OPT_CONVERT_HEADERS",
+                                                "OPT_TAB_WIDTH",
+                                                "OPT_IFDEFS",
+                                                "OPT_IF_BRACES",
+                                                "OPT_COMPRESS_FUNCTIONS",
+                                                "OPT_ARRAY_BRACKETS",
+                                                "OPT_BRACKET_SECTIONS",
+                                                "OPT_TYPEDEF_NAME",
+                                                "OPT_HEX_NUMBERS",
+                                                "OPT_SPECIAL_IFS",
+                                                "OPT_WIZARD_CODE",
+                                                "OPT_JOIN_PARAMETERS",
+                                                "OPT_DDK_HEADERS",
+                                                "OPT_OLD_STYLE_PARAMETERS",
+                                                "OPT_LINE_AFTER_BLOCK",
+                                                "OPT_LOCAL_STRUCTS",
+                                                "OPT_GLOBAL_STRUCTS",
+                                                "OPT_CASE_BLANK_LINES",
+                                                "OPT_FOR_HEADERS",
+                                                "OPT_TURN_INC_DEC",
+                                                "OPT_JOIN_CALLS",
+                                                "OPT_LABEL_BLANK_LINES",
+                                                "OPT_LONE_COMMENTS",
+                                                "OPT_CLOSING_BLANK_LINES",
+                                                "OPT_DECLARATIONS_AT_START"};
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Sets Active and Parameter from an options file; false on an unknown name.
+bool ApplyOptions(const std::string& text, std::string& error) {
+  std::memset(Active, 0, sizeof(Active));
+  std::memset(Parameter, 0, sizeof(Parameter));
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string name;
+    if (!(words >> name) || name[0] == '#') continue;
+    int slot = -1;
+    for (int i = 0; i < OPTION_COUNT; ++i)
+      if (name == kOptionNames[i]) slot = i;
+    if (slot < 0) {
+      error = "unknown option " + name;
+      return false;
+    }
+    Active[slot] = 1;
+    for (int k = 0; k < OPTION_PARAMETER_COUNT && (words >> Parameter[slot][k]); ++k) {
+    }
+  }
+  return true;
+}
+
+std::vector<fs::path> GoldenCases() {
+  std::vector<fs::path> cases;
+  for (const auto& entry : fs::directory_iterator(fs::path(QF_TEST_DATA_DIR) / "golden"))
+    if (entry.is_directory()) cases.push_back(entry.path());
+  std::sort(cases.begin(), cases.end());
+  return cases;
+}
+
+class Golden : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(Golden, WritesExactlyTheExpectedBytes) {
+  const fs::path folder = GetParam();
+  fs::path input;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().stem() == "input") input = entry.path();
+  ASSERT_FALSE(input.empty()) << folder;
+  std::string error;
+  ASSERT_TRUE(ApplyOptions(ReadBytes(folder / "options"), error)) << error;
+
+  const fs::path work = fs::temp_directory_path() / ("qf_golden_" + folder.filename().string());
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const fs::path source = work / input.filename();
+  fs::copy_file(input, source);
+  const fs::path target = work / ("output" + input.extension().string());
+
+  ASSERT_EQ(FormatSourceFile(source.c_str(), target.c_str()), 0);
+  EXPECT_EQ(ReadBytes(target), ReadBytes(folder / "expected")) << folder.filename();
+  if (fs::exists(folder / "expected.preview")) {
+    ASSERT_EQ(FormatSourceFile(source.c_str(), nullptr), 0);
+    EXPECT_EQ(std::string(PreviewBuffer, static_cast<size_t>(PreviewLength)),
+              ReadBytes(folder / "expected.preview"))
+        << folder.filename();
+    EXPECT_EQ(PreviewBuffer[PreviewLength], '\0');
+  }
+  // Formatting the result again changes nothing (it is written for tabs of the engine's width).
+  if (Active[OPT_TAB_WIDTH] != 0) {
+    fs::remove_all(work);
+    return;
+  }
+  const fs::path again = work / ("again" + input.extension().string());
+  ASSERT_EQ(FormatSourceFile(target.c_str(), again.c_str()), 0);
+  EXPECT_EQ(ReadBytes(again), ReadBytes(target)) << folder.filename();
+  fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(GoldenCases()),
+                         [](const ::testing::TestParamInfo<fs::path>& info) {
+                           return info.param.filename().string();
+                         });
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The reader's line model: kinds, records and source line numbers, the protected pieces behind
+// their markers, multi-line comments, continued literals and marker look-alikes, and the inputs
+// it refuses.
+#include <string>
+
+#include "engine_fixture.h"
+
+namespace {
+
+using Reader = EngineTest;
+
+TEST_F(Reader, BuildsOneItemPerLogicalLine) {
+  ASSERT_EQ(Read("#define A \\\n  1\n\nint a; // c\n/* x\n * y\n */ b;\nc;\n"), 0);
+  struct Expected {
+    int kind;
+    const char* text;
+    int sourceLine;
+  };
+  const Expected lines[] = {
+      {LINE_PREPORZ, "#define A \\\n  1\n", 1},
+      {LINE_EMPTY, "\n", 2},
+      {LINE_NORMAL,
+       "int a; \xb0"
+       "00001\xb0",
+       3},
+      {LINE_NORMAL,
+       "\xa7"
+       "00002\xa7",
+       4},
+      {LINE_NORMAL,
+       "\xb2"
+       "00003\xb2",
+       4},
+      {LINE_NORMAL,
+       "\xb3"
+       "00004\xb3 b;",
+       4},
+      {LINE_NORMAL, "c;", 5},
+  };
+  ASSERT_EQ(LineList.GetCount(), 7);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(LineRecordAt(i)->Kind, lines[i].kind) << i;
+    EXPECT_EQ(Text(i), lines[i].text) << i;
+    EXPECT_EQ(LineRecordAt(i)->SourceLine, lines[i].sourceLine) << i;
+    EXPECT_EQ(LineRecordAt(i)->Level, 0);
+  }
+  EXPECT_EQ(Protected(1), "// c");
+  EXPECT_EQ(Protected(2), "/* x");
+  EXPECT_EQ(Protected(3), " * y");
+  EXPECT_EQ(Protected(4), " */");
+  for (int k = 2; k <= 4; ++k) EXPECT_EQ(ProtectedRecordAt(k)->StarAligned, 1) << k;
+  EXPECT_EQ(ProtectedRecordAt(3)->LeadingBlanks, 1);
+  EXPECT_EQ(ProtectedRecordAt(2)->LeadingBlanks, 0);
+}
+
+TEST_F(Reader, ProtectsInTheOrderTheFormsAppear) {
+  ASSERT_EQ(Read("c = '\"'; s = \"/* no */\"; /* a */ x; // 'q'\n"), 0);
+  EXPECT_EQ(Text(0),
+            "c = @00001@; s = @00002@; $00003$ x; \xb0"
+            "00004\xb0");
+  EXPECT_EQ(Protected(1), "'\"'");
+  EXPECT_EQ(Protected(2), "\"/* no */\"");
+  EXPECT_EQ(Protected(3), "/* a */");
+  EXPECT_EQ(Protected(4), "// 'q'");
+}
+
+TEST_F(Reader, CommentNotStarAlignedKeepsItsRecords) {
+  ASSERT_EQ(Read("/* a\n  b\n * c */\n"), 0);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(ProtectedRecordAt(k)->StarAligned, 0) << k;
+  EXPECT_EQ(ProtectedRecordAt(2)->LeadingBlanks, 2);
+}
+
+TEST_F(Reader, ContinuedLiteralsStayInOneItem) {
+  ASSERT_EQ(Read("s = \"a\\\r\n\tb\"; t;\r\nu = R\"(x\ny)\";\nv;\n"), 0);
+  ASSERT_EQ(LineList.GetCount(), 3);
+  EXPECT_EQ(Text(0), "s = @00001@; t;");
+  EXPECT_EQ(Protected(1), "\"a\\\r\n\tb\"");
+  EXPECT_EQ(Text(1), "u = R@00002@;");
+  EXPECT_EQ(Protected(2), "\"(x\ny)\"");
+  EXPECT_EQ(LineRecordAt(1)->SourceLine, 2);  // continuation lines do not count
+  EXPECT_EQ(Text(2), "v;");
+}
+
+TEST_F(Reader, EverySigilInCodeBecomesAPiece) {
+  ASSERT_EQ(Read("a$b = $12345$ + @x;\n"), 0);
+  EXPECT_EQ(Text(0), "a@00001@b = @00002@ + @00003@x;");
+  EXPECT_EQ(Protected(1), "$");
+  EXPECT_EQ(Protected(2), "$12345$");
+  EXPECT_EQ(Protected(3), "@");
+  // What is left of every line: each sigil begins or ends a marker of an existing item.
+  const std::string text = Text(0);
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    if (!IsSigil(text[i])) continue;
+    ASSERT_GT(MarkerItemAt(text.data(), static_cast<int>(text.size()), i), 0) << i;
+    i += MARKER_LENGTH - 1;
+  }
+}
+
+TEST_F(Reader, MarkerAccessorRefusesBadNumbers) {
+  Marker(SIGIL_LITERAL, "\"x\"");
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {{"@00001@", 1},  {"@00002@", -1}, {"@00000@", -1},
+               {"@0a001@", -1}, {"@00001$", -1}, {"@0001@", -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(MarkerItemAt(c.text, static_cast<int>(std::strlen(c.text)), 0), c.expected) << c.text;
+}
+
+TEST_F(Reader, RefusesMoreProtectedPiecesThanMarkersCanNumber) {
+  std::string many;
+  for (int i = 0; i < 49999; ++i) many += "'a' 'b'\n";
+  many += "'c'\n";  // 99,999 pieces
+  EXPECT_EQ(Read(many), 0);
+  many += "'d'\n";
+  EXPECT_EQ(Read(many), -3);
+}
+
+TEST_F(Reader, ReadsLongLinesWhole) {
+  const std::string line = "x = " + std::string(100000, 'a') + ";       y;";
+  ASSERT_EQ(Read(line + "\n"), 0);
+  ASSERT_EQ(LineList.GetCount(), 1);
+  EXPECT_EQ(Text(0), "x = " + std::string(100000, 'a') + ";\t\ty;");
+}
+
+}  // namespace
