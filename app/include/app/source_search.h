@@ -1,0 +1,15 @@
+// The file search of the command line's "-f" option: the C and C++ sources under a folder.
+// Used by the command line; a directory listing can take its place once one exists.
+#pragma once
+
+#include "app/formatter_dlg.h"
+
+// The extensions of source files, as ExtensionInList takes them.
+inline constexpr const char* SOURCE_EXTENSIONS = "c;cc;cpp;h;hh;hpp";
+
+// Appends with dlg.AddArgFile the full path of every source file the value names: a folder is
+// searched with all its sub-folders; a file stands for its folder; a value whose last level holds
+// a wildcard ('*', '?') searches its folder, when that exists, for matching names. Only names
+// with an extension of SOURCE_EXTENSIONS are added; symbolic links to folders are not entered;
+// a value that names nothing usable adds nothing. Returns the number of files added.
+int AddSourceFilesFromSearch(CFormatterDlg& dlg, const char* value);
