@@ -20,13 +20,13 @@
 
 namespace {
 
-// With the tab option on and an old tab width of 8, the engine re-encodes the tabs of this line
-// for its own width of 4; with a width of 4, as with the defaults, the tab behind "int" becomes
-// a blank.
-const std::string kSource = "\tint\ta;\n";
-const std::string kWidth8 = "\t\tint\t\ta;\r\n";
-const std::string kWidth4 = "\tint a;\r\n";
-const std::string kDefaults = "\tint a;\r\n";
+// With the tab option on and an old tab width of 8, the engine re-encodes the tab behind "int"
+// for its own width of 4 (two tabs); with a width of 4, as with the defaults, it becomes a blank.
+// The tab stands inside the line, since re-indentation decides the leading whitespace.
+const std::string kSource = "int\ta;\n";
+const std::string kWidth8 = "int\t\ta;\r\n";
+const std::string kWidth4 = "int a;\r\n";
+const std::string kDefaults = "int a;\r\n";
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -251,7 +251,7 @@ TEST_F(BatchRun, FileArgumentsNeedASourceExtensionAndAnExistingFile) {
   EXPECT_EQ(Run({"-h", "-m", "Tabs", text, File("missing.c"), File("."), twice, twice}), 0) << err_;
   EXPECT_EQ(ReadAll(text), kSource);
   // Named twice, formatted twice: the second run re-encodes the already re-encoded tabs.
-  EXPECT_EQ(ReadAll(twice), "\t\t\t\tint\t\t\t\ta;\r\n");
+  EXPECT_EQ(ReadAll(twice), "int\t\t\t\ta;\r\n");
 }
 
 TEST_F(BatchRun, WithoutBatchTheMissingWindowIsReported) {
