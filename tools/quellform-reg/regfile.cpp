@@ -253,7 +253,13 @@ std::string FileHeader() {
 }
 
 std::string KeyHeader(std::string_view fullPath) {
-  return "[" + std::string(fullPath) + "]\r\n";
+  // Built by appending: "[" + string trips a false -Wrestrict in GCC 12's optimised build.
+  std::string header;
+  header.reserve(fullPath.size() + 4);
+  header.push_back('[');
+  header.append(fullPath);
+  header.append("]\r\n");
+  return header;
 }
 
 bool ValueLines(std::string_view name, DWORD type, std::string_view data, std::string* out) {

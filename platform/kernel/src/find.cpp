@@ -261,7 +261,7 @@ HANDLE StartSearch(DWORD textError, const std::string& pattern, Data* data) {
     folder = level.substr(0, 2);
     level = level.substr(2);
   }
-  if (folder.empty()) folder = ".";
+  if (folder.empty()) folder.push_back('.');  // assigning "." trips a false -Wrestrict in GCC 12
   if (level.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
