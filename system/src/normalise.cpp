@@ -10,19 +10,15 @@
 #include "platform/mfc/cstring.h"
 #include "system/paths.h"
 
+#include "path_chars.h"
+
 namespace {
 
-template <typename Ch>
-using Text = std::basic_string<Ch>;
+using system_detail::IsSep;
+using system_detail::IsSepOrColon;
+using system_detail::Length;
+using system_detail::Text;
 
-template <typename Ch>
-bool IsSep(Ch c) {
-  return c == '\\' || c == '/';
-}
-template <typename Ch>
-bool IsSepOrColon(Ch c) {
-  return IsSep(c) || c == ':';
-}
 template <typename Ch>
 bool IsLetter(Ch c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -30,13 +26,6 @@ bool IsLetter(Ch c) {
 template <typename Ch>
 Ch Lower(Ch c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<Ch>(c - 'A' + 'a') : c;
-}
-template <typename Ch>
-int Length(const Ch* text) {
-  if (text == nullptr) return 0;
-  int n = 0;
-  while (text[n] != 0) ++n;
-  return n;
 }
 template <typename Ch>
 Text<Ch> Copy(const Ch* text, int length) {

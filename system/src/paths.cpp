@@ -11,27 +11,16 @@
 #include "platform/kernel/process.h"
 #include "textlib/casecmp.h"
 
+#include "path_chars.h"
+
 namespace {
 
-template <typename Ch>
-using Text = std::basic_string<Ch>;
+using system_detail::IsSep;
+using system_detail::IsSepOrColon;
+using system_detail::Length;
+using system_detail::Text;
 
-template <typename Ch>
-bool IsSep(Ch c) {
-  return c == '\\' || c == '/';
-}
-template <typename Ch>
-bool IsSepOrColon(Ch c) {
-  return c == '\\' || c == '/' || c == ':';
-}
 
-template <typename Ch>
-int Length(const Ch* text) {
-  if (text == nullptr) return 0;
-  int n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
 
 // At most max characters of a terminated text (max < 0: all of it).
 template <typename Ch>
