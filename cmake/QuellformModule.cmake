@@ -21,7 +21,7 @@ function(qf_module name)
       add_executable(${name}_tests ${tests})
       target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                                                        ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-      target_link_libraries(${name}_tests PRIVATE ${name} ${QF_TEST_DEPS} GTest::gtest_main GTest::gmock)
+      target_link_libraries(${name}_tests PRIVATE ${name} ${QF_TEST_DEPS} testsupport GTest::gtest_main GTest::gmock)
       target_compile_definitions(${name}_tests PRIVATE
           QF_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
       gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST

@@ -17,6 +17,7 @@
 
 #include "options/option_table.h"
 #include "platform/registry/registry.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -28,15 +29,8 @@ const std::string kWidth8 = "int\t\ta;\r\n";
 const std::string kWidth4 = "int a;\r\n";
 const std::string kDefaults = "int a;\r\n";
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 // Settings as the program stores them, starting from the defaults.
 struct Settings {

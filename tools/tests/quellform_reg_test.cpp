@@ -15,18 +15,12 @@
 #include "platform/base/codepage.h"
 #include "platform/registry/registry.h"
 #include "regfile.h"
+#include "testsupport/files.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 // Text between code page 1252 (this program's literals) and UTF-8 (the tool's arguments and
 // output, as on a terminal).

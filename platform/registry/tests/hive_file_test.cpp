@@ -8,18 +8,12 @@
 #include <string>
 
 #include "temp_store.h"
+#include "testsupport/files.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 // Everything below a key as text: one line per key and per value, in enumeration order.
 std::string Dump(HKEY key, const std::string& indent = "") {
