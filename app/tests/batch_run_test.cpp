@@ -130,6 +130,18 @@ TEST_F(BatchRun, AFailingFileIsReportedAndTheOthersAreFormatted) {
   EXPECT_EQ(ReadAll(bad), kSource);
 }
 
+// The same road for any user, root included: a source whose reading fails after it was opened
+// (a link to the process's own memory file, which cannot be read at offset 0).
+TEST_F(BatchRun, AFileWhoseReadFailsIsReportedAndTheOthersAreFormatted) {
+  std::string bad = File("mem.c");
+  ASSERT_EQ(symlink("/proc/self/mem", bad.c_str()), 0);
+  std::string good = Source("good.c");
+  EXPECT_EQ(Run({"-h", bad, good}), 255);
+  EXPECT_EQ(ReadAll(good), kDefaults);
+  EXPECT_NE(err_.find("Fehler: Datei kann nicht gelesen werden: " + bad), std::string::npos)
+      << err_;
+}
+
 TEST_F(BatchRun, AFileThatCannotBeFormattedIsReportedAndTheOthersAreFormatted) {
   std::string zero = Source("zero.c", std::string("int a;\0\n", 8));
   std::string good = Source("good.c");
