@@ -85,23 +85,23 @@ int32_t PowerOfTwoDigits(U value, C* out, int bits, const char* alphabet) {
 }
 
 template <typename C>
-int32_t WriteSign(double& value, C* out, const FormatSpec& spec) {
+int32_t WriteSign(double& value, C* out, const FormatSpec& layout) {
   if (std::signbit(value)) {
     value = -value;
     out[0] = '-';
     return 1;
   }
-  if ((spec.flags & FMT_SIGN) && spec.signChar) {
-    out[0] = static_cast<C>(spec.signChar);
+  if ((layout.flags & FMT_SIGN) && layout.signChar) {
+    out[0] = static_cast<C>(layout.signChar);
     return 1;
   }
   return 0;
 }
 
-int Precision(const FormatSpec& spec) {
-  if (!(spec.flags & FMT_PRECISION)) return 6;
-  if (spec.precision < 0) return 0;
-  return spec.precision > kMaxFloatDigits ? kMaxFloatDigits : spec.precision;
+int Precision(const FormatSpec& layout) {
+  if (!(layout.flags & FMT_PRECISION)) return 6;
+  if (layout.precision < 0) return 0;
+  return layout.precision > kMaxFloatDigits ? kMaxFloatDigits : layout.precision;
 }
 
 // "1.#INF" / "1.#NAN" of the 'f', 'e' and 'g' forms (value already without its sign).
@@ -237,26 +237,26 @@ int32_t GeneralBody(double value, C* out, int p, bool alt, const char* alphabet)
 }
 
 template <typename C>
-int32_t FixedT(double value, C* out, const FormatSpec& spec) {
-  const int32_t s = WriteSign(value, out, spec);
-  const int p = Precision(spec);
-  if (!std::isfinite(value)) return s + SpecialText(value, out + s, p, spec.flags & FMT_ALT);
-  return s + FixedBody(value, out + s, p, spec.flags & FMT_ALT);
+int32_t FixedT(double value, C* out, const FormatSpec& layout) {
+  const int32_t s = WriteSign(value, out, layout);
+  const int p = Precision(layout);
+  if (!std::isfinite(value)) return s + SpecialText(value, out + s, p, layout.flags & FMT_ALT);
+  return s + FixedBody(value, out + s, p, layout.flags & FMT_ALT);
 }
 
 template <typename C>
-int32_t ExponentT(double value, C* out, const FormatSpec& spec, const char* alphabet) {
-  const int32_t s = WriteSign(value, out, spec);
-  const int p = Precision(spec);
-  if (!std::isfinite(value)) return s + SpecialText(value, out + s, p, spec.flags & FMT_ALT);
-  return s + ExponentBody(value, out + s, p, spec.flags & FMT_ALT, alphabet);
+int32_t ExponentT(double value, C* out, const FormatSpec& layout, const char* alphabet) {
+  const int32_t s = WriteSign(value, out, layout);
+  const int p = Precision(layout);
+  if (!std::isfinite(value)) return s + SpecialText(value, out + s, p, layout.flags & FMT_ALT);
+  return s + ExponentBody(value, out + s, p, layout.flags & FMT_ALT, alphabet);
 }
 
 template <typename C>
-int32_t GeneralT(double value, C* out, const FormatSpec& spec, const char* alphabet) {
-  const int32_t s = WriteSign(value, out, spec);
-  const int p = Precision(spec);
-  const bool alt = spec.flags & FMT_ALT;
+int32_t GeneralT(double value, C* out, const FormatSpec& layout, const char* alphabet) {
+  const int32_t s = WriteSign(value, out, layout);
+  const int p = Precision(layout);
+  const bool alt = layout.flags & FMT_ALT;
   if (!std::isfinite(value)) {
     int32_t n = SpecialText(value, out + s, p, alt);
     return s + (alt ? n : StripZeros(out + s, 0, n));
@@ -265,9 +265,9 @@ int32_t GeneralT(double value, C* out, const FormatSpec& spec, const char* alpha
 }
 
 template <typename C>
-int32_t HexFloatT(double value, C* out, const FormatSpec& spec, const char* alphabet) {
-  int32_t n = WriteSign(value, out, spec);
-  const int p = Precision(spec);
+int32_t HexFloatT(double value, C* out, const FormatSpec& layout, const char* alphabet) {
+  int32_t n = WriteSign(value, out, layout);
+  const int p = Precision(layout);
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const int field = static_cast<int>((bits >> 52) & 0x7FF);
@@ -310,7 +310,7 @@ int32_t HexFloatT(double value, C* out, const FormatSpec& spec, const char* alph
 }
 
 template <typename C>
-int32_t GroupingT(int32_t length, C* text, const FormatSpec& spec, int32_t decimals) {
+int32_t GroupingT(int32_t length, C* text, const FormatSpec& layout, int32_t decimals) {
   C tmp[kMaxGrouped + 16];
   if (length <= 0) {
     text[0] = '0';
@@ -351,11 +351,11 @@ int32_t GroupingT(int32_t length, C* text, const FormatSpec& spec, int32_t decim
     digits[0] = '0';
     nd = 1;
   }
-  const C separator = (spec.flags & FMT_ALT) ? C('.') : C(' ');
+  const C separator = (layout.flags & FMT_ALT) ? C('.') : C(' ');
   const int32_t grouped = nd + (nd - 1) / 3;
   if (sign + grouped + fracLen > kMaxGrouped) return length;  // too long to group: left as is
   // Build the grouped number right to left into tmp's end.
-  int32_t width = (spec.flags & FMT_WIDTH) && !(spec.flags & FMT_LEFT) ? spec.width : 0;
+  int32_t width = (layout.flags & FMT_WIDTH) && !(layout.flags & FMT_LEFT) ? layout.width : 0;
   if (width > kMaxGrouped) width = kMaxGrouped;
   int32_t body = 0;  // chars of the integer part including separators
   C rev[kMaxGrouped + 16];
@@ -364,7 +364,7 @@ int32_t GroupingT(int32_t length, C* text, const FormatSpec& spec, int32_t decim
     rev[body++] = digits[nd - 1 - i];
   }
   int32_t count = nd;
-  if (spec.flags & FMT_ZERO_PAD) {
+  if (layout.flags & FMT_ZERO_PAD) {
     // Zeros continue the grouping as long as a whole unit (separator and digit) fits.
     for (;;) {
       const int32_t unit = (count % 3 == 0) ? 2 : 1;
@@ -385,21 +385,21 @@ int32_t GroupingT(int32_t length, C* text, const FormatSpec& spec, int32_t decim
 }
 
 template <typename C>
-int32_t HexDumpT(const void* data, C* out, const FormatSpec& spec, const char* alphabet) {
+int32_t HexDumpT(const void* data, C* out, const FormatSpec& layout, const char* alphabet) {
   if (!data) return WriteAscii(out, "(null)");
   int32_t count = 16;
-  if (spec.flags & FMT_PRECISION) {
-    if (spec.precision <= 0) return 0;
-    count = spec.precision > kMaxDumpBytes ? kMaxDumpBytes : spec.precision;
+  if (layout.flags & FMT_PRECISION) {
+    if (layout.precision <= 0) return 0;
+    count = layout.precision > kMaxDumpBytes ? kMaxDumpBytes : layout.precision;
   }
-  const C separator = (spec.flags & FMT_PLUS) ? C(':') : C(0);
+  const C separator = (layout.flags & FMT_PLUS) ? C(':') : C(0);
   int group = 0;
-  if (spec.size == FMT_SIZE_64) group = 8;
-  if (spec.size == FMT_SIZE_32) group = 4;
-  if (spec.size == FMT_SIZE_16) group = 2;
-  const bool hasWidth = (spec.flags & FMT_WIDTH) != 0;
-  int32_t width = hasWidth ? (spec.width > kMaxDumpChars ? kMaxDumpChars : spec.width) : 0;
-  const bool cut = (spec.flags & FMT_ALT) && hasWidth;
+  if (layout.size == FMT_SIZE_64) group = 8;
+  if (layout.size == FMT_SIZE_32) group = 4;
+  if (layout.size == FMT_SIZE_16) group = 2;
+  const bool hasWidth = (layout.flags & FMT_WIDTH) != 0;
+  int32_t width = hasWidth ? (layout.width > kMaxDumpChars ? kMaxDumpChars : layout.width) : 0;
+  const bool cut = (layout.flags & FMT_ALT) && hasWidth;
   const auto* bytes = static_cast<const unsigned char*>(data);
   // Chars in front of byte i: its separator or group blank.
   auto gap = [&](int32_t i) -> int32_t {
@@ -431,10 +431,10 @@ int32_t HexDumpT(const void* data, C* out, const FormatSpec& spec, const char* a
     return n;
   }
   for (int32_t i = 0; i < count; ++i) put(n, i, bytes[i]);
-  if ((spec.flags & FMT_ZERO_SEEN) && hasWidth) {
+  if ((layout.flags & FMT_ZERO_SEEN) && hasWidth) {
     for (int32_t i = count; n + gap(i) + 2 <= width; ++i) put(n, i, 0);
   }
-  if (cut && (spec.flags & FMT_LEFT)) {
+  if (cut && (layout.flags & FMT_LEFT)) {
     while (n < width) out[n++] = ' ';
   }
   return n;
@@ -448,7 +448,7 @@ int32_t TwoDigits(C* out, int value) {
 }
 
 template <typename C>
-int32_t TimeStampT(int64_t time, C* out, const FormatSpec& spec, bool withDate) {
+int32_t TimeStampT(int64_t time, C* out, const FormatSpec& layout, bool withDate) {
   const time_t t = static_cast<time_t>(time);
   struct tm local;
   if (!localtime_r(&t, &local)) return WriteAscii(out, "(null)");
@@ -460,7 +460,7 @@ int32_t TimeStampT(int64_t time, C* out, const FormatSpec& spec, bool withDate) 
       if (year < 0) out[n++] = '-';
       n += y ? DecimalDigits(y, out + n) : (out[n] = '0', 1);
     };
-    if (spec.flags & FMT_ALT) {
+    if (layout.flags & FMT_ALT) {
       n += DecimalDigits(static_cast<uint32_t>(local.tm_mday), out + n);
       out[n++] = '.';
       n += DecimalDigits(static_cast<uint32_t>(local.tm_mon + 1), out + n);
@@ -474,18 +474,18 @@ int32_t TimeStampT(int64_t time, C* out, const FormatSpec& spec, bool withDate) 
       n += TwoDigits(out + n, local.tm_mday);
     }
     int32_t separators = 1;
-    if (spec.flags & FMT_PRECISION) {
-      separators = spec.precision < 0 ? 0 : (spec.precision > 256 ? 256 : spec.precision);
+    if (layout.flags & FMT_PRECISION) {
+      separators = layout.precision < 0 ? 0 : (layout.precision > 256 ? 256 : layout.precision);
     }
     if (separators == 0) return n;
-    const C sep = (spec.flags & FMT_BLANK) ? C('_') : C(' ');
+    const C sep = (layout.flags & FMT_BLANK) ? C('_') : C(' ');
     for (int32_t i = 0; i < separators; ++i) out[n++] = sep;
   }
-  const bool colons = !(spec.flags & FMT_ZERO_SEEN);
+  const bool colons = !(layout.flags & FMT_ZERO_SEEN);
   n += TwoDigits(out + n, local.tm_hour);
   if (colons) out[n++] = ':';
   n += TwoDigits(out + n, local.tm_min);
-  if (!(spec.flags & FMT_PLUS)) {
+  if (!(layout.flags & FMT_PLUS)) {
     if (colons) out[n++] = ':';
     n += TwoDigits(out + n, local.tm_sec);
   }

@@ -74,7 +74,7 @@ constexpr PadChars<C> kPad{};
 // Everything the parser learns about one conversion.
 template <typename C>
 struct Conversion {
-  FormatSpec spec;
+  FormatSpec layout;
   int position = 0;  // 1-12 under '@', else 0
   Length length = LEN_NONE;
   bool starWidth = false;
@@ -166,7 +166,7 @@ ArgType ValueType(unsigned conv, Length len) {
 template <typename C>
 void ParseConversion(const C* f, Conversion<C>& cv) {
   const C* p = f + 1;
-  FormatSpec& s = cv.spec;
+  FormatSpec& s = cv.layout;
   for (;;) {
     const unsigned c = Unit(*p);
     if (c == '-') {
@@ -303,7 +303,7 @@ class Engine {
     if (pending_ == kBufferSize) FlushPending(false);
     buffer_[pending_++] = c;
   }
-  void Justify(int32_t start, int32_t length, int32_t prefix, const FormatSpec& spec,
+  void Justify(int32_t start, int32_t length, int32_t prefix, const FormatSpec& layout,
                bool zerosAllowed);
 
   // Arguments.
@@ -361,20 +361,20 @@ void Engine<C>::PadOut(bool zeros, int64_t count) {
 // The conversion's text stands at buffer_[start, start + length); prefix chars of it (sign and
 // "0x") stay in front of zero padding.
 template <typename C>
-void Engine<C>::Justify(int32_t start, int32_t length, int32_t prefix, const FormatSpec& spec,
+void Engine<C>::Justify(int32_t start, int32_t length, int32_t prefix, const FormatSpec& layout,
                         bool zerosAllowed) {
-  if (spec.flags & FMT_DROP) {
+  if (layout.flags & FMT_DROP) {
     pending_ = start;
     return;
   }
-  const int64_t width = (spec.flags & FMT_WIDTH) ? spec.width : 0;
+  const int64_t width = (layout.flags & FMT_WIDTH) ? layout.width : 0;
   if (length >= width) {
     pending_ = start + length;
     return;
   }
   const int64_t pad = width - length;
-  const bool left = spec.flags & FMT_LEFT;
-  const bool zeros = !left && zerosAllowed && (spec.flags & FMT_ZERO_PAD);
+  const bool left = layout.flags & FMT_LEFT;
+  const bool zeros = !left && zerosAllowed && (layout.flags & FMT_ZERO_PAD);
   if (!zeros) prefix = 0;
   C* text = buffer_ + start;
   if (start + width <= kBufferSize) {
@@ -547,7 +547,7 @@ int32_t Engine<C>::Run(const C* format, va_list args) {
 
 template <typename C>
 void Engine<C>::Integer(const Conversion<C>& cv, uint64_t raw) {
-  FormatSpec spec = cv.spec;
+  FormatSpec layout = cv.layout;
   const unsigned conv = Unit(cv.conv);
   const bool isSigned = conv == 'd' || conv == 'i' || conv == 'D';
   const bool wide = Is64(cv.length);
@@ -577,13 +577,13 @@ void Engine<C>::Integer(const Conversion<C>& cv, uint64_t raw) {
   }
   if (conv == 'p') {
     value = static_cast<uint32_t>(raw);
-    if (!(spec.flags & FMT_PRECISION)) spec.precision = 8;
-    spec.flags |= FMT_PRECISION;
-    if (!(spec.flags & FMT_WIDTH) || spec.width < 8) spec.width = 8;
-    spec.flags |= FMT_WIDTH;
-    if (spec.flags & FMT_ALT) {
-      if (spec.width < 10) spec.width = 10;
-      if (!(spec.flags & FMT_LEFT)) spec.flags |= FMT_ZERO_PAD;
+    if (!(layout.flags & FMT_PRECISION)) layout.precision = 8;
+    layout.flags |= FMT_PRECISION;
+    if (!(layout.flags & FMT_WIDTH) || layout.width < 8) layout.width = 8;
+    layout.flags |= FMT_WIDTH;
+    if (layout.flags & FMT_ALT) {
+      if (layout.width < 10) layout.width = 10;
+      if (!(layout.flags & FMT_LEFT)) layout.flags |= FMT_ZERO_PAD;
     }
   }
 
@@ -593,15 +593,15 @@ void Engine<C>::Integer(const Conversion<C>& cv, uint64_t raw) {
   if (isSigned) {
     if (negative) {
       out[n++] = '-';
-    } else if ((spec.flags & FMT_SIGN) && spec.signChar) {
-      out[n++] = static_cast<C>(spec.signChar);
+    } else if ((layout.flags & FMT_SIGN) && layout.signChar) {
+      out[n++] = static_cast<C>(layout.signChar);
     }
   }
   int32_t prefix = n;
-  if ((spec.flags & FMT_ALT) && value != 0) {
+  if ((layout.flags & FMT_ALT) && value != 0) {
     if (conv == 'x' || conv == 'X' || conv == 'p') {
       unsigned letter = conv == 'p' ? 'X' : conv;
-      if (spec.flags & FMT_SIGN) letter ^= 0x20;
+      if (layout.flags & FMT_SIGN) letter ^= 0x20;
       out[n++] = '0';
       out[n++] = static_cast<C>(letter);
       prefix = n;
@@ -635,30 +635,31 @@ void Engine<C>::Integer(const Conversion<C>& cv, uint64_t raw) {
   }
   if (conv == 'D' || conv == 'U') {
     for (int32_t i = 0; i < nd; ++i) out[n++] = digits[i];
-    const int32_t decimals = (spec.flags & FMT_PRECISION) ? spec.precision : 0;
-    n = InsertDigitGrouping(n, out, spec, decimals);
-    Justify(start, n, 0, spec, false);
+    const int32_t decimals = (layout.flags & FMT_PRECISION) ? layout.precision : 0;
+    n = InsertDigitGrouping(n, out, layout, decimals);
+    Justify(start, n, 0, layout, false);
     return;
   }
-  int64_t zeros = ((spec.flags & FMT_PRECISION) ? spec.precision : 1) - static_cast<int64_t>(nd);
-  if (conv == 'o' && (spec.flags & FMT_ALT) && value != 0 && zeros < 1) zeros = 1;
+  int64_t zeros =
+      ((layout.flags & FMT_PRECISION) ? layout.precision : 1) - static_cast<int64_t>(nd);
+  if (conv == 'o' && (layout.flags & FMT_ALT) && value != 0 && zeros < 1) zeros = 1;
   const int64_t room = kBufferSize - start - n - nd;
   if (zeros > room) zeros = room;
   for (int64_t i = 0; i < zeros; ++i) out[n++] = '0';
   for (int32_t i = 0; i < nd; ++i) out[n++] = digits[i];
-  const bool zerosAllowed = conv == 'p' || !(cv.spec.flags & FMT_PRECISION);
-  Justify(start, n, prefix, spec, zerosAllowed);
+  const bool zerosAllowed = conv == 'p' || !(cv.layout.flags & FMT_PRECISION);
+  Justify(start, n, prefix, layout, zerosAllowed);
 }
 
 template <typename C>
 void Engine<C>::Char(const Conversion<C>& cv, uint32_t value) {
-  const FormatSpec& spec = cv.spec;
+  const FormatSpec& layout = cv.layout;
   const int32_t start = pending_;
   C* out = buffer_ + start;
   int32_t n = 0;
   const bool skip = sizeof(C) == 1 && value > 0xFF;
   if (!skip) {
-    if ((spec.flags & FMT_ALT) && (spec.flags & FMT_SIGN) && (value < 0x20 || value == '\\')) {
+    if ((layout.flags & FMT_ALT) && (layout.flags & FMT_SIGN) && (value < 0x20 || value == '\\')) {
       static const char kEscapes[] = "abtnvfr";
       out[n++] = '\\';
       if (value == '\\') {
@@ -671,39 +672,39 @@ void Engine<C>::Char(const Conversion<C>& cv, uint32_t value) {
         out[n++] = static_cast<C>(kFormatDigitsUpper[value >> 4]);
         out[n++] = static_cast<C>(kFormatDigitsUpper[value & 0xF]);
       }
-    } else if ((spec.flags & FMT_ALT) && value < 0x20) {
+    } else if ((layout.flags & FMT_ALT) && value < 0x20) {
       out[n++] = '.';
     } else {
       out[n++] = static_cast<C>(value);
     }
   }
-  Justify(start, n, 0, spec, !(spec.flags & FMT_PRECISION));
+  Justify(start, n, 0, layout, !(layout.flags & FMT_PRECISION));
 }
 
 template <typename C>
 template <typename S>
 void Engine<C>::String(const Conversion<C>& cv, const S* text) {
-  const FormatSpec& spec = cv.spec;
-  if (spec.flags & FMT_DROP) return;
+  const FormatSpec& layout = cv.layout;
+  if (layout.flags & FMT_DROP) return;
   FlushPending(true);
   static constexpr S kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
-  const bool counted = (spec.flags & FMT_PRECISION) && (spec.flags & FMT_SIGN);
-  const int64_t precision = spec.precision < 0 ? 0 : spec.precision;
+  const bool counted = (layout.flags & FMT_PRECISION) && (layout.flags & FMT_SIGN);
+  const int64_t precision = layout.precision < 0 ? 0 : layout.precision;
   int64_t length = 0;
   if (!text) {
     text = kNull;
     length = 6;
-    if ((spec.flags & FMT_PRECISION) && precision < length) length = precision;
+    if ((layout.flags & FMT_PRECISION) && precision < length) length = precision;
   } else if (counted) {
     length = precision;
-  } else if (spec.flags & FMT_PRECISION) {
+  } else if (layout.flags & FMT_PRECISION) {
     while (length < precision && text[length]) ++length;
   } else {
     while (text[length]) ++length;
   }
-  const int64_t width = (spec.flags & FMT_WIDTH) ? spec.width : 0;
-  const bool left = spec.flags & FMT_LEFT;
-  if (length < width && !left) PadOut(spec.flags & FMT_ZERO_PAD, width - length);
+  const int64_t width = (layout.flags & FMT_WIDTH) ? layout.width : 0;
+  const bool left = layout.flags & FMT_LEFT;
+  if (length < width && !left) PadOut(layout.flags & FMT_ZERO_PAD, width - length);
 
   // A 16-bit unit in 8-bit output: its byte when below 0x100; lowByte keeps the low byte.
   auto put = [&](unsigned u, bool lowByte, bool dotControls) {
@@ -715,11 +716,11 @@ void Engine<C>::String(const Conversion<C>& cv, const S* text) {
     Put(static_cast<C>(u));
   };
   const bool ellipsis =
-      left && (spec.flags & FMT_ZERO_SEEN) && (spec.flags & FMT_PRECISION) && !counted;
-  if (spec.flags & FMT_ALT) {
+      left && (layout.flags & FMT_ZERO_SEEN) && (layout.flags & FMT_PRECISION) && !counted;
+  if (layout.flags & FMT_ALT) {
     int64_t shown = length;
     bool dots = false;
-    if ((spec.flags & FMT_WIDTH) && left && length > width) {
+    if ((layout.flags & FMT_WIDTH) && left && length > width) {
       shown = width >= 3 ? width - 3 : width;
       dots = width >= 3;
     }
@@ -752,18 +753,18 @@ const C* Engine<C>::Convert(const C* f) {
     FlushPending(false);
     return nullptr;
   }
-  FormatSpec& spec = cv.spec;
+  FormatSpec& layout = cv.layout;
   if (cv.starWidth) {
     const int32_t w = static_cast<int32_t>(Take(cv, ARG_INT32, f));
     if (w < 0) {
-      spec.flags &= ~FMT_WIDTH;  // a negative width means no padding
+      layout.flags &= ~FMT_WIDTH;  // a negative width means no padding
     } else {
-      spec.width = w;
+      layout.width = w;
     }
   }
   if (cv.starPrecision) {
     const int32_t p = static_cast<int32_t>(Take(cv, ARG_INT32, f));
-    spec.precision = p < 0 ? 0 : p;
+    layout.precision = p < 0 ? 0 : p;
   }
   if (!cv.valid) return cv.next;  // not a conversion: that char is read again as text
 
@@ -786,7 +787,7 @@ const C* Engine<C>::Convert(const C* f) {
   const char* alphabet = (conv >= 'A' && conv <= 'Z') ? kFormatDigitsUpper : kFormatDigitsLower;
   auto floating = [&](int32_t n) {
     const int32_t sign = (n > 0 && (out[0] == '-' || out[0] == '+' || out[0] == ' ')) ? 1 : 0;
-    Justify(start, n, sign, spec, true);
+    Justify(start, n, sign, layout, true);
   };
   switch (conv) {
     case 'c':
@@ -802,7 +803,7 @@ const C* Engine<C>::Convert(const C* f) {
       }
       break;
     case 'n':
-      if (ptr && !(spec.flags & FMT_DROP)) {
+      if (ptr && !(layout.flags & FMT_DROP)) {
         const int64_t produced = total_ + pending_;
         *static_cast<int32_t*>(const_cast<void*>(ptr)) =
             produced > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(produced);
@@ -810,34 +811,34 @@ const C* Engine<C>::Convert(const C* f) {
       break;
     case 'e':
     case 'E':
-      floating(FormatExponent(real, out, spec, alphabet));
+      floating(FormatExponent(real, out, layout, alphabet));
       break;
     case 'f':
-      floating(FormatFixed(real, out, spec));
+      floating(FormatFixed(real, out, layout));
       break;
     case 'F': {
-      FormatSpec plain = spec;
+      FormatSpec plain = layout;
       const int32_t n = FormatFixed(real, out, plain);
-      Justify(start, InsertDigitGrouping(n, out, spec, 0), 0, spec, false);
+      Justify(start, InsertDigitGrouping(n, out, layout, 0), 0, layout, false);
       break;
     }
     case 'g':
     case 'G':
-      floating(FormatGeneral(real, out, spec, alphabet));
+      floating(FormatGeneral(real, out, layout, alphabet));
       break;
     case 'a':
     case 'A':
-      floating(FormatHexFloat(real, out, spec, alphabet));
+      floating(FormatHexFloat(real, out, layout, alphabet));
       break;
     case 'm':
     case 'M':
-      Justify(start, FormatHexDump(ptr, out, spec, alphabet), 0, spec, false);
+      Justify(start, FormatHexDump(ptr, out, layout, alphabet), 0, layout, false);
       break;
     case 'k':
     case 'K': {
       const int64_t t = Is64(cv.length) ? static_cast<int64_t>(raw)
                                         : static_cast<int64_t>(static_cast<uint32_t>(raw));
-      Justify(start, FormatTimeStamp(t, out, spec, conv == 'K'), 0, spec, false);
+      Justify(start, FormatTimeStamp(t, out, layout, conv == 'K'), 0, layout, false);
       break;
     }
     default:

@@ -138,8 +138,8 @@ TEST(FormatConvert, DigitGrouping) {
       F("1 234 567", "%.200D", 1234567),
   });
   char text[64] = "1234.";
-  FormatSpec spec;
-  EXPECT_EQ(InsertDigitGrouping(5, text, spec, 0), 5);
+  FormatSpec layout;
+  EXPECT_EQ(InsertDigitGrouping(5, text, layout, 0), 5);
   EXPECT_EQ(std::string(text, 5), "1 234");
 }
 

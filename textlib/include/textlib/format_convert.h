@@ -66,30 +66,31 @@ int32_t FormatHex64(uint64_t value, WCHAR* out, const char* alphabet);
 // write the sign ('-' whenever the sign bit is set, else the sign char under a sign flag), use
 // precision 6 when none is given, at most 900, and write infinities and NaN as "1.#INF" and
 // "1.#NAN" (in 'a': "0x1.#INF", "0x1.#QNAN"). Results are the counts written (at most 912).
-int32_t FormatFixed(double value, char* out, const FormatSpec& spec);
-int32_t FormatExponent(double value, char* out, const FormatSpec& spec, const char* alphabet);
-int32_t FormatGeneral(double value, char* out, const FormatSpec& spec, const char* alphabet);
-int32_t FormatHexFloat(double value, char* out, const FormatSpec& spec, const char* alphabet);
-int32_t FormatFixed(double value, WCHAR* out, const FormatSpec& spec);
-int32_t FormatExponent(double value, WCHAR* out, const FormatSpec& spec, const char* alphabet);
-int32_t FormatGeneral(double value, WCHAR* out, const FormatSpec& spec, const char* alphabet);
-int32_t FormatHexFloat(double value, WCHAR* out, const FormatSpec& spec, const char* alphabet);
+int32_t FormatFixed(double value, char* out, const FormatSpec& layout);
+int32_t FormatExponent(double value, char* out, const FormatSpec& layout, const char* alphabet);
+int32_t FormatGeneral(double value, char* out, const FormatSpec& layout, const char* alphabet);
+int32_t FormatHexFloat(double value, char* out, const FormatSpec& layout, const char* alphabet);
+int32_t FormatFixed(double value, WCHAR* out, const FormatSpec& layout);
+int32_t FormatExponent(double value, WCHAR* out, const FormatSpec& layout, const char* alphabet);
+int32_t FormatGeneral(double value, WCHAR* out, const FormatSpec& layout, const char* alphabet);
+int32_t FormatHexFloat(double value, WCHAR* out, const FormatSpec& layout, const char* alphabet);
 
 // Groups the integer digits of the number text at text (length chars: an optional sign, digits,
 // an optional '.' and fraction) by three with blanks, or with '.' under FMT_ALT. decimals from 1
 // to 127 first turn an integer into a fixed-point number with that many decimals. Without
 // FMT_LEFT the width (at most 1024) is filled here: zeros that continue the grouping under
 // FMT_ZERO_PAD, else blanks before the sign. Returns the new length (at most 1024).
-int32_t InsertDigitGrouping(int32_t length, char* text, const FormatSpec& spec, int32_t decimals);
-int32_t InsertDigitGrouping(int32_t length, WCHAR* text, const FormatSpec& spec, int32_t decimals);
+int32_t InsertDigitGrouping(int32_t length, char* text, const FormatSpec& layout, int32_t decimals);
+int32_t InsertDigitGrouping(int32_t length, WCHAR* text, const FormatSpec& layout,
+                            int32_t decimals);
 
 // Hex dump of the bytes at data: precision bytes (16 when none is given, none for 0 or less,
 // at most 256), ':' between them under '+', a blank between groups of 2, 4 or 8 bytes for the
 // lengths 'h', the 32-bit ones and the 64-bit ones (the blank then stands in place of the ':').
 // Under the zero flag "00" pseudo-bytes fill up to the width; under '#' a dump wider than the
 // width is cut and ends in "...". A null pointer writes "(null)". At most 1024 chars.
-int32_t FormatHexDump(const void* data, char* out, const FormatSpec& spec, const char* alphabet);
-int32_t FormatHexDump(const void* data, WCHAR* out, const FormatSpec& spec, const char* alphabet);
+int32_t FormatHexDump(const void* data, char* out, const FormatSpec& layout, const char* alphabet);
+int32_t FormatHexDump(const void* data, WCHAR* out, const FormatSpec& layout, const char* alphabet);
 
 // Time stamp in local time (the zone of the TZ variable), from seconds since 1970-01-01 UTC;
 // the whole 64-bit value counts. 'k' (withDate false): hh:mm:ss, without colons under the zero
@@ -97,5 +98,5 @@ int32_t FormatHexDump(const void* data, WCHAR* out, const FormatSpec& spec, cons
 // then precision separators (1 when none is given, at most 256; blanks, or '_' under ' '),
 // then the time; a precision of 0 writes the date alone. A time the local-time conversion
 // refuses writes "(null)".
-int32_t FormatTimeStamp(int64_t time, char* out, const FormatSpec& spec, bool withDate);
-int32_t FormatTimeStamp(int64_t time, WCHAR* out, const FormatSpec& spec, bool withDate);
+int32_t FormatTimeStamp(int64_t time, char* out, const FormatSpec& layout, bool withDate);
+int32_t FormatTimeStamp(int64_t time, WCHAR* out, const FormatSpec& layout, bool withDate);
