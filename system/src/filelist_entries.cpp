@@ -65,10 +65,11 @@ const char* CFileList::EntryName(int32_t i, int32_t* length) const {
   return text;
 }
 
-// The folder whose text stands before an entry's name in its path: its own when the entries lie
-// in several folders, else the folder being listed.
+// The folder whose text stands before an entry's name in its path: always the entry's own. (In
+// one-folder-per-call listings that is the folder being listed; an entry added by path to such a
+// list keeps the folder it was added with.)
 int32_t CFileList::ListedDirectoryOf(const FileListEntry* entry) const {
-  return (m_flags & (FLS_ALLDIRS | FLS_MIXEDDIRS)) ? entry->directoryIndex : m_currentDirectory;
+  return entry->directoryIndex;
 }
 
 const char* CFileList::DirectoryOf(const FileListEntry* entry, int32_t* length) const {
