@@ -504,47 +504,36 @@ int32_t CFileList::ListDirectory(int32_t d, HANDLE search, int32_t mergeInto, bo
     const char* name = record->name;
     const int32_t length = static_cast<int32_t>(strnlen(name, sizeof record->name));
     if (length == 0 || length > FILELIST_MAX_NAME) continue;  // never cut a name
-    bool throughFileSteps = true;
+    bool fileSteps = true;  // the filters of files and the incremental hold apply
     if (record->mode & FRM_DIRECTORY) {
       if (IsDot(name, length)) continue;
       if (IsDotDot(name, length)) {
-        if ((m_flags & FLS_DOTDOT) && (m_flags & FLS_ADDDIRS)) {
-          InsertWorkEntry(length, -2);
-          ++added;
-          if (m_flags & FLS_FIRSTONLY) {
-            m_result = FLR_FIRSTFOUND;
-            break;
-          }
+        if (!(m_flags & FLS_DOTDOT) || !(m_flags & FLS_ADDDIRS)) continue;
+        fileSteps = false;
+      } else {
+        if (m_flags & FLS_RECURSE) AppendSubdirectory(name, length);
+        if (m_flags & FLS_ADDDIRS) {
+          if ((m_flags & FLS_FILTERDIRS) && !MatchPatterns(name, length)) continue;
+          if (mergeInto >= 0 && FindEntryInDirectory(name, mergeInto, length) >= 0) continue;
+          fileSteps = false;
+        } else if (!(m_flags & FLS_DIRSONLY)) {
+          continue;
         }
-        continue;
       }
-      if (m_flags & FLS_RECURSE) AppendSubdirectory(name, length);
-      if (m_flags & FLS_ADDDIRS) {
-        if ((m_flags & FLS_FILTERDIRS) && !MatchPatterns(name, length)) continue;
-        if (mergeInto >= 0 && FindEntryInDirectory(name, mergeInto, length) >= 0) continue;
-        InsertWorkEntry(length, -2);
-        ++added;
-        if (m_flags & FLS_FIRSTONLY) {
-          m_result = FLR_FIRSTFOUND;
-          break;
-        }
-        continue;
-      }
-      throughFileSteps = (m_flags & FLS_DIRSONLY) != 0;
-      if (!throughFileSteps) continue;
-    } else {
-      if (!PassesFileFilters(*record)) continue;
-      if (m_flags & FLS_DIRSONLY) continue;
+    } else if (!PassesFileFilters(*record) || (m_flags & FLS_DIRSONLY)) {
+      continue;
     }
-    if (!MatchPatterns(name, length)) continue;
-    if (mergeInto >= 0 && FindEntryInDirectory(name, mergeInto, length) >= 0) continue;
+    if (fileSteps) {
+      if (!MatchPatterns(name, length)) continue;
+      if (mergeInto >= 0 && FindEntryInDirectory(name, mergeInto, length) >= 0) continue;
+    }
     InsertWorkEntry(length, -2);
     ++added;
     if (m_flags & FLS_FIRSTONLY) {
       m_result = FLR_FIRSTFOUND;
       break;
     }
-    if ((m_flags & FLS_INCREMENTAL) && examined >= kIncrementalBatch) {
+    if (fileSteps && (m_flags & FLS_INCREMENTAL) && examined >= kIncrementalBatch) {
       m_heldSearch = search;
       m_heldDirectory = d;
       m_heldMerge = mergeInto;
@@ -675,16 +664,5 @@ const char* CFileList::Next(int32_t mode, int32_t* length) {
   const int32_t i = m_next++;
   m_error = 0;
   if (mode == 0) return EntryName(i, length);
-  const FileListEntry* entry = Header(i);
-  const char* name = m_entries.UncheckedText(i);
-  const int32_t nameLength = m_entries.UncheckedLength(i);
-  int32_t pathLength = 0;
-  const char* path = BuildPath(entry, name, nameLength, &pathLength);
-  if (mode == 2) {
-    const int32_t skip = RelativeSkip(path, m_loadedLength);
-    path += skip;
-    pathLength -= skip;
-  }
-  if (length != nullptr) *length = pathLength;
-  return path;
+  return EntryPath(i, length, mode == 2);
 }
