@@ -350,6 +350,10 @@ TEST_F(Entries, OverlongNamesAndPathsAreRefusedNeverCut) {
   EXPECT_EQ(list_.AddPath(Win(std::string(200, 'd') + "\\" + std::string(200, 'q')).c_str(), -1, 0),
             -1);
   EXPECT_EQ(list_.AddPath(Win(std::string(300, 'r')).c_str(), -1, 0), -1);
+  // A record whose name fills its field without a terminator.
+  FindRecord unterminated{};
+  std::memset(unterminated.name, 'u', sizeof unterminated.name);
+  EXPECT_EQ(list_.AddEntryRecord(&unterminated, -1), -1);
   EXPECT_EQ(list_.GetCount(), 2);
   EXPECT_EQ(rec.calls.size(), calls);
 }
@@ -511,6 +515,8 @@ TEST_F(Entries, SetEntryNameResetsTheCachesAndKeepsEverythingElse) {
   list_.SetEntryName(-5, "no");
   list_.m_next = 0;
   list_.SetEntryName(-1, "no");
+  // A name too long for a path is refused, not cut.
+  list_.SetEntryName(1, std::string(FILELIST_MAX_NAME + 1, 'l').c_str());
   EXPECT_EQ(AllNames(), (Names{"x", "b.c"}));
   EXPECT_TRUE(rec.calls.empty());
 }
@@ -922,6 +928,24 @@ TEST_F(Entries, SortAnnouncesTheReorderAndRestartsNext) {
   EXPECT_EQ(fresh.State(), FLSTATE_NEW);
   EXPECT_EQ(fresh.m_next, 0);
   EXPECT_EQ(fresh.SortColumn(), 4 | FLSORT_DESCENDING);
+}
+
+TEST_F(Entries, SortedInsertionByExtensionReadsEachNewNameAfresh) {
+  for (const char* n : {"a.c", "b.h", "c.txt"}) ASSERT_GE(Add(Win(n)), 0);
+  list_.Sort(7, 0);
+  // Names of differing lengths one after another: an extension position kept from the previous
+  // name would point elsewhere, or beyond the name.
+  struct Step {
+    const char* name;
+    int32_t position;
+  } steps[] = {
+      {"longname.zz", 3}, {"q.a", 0},   {"verylongname.d", 2},
+      {"r", 0},           {"s.TXT", 6},  // an equal extension: after c.txt by the names
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(Add(Win(s.name), 0, kFile, 0, 0, 0, -2), s.position) << s.name;
+  EXPECT_EQ(AllNames(),
+            (Names{"r", "q.a", "a.c", "verylongname.d", "b.h", "c.txt", "s.TXT", "longname.zz"}));
 }
 
 TEST_F(Entries, SortedInsertionGoesAfterTheLastEqualEntry) {
