@@ -222,6 +222,7 @@ TEST_F(BatchRun, FolderSearchFormatsExactlyTheSourceFiles) {
   for (const std::string& name : sources) Source(name);
   for (const std::string& name : others) Source(name);
   std::filesystem::create_directory_symlink(File("t/sub"), File("t/link"));
+  std::filesystem::create_directory_symlink(File("t"), File("t/sub/up"));  // a loop
   struct Case {
     std::vector<std::string> args;
   } cases[] = {
@@ -242,9 +243,14 @@ TEST_F(BatchRun, AWildcardNeverWidensTheSearchBeyondSources) {
   Source("w/a.c");
   Source("w/b.h");
   Source("w/c.txt");
+  Source("w/sub/d.c");
+  Source("w/sub/e.hpp");
+  // The wildcard narrows the search in the folder and in its sub-folders.
   EXPECT_EQ(Run({"-h", "-m", "Tabs", "-f", File("w/*.c")}), 0);
   EXPECT_EQ(ReadAll(File("w/a.c")), kWidth8);
+  EXPECT_EQ(ReadAll(File("w/sub/d.c")), kWidth8);
   EXPECT_EQ(ReadAll(File("w/b.h")), kSource);
+  EXPECT_EQ(ReadAll(File("w/sub/e.hpp")), kSource);
   EXPECT_EQ(Run({"-h", "-m", "Tabs", "-f", File("w/*.txt")}), 0);
   EXPECT_EQ(ReadAll(File("w/c.txt")), kSource);
   EXPECT_EQ(Run({"-h", "-m", "Tabs", "-f", File("missing/*.c")}), 0);

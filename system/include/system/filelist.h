@@ -119,8 +119,8 @@ class CFileList {
   FindRecord* EntryRecord(int32_t i) const;
   // The list's header of an entry given by its record.
   static FileListEntry* EntryHeader(const FindRecord* record) {
-    return reinterpret_cast<FileListEntry*>(reinterpret_cast<char*>(const_cast<FindRecord*>(record)) -
-                                            offsetof(FileListEntry, record));
+    return reinterpret_cast<FileListEntry*>(
+        reinterpret_cast<char*>(const_cast<FindRecord*>(record)) - offsetof(FileListEntry, record));
   }
   const char* EntryName(int32_t i, int32_t* length) const;
   const char* EntryPath(int32_t i, int32_t* length, int32_t relative);
@@ -163,12 +163,12 @@ class CFileList {
   uint8_t m_result = 0;
   std::atomic<uint8_t> m_cancel{0};  // set from any thread to stop a running listing
   int32_t m_error = 0;
-  int32_t m_next = 0;             // the entry Next returns next
-  int32_t m_readOnlyFilter = 0;   // 0 none, 1 read-only files only, else writable files only
-  int32_t m_dateFilter = 0;       // 0 none, 1 to 8
-  uint32_t m_dateLower = 0;       // Unix seconds
+  int32_t m_next = 0;            // the entry Next returns next
+  int32_t m_readOnlyFilter = 0;  // 0 none, 1 read-only files only, else writable files only
+  int32_t m_dateFilter = 0;      // 0 none, 1 to 8
+  uint32_t m_dateLower = 0;      // Unix seconds
   uint32_t m_dateUpper = 0;
-  uint32_t m_attributeMask = 0;   // a file is skipped when (mode ^ value) & mask
+  uint32_t m_attributeMask = 0;  // a file is skipped when (mode ^ value) & mask
   uint32_t m_attributeValue = 0;
   uint32_t m_attributeAnyOf = 0;  // when set, a file needs one of these mode bits
   int32_t m_userAreaSize = 0;
@@ -185,15 +185,18 @@ class CFileList {
   bool PassesFileFilters(const FindRecord& record) const;
   int32_t InsertWorkEntry(int32_t length, int32_t index);
   void SetWorkHeader(int32_t d);
-  bool IsSymbolicLinkInLoaded(const char* name, int32_t length);
-  int32_t ListDirectory(int32_t d, HANDLE search, int32_t mergeInto);
+  FindRecord* WorkRecord() const { return reinterpret_cast<FindRecord*>(m_workHeader->record); }
+  bool IsLinkInLoaded(const char* name, int32_t length);
+  void AppendSubdirectory(const char* name, int32_t length);
+  int32_t ListDirectory(int32_t d, HANDLE search, int32_t mergeInto, bool resumed);
+  int32_t AddPathWith(const char* path, int32_t index, int32_t flags, bool recordGiven);
   FileListEntry* Header(int32_t i) const;
   const char* DirectoryOf(const FileListEntry* entry, int32_t* length) const;
   int32_t RelativeSkip(const char* directory, int32_t length) const;
-  int32_t ExtensionPosition(FileListEntry* entry, const char* name, int32_t length,
-                            bool store) const;
+  int32_t ExtensionPosition(FileListEntry* entry) const;
   const char* BuildPath(const FileListEntry* entry, const char* name, int32_t nameLength,
                         int32_t* length);
+  int32_t ListedDirectoryOf(const FileListEntry* entry) const;
   int32_t FindInsertPosition() const;
 
   int32_t m_relativeStart = 0;
@@ -208,6 +211,7 @@ class CFileList {
   int32_t m_oldDirectoryCount = 0;
   bool m_networkSource = false;  // a network path: nothing is listed from it yet
   bool m_insertSorted = false;
+  bool m_ignoreCallerIncludes = false;  // the source names a file: only its name is listed
   char* m_source = nullptr;
   char* m_pathBuffer = nullptr;
   char* m_typeRing = nullptr;
@@ -215,6 +219,8 @@ class CFileList {
   char* m_work = nullptr;  // the scratch item: 4 bytes padding, length word, header, name
   FileListEntry* m_workHeader = nullptr;
   HANDLE m_heldSearch = nullptr;
+  int32_t m_heldDirectory = -1;  // the folder the held search lists
+  int32_t m_heldMerge = -1;      // and the folder its names are merged into, -1 none
   FileListChangeProc m_callback = nullptr;
   void* m_callbackUser = nullptr;
   uint32_t m_insertCode = 0, m_removeCode = 0, m_reorderCode = 0, m_updateCode = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "system/filetime.h"
+#include "system/filelist.h"
 #include "system/fileutil.h"
 #include "system/findrecord.h"
 #include "system/normalise.h"
