@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -630,6 +633,20 @@ TEST_F(FileListScan, NextGivesNamesFullAndRelativePaths) {
   }
 }
 
+TEST_F(FileListScan, NextAfterACancelledListingRepeatsNoEntry) {
+  // The owner cancels after the last entry of the top folder; the next Next goes on from there.
+  MakeDir("two/0sub");
+  WriteAll({"two/a.c", "two/b.c", "two/0sub/c.c"});
+  for (uint32_t flags : {FLS_RECURSE, FLS_RECURSE | FLS_ALLDIRS}) {
+    SCOPED_TRACE(flags);
+    CFileList list(Win("two").c_str(), flags, nullptr, nullptr);
+    ChangeRecorder rec(list);
+    rec.cancelAtInsert = 2;
+    EXPECT_EQ(Drain(list, 2), (Names{"a.c", "b.c", "0sub\\c.c"}));
+    rec.Verify();
+  }
+}
+
 TEST_F(FileListScan, RelativeTextOfAnEntryOutsideTheSourceIsTheFullPath) {
   MakeDir("a/b/c");
   Write("a/b/c/f.c");
@@ -741,6 +758,12 @@ TEST_F(FileListScan, SortedInsertionAndWhenItIsDropped) {
     rec.Verify();
   }
   {
+    // No sort column on an empty list: by name, folders first.
+    CFileList list;
+    EXPECT_EQ(list.Scan(Win("s").c_str(), FLS_SORTED | FLS_ADDDIRS), 4);
+    EXPECT_EQ(EntryNames(list), (Names{"sub\\", "a.c", "b.c", "c.c"}));
+  }
+  {
     // Entries in no defined order: the flag is dropped and new entries are appended.
     CFileList list;
     ChangeRecorder rec(list);
@@ -756,74 +779,43 @@ TEST_F(FileListScan, SortedInsertionAndWhenItIsDropped) {
 
 // --- File filters ---
 
-TEST_F(FileListScan, FileFiltersSkipFilesOnly) {
-  MakeDir("f/sub");
-  WriteAll({"f/.hid.txt", "f/ro.txt", "f/rw.txt"});
-  SetWriteTime("f/.hid.txt", 1000);
-  SetWriteTime("f/ro.txt", 2000);
-  SetWriteTime("f/rw.txt", 3000);
-  SetWriteTime("f/sub", 5);
-  ASSERT_EQ(chmod(Native("f/ro.txt").c_str(), 0444), 0);
-  FindRecord info;
-  ASSERT_EQ(GetEntryInfo(Win("f\\rw.txt").c_str(), &info), 0);
-  const int64_t created = info.created;  // the files were all made just now
-  constexpr int64_t kDay = 86400;
+class FileFilters : public FileListScan {
+ protected:
+  void SetUp() override {
+    FileListScan::SetUp();
+    MakeDir("f/sub");
+    WriteAll({"f/.hid.txt", "f/ro.txt", "f/rw.txt"});
+    SetWriteTime("f/.hid.txt", 1000);
+    SetWriteTime("f/ro.txt", 2000);
+    SetWriteTime("f/rw.txt", 3000);
+    SetWriteTime("f/sub", 5);
+    ASSERT_EQ(chmod(Native("f/ro.txt").c_str(), 0444), 0);
+  }
+  // Lists the folder with the filters the test set on the list, folders included.
+  Names List(CFileList& list) const {
+    const int32_t n = list.Scan(Win("f").c_str(), FLS_ADDDIRS);
+    const Names names = EntryNames(list);
+    EXPECT_EQ(n, static_cast<int32_t>(names.size()));
+    return names;
+  }
+};
+
+TEST_F(FileFilters, ReadOnlyAndAttributeFiltersSkipFilesOnly) {
   struct Case {
     const char* what;
     int32_t readOnly;
     uint32_t anyOf, mask, value;
-    int32_t kind;
-    int64_t lower, upper;
-    bool fromCreated;  // the bounds are added to the creation time
     Names names;
   } cases[] = {
-      {"none", 0, 0, 0, 0, 0, 0, 0, false, {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
-      {"read-only", 1, 0, 0, 0, 0, 0, 0, false, {"ro.txt", "sub\\"}},
-      {"writable", 2, 0, 0, 0, 0, 0, 0, false, {".hid.txt", "rw.txt", "sub\\"}},
-      {"any-of hidden", 0, FRM_HIDDEN, 0, 0, 0, 0, 0, false, {".hid.txt", "sub\\"}},
-      {"not writable", 0, 0, FRM_WRITABLE, 0, 0, 0, 0, false, {"ro.txt", "sub\\"}},
-      {"not hidden", 0, 0, FRM_HIDDEN, 0, 0, 0, 0, false, {"ro.txt", "rw.txt", "sub\\"}},
-      {"writable, not hidden",
-       0,
-       0,
-       FRM_HIDDEN | FRM_WRITABLE,
-       FRM_WRITABLE,
-       0,
-       0,
-       0,
-       false,
-       {"rw.txt", "sub\\"}},
-      {"written <= L", 0, 0, 0, 0, 2, 2000, 0, false, {".hid.txt", "ro.txt", "sub\\"}},
-      {"written >= L", 0, 0, 0, 0, 4, 2000, 0, false, {"ro.txt", "rw.txt", "sub\\"}},
-      {"written in [L, U]", 0, 0, 0, 0, 6, 2000, 3000, false, {"ro.txt", "rw.txt", "sub\\"}},
-      {"written outside", 0, 0, 0, 0, 8, 1500, 2500, false, {".hid.txt", "rw.txt", "sub\\"}},
-      {"written outside, bounds inclusive", 0, 0, 0, 0, 8, 1000, 3000, false, {"sub\\"}},
-      {"created <= L", 0, 0, 0, 0, 1, kDay, 0, true, {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
-      {"created <= L, none", 0, 0, 0, 0, 1, -kDay, 0, true, {"sub\\"}},
-      {"created >= L", 0, 0, 0, 0, 3, -kDay, 0, true, {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
-      {"created in [L, U]",
-       0,
-       0,
-       0,
-       0,
-       5,
-       -kDay,
-       kDay,
-       true,
-       {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
-      {"created outside", 0, 0, 0, 0, 7, -kDay, kDay, true, {"sub\\"}},
-      // Bounds around the write times: the creation times lie after them.
-      {"created outside the write times",
-       0,
-       0,
-       0,
-       0,
-       7,
-       1000,
-       3000,
-       false,
-       {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
-      {"writable and written >= L", 2, 0, 0, 0, 4, 2000, 0, false, {"rw.txt", "sub\\"}},
+      {"none", 0, 0, 0, 0, {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
+      {"read-only", 1, 0, 0, 0, {"ro.txt", "sub\\"}},
+      {"writable", 2, 0, 0, 0, {".hid.txt", "rw.txt", "sub\\"}},
+      {"any-of hidden", 0, FRM_HIDDEN, 0, 0, {".hid.txt", "sub\\"}},
+      {"any-of hidden or system", 0, FRM_HIDDEN | FRM_SYSTEM, 0, 0, {".hid.txt", "sub\\"}},
+      {"not writable", 0, 0, FRM_WRITABLE, 0, {"ro.txt", "sub\\"}},
+      {"not hidden", 0, 0, FRM_HIDDEN, 0, {"ro.txt", "rw.txt", "sub\\"}},
+      {"writable, not hidden", 0, 0, FRM_HIDDEN | FRM_WRITABLE, FRM_WRITABLE, {"rw.txt", "sub\\"}},
+      {"writable and hidden", 2, FRM_HIDDEN, 0, 0, {".hid.txt", "sub\\"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -832,13 +824,69 @@ TEST_F(FileListScan, FileFiltersSkipFilesOnly) {
     list.m_attributeAnyOf = c.anyOf;
     list.m_attributeMask = c.mask;
     list.m_attributeValue = c.value;
-    list.m_dateFilter = c.kind;
-    const int64_t base = c.fromCreated ? created : 0;
-    list.m_dateLower = static_cast<uint32_t>(base + c.lower);
-    list.m_dateUpper = static_cast<uint32_t>(base + c.upper);
-    EXPECT_EQ(list.Scan(Win("f").c_str(), FLS_ADDDIRS), static_cast<int32_t>(c.names.size()));
-    EXPECT_EQ(EntryNames(list), c.names);
+    EXPECT_EQ(List(list), c.names);
   }
+}
+
+TEST_F(FileFilters, DateFiltersSkipFilesOnlyAndIncludeTheirBounds) {
+  // The creation times are those of just now; take the earliest and the latest of the three.
+  int64_t first = INT64_MAX, last = 0;
+  for (const char* name : {"f\\.hid.txt", "f\\ro.txt", "f\\rw.txt"}) {
+    FindRecord info;
+    ASSERT_EQ(GetEntryInfo(Win(name).c_str(), &info), 0);
+    first = std::min<int64_t>(first, info.created);
+    last = std::max<int64_t>(last, info.created);
+  }
+  ASSERT_GT(first, 3000);
+  constexpr int64_t kDay = 86400;
+  // A bound is absolute (base 'a'), or an offset from the earliest ('f') or latest ('l') creation.
+  struct Bound {
+    char base;
+    int64_t offset;
+  };
+  struct Case {
+    const char* what;
+    int32_t kind;
+    Bound lower, upper;
+    Names names;
+  } cases[] = {
+      {"written <= L", 2, {'a', 2000}, {'a', 0}, {".hid.txt", "ro.txt", "sub\\"}},
+      {"written >= L", 4, {'a', 2000}, {'a', 0}, {"ro.txt", "rw.txt", "sub\\"}},
+      {"written in [L, U]", 6, {'a', 2000}, {'a', 3000}, {"ro.txt", "rw.txt", "sub\\"}},
+      {"written outside", 8, {'a', 1500}, {'a', 2500}, {".hid.txt", "rw.txt", "sub\\"}},
+      {"written outside [first, last]", 8, {'a', 1000}, {'a', 3000}, {"sub\\"}},
+      {"created <= L", 1, {'l', 0}, {'a', 0}, {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
+      {"created <= L, none", 1, {'f', -1}, {'a', 0}, {"sub\\"}},
+      {"created >= L", 3, {'f', 0}, {'a', 0}, {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
+      {"created >= L, none", 3, {'l', 1}, {'a', 0}, {"sub\\"}},
+      {"created in [L, U]", 5, {'f', 0}, {'l', 0}, {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
+      {"created in [L, U], none", 5, {'l', 1}, {'l', kDay}, {"sub\\"}},
+      {"created outside [first, last]", 7, {'f', 0}, {'l', 0}, {"sub\\"}},
+      {"created outside", 7, {'l', 1}, {'l', kDay}, {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
+      // Bounds around the write times: the creation times lie after them.
+      {"created outside the write times",
+       7,
+       {'a', 1000},
+       {'a', 3000},
+       {".hid.txt", "ro.txt", "rw.txt", "sub\\"}},
+  };
+  auto Of = [&](const Bound& b) {
+    return static_cast<uint32_t>((b.base == 'f' ? first : b.base == 'l' ? last : 0) + b.offset);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFileList list;
+    list.m_dateFilter = c.kind;
+    list.m_dateLower = Of(c.lower);
+    list.m_dateUpper = Of(c.upper);
+    EXPECT_EQ(List(list), c.names);
+  }
+  // Combined with the read-only filter.
+  CFileList list;
+  list.m_readOnlyFilter = 2;
+  list.m_dateFilter = 4;
+  list.m_dateLower = 2000;
+  EXPECT_EQ(List(list), (Names{"rw.txt", "sub\\"}));
 }
 
 // --- The records behind the user area ---
