@@ -647,11 +647,9 @@ const char* CFileList::Next(int32_t mode, int32_t* length) {
       m_error = FLE_NOMORE;
       return nullptr;
     }
-    if (m_flags & FLS_INCREMENTAL) {
-      if (m_heldSearch != nullptr) break;
-    } else {
-      m_next = 0;
-    }
+    // Scan puts the next position back to 0 itself when the entries were replaced; a listing
+    // that went on after a stop keeps the entries already returned.
+    if ((m_flags & FLS_INCREMENTAL) && m_heldSearch != nullptr) break;
     if (m_state == FLSTATE_DONE) {
       m_error = FLE_NOMORE;
       return nullptr;
