@@ -66,7 +66,7 @@ class Recorder {
 
 // A list whose source is the temporary folder, with FLS_ALLDIRS as an owner that fills a list
 // with AddPath gives it.
-class Entries : public TempTree {
+class FileListEntries : public TempTree {
  protected:
   void SetUp() override {
     TempTree::SetUp();
@@ -129,7 +129,7 @@ class Entries : public TempTree {
 // ---------------------------------------------------------------------------------------------
 // Adding
 
-TEST_F(Entries, AddPathWithFlagsExaminesThePathOnDisk) {
+TEST_F(FileListEntries, AddPathWithFlagsExaminesThePathOnDisk) {
   Write("a.c", "hello");
   Write("A.C");
   MakeDir("sub");
@@ -189,7 +189,7 @@ TEST_F(Entries, AddPathWithFlagsExaminesThePathOnDisk) {
   }
 }
 
-TEST_F(Entries, TheDriveRootBecomesADriveEntryInAnEmptyFolderText) {
+TEST_F(FileListEntries, TheDriveRootBecomesADriveEntryInAnEmptyFolderText) {
   struct Case {
     const char* path;
     int32_t flags;
@@ -225,7 +225,7 @@ TEST_F(Entries, TheDriveRootBecomesADriveEntryInAnEmptyFolderText) {
   }
 }
 
-TEST_F(Entries, DuplicatesAreRefusedOnlyWithFlag2AndWithoutACallback) {
+TEST_F(FileListEntries, DuplicatesAreRefusedOnlyWithFlag2AndWithoutACallback) {
   Write("a.c");
   Write("A.C");  // another file on disk, the same name to the program
   Recorder rec(list_);
@@ -244,7 +244,7 @@ TEST_F(Entries, DuplicatesAreRefusedOnlyWithFlag2AndWithoutACallback) {
   EXPECT_EQ(rec.calls.size(), 4u);
 }
 
-TEST_F(Entries, BareNamesGoToTheLastFolderOfTheListWithTheRecordsData) {
+TEST_F(FileListEntries, BareNamesGoToTheLastFolderOfTheListWithTheRecordsData) {
   // Folders: sub\ (0), then the source folder (1); adding to sub\ again keeps the source last.
   ASSERT_EQ(list_.AddPath(Win("sub\\x.c").c_str(), -1, 0), 0);
   ASSERT_EQ(list_.AddPath(Win("y.c").c_str(), -1, 0), 1);
@@ -290,7 +290,7 @@ TEST_F(Entries, BareNamesGoToTheLastFolderOfTheListWithTheRecordsData) {
   EXPECT_EQ(std::string(empty.EntryPath(0, &length, 0)), Win("lone.c"));
 }
 
-TEST_F(Entries, AddEntryDataKeepsTheSizesHighPartOutOfTheMode) {
+TEST_F(FileListEntries, AddEntryDataKeepsTheSizesHighPartOutOfTheMode) {
   struct Case {
     uint64_t size;
     uint32_t attributes;
@@ -314,7 +314,7 @@ TEST_F(Entries, AddEntryDataKeepsTheSizesHighPartOutOfTheMode) {
   }
 }
 
-TEST_F(Entries, InsertionIndexes) {
+TEST_F(FileListEntries, InsertionIndexes) {
   struct Case {
     int32_t index;
     int32_t position;
@@ -334,7 +334,7 @@ TEST_F(Entries, InsertionIndexes) {
   }
 }
 
-TEST_F(Entries, OverlongNamesAndPathsAreRefusedNeverCut) {
+TEST_F(FileListEntries, OverlongNamesAndPathsAreRefusedNeverCut) {
   ASSERT_EQ(Add(Win("first.c")), 0);  // a folder for bare names
   Recorder rec(list_);
   const std::string longest(FILELIST_MAX_NAME, 'n');
@@ -358,7 +358,7 @@ TEST_F(Entries, OverlongNamesAndPathsAreRefusedNeverCut) {
   EXPECT_EQ(rec.calls.size(), calls);
 }
 
-TEST_F(Entries, TotalSizeCountsFilesOnlyIn64Bits) {
+TEST_F(FileListEntries, TotalSizeCountsFilesOnlyIn64Bits) {
   EXPECT_EQ(list_.TotalSize(), 0u);
   ASSERT_GE(Add(Win("a"), 3ull << 30), 0);
   ASSERT_GE(Add(Win("b"), 3ull << 30), 0);  // two sizes below 4 GiB, their sum above
@@ -374,7 +374,7 @@ TEST_F(Entries, TotalSizeCountsFilesOnlyIn64Bits) {
 // ---------------------------------------------------------------------------------------------
 // Removing
 
-TEST_F(Entries, RemoveEntryMovesTheNextPositionBackOnlyForEarlierEntries) {
+TEST_F(FileListEntries, RemoveEntryMovesTheNextPositionBackOnlyForEarlierEntries) {
   struct Case {
     int32_t next, remove, result, nextAfter;
     Names left;
@@ -414,7 +414,7 @@ TEST_F(Entries, RemoveEntryMovesTheNextPositionBackOnlyForEarlierEntries) {
   }
 }
 
-TEST_F(Entries, RemovingTheLastEntryEmptiesTheFoldersButKeepsTheSource) {
+TEST_F(FileListEntries, RemovingTheLastEntryEmptiesTheFoldersButKeepsTheSource) {
   ASSERT_EQ(Add(Win("sub\\a.c")), 0);
   ASSERT_EQ(Add(Win("b.c")), 1);
   EXPECT_EQ(Path(0, 0), Win("sub\\a.c"));  // loads sub\ into the path buffer
@@ -434,7 +434,7 @@ TEST_F(Entries, RemovingTheLastEntryEmptiesTheFoldersButKeepsTheSource) {
   EXPECT_EQ(list_.State(), state);
 }
 
-TEST_F(Entries, RemoveAllAnnouncesOneRemovalAndEmptiesTheFolders) {
+TEST_F(FileListEntries, RemoveAllAnnouncesOneRemovalAndEmptiesTheFolders) {
   Recorder rec(list_);
   EXPECT_EQ(list_.RemoveAll(), 0);
   EXPECT_TRUE(rec.calls.empty());
@@ -457,7 +457,7 @@ TEST_F(Entries, RemoveAllAnnouncesOneRemovalAndEmptiesTheFolders) {
 // ---------------------------------------------------------------------------------------------
 // Names: renaming, case, extensions
 
-TEST_F(Entries, SetEntryNameRenamesTheEntryLastReturnedByNext) {
+TEST_F(FileListEntries, SetEntryNameRenamesTheEntryLastReturnedByNext) {
   Write("one.c");
   Write("two.c");
   Write("three.c");
@@ -475,7 +475,7 @@ TEST_F(Entries, SetEntryNameRenamesTheEntryLastReturnedByNext) {
   EXPECT_EQ(list_.SortColumn(), -1);
 }
 
-TEST_F(Entries, SetEntryNameResetsTheCachesAndKeepsEverythingElse) {
+TEST_F(FileListEntries, SetEntryNameResetsTheCachesAndKeepsEverythingElse) {
   ASSERT_EQ(list_.SetEntrySize(12), 1);
   ASSERT_EQ(Add(Win("sub\\a.c"), 1234, kFile, 5, 6, 7), 0);
   ASSERT_EQ(Add(Win("b.c")), 1);
@@ -521,7 +521,7 @@ TEST_F(Entries, SetEntryNameResetsTheCachesAndKeepsEverythingElse) {
   EXPECT_TRUE(rec.calls.empty());
 }
 
-TEST_F(Entries, ChangeCaseChangesNamesAndWithFlag100AlsoFoldersAndSource) {
+TEST_F(FileListEntries, ChangeCaseChangesNamesAndWithFlag100AlsoFoldersAndSource) {
   const std::string upperSub = Win("Sub\\");
   struct Case {
     int32_t flags;
@@ -558,7 +558,7 @@ TEST_F(Entries, ChangeCaseChangesNamesAndWithFlag100AlsoFoldersAndSource) {
   }
 }
 
-TEST_F(Entries, ExtensionsStartAfterTheLastDot) {
+TEST_F(FileListEntries, ExtensionsStartAfterTheLastDot) {
   struct Case {
     const char* name;
     const char* extension;
@@ -587,7 +587,7 @@ TEST_F(Entries, ExtensionsStartAfterTheLastDot) {
 // ---------------------------------------------------------------------------------------------
 // Path texts
 
-TEST_F(Entries, PathTextsFullAndRelativeWithTheFullPathOutsideTheSource) {
+TEST_F(FileListEntries, PathTextsFullAndRelativeWithTheFullPathOutsideTheSource) {
   // dir_ is /tmp/qftreeXXXXXX: a sibling of the same length, the parent (shorter) and the root.
   std::string sibling = dir_;
   sibling.replace(sibling.size() - 6, 6, "zzzzzz");
@@ -630,7 +630,7 @@ TEST_F(Entries, PathTextsFullAndRelativeWithTheFullPathOutsideTheSource) {
   EXPECT_EQ(length, 0);
 }
 
-TEST_F(Entries, IndexesOutOfRangeGiveNullTextsAndZeros) {
+TEST_F(FileListEntries, IndexesOutOfRangeGiveNullTextsAndZeros) {
   ASSERT_EQ(Add(Win("only.c")), 0);
   for (int32_t i : {-1, 1, 2, -100, INT32_MAX, INT32_MIN}) {
     SCOPED_TRACE(i);
@@ -653,7 +653,7 @@ TEST_F(Entries, IndexesOutOfRangeGiveNullTextsAndZeros) {
 // ---------------------------------------------------------------------------------------------
 // Finding
 
-TEST_F(Entries, FindEntryInDirectoryComparesWholeNamesIgnoringAsciiCase) {
+TEST_F(FileListEntries, FindEntryInDirectoryComparesWholeNamesIgnoringAsciiCase) {
   const Names stored = {"a",
                         "ab",
                         "abcdef",
@@ -708,7 +708,7 @@ TEST_F(Entries, FindEntryInDirectoryComparesWholeNamesIgnoringAsciiCase) {
   }
 }
 
-TEST_F(Entries, FindEntryTakesTheFolderByItsText) {
+TEST_F(FileListEntries, FindEntryTakesTheFolderByItsText) {
   ASSERT_EQ(Add(Win("a.c")), 0);
   ASSERT_EQ(Add(Win("sub\\a.c")), 1);
   ASSERT_EQ(Add(Win("sub\\Long_Name.cpp")), 2);
@@ -737,13 +737,13 @@ TEST_F(Entries, FindEntryTakesTheFolderByItsText) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Sorting
+// FileListSorting
 
 // Four files whose every column orders them differently, in three folders.
-class Sorting : public Entries {
+class FileListSorting : public FileListEntries {
  protected:
   void SetUp() override {
-    Entries::SetUp();
+    FileListEntries::SetUp();
     struct File {
       const char* path;
       uint64_t size;
@@ -764,7 +764,7 @@ class Sorting : public Entries {
   }
 };
 
-TEST_F(Sorting, EveryColumnAscendingAndDescending) {
+TEST_F(FileListSorting, EveryColumnAscendingAndDescending) {
   const Names byName = {"a10.c", "a9.C", "b.TXT", "d"};
   const Names byNatural = {"a9.C", "a10.c", "b.TXT", "d"};
   struct Case {
@@ -810,7 +810,7 @@ TEST_F(Sorting, EveryColumnAscendingAndDescending) {
   }
 }
 
-TEST_F(Entries, FoldersComeFirstDrivesBeforeThemNetworkEntriesAfter) {
+TEST_F(FileListEntries, FoldersComeFirstDrivesBeforeThemNetworkEntriesAfter) {
   // Rank of each kind: drive, folder, network folder, network shortcut, file.
   ASSERT_GE(Add(Win("Beta"), 0, kFolder, 9, 9, 9), 0);
   ASSERT_GE(Add(Win("z.h"), 100, kFile, 1, 1, 1), 0);
@@ -872,7 +872,7 @@ TEST_F(Entries, FoldersComeFirstDrivesBeforeThemNetworkEntriesAfter) {
   }
 }
 
-TEST_F(Entries, EqualNamesAreOrderedByTheirFolders) {
+TEST_F(FileListEntries, EqualNamesAreOrderedByTheirFolders) {
   ASSERT_GE(Add(Win("x2\\same.c"), 1), 0);
   ASSERT_GE(Add(Win("x10\\same.c"), 1), 0);
   ASSERT_GE(Add(Win("x10\\other.c"), 1), 0);
@@ -895,7 +895,7 @@ TEST_F(Entries, EqualNamesAreOrderedByTheirFolders) {
   }
 }
 
-TEST_F(Entries, SortAnnouncesTheReorderAndRestartsNext) {
+TEST_F(FileListEntries, SortAnnouncesTheReorderAndRestartsNext) {
   Write("c");
   Write("a");
   Write("b");
@@ -930,7 +930,7 @@ TEST_F(Entries, SortAnnouncesTheReorderAndRestartsNext) {
   EXPECT_EQ(fresh.SortColumn(), 4 | FLSORT_DESCENDING);
 }
 
-TEST_F(Entries, SortedInsertionByExtensionReadsEachNewNameAfresh) {
+TEST_F(FileListEntries, SortedInsertionByExtensionReadsEachNewNameAfresh) {
   for (const char* n : {"a.c", "b.h", "c.txt"}) ASSERT_GE(Add(Win(n)), 0);
   list_.Sort(7, 0);
   // Names of differing lengths one after another: an extension position kept from the previous
@@ -948,7 +948,7 @@ TEST_F(Entries, SortedInsertionByExtensionReadsEachNewNameAfresh) {
             (Names{"r", "q.a", "a.c", "verylongname.d", "b.h", "c.txt", "s.TXT", "longname.zz"}));
 }
 
-TEST_F(Entries, SortedInsertionGoesAfterTheLastEqualEntry) {
+TEST_F(FileListEntries, SortedInsertionGoesAfterTheLastEqualEntry) {
   // Sorted by the spare word, which is 0 for every new entry: equal entries are those with the
   // same name in the same folder. The created time tells them apart.
   for (const char* n : {"a", "c", "e"}) ASSERT_GE(Add(Win(n)), 0);
@@ -992,7 +992,7 @@ TEST_F(Entries, SortedInsertionGoesAfterTheLastEqualEntry) {
 // ---------------------------------------------------------------------------------------------
 // The user area and the entry layout
 
-TEST_F(Entries, SetEntrySizeRoundsTheUserAreaTo8AndRefusesBadSizes) {
+TEST_F(FileListEntries, SetEntrySizeRoundsTheUserAreaTo8AndRefusesBadSizes) {
   struct Case {
     int32_t size;
     int32_t result;
@@ -1019,7 +1019,7 @@ TEST_F(Entries, SetEntrySizeRoundsTheUserAreaTo8AndRefusesBadSizes) {
   EXPECT_EQ(list_.m_userAreaSize, 8);
 }
 
-TEST_F(Entries, TheUserAreaIsZeroedForNewEntriesAndTravelsWithThem) {
+TEST_F(FileListEntries, TheUserAreaIsZeroedForNewEntriesAndTravelsWithThem) {
   // A first size, then a larger one: the scratch entry must grow with it.
   ASSERT_EQ(list_.SetEntrySize(12), 1);
   ASSERT_EQ(Add(Win("first")), 0);
