@@ -226,7 +226,8 @@ bool CFileList::SetSourcePath(const char* path, uint32_t& flags, int32_t& allPat
 
   const int32_t special = static_cast<int32_t>(std::strcspn(source, ";*?"));
   if (special < length) {
-    const int32_t cut = LastSeparator(source, special) + 1;
+    // The wildcard part follows the last separator, so a folder name may hold a ';'.
+    const int32_t cut = LastSeparator(source, length) + 1;
     allPattern |= AddPatterns(source + cut, m_includes, 1);
     source[cut] = 0;
     m_relativeStart = cut;
@@ -643,7 +644,8 @@ const char* CFileList::Next(int32_t mode, int32_t* length) {
   }
   while (m_next >= m_entries.GetCount()) {
     const int32_t result = Scan();
-    if (result < 0 && (m_error == FLE_NOSOURCE || m_state == FLSTATE_DONE)) {
+    // Any refusal ends: a state with no road on would otherwise be asked again and again.
+    if (result < 0) {
       m_error = FLE_NOMORE;
       return nullptr;
     }

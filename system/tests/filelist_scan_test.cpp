@@ -179,6 +179,7 @@ TEST_F(FileListScan, MatchPatternsTailWildcardAndExcludes) {
 
 TEST_F(FileListScan, SetSourceSplitsPathPatternsAndFlags) {
   MakeDir("dir/sub");
+  MakeDir("a;b");
   Write("dir/a.txt");
   struct Case {
     const char* path;  // tree-relative; prefixed with the tree's program path unless relative
@@ -238,6 +239,9 @@ TEST_F(FileListScan, SetSourceSplitsPathPatternsAndFlags) {
       {"dir", false, 0, "*.h;*", nullptr, "dir\\", {}, {}, 0},
       {"dir\\*.c", false, 0, "*.*", nullptr, "dir\\", {}, {}, 0},
       {"dir\\read?e.*", false, 0, nullptr, nullptr, "dir\\", {{"read?e.*", 0}}, {}, FLS_ONEPATTERN},
+      // The wildcard part is what follows the last separator, so a folder may hold a ';'.
+      {"a;b\\*.c", false, 0, nullptr, nullptr, "a;b\\", {{"*.c", 2}}, {}, FLS_ONEPATTERN},
+      {"a;b\\", false, 0, nullptr, nullptr, "a;b\\", {}, {}, 0},
       // Forward slashes, "..", and a path relative to the current folder.
       {"dir/sub/*.c", false, 0, nullptr, nullptr, "dir\\sub\\", {{"*.c", 2}}, {}, FLS_ONEPATTERN},
       {"dir\\sub\\..\\*.c", false, 0, nullptr, nullptr, "dir\\", {{"*.c", 2}}, {}, FLS_ONEPATTERN},
@@ -645,6 +649,19 @@ TEST_F(FileListScan, NextAfterACancelledListingRepeatsNoEntry) {
     EXPECT_EQ(Drain(list, 2), (Names{"a.c", "b.c", "0sub\\c.c"}));
     rec.Verify();
   }
+}
+
+TEST_F(FileListScan, NextEndsAfterAnOwnerFinishedTheHeldSearch) {
+  MakeDir("forty");
+  for (int i = 0; i < 40; ++i) Write("forty/f" + std::to_string(100 + i));
+  CFileList list(Win("forty").c_str(), FLS_INCREMENTAL, nullptr, nullptr);
+  ASSERT_EQ(list.Scan(), 14);
+  // The owner lists the rest of the held folder itself.
+  EXPECT_EQ(list.ScanDirectory(0), 16);
+  EXPECT_EQ(list.ScanDirectory(0), 10);
+  EXPECT_EQ(Drain(list, 0).size(), 40u);
+  EXPECT_EQ(list.m_error, FLE_NOMORE);
+  EXPECT_EQ(list.Next(0), nullptr);
 }
 
 TEST_F(FileListScan, RelativeTextOfAnEntryOutsideTheSourceIsTheFullPath) {
