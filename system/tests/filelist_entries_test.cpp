@@ -737,7 +737,7 @@ TEST_F(FileListEntries, FindEntryTakesTheFolderByItsText) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// FileListSorting
+// Sorting
 
 // Four files whose every column orders them differently, in three folders.
 class FileListSorting : public FileListEntries {
