@@ -400,7 +400,7 @@ int32_t CFileList::InsertWorkEntry(int32_t length, int32_t index) {
   m_workHeader->smallIcon = -1;
   m_workHeader->largeIcon = -1;
   const char* name = WorkRecord()->name;
-  if (index == -2) index = m_insertSorted ? FindInsertPosition() : m_entries.GetCount();
+  if (index == -2) index = FindInsertPosition();  // after the last equal entry
   if (static_cast<uint32_t>(index) > static_cast<uint32_t>(m_entries.GetCount()))
     index = m_entries.GetCount();
   Notify(index, 1, m_insertCode, true);
@@ -445,7 +445,11 @@ int32_t CFileList::ScanDirectory(int32_t d) {
     AllocWorkEntry();
     LoadDirectory(target);
     SetWorkHeader(target);
-    return ListDirectory(d, search, mergeInto, true);
+    const int32_t added = ListDirectory(d, search, mergeInto, true);
+    // A finished folder leaves the resume state, whoever finished it.
+    if (m_heldSearch == nullptr && m_state == (FLSTATE_RESUME | static_cast<uint32_t>(d)))
+      m_state = FLSTATE_NEXT;
+    return added;
   }
   if (m_directories.TextAt(d) == nullptr) return 0;
   if (m_flags & FLS_NETWORK) {
@@ -528,7 +532,7 @@ int32_t CFileList::ListDirectory(int32_t d, HANDLE search, int32_t mergeInto, bo
       if (!MatchPatterns(name, length)) continue;
       if (mergeInto >= 0 && FindEntryInDirectory(name, mergeInto, length) >= 0) continue;
     }
-    InsertWorkEntry(length, -2);
+    InsertWorkEntry(length, m_insertSorted ? -2 : -1);
     ++added;
     if (m_flags & FLS_FIRSTONLY) {
       m_result = FLR_FIRSTFOUND;

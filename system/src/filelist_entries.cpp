@@ -241,15 +241,9 @@ int32_t CFileList::AddPathWith(const char* path, int32_t index, int32_t flags, b
   std::memmove(record->name, name, static_cast<size_t>(nameLength));
   record->name[nameLength] = 0;
   SetWorkHeader(directory);
-  if (index == -2) {
-    // The caller asked for the sorted place: it follows the sort column with or without
-    // FLS_SORTED, which only decides where a listing puts its entries.
-    const bool insertSorted = m_insertSorted;
-    m_insertSorted = true;
-    const int32_t position = InsertWorkEntry(nameLength, -2);
-    m_insertSorted = insertSorted;
-    return position;
-  }
+  // The sorted place follows the sort column, with or without FLS_SORTED (which only decides
+  // where a listing puts its entries).
+  if (index == -2) return InsertWorkEntry(nameLength, -2);
   m_sortColumn = -1;
   return InsertWorkEntry(nameLength, index);
 }
