@@ -166,52 +166,6 @@ int64_t CPointerArray::GetInt64(int32_t index, int32_t offset) const {
   return ReadInt64(static_cast<const char*>(m_pData[index]) + offset);
 }
 
-namespace {
-auto Search(const CPointerArray& a) {
-  return MakeSearch(a.m_nCount, -1,
-                    [&a](int32_t i) { return static_cast<const char*>(a.m_pData[i]); });
-}
-}  // namespace
-
-int32_t CPointerArray::ScanBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
-                                 int32_t offset) const {
-  return Search(*this).ScanBytes(bytes, start, end, length, offset);
-}
-
-int32_t CPointerArray::ScanInt(int32_t value, int32_t start, int32_t end, int32_t offset) const {
-  return Search(*this).ScanInt(value, start, end, offset);
-}
-
-int32_t CPointerArray::ScanInt64(int32_t low, int32_t high, int32_t start, int32_t end,
-                                 int32_t offset) const {
-  return Search(*this).ScanInt64(low, high, start, end, offset);
-}
-
-int32_t CPointerArray::FindFn(const void* key, int32_t start, int32_t end,
-                              ArrayKeyCompare compare) const {
-  return Search(*this).FindFn(key, start, end, compare);
-}
-
-int32_t CPointerArray::FindKey32(int32_t key, int32_t start, int32_t end, int32_t offset,
-                                 int32_t flags) const {
-  return Search(*this).FindKey32(key, start, end, offset, flags);
-}
-
-int32_t CPointerArray::FindKey64(int32_t low, int32_t high, int32_t start, int32_t end,
-                                 int32_t offset, int32_t flags) const {
-  return Search(*this).FindKey64(low, high, start, end, offset, flags);
-}
-
-int32_t CPointerArray::FindBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
-                                 int32_t offset, int32_t flags) const {
-  return Search(*this).FindBytes(bytes, start, end, length, offset, flags);
-}
-
-int32_t CPointerArray::FindSortedFn(const void* key, int32_t start, int32_t end, int32_t flags,
-                                    ArrayKeyCompare compare) const {
-  return Search(*this).FindSortedFn(key, start, end, flags, compare);
-}
-
 void CPointerArray::Sort(PointerArrayCompare compare, int32_t start, int32_t end,
                          int32_t descending) {
   if (!compare) return;

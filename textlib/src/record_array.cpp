@@ -216,56 +216,12 @@ int64_t CRecordArray::GetInt64(int32_t index, int32_t offset) const {
 }
 
 namespace {
-auto Search(const CRecordArray& a) {
-  return MakeSearch(a.m_nCount, a.m_nElementSize,
-                    [&a](int32_t i) { return static_cast<const char*>(a.m_pData[i]); });
-}
-
 void SwapSlots(void** data, int32_t i, int32_t j) {
   void* t = data[i];
   data[i] = data[j];
   data[j] = t;
 }
 }  // namespace
-
-int32_t CRecordArray::ScanBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
-                                int32_t offset) const {
-  return Search(*this).ScanBytes(bytes, start, end, length, offset);
-}
-
-int32_t CRecordArray::ScanInt(int32_t value, int32_t start, int32_t end, int32_t offset) const {
-  return Search(*this).ScanInt(value, start, end, offset);
-}
-
-int32_t CRecordArray::ScanInt64(int32_t low, int32_t high, int32_t start, int32_t end,
-                                int32_t offset) const {
-  return Search(*this).ScanInt64(low, high, start, end, offset);
-}
-
-int32_t CRecordArray::FindFn(const void* key, int32_t start, int32_t end,
-                             ArrayKeyCompare compare) const {
-  return Search(*this).FindFn(key, start, end, compare);
-}
-
-int32_t CRecordArray::FindKey32(int32_t key, int32_t start, int32_t end, int32_t offset,
-                                int32_t flags) const {
-  return Search(*this).FindKey32(key, start, end, offset, flags);
-}
-
-int32_t CRecordArray::FindKey64(int32_t low, int32_t high, int32_t start, int32_t end,
-                                int32_t offset, int32_t flags) const {
-  return Search(*this).FindKey64(low, high, start, end, offset, flags);
-}
-
-int32_t CRecordArray::FindBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
-                                int32_t offset, int32_t flags) const {
-  return Search(*this).FindBytes(bytes, start, end, length, offset, flags);
-}
-
-int32_t CRecordArray::FindSortedFn(const void* key, int32_t start, int32_t end, int32_t flags,
-                                   ArrayKeyCompare compare) const {
-  return Search(*this).FindSortedFn(key, start, end, flags, compare);
-}
 
 void CRecordArray::Sort(RecordArrayCompare compare, int32_t start, int32_t end,
                         int32_t descending) {

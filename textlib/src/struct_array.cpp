@@ -192,52 +192,6 @@ int64_t CStructArray::GetInt64(int32_t index, int32_t offset) const {
 }
 
 namespace {
-auto Search(const CStructArray& a) {
-  return MakeSearch(a.m_nCount, a.m_nElementSize,
-                    [&a](int32_t i) { return static_cast<const char*>(a.RecordAt(i)); });
-}
-}  // namespace
-
-int32_t CStructArray::ScanBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
-                                int32_t offset) const {
-  return Search(*this).ScanBytes(bytes, start, end, length, offset);
-}
-
-int32_t CStructArray::ScanInt(int32_t value, int32_t start, int32_t end, int32_t offset) const {
-  return Search(*this).ScanInt(value, start, end, offset);
-}
-
-int32_t CStructArray::ScanInt64(int32_t low, int32_t high, int32_t start, int32_t end,
-                                int32_t offset) const {
-  return Search(*this).ScanInt64(low, high, start, end, offset);
-}
-
-int32_t CStructArray::FindFn(const void* key, int32_t start, int32_t end,
-                             ArrayKeyCompare compare) const {
-  return Search(*this).FindFn(key, start, end, compare);
-}
-
-int32_t CStructArray::FindKey32(int32_t key, int32_t start, int32_t end, int32_t offset,
-                                int32_t flags) const {
-  return Search(*this).FindKey32(key, start, end, offset, flags);
-}
-
-int32_t CStructArray::FindKey64(int32_t low, int32_t high, int32_t start, int32_t end,
-                                int32_t offset, int32_t flags) const {
-  return Search(*this).FindKey64(low, high, start, end, offset, flags);
-}
-
-int32_t CStructArray::FindBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
-                                int32_t offset, int32_t flags) const {
-  return Search(*this).FindBytes(bytes, start, end, length, offset, flags);
-}
-
-int32_t CStructArray::FindSortedFn(const void* key, int32_t start, int32_t end, int32_t flags,
-                                   ArrayKeyCompare compare) const {
-  return Search(*this).FindSortedFn(key, start, end, flags, compare);
-}
-
-namespace {
 // Records are swapped in place, so a sort needs no extra block.
 struct RecordSwap {
   CStructArray* array;

@@ -25,10 +25,34 @@ int ArrayCompareUInt(void* context, const void* a, const void* b);
 int ArrayCompareShort(void* context, const void* a, const void* b);
 int ArrayCompareUShort(void* context, const void* a, const void* b);
 
+// The searches every array offers over its elements, written once for the three of them: linear
+// scans and searches by bytes or 32/64-bit keys at an offset, and binary searches of sorted
+// ranges.
+template <class Array>
+class CArraySearches {
+ public:
+  int32_t ScanBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
+                    int32_t offset) const;
+  int32_t ScanInt(int32_t value, int32_t start, int32_t end, int32_t offset) const;
+  int32_t ScanInt64(int32_t low, int32_t high, int32_t start, int32_t end, int32_t offset) const;
+  int32_t FindFn(const void* key, int32_t start, int32_t end, ArrayKeyCompare compare) const;
+  int32_t FindKey32(int32_t key, int32_t start, int32_t end, int32_t offset, int32_t flags) const;
+  int32_t FindKey64(int32_t low, int32_t high, int32_t start, int32_t end, int32_t offset,
+                    int32_t flags) const;
+  int32_t FindBytes(const void* bytes, int32_t start, int32_t end, int32_t length, int32_t offset,
+                    int32_t flags) const;
+  int32_t FindSortedFn(const void* key, int32_t start, int32_t end, int32_t flags,
+                       ArrayKeyCompare compare) const;
+
+ protected:
+  CArraySearches() = default;
+  ~CArraySearches() = default;
+};
+
 // An array of element pointers. Element size 0: the array owns nothing; any other size: the
 // elements are heap blocks made with new char[] that the array frees (delete[]) when it removes
 // them or is destroyed. Replacing an element (SetAt, SetRange) never frees the old one.
-class CPointerArray {
+class CPointerArray : public CArraySearches<CPointerArray> {
  public:
   explicit CPointerArray(int32_t elementSize = 0, int32_t growthStep = 0);
   ~CPointerArray();
@@ -55,19 +79,6 @@ class CPointerArray {
   int32_t GetInt(int32_t index, int32_t offset) const;
   int64_t GetInt64(int32_t index, int32_t offset) const;
 
-  int32_t ScanBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
-                    int32_t offset) const;
-  int32_t ScanInt(int32_t value, int32_t start, int32_t end, int32_t offset) const;
-  int32_t ScanInt64(int32_t low, int32_t high, int32_t start, int32_t end, int32_t offset) const;
-  int32_t FindFn(const void* key, int32_t start, int32_t end, ArrayKeyCompare compare) const;
-  int32_t FindKey32(int32_t key, int32_t start, int32_t end, int32_t offset, int32_t flags) const;
-  int32_t FindKey64(int32_t low, int32_t high, int32_t start, int32_t end, int32_t offset,
-                    int32_t flags) const;
-  int32_t FindBytes(const void* bytes, int32_t start, int32_t end, int32_t length, int32_t offset,
-                    int32_t flags) const;
-  int32_t FindSortedFn(const void* key, int32_t start, int32_t end, int32_t flags,
-                       ArrayKeyCompare compare) const;
-
   void Sort(PointerArrayCompare compare, int32_t start, int32_t end, int32_t descending);
   void SortBytes(int32_t offset, int32_t length, int32_t start, int32_t end, int32_t descending);
   void SortFn(ArrayContextCompare compare, void* context, int32_t offset, int32_t start,
@@ -90,7 +101,7 @@ class CPointerArray {
 
 // An owning array of fixed-size records, each in a heap block of its own (made with new char[];
 // AttachAt and ReplaceAt take blocks made the same way).
-class CRecordArray {
+class CRecordArray : public CArraySearches<CRecordArray> {
  public:
   CRecordArray() : CRecordArray(0, 0) {}
   // Only the growth step; the record size follows with SetElementSize(size, -1).
@@ -122,19 +133,6 @@ class CRecordArray {
   int32_t GetInt(int32_t index, int32_t offset) const;
   int64_t GetInt64(int32_t index, int32_t offset) const;
 
-  int32_t ScanBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
-                    int32_t offset) const;
-  int32_t ScanInt(int32_t value, int32_t start, int32_t end, int32_t offset) const;
-  int32_t ScanInt64(int32_t low, int32_t high, int32_t start, int32_t end, int32_t offset) const;
-  int32_t FindFn(const void* key, int32_t start, int32_t end, ArrayKeyCompare compare) const;
-  int32_t FindKey32(int32_t key, int32_t start, int32_t end, int32_t offset, int32_t flags) const;
-  int32_t FindKey64(int32_t low, int32_t high, int32_t start, int32_t end, int32_t offset,
-                    int32_t flags) const;
-  int32_t FindBytes(const void* bytes, int32_t start, int32_t end, int32_t length, int32_t offset,
-                    int32_t flags) const;
-  int32_t FindSortedFn(const void* key, int32_t start, int32_t end, int32_t flags,
-                       ArrayKeyCompare compare) const;
-
   void Sort(RecordArrayCompare compare, int32_t start, int32_t end, int32_t descending);
   void SortBytes(int32_t offset, int32_t length, int32_t start, int32_t end, int32_t descending);
   void SortFn(ArrayContextCompare compare, void* context, int32_t offset, int32_t start,
@@ -157,7 +155,7 @@ class CRecordArray {
 };
 
 // An array of fixed-size records stored one after another in a single block.
-class CStructArray {
+class CStructArray : public CArraySearches<CStructArray> {
  public:
   explicit CStructArray(int32_t elementSize = 0, int32_t growthStep = 0);
   ~CStructArray();
@@ -178,19 +176,6 @@ class CStructArray {
   void* GetAt(int32_t index, void* destination) const;
   int32_t GetInt(int32_t index, int32_t offset) const;
   int64_t GetInt64(int32_t index, int32_t offset) const;
-
-  int32_t ScanBytes(const void* bytes, int32_t start, int32_t end, int32_t length,
-                    int32_t offset) const;
-  int32_t ScanInt(int32_t value, int32_t start, int32_t end, int32_t offset) const;
-  int32_t ScanInt64(int32_t low, int32_t high, int32_t start, int32_t end, int32_t offset) const;
-  int32_t FindFn(const void* key, int32_t start, int32_t end, ArrayKeyCompare compare) const;
-  int32_t FindKey32(int32_t key, int32_t start, int32_t end, int32_t offset, int32_t flags) const;
-  int32_t FindKey64(int32_t low, int32_t high, int32_t start, int32_t end, int32_t offset,
-                    int32_t flags) const;
-  int32_t FindBytes(const void* bytes, int32_t start, int32_t end, int32_t length, int32_t offset,
-                    int32_t flags) const;
-  int32_t FindSortedFn(const void* key, int32_t start, int32_t end, int32_t flags,
-                       ArrayKeyCompare compare) const;
 
   void Sort(StructArrayCompare compare, int32_t start, int32_t end, int32_t descending);
   void SortBytes(int32_t offset, int32_t length, int32_t start, int32_t end, int32_t descending);
