@@ -57,6 +57,52 @@ inline int32_t ShrunkCapacity(int32_t count, int32_t capacity, int32_t step, int
   return 0;
 }
 
+// The slot blocks of the arrays of pointers (CPointerArray, CRecordArray); the block a
+// reallocation replaces is kept in m_pPrevData until the next one.
+
+// Opens a gap of n slots at index in a block of the given capacity (a new block when it differs
+// from the current one); the gap is left for the caller to fill.
+template <class Array>
+bool ReservePointerSlots(Array& a, int32_t index, int32_t n, int32_t capacity) {
+  if (capacity < 0) return false;
+  void** const old = a.m_pData;
+  void** data = old;
+  if (capacity != a.m_nCapacity) {
+    data = new void*[static_cast<size_t>(capacity)];
+    if (index > 0) std::memcpy(data, old, sizeof(void*) * static_cast<size_t>(index));
+  }
+  if (a.m_nCount > index)
+    std::memmove(data + index + n, old + index,
+                 sizeof(void*) * static_cast<size_t>(a.m_nCount - index));
+  if (data != old) {
+    delete[] a.m_pPrevData;
+    a.m_pPrevData = old;
+    a.m_pData = data;
+    a.m_nCapacity = capacity;
+  }
+  return true;
+}
+
+// Gives back slots after removals: no block when empty, a smaller one when much is unused.
+template <class Array>
+void ShrinkPointerSlots(Array& a) {
+  if (a.m_nCount == 0) {
+    delete[] a.m_pPrevData;
+    a.m_pPrevData = a.m_pData;
+    a.m_pData = nullptr;
+    a.m_nCapacity = 0;
+    return;
+  }
+  const int32_t capacity = ShrunkCapacity(a.m_nCount, a.m_nCapacity, a.m_nGrowBy, 4);
+  if (capacity == 0) return;
+  void** data = new void*[static_cast<size_t>(capacity)];
+  std::memcpy(data, a.m_pData, sizeof(void*) * static_cast<size_t>(a.m_nCount));
+  delete[] a.m_pPrevData;
+  a.m_pPrevData = a.m_pData;
+  a.m_pData = data;
+  a.m_nCapacity = capacity;
+}
+
 // An insert index above the count (compared unsigned) appends.
 inline int32_t InsertIndex(int32_t index, int32_t count) {
   return static_cast<uint32_t>(index) > static_cast<uint32_t>(count) ? count : index;

@@ -40,44 +40,12 @@ void* CPointerArray::CopyElement(void* element, int32_t copyLength) const {
   return copy;
 }
 
-// Opens a gap of n slots at index in a block of the given capacity (a new block when it differs
-// from the current one); the gap is left for the caller to fill.
 bool CPointerArray::Reserve(int32_t index, int32_t n, int32_t capacity) {
-  if (capacity < 0) return false;
-  void** const old = m_pData;
-  void** data = old;
-  if (capacity != m_nCapacity) {
-    data = new void*[static_cast<size_t>(capacity)];
-    if (index > 0) std::memcpy(data, old, sizeof(void*) * static_cast<size_t>(index));
-  }
-  if (m_nCount > index)
-    std::memmove(data + index + n, old + index,
-                 sizeof(void*) * static_cast<size_t>(m_nCount - index));
-  if (data != old) {
-    delete[] m_pPrevData;
-    m_pPrevData = old;
-    m_pData = data;
-    m_nCapacity = capacity;
-  }
-  return true;
+  return ReservePointerSlots(*this, index, n, capacity);
 }
 
 void CPointerArray::Shrink() {
-  if (m_nCount == 0) {
-    delete[] m_pPrevData;
-    m_pPrevData = m_pData;
-    m_pData = nullptr;
-    m_nCapacity = 0;
-    return;
-  }
-  const int32_t capacity = ShrunkCapacity(m_nCount, m_nCapacity, m_nGrowBy, 4);
-  if (capacity == 0) return;
-  void** data = new void*[static_cast<size_t>(capacity)];
-  std::memcpy(data, m_pData, sizeof(void*) * static_cast<size_t>(m_nCount));
-  delete[] m_pPrevData;
-  m_pPrevData = m_pData;
-  m_pData = data;
-  m_nCapacity = capacity;
+  ShrinkPointerSlots(*this);
 }
 
 int32_t CPointerArray::InsertAt(void* element, int32_t index, int32_t copyLength) {

@@ -35,41 +35,11 @@ int32_t CRecordArray::SetElementSize(int32_t elementSize, int32_t growthStep) {
 }
 
 bool CRecordArray::Reserve(int32_t index, int32_t n, int32_t capacity) {
-  if (capacity < 0) return false;
-  void** const old = m_pData;
-  void** data = old;
-  if (capacity != m_nCapacity) {
-    data = new void*[static_cast<size_t>(capacity)];
-    if (index > 0) std::memcpy(data, old, sizeof(void*) * static_cast<size_t>(index));
-  }
-  if (m_nCount > index)
-    std::memmove(data + index + n, old + index,
-                 sizeof(void*) * static_cast<size_t>(m_nCount - index));
-  if (data != old) {
-    delete[] m_pPrevData;
-    m_pPrevData = old;
-    m_pData = data;
-    m_nCapacity = capacity;
-  }
-  return true;
+  return ReservePointerSlots(*this, index, n, capacity);
 }
 
 void CRecordArray::Shrink() {
-  if (m_nCount == 0) {
-    delete[] m_pPrevData;
-    m_pPrevData = m_pData;
-    m_pData = nullptr;
-    m_nCapacity = 0;
-    return;
-  }
-  const int32_t capacity = ShrunkCapacity(m_nCount, m_nCapacity, m_nGrowBy, 4);
-  if (capacity == 0) return;
-  void** data = new void*[static_cast<size_t>(capacity)];
-  std::memcpy(data, m_pData, sizeof(void*) * static_cast<size_t>(m_nCount));
-  delete[] m_pPrevData;
-  m_pPrevData = m_pData;
-  m_pData = data;
-  m_nCapacity = capacity;
+  ShrinkPointerSlots(*this);
 }
 
 // Inserts n new blocks holding copies of records (consecutive) or of *ptrs[k].
