@@ -57,6 +57,22 @@ void EntryTimes(int dirFd, const char* name, int flags, const struct stat& st, F
   }
 }
 
+namespace {
+FILETIME FileTimeOfStatx(const struct statx_timestamp& t) {
+  struct timespec spec {};
+  spec.tv_sec = static_cast<time_t>(t.tv_sec);
+  spec.tv_nsec = static_cast<long>(t.tv_nsec);
+  return FileTimeOfTimespec(spec);
+}
+}  // namespace
+
+void EntryTimesOfStatx(const struct statx& sx, FILETIME* creation, FILETIME* lastAccess,
+                       FILETIME* lastWrite) {
+  *lastAccess = FileTimeOfStatx(sx.stx_atime);
+  *lastWrite = FileTimeOfStatx(sx.stx_mtime);
+  *creation = FileTimeOfStatx((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime);
+}
+
 BOOL GetFileTime(HANDLE file, LPFILETIME creationTime, LPFILETIME lastAccessTime,
                  LPFILETIME lastWriteTime) {
   auto object = FindFile(file);

@@ -16,3 +16,7 @@ struct timespec TimespecOfFileTime(const FILETIME& t);
 // st. Creation is the birth time where the file system keeps one, else the change time.
 void EntryTimes(int dirFd, const char* name, int flags, const struct stat& st, FILETIME* creation,
                 FILETIME* lastAccess, FILETIME* lastWrite);
+// The same from statx data (STATX_BTIME asked for): one system call gives a search entry all of
+// its data.
+void EntryTimesOfStatx(const struct statx& sx, FILETIME* creation, FILETIME* lastAccess,
+                       FILETIME* lastWrite);

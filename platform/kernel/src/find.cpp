@@ -108,28 +108,29 @@ bool IsDots(std::string_view name) {
   return name == "." || name == "..";
 }
 
-// The data of one entry of the folder; false when it is gone.
+// The data of one entry of the folder; false when it is gone. One statx per entry (two for a
+// link), since a search describes every name of a folder.
 bool Describe(int dirFd, const std::string& name, EntryData* out) {
-  struct stat link;
-  if (fstatat(dirFd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  struct stat st = link;
+  constexpr unsigned kMask =
+      STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+  struct statx link;
+  if (statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, kMask, &link) != 0) return false;
+  struct statx st = link;
   DWORD attributes = 0;
-  int timeFlags = 0;
-  if (S_ISLNK(link.st_mode)) {
-    if (fstatat(dirFd, name.c_str(), &st, 0) != 0) {
+  if (S_ISLNK(link.stx_mode)) {
+    if (statx(dirFd, name.c_str(), 0, kMask, &st) != 0) {
       st = link;  // a dangling link is still an entry
       attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-      timeFlags = AT_SYMLINK_NOFOLLOW;
-    } else if (S_ISDIR(st.st_mode)) {
+    } else if (S_ISDIR(st.stx_mode)) {
       attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     }
   }
-  attributes |= S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-  if ((st.st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+  attributes |= S_ISDIR(st.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if ((st.stx_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
   if (name[0] == '.' && !IsDots(name)) attributes |= FILE_ATTRIBUTE_HIDDEN;
   out->attributes = attributes;
-  EntryTimes(dirFd, name.c_str(), timeFlags, st, &out->creation, &out->access, &out->write);
-  out->size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
+  EntryTimesOfStatx(st, &out->creation, &out->access, &out->write);
+  out->size = S_ISDIR(st.stx_mode) ? 0 : static_cast<ULONGLONG>(st.stx_size);
   return true;
 }
 
