@@ -325,9 +325,7 @@ void CFileList::SetSource(const char* path, uint32_t flags, const char* include,
   if (!allPattern && !m_ignoreCallerIncludes) allPattern = AddPatterns(include, m_includes, 1);
   AddPatterns(exclude, m_excludes, 0);
   if (allPattern) m_includes.RemoveAll();
-  m_includeCount = m_includes.GetCount();
-  m_excludeCount = m_excludes.GetCount();
-  if (m_includeCount == 1 && !(flags & (FLS_RECURSE | FLS_ADDDIRS))) flags |= FLS_ONEPATTERN;
+  if (m_includes.GetCount() == 1 && !(flags & (FLS_RECURSE | FLS_ADDDIRS))) flags |= FLS_ONEPATTERN;
 
   if (flags & FLS_MERGE) {
     if (oldSource != nullptr) {
@@ -357,8 +355,6 @@ void CFileList::SetSource(const char* path, uint32_t flags, const char* include,
 void CFileList::LoadDirectory(int32_t d) {
   if (m_pathBuffer == nullptr) {
     m_pathBuffer = new char[FILELIST_PATH_SIZE]();
-    m_typeRing = m_pathBuffer + kPathPartSize;
-    m_ringPosition = 0;
   } else if (d == m_loadedDirectory) {
     return;
   }

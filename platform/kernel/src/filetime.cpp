@@ -59,10 +59,10 @@ void EntryTimes(int dirFd, const char* name, int flags, const struct stat& st, F
 
 namespace {
 FILETIME FileTimeOfStatx(const struct statx_timestamp& t) {
-  struct timespec spec {};
-  spec.tv_sec = static_cast<time_t>(t.tv_sec);
-  spec.tv_nsec = static_cast<long>(t.tv_nsec);
-  return FileTimeOfTimespec(spec);
+  struct timespec stamp {};
+  stamp.tv_sec = static_cast<time_t>(t.tv_sec);
+  stamp.tv_nsec = static_cast<long>(t.tv_nsec);
+  return FileTimeOfTimespec(stamp);
 }
 }  // namespace
 

@@ -154,8 +154,8 @@ class CFileList {
   int32_t RelativeStart() const { return m_relativeStart; }
   const char* Source() const { return m_source; }
   const CTextList& Directories() const { return m_directories; }
-  int32_t IncludeCount() const { return m_includeCount; }
-  int32_t ExcludeCount() const { return m_excludeCount; }
+  int32_t IncludeCount() const { return m_includes.GetCount(); }
+  int32_t ExcludeCount() const { return m_excludes.GetCount(); }
   const CTextList& Includes() const { return m_includes; }
   const CTextList& Excludes() const { return m_excludes; }
 
@@ -203,8 +203,6 @@ class CFileList {
   uint32_t m_state = FLSTATE_CLOSED;
   int32_t m_currentDirectory = 0;
   uint32_t m_flags = 0;
-  int32_t m_includeCount = 0;
-  int32_t m_excludeCount = 0;
   int32_t m_loadedLength = 0;
   int32_t m_loadedDirectory = -1;
   int32_t m_sortColumn = -1;
@@ -214,8 +212,6 @@ class CFileList {
   bool m_ignoreCallerIncludes = false;  // the source names a file: only its name is listed
   char* m_source = nullptr;
   char* m_pathBuffer = nullptr;
-  char* m_typeRing = nullptr;
-  int32_t m_ringPosition = 0;
   char* m_work = nullptr;  // the scratch item: 4 bytes padding, length word, header, name
   FileListEntry* m_workHeader = nullptr;
   HANDLE m_heldSearch = nullptr;
