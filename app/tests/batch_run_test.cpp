@@ -25,9 +25,9 @@ namespace {
 // for its own width of 4 (two tabs); with a width of 4, as with the defaults, it becomes a blank.
 // The tab stands inside the line, since re-indentation decides the leading whitespace.
 const std::string kSource = "int\ta;\n";
-const std::string kWidth8 = "int\t\ta;\r\n";
-const std::string kWidth4 = "int a;\r\n";
-const std::string kDefaults = "int a;\r\n";
+const std::string kWidth8 = "int\t\ta;\n";
+const std::string kWidth4 = "int a;\n";
+const std::string kDefaults = "int a;\n";
 
 using testsupport::ReadAll;
 using testsupport::WriteAll;
@@ -263,7 +263,7 @@ TEST_F(BatchRun, FileArgumentsNeedASourceExtensionAndAnExistingFile) {
   EXPECT_EQ(Run({"-h", "-m", "Tabs", text, File("missing.c"), File("."), twice, twice}), 0) << err_;
   EXPECT_EQ(ReadAll(text), kSource);
   // Named twice, formatted twice: the second run re-encodes the already re-encoded tabs.
-  EXPECT_EQ(ReadAll(twice), "int\t\t\t\ta;\r\n");
+  EXPECT_EQ(ReadAll(twice), "int\t\t\t\ta;\n");
 }
 
 TEST_F(BatchRun, WithoutBatchTheMissingWindowIsReported) {

@@ -50,6 +50,21 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   LinesReindented = settings.On(OPT_BRACE_MODE);
 }
 
+// True when at least as many line ends of the input are CR LF as LF (and there is one at all).
+bool MostLinesEndInCrLf(const char* data, size_t size) {
+  size_t crlf = 0, lf = 0;
+  for (const char* p = data; (p = static_cast<const char*>(
+                                  std::memchr(p, '\n', static_cast<size_t>(data + size - p)))) !=
+                             nullptr;
+       ++p) {
+    if (p > data && p[-1] == '\r')
+      ++crlf;
+    else
+      ++lf;
+  }
+  return crlf > 0 && crlf >= lf;
+}
+
 }  // namespace
 
 int FormatText(const char* inputPath, const char* data, size_t size, const RunSettings& settings) {
@@ -57,6 +72,7 @@ int FormatText(const char* inputPath, const char* data, size_t size, const RunSe
   // A zero byte means binary data, not source: nothing is formatted.
   if (size > 0 && std::memchr(data, '\0', size) != nullptr) return -3;
   StartRun(inputPath, settings);
+  FileLineEndIsCrLf = MostLinesEndInCrLf(data, size);
   if (ReadSourceText(data, size) < 0) return -3;
   RunPassTable(settings, nullptr);
   return 0;

@@ -131,6 +131,9 @@ extern CharSet ValueStartChars;
 extern bool LinesReindented;
 // True when the input's extension is c (any case): old-style parameter lists may be converted.
 extern bool CurrentFileIsC;
+// True when at least as many lines of the input end in CR LF as in LF: the file writer then ends
+// every line in CR LF, else in LF (the platform's own line end, also for input without any).
+extern bool FileLineEndIsCrLf;
 
 // Formats input bytes into the lists: set-up, reading and every enabled pass. Returns 0, or -3
 // when the input is not formattable (a zero byte, too large, too many protected pieces).
@@ -145,7 +148,8 @@ int ReadSourceText(const char* data, size_t size);
 void RunPassTable(const RunSettings& settings, std::vector<int>* ranSteps);
 
 // The writers. Both append one map entry per written physical line (the item's SourceLine).
-// The file image ends code lines in CR LF and writes other items as stored; the preview fills
+// The file image ends every line in the input's line end (FileLineEndIsCrLf), without trailing
+// blanks outside comments and literals; the preview fills
 // PreviewBuffer up to its cut and gives the lines it did not reach entry 0.
 void BuildFileImage(std::string& out, std::vector<int32_t>& map);
 void BuildPreview(std::vector<int32_t>& map);

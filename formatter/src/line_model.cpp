@@ -13,6 +13,7 @@ int ReadTabWidth = ENGINE_TAB_WIDTH;
 CharSet ValueStartChars;
 bool LinesReindented = false;
 bool CurrentFileIsC = false;
+bool FileLineEndIsCrLf = false;
 
 int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine) {
   const LineRecord record = {kind, 0, BLOCK_NULL, sourceLine};

@@ -80,22 +80,61 @@ void ExpandMarkers(const char* text, int length, std::string& out) {
   out.append(text + run, static_cast<size_t>(length - run));
 }
 
-// The written bytes of item i: code lines expanded and ended in CR LF, others as stored (in the
-// preview a lone LF becomes CR LF).
-void ItemBytes(int i, bool preview, std::string& out) {
+// Length of a physical line's text without its trailing blanks and tabs: they are no
+// indentation, and a second run would drop what the first one left. A line that ends in a
+// backslash keeps them exactly, since they decide whether the line continues.
+size_t TrimmedLength(const char* text, size_t length) {
+  size_t n = length;
+  while (n > 0 && IsBlank(text[n - 1])) --n;
+  if (n < length && n > 0 && text[n - 1] == '\\') return length;
+  return n;
+}
+
+// A directive keeps its comments and literals in its text; the trailing blanks of a physical
+// line that holds one may belong to it and stay.
+bool MayEndInProtectedText(const char* text, size_t length) {
+  for (size_t k = 0; k < length; ++k) {
+    const char c = text[k];
+    if (c == '"' || c == '\'') return true;
+    if (c == '/' && k + 1 < length && (text[k + 1] == '/' || text[k + 1] == '*')) return true;
+  }
+  return false;
+}
+
+// Items other than code lines: each physical line without its trailing blanks, its LF written as
+// lineEnd.
+void PutStoredLines(const char* text, size_t length, const char* lineEnd, std::string& out) {
+  size_t start = 0;
+  while (start < length) {
+    const char* lf =
+        static_cast<const char*>(std::memchr(text + start, '\n', length - start));
+    const size_t end = lf != nullptr ? static_cast<size_t>(lf - text) : length;
+    const char* line = text + start;
+    const size_t lineLength = end - start;
+    out.append(line, MayEndInProtectedText(line, lineLength) ? lineLength
+                                                             : TrimmedLength(line, lineLength));
+    if (lf == nullptr) break;
+    out += lineEnd;
+    start = end + 1;
+  }
+}
+
+// The written bytes of item i: code lines expanded, every line ended in lineEnd (the preview:
+// code and empty lines in CR LF, directives as stored).
+void ItemBytes(int i, bool preview, const char* lineEnd, std::string& out) {
   out.clear();
   const char* text = LineList.TextAt(i);
   const int length = LineList.LengthAt(i);
-  if (preview && length == 1 && text[0] == '\n') {
-    out = "\r\n";
-    return;
-  }
   if (LineRecordAt(i)->Kind != LINE_NORMAL) {
-    out.assign(text, static_cast<size_t>(length));
+    if (preview && length == 1 && text[0] == '\n')
+      out = "\r\n";
+    else
+      PutStoredLines(text, static_cast<size_t>(length), preview ? "\n" : lineEnd, out);
     return;
   }
-  ExpandMarkers(text, length, out);
-  out += "\r\n";
+  // Trailing whitespace behind the last marker is code; a marker's own text stays as read.
+  ExpandMarkers(text, static_cast<int>(TrimmedLength(text, static_cast<size_t>(length))), out);
+  out += preview ? "\r\n" : lineEnd;
 }
 
 }  // namespace
@@ -106,8 +145,9 @@ void BuildFileImage(std::string& out, std::vector<int32_t>& map) {
   LineSink sink(out, map);
   std::string item;
   const int count = LineList.GetCount();
+  const char* lineEnd = FileLineEndIsCrLf ? "\r\n" : "\n";
   for (int i = 0; i < count; ++i) {
-    ItemBytes(i, false, item);
+    ItemBytes(i, false, lineEnd, item);
     sink.Put(item.data(), item.size(), LineRecordAt(i)->SourceLine);
   }
 }
@@ -120,7 +160,7 @@ void BuildPreview(std::vector<int32_t>& map) {
   bool cut = false;
   const int count = LineList.GetCount();
   for (int i = 0; i < count; ++i) {
-    ItemBytes(i, true, item);
+    ItemBytes(i, true, "\r\n", item);
     // Stop behind the mark, and before an item that would not fit with the terminator.
     if (!cut && (out.size() > static_cast<size_t>(PREVIEW_CUT_MARK) ||
                  out.size() + item.size() > static_cast<size_t>(PREVIEW_BUFFER_SIZE - 1)))

@@ -25,7 +25,8 @@ class Driver : public EngineTest {
     EngineTest::SetUp();
     dir_ = fs::temp_directory_path() /
            ("qf_driver_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -68,7 +69,7 @@ TEST_F(Driver, FormatsAFileInPlace) {
   const std::string in = Path("same.c");
   Write(in, "int    a;\n");
   ASSERT_EQ(FormatSourceFile(in.c_str(), in.c_str()), 0);
-  EXPECT_EQ(ReadFile(in), "int\t   a;\r\n");
+  EXPECT_EQ(ReadFile(in), "int\t   a;\n");
 }
 
 TEST_F(Driver, FailedWriteKeepsTheTargetAndLeavesNoTemporaryFile) {
@@ -98,7 +99,7 @@ TEST_F(Driver, MapHasOneEntryPerWrittenLine) {
   const std::string in = Path("map.c"), out = Path("out.c");
   Write(in, "a;\n#define X \\\n  1\n\ns = \"x\\\ny\";\nb;\n");
   ASSERT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0);
-  EXPECT_EQ(ReadFile(out), "a;\r\n#define X \\\n  1\n\ns = \"x\\\ny\";\r\nb;\r\n");
+  EXPECT_EQ(ReadFile(out), "a;\n#define X \\\n  1\n\ns = \"x\\\ny\";\nb;\n");
   EXPECT_EQ(Map(), (std::vector<int32_t>{1, 2, 2, 3, 4, 4, 5}));
   // A shorter run clears the entries behind its own.
   Write(in, "c;\n");
@@ -189,7 +190,7 @@ TEST_F(Driver, FormatsWithEveryOptionOnAndAnyParameters) {
   }
   Parameter[OPT_TAB_WIDTH][0] = -5;  // counts as 4
   EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0);
-  EXPECT_EQ(ReadFile(out), "int f(int a)\r\n{\r\n\treturn a;\t/* x */\r\n}\r\n");
+  EXPECT_EQ(ReadFile(out), "int f(int a)\n{\n\treturn a;\t/* x */\n}\n");
 }
 
 TEST_F(Driver, KeepIndentWordsOnlyForSomeHeaders) {
@@ -221,3 +222,47 @@ TEST_F(Driver, DumpsTheLineTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file keeps the line end most of its lines have; no written line ends in blanks or tabs
+// outside comments and literals, and a backslash keeps the blanks behind it.
+struct LineEndCase {
+  const char* name;
+  const char* input;
+  const char* expected;
+};
+
+const LineEndCase kLineEndCases[] = {
+    {"lf_stays_lf", "a;\n\n#if X\nb;\n", "a;\n\n#if X\nb;\n"},
+    {"crlf_stays_crlf", "a;\r\n\r\n#if X\r\nb;\r\n", "a;\r\n\r\n#if X\r\nb;\r\n"},
+    {"mixed_takes_the_majority_lf", "a;\r\nb;\nc;\n", "a;\nb;\nc;\n"},
+    {"a_tie_takes_crlf", "a;\r\nb;\n", "a;\r\nb;\r\n"},
+    {"no_line_end_gets_lf", "a;", "a;\n"},
+    {"last_line_gets_the_files_kind", "a;\r\nb;", "a;\r\nb;\r\n"},
+    {"trailing_blanks_go", "a;  \t\n#if X \t\n", "a;\n#if X\n"},
+    {"literal_keeps_its_blanks", "b = \"x\\\n  \";\n", "b = \"x\\\n  \";\n"},
+    {"backslash_keeps_its_blanks", "#define A 1 \\  \nint b;\n", "#define A 1 \\  \nint b;\n"},
+    {"continued_literal_keeps_inner_ends", "s = \"x\\\r\ny\";\nt;\n",
+     "s = \"x\\\r\ny\";\nt;\n"},
+};
+
+
+}  // namespace
+
+TEST_F(Driver, LineEndsAndTrailingBlanksAsTheFileHasThem) {
+  for (const LineEndCase& c : kLineEndCases) {
+    const std::string in = Path("ends.c"), out = Path("ends_out.c");
+    Write(in, c.input);
+    ASSERT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0) << c.name;
+    EXPECT_EQ(ReadFile(out), c.expected) << c.name;
+  }
+}
+
+TEST_F(Driver, PreviewKeepsCrLfWithoutTrailingBlanks) {
+  const std::string in = Path("preview.c");
+  Write(in, "a;  \n\n#if X \nb;\n");
+  ASSERT_EQ(FormatSourceFile(in.c_str(), nullptr), 0);
+  EXPECT_EQ(std::string(PreviewBuffer, static_cast<size_t>(PreviewLength)),
+            "a;\r\n\r\n#if X\nb;\r\n");
+}

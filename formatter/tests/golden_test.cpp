@@ -4,6 +4,7 @@
 // matters, in the preview ("expected.preview"). Adding a case is adding a folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "formatter/formatter.h"
 #include "options/options.h"
@@ -111,7 +114,7 @@ TEST_P(Golden, WritesExactlyTheExpectedBytes) {
   std::string error;
   ASSERT_TRUE(ApplyOptions(ReadBytes(folder / "options"), error)) << error;
 
-  const fs::path work = fs::temp_directory_path() / ("qf_golden_" + folder.filename().string());
+  const fs::path work = fs::temp_directory_path() / ("qf_golden_" + folder.filename().string() + "_" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   const fs::path source = work / input.filename();
@@ -119,9 +122,15 @@ TEST_P(Golden, WritesExactlyTheExpectedBytes) {
   const fs::path target = work / ("output" + input.extension().string());
 
   ASSERT_EQ(FormatSourceFile(source.c_str(), target.c_str()), 0);
+  // QF_WRITE_GOLDEN=1 rewrites the expected files from this run (read them before committing).
+  const bool rewrite = std::getenv("QF_WRITE_GOLDEN") != nullptr;
+  if (rewrite) fs::copy_file(target, folder / "expected", fs::copy_options::overwrite_existing);
   EXPECT_EQ(ReadBytes(target), ReadBytes(folder / "expected")) << folder.filename();
   if (fs::exists(folder / "expected.preview")) {
     ASSERT_EQ(FormatSourceFile(source.c_str(), nullptr), 0);
+    if (rewrite)
+      std::ofstream(folder / "expected.preview", std::ios::binary)
+          .write(PreviewBuffer, PreviewLength);
     EXPECT_EQ(std::string(PreviewBuffer, static_cast<size_t>(PreviewLength)),
               ReadBytes(folder / "expected.preview"))
         << folder.filename();

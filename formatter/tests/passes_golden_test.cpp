@@ -60,25 +60,6 @@ void ApplyDefaults(int braceMode) {
   Parameter[OPT_SPLIT_BRACES][0] = 2;
 }
 
-// Every line without its trailing tabs and blanks.
-std::string WithoutTrailingBlanks(const std::string& text) {
-  std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    size_t stop = end;
-    if (stop > start && text[stop - 1] == '\r') --stop;
-    size_t trimmed = stop;
-    while (trimmed > start && (text[trimmed - 1] == ' ' || text[trimmed - 1] == '\t')) --trimmed;
-    out.append(text, start, trimmed - start);
-    out.append(text, stop, end - stop);
-    if (end < text.size()) out += '\n';
-    start = end + 1;
-  }
-  return out;
-}
-
 // The code tokens of C text: comments and whitespace dropped, literals whole, names and numbers
 // whole, every other character a token of its own; braces are left out.
 std::vector<std::string> CodeTokens(const std::string& s, int* braceBalance) {
@@ -163,7 +144,7 @@ TEST_P(PassesGolden, WritesTheExpectedBytesAndSettlesOnASecondRun) {
   if (std::getenv("QF_WRITE_GOLDEN") != nullptr) WriteBytes(folder / "expected", output);
   EXPECT_EQ(output, ReadBytes(folder / "expected")) << name;
   const std::string again = FormatBytes(name + "_again", output, ext);
-  EXPECT_EQ(WithoutTrailingBlanks(again), WithoutTrailingBlanks(output)) << name;
+  EXPECT_EQ(again, output) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PassesGolden, ::testing::ValuesIn(Folders("golden_passes")),
@@ -185,14 +166,14 @@ std::vector<FixtureRun> FixtureRuns() {
 
 class PassesFixture : public ::testing::TestWithParam<FixtureRun> {};
 
-TEST_P(PassesFixture, SecondRunChangesOnlyTrailingBlanks) {
+TEST_P(PassesFixture, SecondRunChangesNothing) {
   const FixtureRun& run = GetParam();
   ApplyDefaults(run.braceMode);
   const std::string name = run.file.stem().stem().string() + std::to_string(run.braceMode);
   const std::string ext = SourceExtension(run.file);
   const std::string output = FormatBytes(name, ReadBytes(run.file), ext);
   const std::string again = FormatBytes(name + "_again", output, ext);
-  EXPECT_EQ(WithoutTrailingBlanks(again), WithoutTrailingBlanks(output)) << name;
+  EXPECT_EQ(again, output) << name;
 }
 
 // Apart from braces, the code tokens are those of the input; the old-style conversion is off
