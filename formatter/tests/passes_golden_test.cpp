@@ -1,6 +1,6 @@
 // Golden runs of the re-indentation and brace passes (tests/golden_passes: input.<ext>.in, options
 // by slot number, expected), and checks over larger fixture files (tests/fixtures): a second run
-// over the output changes at most trailing whitespace, and the code tokens stay as they were apart
+// over the output changes nothing, and the code tokens stay as they were apart
 // from braces.
 #include <gtest/gtest.h>
 #include <unistd.h>
