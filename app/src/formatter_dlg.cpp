@@ -2,6 +2,10 @@
 // place with the saved settings or a saved mode, each failing file reported on standard error.
 #include "app/formatter_dlg.h"
 
+#include <vector>
+
+#include "batch_files.h"
+
 #include "formatter/formatter.h"
 #include "options/option_table.h"
 #include "system/paths.h"
@@ -110,13 +114,15 @@ int CFormatterDlg::RunBatchConversion() {
     }
   }
 
+  const int32_t count = ArgFiles.GetCount();
+  std::vector<int32_t> results(static_cast<size_t>(count > 0 ? count : 0), 0);
+  if (count > 0) FormatListedFiles(ArgFiles, results.data());
+  // Reported in the order of the list; the last failing file decides the exit status.
   int exitCode = 0;
-  for (int32_t i = 0; i < ArgFiles.GetCount(); ++i) {
-    const char* path = ArgFiles.TextAt(i);
-    int result = FormatSourceFile(path, path);
-    if (result != 0) {
-      ReportFailure(result, path);
-      exitCode = result;
+  for (int32_t i = 0; i < count; ++i) {
+    if (results[static_cast<size_t>(i)] != 0) {
+      ReportFailure(results[static_cast<size_t>(i)], ArgFiles.TextAt(i));
+      exitCode = results[static_cast<size_t>(i)];
     }
   }
   return exitCode;

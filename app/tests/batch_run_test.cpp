@@ -272,3 +272,41 @@ TEST_F(BatchRun, WithoutBatchTheMissingWindowIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many files go to worker processes: failures are still reported in the order of the list, the
+// last failing file gives the exit status, and a file named twice is formatted twice.
+TEST_F(BatchRun, ManyFilesAreReportedInListOrderWhileWorkersFormatTheRest) {
+  std::vector<std::string> args = {"-h", "-m", "Tabs"};
+  StoreMode("Tabs", Settings().Tabs(8));
+  std::vector<std::string> good;
+  for (int i = 0; i < 40; ++i) {
+    if (i == 13) {
+      const std::string mem = File("mem13.c");
+      ASSERT_EQ(symlink("/proc/self/mem", mem.c_str()), 0);
+      args.push_back(mem);
+    } else if (i == 27) {
+      args.push_back(Source("zero27.c", std::string("int a;\0\n", 8)));
+    } else {
+      good.push_back(Source("src/f" + std::to_string(i) + ".c"));
+      args.push_back(good.back());
+    }
+  }
+  args.push_back(good[5]);  // named again: its second run re-encodes the first run's tabs
+  EXPECT_EQ(Run(args), 253) << err_;
+  for (size_t k = 0; k < good.size(); ++k)
+    EXPECT_EQ(ReadAll(good[k]), k == 5 ? "int\t\t\t\ta;\n" : kWidth8) << good[k];
+  const size_t unreadable = err_.find("Fehler: Datei kann nicht gelesen werden: " + File("mem13.c"));
+  const size_t zero = err_.find("Fehler: Datei kann nicht formatiert werden");
+  EXPECT_NE(unreadable, std::string::npos) << err_;
+  EXPECT_NE(zero, std::string::npos) << err_;
+  EXPECT_LT(unreadable, zero) << err_;
+  EXPECT_EQ(ReadAll(File("zero27.c")), std::string("int a;\0\n", 8));
+  // No temporary file of the replace road is left anywhere.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().rfind(".qf-replace-", 0), std::string::npos)
+        << entry.path();
+}
+
+}  // namespace

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "io.h"
 #include "names.h"
@@ -337,6 +339,42 @@ FILE* OpenReplaceStreamW(LPCWSTR target) {
   return OpenReplaceNative(native);
 }
 
+namespace {
+
+// The commits a batch has deferred: temporary files written and closed, not yet flushed.
+struct DeferredReplacement {
+  std::string temp;
+  std::string target;
+};
+struct ReplaceBatch {
+  bool open = false;
+  std::vector<DeferredReplacement> entries;
+};
+thread_local ReplaceBatch t_batch;
+
+// Renames the written temporary file over its target; on failure the temporary file goes.
+DWORD MoveIntoPlace(const std::string& temp, const std::string& target) {
+  // The target may have become read-only while the new text was written.
+  bool exists;
+  struct stat st;
+  DWORD code = CheckTarget(target, &exists, &st);
+  if (code == ERROR_SUCCESS && rename(temp.c_str(), target.c_str()) != 0)
+    code = ErrorFromErrno(errno);
+  if (code != ERROR_SUCCESS) unlink(temp.c_str());
+  return code;
+}
+
+// Makes renames in the folder durable; a folder that cannot be synced changes nothing.
+void SyncFolder(const std::string& folder) {
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+}  // namespace
+
 BOOL CommitReplaceStream(FILE* stream) {
   ReplaceState* state = stream == nullptr ? nullptr : TakeReplacement(stream);
   if (state == nullptr) {
@@ -344,36 +382,93 @@ BOOL CommitReplaceStream(FILE* stream) {
     return FALSE;
   }
   state->committing = true;
+  const bool deferred = t_batch.open;
   int e = 0;
   if (fflush(stream) != 0) e = state->error != 0 ? state->error : (errno != 0 ? errno : EIO);
   if (e == 0 && state->error != 0) e = state->error;
-  if (e == 0 && fsync(state->fd) != 0) e = errno;
+  if (e == 0 && !deferred && fsync(state->fd) != 0) e = errno;
   fclose(stream);  // closes the descriptor through the cookie
   if (e == 0) e = state->error;
   DWORD code = e != 0 ? ErrorFromErrno(e) : ERROR_SUCCESS;
-  if (code == ERROR_SUCCESS) {
-    // The target may have become read-only while the new text was written.
-    bool exists;
-    struct stat st;
-    code = CheckTarget(state->target, &exists, &st);
+  if (code == ERROR_SUCCESS && deferred) {
+    t_batch.entries.push_back({state->temp, state->target});
+    delete state;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
   }
-  if (code == ERROR_SUCCESS && rename(state->temp.c_str(), state->target.c_str()) != 0)
-    code = ErrorFromErrno(errno);
-  if (code != ERROR_SUCCESS) {
+  if (code == ERROR_SUCCESS)
+    code = MoveIntoPlace(state->temp, state->target);
+  else
     unlink(state->temp.c_str());
+  if (code != ERROR_SUCCESS) {
     delete state;
     SetBothErrors(code);
     return FALSE;
   }
-  // Make the rename itself durable; a folder that cannot be synced changes nothing.
-  const int dir = open(FolderOf(state->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  SyncFolder(FolderOf(state->target));
   delete state;
   SetLastError(ERROR_SUCCESS);
   return TRUE;
+}
+
+BOOL BeginReplaceBatch() {
+  if (t_batch.open) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  t_batch.open = true;
+  t_batch.entries.clear();
+  return TRUE;
+}
+
+int FinishReplaceBatch(DWORD* codes, int capacity) {
+  if (!t_batch.open) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return -1;
+  }
+  t_batch.open = false;
+  std::vector<DeferredReplacement> entries;
+  entries.swap(t_batch.entries);
+  // The new texts reach the disk before any of them takes its target's name.
+  std::set<dev_t> devices;
+  for (const DeferredReplacement& entry : entries) {
+    struct stat st;
+    const std::string folder = FolderOf(entry.temp);
+    if (stat(folder.c_str(), &st) != 0 || !devices.insert(st.st_dev).second) continue;
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (syncfs(fd) != 0) {
+      // Without syncfs the files are flushed one by one.
+      for (const DeferredReplacement& other : entries) {
+        const int file = open(other.temp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file >= 0) {
+          fsync(file);
+          close(file);
+        }
+      }
+    }
+    close(fd);
+  }
+  std::set<std::string> folders;
+  const int count = static_cast<int>(entries.size());
+  for (int k = 0; k < count; ++k) {
+    const DWORD code = MoveIntoPlace(entries[k].temp, entries[k].target);
+    if (codes != nullptr && k < capacity) codes[k] = code;
+    if (code == ERROR_SUCCESS) folders.insert(FolderOf(entries[k].target));
+  }
+  for (const std::string& folder : folders) SyncFolder(folder);
+  SetLastError(ERROR_SUCCESS);
+  return count;
+}
+
+BOOL ReplaceBatchHolds(LPCSTR path) {
+  if (!t_batch.open || t_batch.entries.empty()) return FALSE;
+  std::string native, target;
+  if (NativePathA(path, &native) != ERROR_SUCCESS || ResolveTarget(native, &target) != ERROR_SUCCESS)
+    return FALSE;
+  for (const DeferredReplacement& entry : t_batch.entries)
+    if (entry.target == target) return TRUE;
+  return FALSE;
 }
 
 void AbortReplaceStream(FILE* stream) {

@@ -164,3 +164,73 @@ TEST_F(StreamTest, AbortOrPlainCloseKeepsTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replaces name with text inside the open batch; the commit only writes the temporary file.
+void Replace(const std::string& name, const char* text) {
+  FILE* f = OpenReplaceStreamA(name.c_str());
+  ASSERT_NE(f, nullptr) << name;
+  fputs(text, f);
+  ASSERT_TRUE(CommitReplaceStream(f)) << name;
+}
+
+}  // namespace
+
+TEST_F(StreamTest, BatchPutsEveryTextInPlaceOnlyAtItsEnd) {
+  WriteNative("a.c", "old a");
+  WriteNative("b.c", "old b");
+  EXPECT_EQ(FinishReplaceBatch(nullptr, 0), -1);
+  ASSERT_TRUE(BeginReplaceBatch());
+  EXPECT_FALSE(BeginReplaceBatch());
+  Replace("a.c", "new a");
+  Replace(Windows("b.c"), "new b");
+  Replace("c.c", "new c");
+  EXPECT_EQ(ReadNative("a.c"), "old a");
+  EXPECT_EQ(ReadNative("b.c"), "old b");
+  EXPECT_TRUE(ReplaceBatchHolds(Windows("a.c").c_str()));
+  EXPECT_TRUE(ReplaceBatchHolds("c.c"));
+  EXPECT_FALSE(ReplaceBatchHolds("d.c"));
+  DWORD codes[3] = {99, 99, 99};
+  EXPECT_EQ(FinishReplaceBatch(codes, 3), 3);
+  EXPECT_EQ(codes[0], static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(codes[2], static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(ReadNative("a.c"), "new a");
+  EXPECT_EQ(ReadNative("b.c"), "new b");
+  EXPECT_EQ(ReadNative("c.c"), "new c");
+  EXPECT_EQ(EntryCount(), 3u);
+  EXPECT_FALSE(ReplaceBatchHolds("a.c"));  // the batch is over
+}
+
+TEST_F(StreamTest, BatchKeepsATargetThatCannotBeReplaced) {
+  WriteNative("a.c", "old a");
+  WriteNative("ro.c", "old ro");
+  ASSERT_TRUE(BeginReplaceBatch());
+  Replace("ro.c", "new ro");
+  Replace("a.c", "new a");
+  // Made read-only between the commit and the end of the batch.
+  chmod(Native("ro.c").c_str(), 0444);
+  DWORD codes[2] = {};
+  EXPECT_EQ(FinishReplaceBatch(codes, 2), 2);
+  EXPECT_EQ(codes[0], static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(codes[1], static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(ReadNative("ro.c"), "old ro");
+  EXPECT_EQ(ReadNative("a.c"), "new a");
+  EXPECT_EQ(EntryCount(), 2u);  // no temporary file is left
+  chmod(Native("ro.c").c_str(), 0644);
+}
+
+TEST_F(StreamTest, FailingWriteInABatchFailsAtOnceAndKeepsTheOriginal) {
+  WriteNative("t.c", "old");
+  ASSERT_TRUE(BeginReplaceBatch());
+  FILE* f = OpenReplaceStreamA("t.c");
+  ASSERT_NE(f, nullptr);
+  fputs("short", f);
+  SetWriteFaultForTesting(0, ENOSPC);
+  EXPECT_FALSE(CommitReplaceStream(f));
+  SetWriteFaultForTesting(-1, 0);
+  EXPECT_FALSE(ReplaceBatchHolds("t.c"));
+  EXPECT_EQ(FinishReplaceBatch(nullptr, 0), 0);
+  EXPECT_EQ(ReadNative("t.c"), "old");
+  EXPECT_EQ(EntryCount(), 1u);
+}

@@ -24,3 +24,18 @@ FILE* OpenReplaceStreamA(LPCSTR target);
 FILE* OpenReplaceStreamW(LPCWSTR target);
 BOOL CommitReplaceStream(FILE* stream);
 void AbortReplaceStream(FILE* stream);
+
+// A batch of replacements made durable together: while a batch is open on the calling thread,
+// CommitReplaceStream writes and closes the temporary file but leaves flushing and renaming to
+// FinishReplaceBatch, which flushes each file system once (syncfs), renames every temporary file
+// over its target in commit order and then flushes each folder once. A crash at any moment
+// leaves every target with its whole old or its whole new contents. A commit that fails inside
+// a batch fails at once, as without one. BeginReplaceBatch returns FALSE when a batch is open.
+BOOL BeginReplaceBatch();
+// Ends the open batch: codes[k] receives ERROR_SUCCESS or the reason the k-th deferred commit
+// could not be completed (its target then stays as it was), for k below capacity. Returns the
+// number of deferred commits, or -1 with ERROR_INVALID_FUNCTION when no batch is open.
+int FinishReplaceBatch(DWORD* codes, int capacity);
+// TRUE when the open batch holds a deferred commit for the file the path names (symbolic links
+// resolved as the replace road resolves them): its new contents are not in place yet.
+BOOL ReplaceBatchHolds(LPCSTR path);
