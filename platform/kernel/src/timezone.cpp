@@ -43,6 +43,18 @@ bool SameMoment(const struct tm& a, const struct tm& b) {
          a.tm_mday == b.tm_mday && a.tm_mon == b.tm_mon && a.tm_year == b.tm_year;
 }
 
+template <class Break>
+BOOL BreakDown(LONGLONG seconds, CalendarTime* out, Break breakDown) {
+  const time_t value = static_cast<time_t>(seconds);
+  struct tm t;
+  if (breakDown(&value, &t) == nullptr) {
+    std::memset(out, 0, sizeof *out);
+    return FALSE;
+  }
+  FromTm(t, out);
+  return TRUE;
+}
+
 // mktime and timegm give -1 both for failure and for 1969-12-31 23:59:59: a -1 is genuine only
 // when the normalised record is the break-down of -1.
 template <class Convert, class Break>
@@ -66,25 +78,11 @@ LONGLONG CurrentTimeSeconds() {
 }
 
 BOOL LocalTimeOfSeconds(LONGLONG seconds, CalendarTime* out) {
-  const time_t value = static_cast<time_t>(seconds);
-  struct tm t;
-  if (localtime_r(&value, &t) == nullptr) {
-    std::memset(out, 0, sizeof *out);
-    return FALSE;
-  }
-  FromTm(t, out);
-  return TRUE;
+  return BreakDown(seconds, out, [](const time_t* v, struct tm* t) { return localtime_r(v, t); });
 }
 
 BOOL UtcTimeOfSeconds(LONGLONG seconds, CalendarTime* out) {
-  const time_t value = static_cast<time_t>(seconds);
-  struct tm t;
-  if (gmtime_r(&value, &t) == nullptr) {
-    std::memset(out, 0, sizeof *out);
-    return FALSE;
-  }
-  FromTm(t, out);
-  return TRUE;
+  return BreakDown(seconds, out, [](const time_t* v, struct tm* t) { return gmtime_r(v, t); });
 }
 
 BOOL SecondsOfLocalTime(CalendarTime* fields, LONGLONG* seconds) {
