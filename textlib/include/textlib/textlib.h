@@ -7,6 +7,7 @@
 #include "textlib/casecmp.h"
 #include "textlib/charclass.h"
 #include "textlib/columns.h"
+#include "textlib/datetime.h"
 #include "textlib/escape.h"
 #include "textlib/format_buffer.h"
 #include "textlib/format_convert.h"

@@ -8,3 +8,4 @@
 #include "platform/kernel/process.h"
 #include "platform/kernel/stream.h"
 #include "platform/kernel/workers.h"
+#include "platform/kernel/timezone.h"
