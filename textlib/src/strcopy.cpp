@@ -30,7 +30,7 @@ int LenMaxT(const Ch* text, int n) {
 template <class Ch>
 int CopyLimitedT(Ch* dest, const Ch* src, int limit) {
   const int len = LenMaxT(src, limit);
-  std::memmove(dest, src, static_cast<size_t>(len) * sizeof(Ch));
+  if (len > 0) std::memmove(dest, src, static_cast<size_t>(len) * sizeof(Ch));
   dest[len] = 0;
   return len;
 }

@@ -404,3 +404,13 @@ TEST(CharSearch, UnboundedClassSearchesAssertTheMaskLacksNul) {
 #endif
 
 }  // namespace
+
+// A null source with nothing to copy is an empty copy (the date reader's bounded forms pass one).
+TEST(StrCopy, NullSourceOfNoCharactersGivesAnEmptyText) {
+  char dest[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(StrCopyNA(dest, nullptr, sizeof dest, 0), 0);
+  EXPECT_EQ(dest[0], '\0');
+  WCHAR wide[2] = {u'x', u'x'};
+  EXPECT_EQ(StrCopyNW(wide, nullptr, 2, 0), 0);
+  EXPECT_EQ(wide[0], u'\0');
+}
