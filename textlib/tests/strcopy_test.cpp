@@ -406,7 +406,7 @@ TEST(CharSearch, UnboundedClassSearchesAssertTheMaskLacksNul) {
 }  // namespace
 
 // A null source with nothing to copy is an empty copy (the date reader's bounded forms pass one).
-TEST(StrCopy, NullSourceOfNoCharactersGivesAnEmptyText) {
+TEST(BoundedCopy, NullSourceOfNoCharactersGivesAnEmptyText) {
   char dest[4] = {'x', 'x', 'x', 'x'};
   EXPECT_EQ(StrCopyNA(dest, nullptr, sizeof dest, 0), 0);
   EXPECT_EQ(dest[0], '\0');
