@@ -34,6 +34,8 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   CurrentSourcePath = inputPath != nullptr ? inputPath : "";
   KeepIndentKeywords.RemoveAll();
   LineList.RemoveAll();
+  // Passes insert and remove lines as they walk: the list keeps its free slots where they edit.
+  LineList.KeepEditGap(true);
   ProtectedTextList.RemoveAll();
   const ProtectedRecord dummy = {0, 0};
   ProtectedTextList.InsertData(0, "", -1, &dummy);

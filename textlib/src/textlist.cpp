@@ -136,6 +136,7 @@ char* CTextList::FreeItem(char* item) {
 }
 
 void CTextList::Reallocate(int32_t capacity) {
+  CloseGap();
   char** items = new char*[static_cast<size_t>(capacity)];
   if (m_nCount > 0) std::memcpy(items, m_pItems, sizeof(char*) * static_cast<size_t>(m_nCount));
   delete[] m_pItems;
@@ -164,16 +165,46 @@ int32_t CTextList::InsertItems(char* const* items, int32_t n, int32_t index) {
     GrowForOne();
   else
     GrowFor(n);
-  std::memmove(m_pItems + index + n, m_pItems + index,
-               sizeof(char*) * static_cast<size_t>(m_nCount - index));
+  if (m_bKeepGap) {
+    MoveGap(index);
+    m_nGap = index + n;
+  } else {
+    CloseGap();
+    std::memmove(m_pItems + index + n, m_pItems + index,
+                 sizeof(char*) * static_cast<size_t>(m_nCount - index));
+  }
   std::memcpy(m_pItems + index, items, sizeof(char*) * static_cast<size_t>(n));
   m_nCount += n;
   return index;
 }
 
+// Makes the free slots start at index (moving the items between their old and new place).
+void CTextList::MoveGap(int32_t index) {
+  const int32_t gap = m_nGap < 0 ? m_nCount : m_nGap;
+  const int32_t free = m_nCapacity - m_nCount;
+  if (index < gap)
+    std::memmove(m_pItems + index + free, m_pItems + index,
+                 sizeof(char*) * static_cast<size_t>(gap - index));
+  else if (index > gap)
+    std::memmove(m_pItems + gap, m_pItems + gap + free,
+                 sizeof(char*) * static_cast<size_t>(index - gap));
+  m_nGap = index;
+}
+
+void CTextList::CloseGap() {
+  if (m_nGap < 0) return;
+  MoveGap(m_nCount);
+  m_nGap = -1;
+}
+
+void CTextList::KeepEditGap(bool keep) {
+  m_bKeepGap = keep;
+  if (!keep) CloseGap();
+}
+
 int32_t CTextList::ReplaceItem(int32_t i, char* item) {
-  FreeItem(m_pItems[i]);
-  m_pItems[i] = item;
+  FreeItem(At(i));
+  At(i) = item;
   return i;
 }
 
@@ -184,15 +215,15 @@ char* CTextList::TextAndLengthAt(int32_t i, int32_t* length) const {
     if (length) *length = 0;
     return nullptr;
   }
-  if (length) *length = ItemLength(m_pItems[i]);
-  return m_pItems[i] + m_nHeaderSize;
+  if (length) *length = ItemLength(At(i));
+  return At(i) + m_nHeaderSize;
 }
 
 // The header bytes [offset, offset + width) of item i, or NULL when i is out of range or the
 // header is too short.
 char* CTextList::HeaderField(int32_t i, int64_t offset, int32_t width) const {
   if (!InRange(i) || offset < 0 || offset + width > m_nHeaderSize) return nullptr;
-  return m_pItems[i] + offset;
+  return At(i) + offset;
 }
 
 int32_t CTextList::GetHeaderIntAt(int32_t i, int32_t col) const {
@@ -211,12 +242,12 @@ void* CTextList::GetHeaderPtr(int32_t i) const {
 
 int32_t CTextList::GetText(int32_t i, char* buffer, int32_t size) const {
   if (!buffer) return -1;
-  const int32_t length = InRange(i) ? ItemLength(m_pItems[i]) : 0;
+  const int32_t length = InRange(i) ? ItemLength(At(i)) : 0;
   if (!InRange(i) || size < static_cast<int64_t>(length) + 1) {
     if (size > 0) buffer[0] = 0;
     return -1;
   }
-  std::memcpy(buffer, m_pItems[i] + m_nHeaderSize, static_cast<size_t>(length) + 1);
+  std::memcpy(buffer, At(i) + m_nHeaderSize, static_cast<size_t>(length) + 1);
   return length;
 }
 
@@ -225,27 +256,27 @@ int32_t CTextList::GetTextCopy(int32_t i, char** out) const {
     if (out) *out = nullptr;
     return -1;
   }
-  const int32_t length = ItemLength(m_pItems[i]);
+  const int32_t length = ItemLength(At(i));
   if (out) {
     *out = new char[static_cast<size_t>(length) + 1];
-    std::memcpy(*out, m_pItems[i] + m_nHeaderSize, static_cast<size_t>(length) + 1);
+    std::memcpy(*out, At(i) + m_nHeaderSize, static_cast<size_t>(length) + 1);
   }
   return length;
 }
 
 char* CTextList::GetHeader(int32_t i, void* destination) const {
   if (!InRange(i)) return nullptr;
-  if (destination) std::memcpy(destination, m_pItems[i], static_cast<size_t>(m_nHeaderSize));
-  return m_pItems[i];
+  if (destination) std::memcpy(destination, At(i), static_cast<size_t>(m_nHeaderSize));
+  return At(i);
 }
 
 char* CTextList::SetHeader(int32_t i, const void* source) {
   if (!InRange(i)) return nullptr;
   if (source)
-    std::memmove(m_pItems[i], source, static_cast<size_t>(m_nHeaderSize));
+    std::memmove(At(i), source, static_cast<size_t>(m_nHeaderSize));
   else
-    std::memset(m_pItems[i], 0, static_cast<size_t>(m_nHeaderSize));
-  return m_pItems[i];
+    std::memset(At(i), 0, static_cast<size_t>(m_nHeaderSize));
+  return At(i);
 }
 
 // ---- header setters
@@ -307,7 +338,7 @@ int32_t CTextList::InsertFrom(const CTextList* other, int32_t index, int32_t sta
   const int32_t common =
       other->m_nHeaderSize < m_nHeaderSize ? other->m_nHeaderSize : m_nHeaderSize;
   for (int32_t k = 0; k < n; ++k) {
-    const char* source = other->m_pItems[start + k];
+    const char* source = other->At(start + k);
     char* item =
         MakeItem(ItemLength(source), source + other->m_nHeaderSize, m_nHeaderSize, nullptr);
     std::memcpy(item, source, static_cast<size_t>(common));
@@ -368,6 +399,14 @@ int32_t CTextList::AttachItem(char* item, int32_t index) {
 
 char* CTextList::DetachItem(int32_t i) {
   if (!InRange(i)) return nullptr;
+  if (m_bKeepGap) {
+    MoveGap(i + 1);
+    char* item = m_pItems[i];
+    m_nGap = i;
+    --m_nCount;
+    return item;
+  }
+  CloseGap();
   char* item = m_pItems[i];
   std::memmove(m_pItems + i, m_pItems + i + 1,
                sizeof(char*) * static_cast<size_t>(m_nCount - i - 1));
@@ -384,13 +423,13 @@ int32_t CTextList::SetText(const char* text, int32_t i, const void* header) {
 int32_t CTextList::SetData(int32_t length, const void* bytes, int32_t i, const void* header) {
   if (!InRange(i)) return -1;
   // The new block is complete before the old one goes, so the bytes may come from the item.
-  return ReplaceItem(i, MakeItem(length, bytes, m_nHeaderSize, header ? header : m_pItems[i]));
+  return ReplaceItem(i, MakeItem(length, bytes, m_nHeaderSize, header ? header : At(i)));
 }
 
 int32_t CTextList::AppendToItem(int32_t length, const void* bytes, int32_t i, const void* header) {
   if (!bytes || length <= 0) return LengthAt(i);
   if (!InRange(i)) return InsertData(length, bytes, m_nCount, header);
-  const char* old = m_pItems[i];
+  const char* old = At(i);
   const int32_t oldLength = ItemLength(old);
   if (static_cast<int64_t>(oldLength) + length > INT32_MAX - m_nHeaderSize - 16) return -1;
   char* item = AllocateItem(oldLength + length, m_nHeaderSize);
@@ -416,7 +455,8 @@ int32_t CTextList::Remove(int32_t i) {
 
 int32_t CTextList::RemoveRange(int32_t start, int32_t end) {
   if (!ClampRange(start, end)) return 0;
-  for (int32_t k = start; k < end; ++k) FreeItem(m_pItems[k]);
+  CloseGap();
+  for (int32_t k = start; k < end; ++k) FreeItem(At(k));
   std::memmove(m_pItems + start, m_pItems + end,
                sizeof(char*) * static_cast<size_t>(m_nCount - end));
   m_nCount -= end - start;
@@ -424,11 +464,12 @@ int32_t CTextList::RemoveRange(int32_t start, int32_t end) {
 }
 
 int32_t CTextList::RemoveAll() {
-  for (int32_t k = m_nCount - 1; k >= 0; --k) FreeItem(m_pItems[k]);
+  for (int32_t k = m_nCount - 1; k >= 0; --k) FreeItem(At(k));
   delete[] m_pItems;
   m_pItems = nullptr;
   m_nCount = 0;
   m_nCapacity = 0;
+  m_nGap = -1;
   return 1;
 }
 
@@ -469,13 +510,14 @@ int32_t CTextList::Move(int32_t from, int32_t to) {
   if (from == -1) from = m_nCount - 1;
   if (to == -1) to = m_nCount - 1;
   if (!InRange(from) || !InRange(to)) return -1;
-  char* item = m_pItems[from];
+  CloseGap();
+  char* item = At(from);
   if (from < to)
     std::memmove(m_pItems + from, m_pItems + from + 1,
                  sizeof(char*) * static_cast<size_t>(to - from));
   else
     std::memmove(m_pItems + to + 1, m_pItems + to, sizeof(char*) * static_cast<size_t>(from - to));
-  m_pItems[to] = item;
+  At(to) = item;
   return to;
 }
 
@@ -483,15 +525,15 @@ void CTextList::Swap(int32_t i, int32_t j) {
   if (m_nCount == 0) return;
   if (!InRange(i)) i = m_nCount - 1;
   if (!InRange(j)) j = m_nCount - 1;
-  char* item = m_pItems[i];
-  m_pItems[i] = m_pItems[j];
-  m_pItems[j] = item;
+  char* item = At(i);
+  At(i) = At(j);
+  At(j) = item;
 }
 
 // ---- linear search
 
 bool CTextList::TextMatches(int32_t i, int32_t length, const void* bytes, int32_t mode) const {
-  const char* item = m_pItems[i];
+  const char* item = At(i);
   if (ItemLength(item) != length) return false;
   const char* text = item + m_nHeaderSize;
   const char* key = static_cast<const char*>(bytes);
@@ -518,7 +560,7 @@ int32_t CTextList::FindHeaderIntAtOffset(int32_t value, int32_t offset, int32_t 
   if (!ClampRange(start, end)) return -1;
   for (int32_t i = start; i < end; ++i) {
     int32_t v;
-    std::memcpy(&v, m_pItems[i] + offset, sizeof v);
+    std::memcpy(&v, At(i) + offset, sizeof v);
     if (v == value) return i;
   }
   return -1;
@@ -531,7 +573,7 @@ int32_t CTextList::FindHeaderInt64AtOffset(int32_t low, int32_t high, int32_t of
   const int64_t value = Combine(low, high);
   for (int32_t i = start; i < end; ++i) {
     int64_t v;
-    std::memcpy(&v, m_pItems[i] + offset, sizeof v);
+    std::memcpy(&v, At(i) + offset, sizeof v);
     if (v == value) return i;
   }
   return -1;
@@ -554,7 +596,7 @@ int32_t CTextList::FindHeaderIntText(int32_t value, int32_t length, const void* 
   }
   for (int32_t i = start; i < end; ++i) {
     int32_t v;
-    std::memcpy(&v, m_pItems[i], sizeof v);
+    std::memcpy(&v, At(i), sizeof v);
     if (v == value && TextMatches(i, length, bytes, mode)) return i;
   }
   return -1;
@@ -570,7 +612,7 @@ int32_t CTextList::FindHeaderInt64Text(int32_t low, int32_t high, int32_t length
   const int64_t value = Combine(low, high);
   for (int32_t i = start; i < end; ++i) {
     int64_t v;
-    std::memcpy(&v, m_pItems[i], sizeof v);
+    std::memcpy(&v, At(i), sizeof v);
     if (v == value && TextMatches(i, length, bytes, mode)) return i;
   }
   return -1;
@@ -605,7 +647,7 @@ void CTextList::TrimLeft(int32_t start, int32_t end) {
     while (lead < n && IsWhite(text[lead])) ++lead;
     if (lead == 0) continue;
     std::memmove(text, text + lead, static_cast<size_t>(n - lead) + 1);
-    SetItemLength(m_pItems[i], n - lead);
+    SetItemLength(At(i), n - lead);
   }
 }
 
@@ -616,7 +658,7 @@ void CTextList::TrimRight(int32_t start, int32_t end) {
     int32_t n = UncheckedLength(i);
     while (n > 0 && IsWhite(text[n - 1])) --n;
     text[n] = 0;
-    SetItemLength(m_pItems[i], n);
+    SetItemLength(At(i), n);
   }
 }
 

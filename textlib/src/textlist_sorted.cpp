@@ -70,7 +70,7 @@ int32_t CTextList::FindSortedHeaderIntText(int32_t key, int32_t length, const vo
   if (m_nHeaderSize < 4) return -1;
   const char* text = KeyBytes(bytes, length);
   return OrderedSearch(m_nCount, start, end, flags, [&](int32_t i) {
-    const int c = Order<uint32_t>(key, ReadWord(m_pItems[i]));
+    const int c = Order<uint32_t>(key, ReadWord(At(i)));
     return c ? c : CompareKeyText(text, length, UncheckedText(i), UncheckedLength(i), flags);
   });
 }
@@ -82,7 +82,7 @@ int32_t CTextList::FindSortedHeaderInt64Text(int32_t low, int32_t high, int32_t 
   const char* text = KeyBytes(bytes, length);
   const uint64_t key = static_cast<uint64_t>(Combine(low, high));
   return OrderedSearch(m_nCount, start, end, flags, [&](int32_t i) {
-    const int c = Order<uint64_t>(key, ReadWord64(m_pItems[i]));
+    const int c = Order<uint64_t>(key, ReadWord64(At(i)));
     return c ? c : CompareKeyText(text, length, UncheckedText(i), UncheckedLength(i), flags);
   });
 }
@@ -91,7 +91,7 @@ int32_t CTextList::FindSortedHeaderIntAtOffset(int32_t key, int32_t offset, int3
                                                int32_t end, int32_t flags) const {
   if (offset < 0 || static_cast<int64_t>(offset) + 4 > m_nHeaderSize) return -1;
   return OrderedSearch(m_nCount, start, end, flags, [&](int32_t i) {
-    const int32_t v = ReadWord(m_pItems[i] + offset);
+    const int32_t v = ReadWord(At(i) + offset);
     return (flags & kSearchNoCase) ? Order<uint32_t>(key, v) : Order<int32_t>(key, v);
   });
 }
@@ -101,7 +101,7 @@ int32_t CTextList::FindSortedHeaderInt64AtOffset(int32_t low, int32_t high, int3
   if (offset < 0 || static_cast<int64_t>(offset) + 8 > m_nHeaderSize) return -1;
   const int64_t key = Combine(low, high);
   return OrderedSearch(m_nCount, start, end, flags, [&](int32_t i) {
-    const int64_t v = ReadWord64(m_pItems[i] + offset);
+    const int64_t v = ReadWord64(At(i) + offset);
     return (flags & kSearchNoCase) ? Order<uint64_t>(key, v) : Order<int64_t>(key, v);
   });
 }
@@ -120,14 +120,14 @@ int32_t CTextList::FindSortedItemFn(const void* key, int32_t start, int32_t end,
                                     TextListItemKeyCompare compare) const {
   if (!compare) return -1;
   return OrderedSearch(m_nCount, start, end, flags,
-                       [&](int32_t i) { return compare(key, m_pItems[i]); });
+                       [&](int32_t i) { return compare(key, At(i)); });
 }
 
 int32_t CTextList::FindSortedFn(void* context, const void* key, int32_t start, int32_t end,
                                 int32_t flags, TextListContextKeyCompare compare) const {
   if (!compare) return -1;
   return OrderedSearch(m_nCount, start, end, flags,
-                       [&](int32_t i) { return compare(key, m_pItems[i], context); });
+                       [&](int32_t i) { return compare(key, At(i), context); });
 }
 
 int32_t CTextList::FindSortedTextFn(const void* key, int32_t start, int32_t end, int32_t flags,
@@ -164,9 +164,9 @@ void CTextList::SortBy(int32_t start, int32_t end, int32_t descending, Compare c
   OrderedSort(
       start, end - 1, [&](int32_t i, int32_t j) { return Directed(compare(i, j), down); },
       [this](int32_t i, int32_t j) {
-        char* item = m_pItems[i];
-        m_pItems[i] = m_pItems[j];
-        m_pItems[j] = item;
+        char* item = At(i);
+        At(i) = At(j);
+        At(j) = item;
       });
 }
 
@@ -179,7 +179,7 @@ void CTextList::SortItemsFn(TextListItemsCompare compare, void* context, int32_t
                             int32_t start, int32_t end, int32_t descending) {
   if (!compare) return;
   SortBy(start, end, descending, [&](int32_t i, int32_t j) {
-    return compare(context, m_pItems[i] + offset, m_pItems[j] + offset);
+    return compare(context, At(i) + offset, At(j) + offset);
   });
 }
 

@@ -532,3 +532,55 @@ TEST(TextList, CopiesListsAndRangesSafely) {
   EXPECT_EQ(none.HeaderSize(-2), -1);
   EXPECT_EQ(none.HeaderSize(12), 12);
 }
+
+// A list that keeps its edit gap behaves as one without: random inserts, removals, replacements,
+// moves and searches, mirrored by a vector; closing the gap leaves the item array in order.
+TEST(TextListEditGap, RandomEditsMatchAPlainList) {
+  CTextList list(4);
+  list.KeepEditGap(true);
+  std::vector<std::string> mirror;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const uint32_t op = next(10);
+    const int32_t count = static_cast<int32_t>(mirror.size());
+    if (op < 5 || count == 0) {
+      const int32_t at = static_cast<int32_t>(next(static_cast<uint32_t>(count) + 1));
+      const std::string text = "t" + std::to_string(step);
+      const int32_t header = step;
+      ASSERT_EQ(list.InsertData(static_cast<int32_t>(text.size()), text.data(), at, &header), at);
+      mirror.insert(mirror.begin() + at, text);
+    } else if (op < 8) {
+      const int32_t at = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
+      ASSERT_EQ(list.Remove(at), 1);
+      mirror.erase(mirror.begin() + at);
+    } else if (op < 9) {
+      const int32_t at = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
+      const std::string text = "s" + std::to_string(step);
+      list.SetText(text.c_str(), at);
+      mirror[static_cast<size_t>(at)] = text;
+    } else {
+      const int32_t from = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
+      const int32_t to = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
+      list.Move(from, to);
+      const std::string moved = mirror[static_cast<size_t>(from)];
+      mirror.erase(mirror.begin() + from);
+      mirror.insert(mirror.begin() + to, moved);
+    }
+    ASSERT_EQ(list.GetCount(), static_cast<int32_t>(mirror.size()));
+    if (!mirror.empty()) {
+      const int32_t probe = static_cast<int32_t>(next(static_cast<uint32_t>(mirror.size())));
+      ASSERT_EQ(std::string(list.TextAt(probe)), mirror[static_cast<size_t>(probe)]) << step;
+      ASSERT_EQ(list.LengthAt(probe), static_cast<int32_t>(mirror[static_cast<size_t>(probe)].size()));
+    }
+  }
+  for (size_t k = 0; k < mirror.size(); ++k)
+    ASSERT_EQ(list.Find(static_cast<int32_t>(mirror[k].size()), mirror[k].data()),
+              static_cast<int32_t>(k));
+  list.KeepEditGap(false);
+  for (size_t k = 0; k < mirror.size(); ++k)
+    ASSERT_EQ(std::string(list.m_pItems[k] + list.m_nHeaderSize), mirror[k]);
+}

@@ -78,13 +78,13 @@ class CTextList {
     return length;
   }
 
-  char* ItemAt(int32_t i) const { return InRange(i) ? m_pItems[i] : nullptr; }
-  char* TextAt(int32_t i) const { return InRange(i) ? m_pItems[i] + m_nHeaderSize : nullptr; }
-  int32_t LengthAt(int32_t i) const { return InRange(i) ? ItemLength(m_pItems[i]) : 0; }
+  char* ItemAt(int32_t i) const { return InRange(i) ? At(i) : nullptr; }
+  char* TextAt(int32_t i) const { return InRange(i) ? At(i) + m_nHeaderSize : nullptr; }
+  int32_t LengthAt(int32_t i) const { return InRange(i) ? ItemLength(At(i)) : 0; }
   char* TextAndLengthAt(int32_t i, int32_t* length) const;
   // The caller guarantees 0 <= i < count.
-  char* UncheckedText(int32_t i) const { return m_pItems[i] + m_nHeaderSize; }
-  int32_t UncheckedLength(int32_t i) const { return ItemLength(m_pItems[i]); }
+  char* UncheckedText(int32_t i) const { return At(i) + m_nHeaderSize; }
+  int32_t UncheckedLength(int32_t i) const { return ItemLength(At(i)); }
 
   int32_t GetHeaderInt(int32_t i) const { return GetHeaderIntAt(i, 0); }
   int32_t GetHeaderIntAt(int32_t i, int32_t col) const;
@@ -278,6 +278,12 @@ class CTextList {
   // Moves an equal text among the first limit items to index 0 and returns 0; 1 when absent.
   int32_t MruPromote(const char* text);
 
+  // With keep set, inserts and removals leave the array's free slots where they edited, so that a
+  // walk that inserts or removes items as it goes moves each item about once instead of moving
+  // the whole tail every time (the engine's line list). While such a gap is open m_pItems is not
+  // in index order: a list that a control binds must not keep one. Clearing keep closes the gap.
+  void KeepEditGap(bool keep);
+
   // Plain fields with stable addresses: list controls bind to the count and the item array.
   int32_t m_nCount;
   int32_t m_nCapacity;
@@ -288,6 +294,17 @@ class CTextList {
   char** m_pItems;
 
  private:
+  // Items are in slots [0, gap) and, behind the free slots, [gap + free, capacity); without a gap
+  // (m_nGap -1) the free slots follow the last item.
+  int32_t Slot(int32_t i) const {
+    return m_nGap < 0 || i < m_nGap ? i : i + (m_nCapacity - m_nCount);
+  }
+  char*& At(int32_t i) const { return m_pItems[Slot(i)]; }
+  void MoveGap(int32_t index);
+  void CloseGap();
+  int32_t m_nGap = -1;
+  bool m_bKeepGap = false;
+
   bool InRange(int32_t i) const {
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(m_nCount);
   }
