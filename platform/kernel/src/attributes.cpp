@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "copyfile.h"
 #include "io.h"
 #include "pathmap.h"
 #include "platform/kernel/errors.h"
@@ -176,20 +177,7 @@ BOOL CopyForMove(const std::string& from, const std::string& to, bool replace) {
     close(in);
     return FailWith(e == EEXIST ? ERROR_ALREADY_EXISTS : PathError(to, e));
   }
-  char buffer[65536];
-  int e = 0;
-  for (;;) {
-    const ssize_t n = read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      e = errno;
-      break;
-    }
-    if (n == 0) break;
-    size_t written;
-    e = WriteAll(out, buffer, static_cast<size_t>(n), &written);
-    if (e != 0) break;
-  }
+  int e = CopyDescriptorContents(in, out);
   if (e == 0 && fsync(out) != 0) e = errno;
   if (close(out) != 0 && e == 0) e = errno;
   close(in);

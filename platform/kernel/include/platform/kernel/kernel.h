@@ -7,3 +7,4 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/stream.h"
+#include "platform/kernel/tempfiles.h"

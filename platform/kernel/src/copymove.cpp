@@ -1,0 +1,95 @@
+// CopyFile over program paths, and the byte copy that a move across file systems shares.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "copyfile.h"
+#include "io.h"
+#include "pathmap.h"
+#include "platform/kernel/errors.h"
+#include "platform/kernel/file.h"
+
+int CopyDescriptorContents(int in, int out) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    size_t written;
+    if (int e = WriteAll(out, buffer, static_cast<size_t>(n), &written)) return e;
+  }
+}
+
+namespace {
+
+BOOL FailWith(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+
+BOOL CopyNative(DWORD fromError, const std::string& from, DWORD toError, const std::string& to,
+                BOOL failIfExists) {
+  if (fromError) return FailWith(fromError);
+  if (toError) return FailWith(toError);
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return FailWith(PathError(from, errno));
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    return FailWith(ERROR_ACCESS_DENIED);
+  }
+  struct stat existing;
+  if (stat(to.c_str(), &existing) == 0) {
+    DWORD refusal = ERROR_SUCCESS;
+    if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
+      refusal = failIfExists ? ERROR_FILE_EXISTS : ERROR_SHARING_VIOLATION;  // never onto itself
+    } else if (!failIfExists && (S_ISDIR(existing.st_mode) || IsReadOnlyMode(existing.st_mode))) {
+      refusal = ERROR_ACCESS_DENIED;
+    }
+    if (refusal != ERROR_SUCCESS) {
+      close(in);
+      return FailWith(refusal);
+    }
+  }
+  const int out =
+      open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), 0600);
+  if (out < 0) {
+    const int e = errno;
+    close(in);
+    return FailWith(e == EEXIST ? ERROR_FILE_EXISTS : PathError(to, e));
+  }
+  int e = CopyDescriptorContents(in, out);
+  if (e == 0) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    futimens(out, times);
+    if (fchmod(out, st.st_mode & 07777) != 0) e = errno;
+  }
+  if (close(out) != 0 && e == 0 && errno != EINTR) e = errno;
+  close(in);
+  if (e != 0) {
+    unlink(to.c_str());
+    return FailWith(ErrorFromErrno(e));
+  }
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists) {
+  std::string from, to;
+  const DWORD fromError = NativePathA(existingName, &from);
+  const DWORD toError = NativePathA(newName, &to);
+  return CopyNative(fromError, from, toError, to, failIfExists);
+}
+
+BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
+  std::string from, to;
+  const DWORD fromError = NativePathW(existingName, &from);
+  const DWORD toError = NativePathW(newName, &to);
+  return CopyNative(fromError, from, toError, to, failIfExists);
+}
