@@ -9,4 +9,5 @@
 #include "system/pathcompare.h"
 #include "system/paths.h"
 #include "system/registry.h"
+#include "system/safefile.h"
 #include "system/truecase.h"
