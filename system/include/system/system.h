@@ -10,4 +10,5 @@
 #include "system/paths.h"
 #include "system/registry.h"
 #include "system/safefile.h"
+#include "system/treewalk.h"
 #include "system/truecase.h"
