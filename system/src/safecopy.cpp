@@ -138,6 +138,19 @@ bool WithRemedies(uint32_t flags, const Ch* attributesOf, const Ch* target, Atte
   }
 }
 
+// True when path names the file that is open as `open`, through any name or link.
+template <typename Ch>
+bool SameFile(HANDLE open, const Ch* path) {
+  HANDLE other = OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a, b;
+  const bool same = GetFileInformationByHandle(open, &a) && GetFileInformationByHandle(other, &b) &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                    a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(other);
+  return same;
+}
+
 // Copies the open source into the open file out; 1 done, 0 cancelled, -4 or -5.
 int32_t CopyBlocks(HANDLE in, HANDLE out, Counter* counter, const volatile BYTE* cancel,
                    uint64_t* written) {
@@ -216,6 +229,13 @@ int32_t CopyMoveT(uint32_t flags, const Ch* source, const Ch* target, void* prog
   HANDLE in = OpenFile(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   if (in == INVALID_HANDLE_VALUE) return finish(FCM_SOURCE_MISSING);
   const bool viaTemp = (flags & FCM_VIA_TEMP) != 0;
+  // Writing the source over itself would cut it to nothing before it is read (on Windows the
+  // source's share mode refuses such a target; here nothing would).
+  if (!viaTemp && SameFile(in, target)) {
+    CloseHandle(in);
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return finish(FCM_TARGET_REFUSED);
+  }
   const Text<Ch> temp = viaTemp ? CopyTempName(target) : Text<Ch>();
   const Ch* writePath = viaTemp ? temp.c_str() : target;
   HANDLE out = INVALID_HANDLE_VALUE;

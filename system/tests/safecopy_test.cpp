@@ -181,6 +181,25 @@ TEST_F(SafeCopy, ReadOnlyTargetIsReplacedOnlyWhenAsked) {
             FCM_DONE);
 }
 
+TEST_F(SafeCopy, CopyOntoItselfLosesNothing) {
+  Write("self.bin", Bytes(5000));
+  ASSERT_EQ(link(Native("self.bin").c_str(), Native("hard.bin").c_str()), 0);
+  ASSERT_EQ(symlink(Native("self.bin").c_str(), Native("soft.bin").c_str()), 0);
+  for (const char* target : {"self.bin", "SELF.BIN", "hard.bin", "soft.bin"}) {
+    const int32_t result = FileCopyMove(0, "self.bin", target, nullptr, nullptr, nullptr);
+    if (std::string(target) == "SELF.BIN") {
+      EXPECT_EQ(result, FCM_DONE);  // another name on this file system
+    } else {
+      EXPECT_EQ(result, FCM_TARGET_REFUSED) << target;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << target;
+    }
+    EXPECT_EQ(Read("self.bin"), Bytes(5000)) << target;
+  }
+  EXPECT_EQ(FileCopyMove(FCM_VIA_TEMP, "self.bin", "self.bin", nullptr, nullptr, nullptr),
+            FCM_DONE);
+  EXPECT_EQ(Read("self.bin"), Bytes(5000));
+}
+
 TEST_F(SafeCopy, PipeDeliveringSmallPiecesIsCopiedWhole) {
   ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
   // Held open for writing first, so the copy cannot meet an end before the data.
@@ -263,6 +282,16 @@ TEST_F(SafeCopy, MoveCopiesAndDeletesAcrossFileSystems) {
   struct stat st;
   EXPECT_EQ(stat(other.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 9000);
+  // A read-only source is copied but stays, unless FCM_MOVE_FORCED lets it go too.
+  Write("ro.bin", "ro");
+  ASSERT_EQ(chmod(Native("ro.bin").c_str(), 0444), 0);
+  EXPECT_EQ(FileCopyMove(FCM_MOVE, "ro.bin", other.c_str(), nullptr, nullptr, nullptr),
+            FCM_SOURCE_STAYED);
+  EXPECT_TRUE(Exists("ro.bin"));
+  EXPECT_EQ(
+      FileCopyMove(FCM_MOVE | FCM_MOVE_FORCED, "ro.bin", other.c_str(), nullptr, nullptr, nullptr),
+      FCM_DONE);
+  EXPECT_FALSE(Exists("ro.bin"));
   unlink(other.c_str());
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "copyfile.h"
+#include "fileobject.h"
+#include "filetimes.h"
 #include "io.h"
 #include "pathmap.h"
 #include "platform/kernel/errors.h"
@@ -92,4 +94,32 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
   const DWORD fromError = NativePathW(existingName, &from);
   const DWORD toError = NativePathW(newName, &to);
   return CopyNative(fromError, from, toError, to, failIfExists);
+}
+
+BOOL GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION information) {
+  auto file = FindFile(handle);
+  if (!file) return FALSE;
+  if (information == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
+  struct stat st;
+  if (fstat(file->fd, &st) != 0) {
+    SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  BY_HANDLE_FILE_INFORMATION& info = *information;
+  info = BY_HANDLE_FILE_INFORMATION{};
+  info.dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (IsReadOnlyMode(st.st_mode)) info.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+  EntryTimes(file->fd, "", AT_EMPTY_PATH, st, &info.ftCreationTime, &info.ftLastAccessTime,
+             &info.ftLastWriteTime);
+  const ULONGLONG size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
+  info.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  info.nFileSizeLow = static_cast<DWORD>(size);
+  // The device number folded into 32 bits; together with the inode it names the file.
+  info.dwVolumeSerialNumber =
+      static_cast<DWORD>(st.st_dev ^ (static_cast<ULONGLONG>(st.st_dev) >> 32));
+  info.nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+  info.nFileIndexHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.st_ino) >> 32);
+  info.nFileIndexLow = static_cast<DWORD>(st.st_ino);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
 }

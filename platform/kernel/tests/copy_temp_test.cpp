@@ -183,3 +183,30 @@ TEST_F(CopyTempTest, MoveToAnotherFileSystemFailsWithNotSameDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CopyTempTest, FileInformationTellsTheSameFileApart) {
+  WriteNative("a", "12345");
+  WriteNative("b", "12345");
+  ASSERT_EQ(link(Native("a").c_str(), Native("hard").c_str()), 0);
+  auto info = [](const char* name, BY_HANDLE_FILE_INFORMATION* out) {
+    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const BOOL ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, out);
+    CloseHandle(h);
+    return ok;
+  };
+  BY_HANDLE_FILE_INFORMATION a, b, hard;
+  ASSERT_TRUE(info("a", &a));
+  ASSERT_TRUE(info("b", &b));
+  ASSERT_TRUE(info("hard", &hard));
+  EXPECT_EQ(a.nFileSizeLow, 5u);
+  EXPECT_EQ(a.nNumberOfLinks, 2u);
+  EXPECT_EQ(a.dwVolumeSerialNumber, hard.dwVolumeSerialNumber);
+  EXPECT_EQ(a.nFileIndexLow, hard.nFileIndexLow);
+  EXPECT_NE(a.nFileIndexLow, b.nFileIndexLow);
+  EXPECT_FALSE(GetFileInformationByHandle(nullptr, &a));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+}  // namespace

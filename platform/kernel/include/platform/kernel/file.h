@@ -148,3 +148,21 @@ BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags);
 // ERROR_ACCESS_DENIED. A failed copy leaves no target behind.
 BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists);
 BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists);
+
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
+
+// What an open file is: two handles name the same file (a hard link or a symbolic link
+// included) when their volume serial numbers and file indexes are equal.
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
