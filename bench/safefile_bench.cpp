@@ -61,13 +61,18 @@ class BenchData {
   bool ok_ = false;
 };
 
-void Copy(benchmark::State& state, uint32_t flags) {
+// The data, or null with the benchmark marked failed.
+const BenchData* Ready(benchmark::State& state) {
   const BenchData& data = BenchData::Get();
-  if (!data.Ok()) {
-    state.SkipWithError("could not make the files");
-    return;
-  }
-  const std::string source = data.Path("big.bin"), target = data.Path("copy.bin");
+  if (data.Ok()) return &data;
+  state.SkipWithError("could not make the files and the tree");
+  return nullptr;
+}
+
+void Copy(benchmark::State& state, uint32_t flags) {
+  const BenchData* data = Ready(state);
+  if (data == nullptr) return;
+  const std::string source = data->Path("big.bin"), target = data->Path("copy.bin");
   for (auto _ : state) {
     if (FileCopyMove(flags, source.c_str(), target.c_str(), nullptr, nullptr, nullptr) !=
         FCM_DONE) {
@@ -89,24 +94,18 @@ void BM_CopyViaTemporary(benchmark::State& state) {
 BENCHMARK(BM_CopyViaTemporary)->Unit(benchmark::kMillisecond);
 
 void BM_FilesEqual(benchmark::State& state) {
-  const BenchData& data = BenchData::Get();
-  if (!data.Ok()) {
-    state.SkipWithError("could not make the files");
-    return;
-  }
-  const std::string a = data.Path("big.bin"), b = data.Path("big2.bin");
+  const BenchData* data = Ready(state);
+  if (data == nullptr) return;
+  const std::string a = data->Path("big.bin"), b = data->Path("big2.bin");
   for (auto _ : state) benchmark::DoNotOptimize(FilesEqual(a.c_str(), b.c_str()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * kFileBytes));
 }
 BENCHMARK(BM_FilesEqual)->Unit(benchmark::kMillisecond);
 
 void BM_TreeScan(benchmark::State& state) {
-  const BenchData& data = BenchData::Get();
-  if (!data.Ok()) {
-    state.SkipWithError("could not make the tree");
-    return;
-  }
-  const std::string tree = data.Path("tree");
+  const BenchData* data = Ready(state);
+  if (data == nullptr) return;
+  const std::string tree = data->Path("tree");
   for (auto _ : state) {
     TreeWalkContext context{};
     context.includeList = "*.cpp;*.h";
@@ -120,12 +119,9 @@ void BM_TreeScan(benchmark::State& state) {
 BENCHMARK(BM_TreeScan)->Unit(benchmark::kMillisecond);
 
 void BM_TreeCopy(benchmark::State& state) {
-  const BenchData& data = BenchData::Get();
-  if (!data.Ok()) {
-    state.SkipWithError("could not make the tree");
-    return;
-  }
-  const std::string tree = data.Path("tree"), target = data.Path("treecopy");
+  const BenchData* data = Ready(state);
+  if (data == nullptr) return;
+  const std::string tree = data->Path("tree"), target = data->Path("treecopy");
   for (auto _ : state) {
     TreeWalkContext context{};
     context.includeList = "*.cpp";

@@ -7,23 +7,14 @@
 
 #include "platform/kernel/kernel.h"
 #include "system/fileutil.h"
+#include "system/treewalk.h"
 #include "textlib/casecmp.h"
 #include "textlib/pattern.h"
 
 namespace system_detail {
 
 template <typename Ch>
-struct FindDataOf;
-template <>
-struct FindDataOf<char> {
-  using Type = WIN32_FIND_DATAA;
-};
-template <>
-struct FindDataOf<WCHAR> {
-  using Type = WIN32_FIND_DATAW;
-};
-template <typename Ch>
-using FindData = typename FindDataOf<Ch>::Type;
+using FindData = typename TreeFindDataOf<Ch>::Type;
 
 inline HANDLE OpenFile(const char* path, DWORD access, DWORD share, DWORD disposition) {
   return CreateFileA(path, access, share, nullptr, disposition, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

@@ -163,13 +163,9 @@ BOOL DeleteFileOf(DWORD mapError, const std::string& native) {
 
 // Copies a regular file for a move across file systems; the copy keeps the permission bits.
 BOOL CopyForMove(const std::string& from, const std::string& to, bool replace) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return FailWith(PathError(from, errno));
   struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
-    return FailWith(ERROR_ACCESS_DENIED);
-  }
+  const int in = OpenCopySource(from, &st);
+  if (in < 0) return FALSE;
   const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL),
                        st.st_mode & 07777);
   if (out < 0) {

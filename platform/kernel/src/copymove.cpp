@@ -14,6 +14,20 @@
 #include "platform/kernel/errors.h"
 #include "platform/kernel/file.h"
 
+int OpenCopySource(const std::string& from, struct stat* st) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    SetLastError(PathError(from, errno));
+    return -1;
+  }
+  if (fstat(in, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(in);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  return in;
+}
+
 int CopyDescriptorContents(int in, int out) {
   char buffer[65536];
   for (;;) {
@@ -37,13 +51,9 @@ BOOL CopyNative(DWORD fromError, const std::string& from, DWORD toError, const s
                 BOOL failIfExists) {
   if (fromError) return FailWith(fromError);
   if (toError) return FailWith(toError);
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return FailWith(PathError(from, errno));
   struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
-    return FailWith(ERROR_ACCESS_DENIED);
-  }
+  const int in = OpenCopySource(from, &st);
+  if (in < 0) return FALSE;
   struct stat existing;
   if (stat(to.c_str(), &existing) == 0) {
     DWORD refusal = ERROR_SUCCESS;
