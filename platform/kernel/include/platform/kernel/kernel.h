@@ -9,3 +9,4 @@
 #include "platform/kernel/stream.h"
 #include "platform/kernel/workers.h"
 #include "platform/kernel/timezone.h"
+#include "platform/kernel/tempfiles.h"
