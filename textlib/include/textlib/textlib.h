@@ -8,6 +8,7 @@
 #include "textlib/charclass.h"
 #include "textlib/columns.h"
 #include "textlib/escape.h"
+#include "textlib/eval.h"
 #include "textlib/format_buffer.h"
 #include "textlib/format_convert.h"
 #include "textlib/format_engine.h"
