@@ -18,6 +18,7 @@
 #include "textlib/numlit.h"
 #include "textlib/pattern.h"
 #include "textlib/printf.h"
+#include "textlib/sizetext.h"
 #include "textlib/strcopy.h"
 #include "textlib/strfind.h"
 #include "textlib/strwild.h"
