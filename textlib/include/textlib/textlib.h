@@ -26,3 +26,4 @@
 #include "textlib/token.h"
 #include "textlib/trim.h"
 #include "textlib/utf.h"
+#include "textlib/wordlist.h"
