@@ -15,6 +15,7 @@
 #include "textlib/inttext.h"
 #include "textlib/membuf.h"
 #include "textlib/natcmp.h"
+#include "textlib/numberlist.h"
 #include "textlib/numlit.h"
 #include "textlib/pattern.h"
 #include "textlib/printf.h"
