@@ -12,6 +12,7 @@
 #include "textlib/format_buffer.h"
 #include "textlib/format_convert.h"
 #include "textlib/format_engine.h"
+#include "textlib/hextext.h"
 #include "textlib/inttext.h"
 #include "textlib/membuf.h"
 #include "textlib/natcmp.h"
