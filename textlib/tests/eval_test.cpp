@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include "text_buffers.h"
 
@@ -20,36 +21,42 @@ using textlib_test::Widen;
 
 constexpr int kAll = -1;  // the whole text is consumed
 
-struct IntCase {
+// A text with the value and status it gives and the characters it consumes.
+template <class V>
+struct Case {
   const char* text;
-  int64_t value;
+  V value;
   int status;    // 0 or 1
   int consumed;  // kAll for the whole text
 };
+using IntCase = Case<int64_t>;
+using FloatCase = Case<double>;
 
-template <class T, class Fa, class Fw>
-void RunIntCases(const IntCase* cases, size_t count, Fa evalA, Fw evalW) {
+// Runs the cases through the 8-bit and the 16-bit evaluator of value type T, each with the status
+// word given on entry; a success gives that word back (1 for 0).
+template <class T, class V, class Fa, class Fw>
+void RunCases(const Case<V>* cases, size_t count, Fa evalA, Fw evalW, int32_t entry = 1) {
+  const int32_t okStatus = entry == 0 ? 1 : entry;
   for (size_t i = 0; i < count; ++i) {
-    const IntCase& c = cases[i];
+    const Case<V>& c = cases[i];
     const int len = static_cast<int>(std::strlen(c.text));
     const int consumed = c.consumed == kAll ? len : c.consumed;
     ExactText<char> a(c.text, true);
-    T value = 77;
-    int32_t status = 0;
-    EXPECT_EQ(evalA(a.get(), &value, &status, EVAL_LEVEL_TOP, nullptr, nullptr), consumed)
-        << c.text;
-    EXPECT_EQ(status, c.status) << c.text;
-    if (c.status) {
-      EXPECT_EQ(value, static_cast<T>(c.value)) << c.text;
-    }
     const std::u16string w = Widen(c.text);
-    value = 77;
-    status = 0;
-    EXPECT_EQ(evalW(w.c_str(), &value, &status, EVAL_LEVEL_TOP, nullptr, nullptr), consumed)
-        << c.text << " (16-bit)";
-    EXPECT_EQ(status, c.status) << c.text << " (16-bit)";
-    if (c.status) {
-      EXPECT_EQ(value, static_cast<T>(c.value)) << c.text << " (16-bit)";
+    for (int wide = 0; wide < 2; ++wide) {
+      T value = 77;
+      int32_t status = entry;
+      const int n = wide ? evalW(w.c_str(), &value, &status, EVAL_LEVEL_TOP, nullptr, nullptr)
+                         : evalA(a.get(), &value, &status, EVAL_LEVEL_TOP, nullptr, nullptr);
+      const char* form = wide ? " (16-bit)" : "";
+      EXPECT_EQ(n, consumed) << c.text << form;
+      EXPECT_EQ(status, c.status ? okStatus : 0) << c.text << form;
+      if (!c.status) continue;
+      if constexpr (std::is_floating_point_v<T>) {
+        EXPECT_NEAR(value, c.value, 1e-12) << c.text << form;
+      } else {
+        EXPECT_EQ(value, static_cast<T>(c.value)) << c.text << form;
+      }
     }
   }
 }
@@ -117,11 +124,11 @@ const IntCase kIntCases[] = {
 };
 
 TEST(EvalInt, Table) {
-  RunIntCases<int32_t>(kIntCases, std::size(kIntCases), EvalIntExprA, EvalIntExprW);
+  RunCases<int32_t>(kIntCases, std::size(kIntCases), EvalIntExprA, EvalIntExprW);
 }
 
 TEST(EvalInt64, Table) {
-  RunIntCases<int64_t>(kIntCases, std::size(kIntCases), EvalInt64ExprA, EvalInt64ExprW);
+  RunCases<int64_t>(kIntCases, std::size(kIntCases), EvalInt64ExprA, EvalInt64ExprW);
 }
 
 TEST(EvalInt, WrapsWhereTheProcessorWouldTrap) {
@@ -136,7 +143,7 @@ TEST(EvalInt, WrapsWhereTheProcessorWouldTrap) {
       {"-(-2147483648)", INT32_MIN, 1, kAll},
       {"4294967296", 0, 1, kAll},  // the reader wraps too
   };
-  RunIntCases<int32_t>(cases32, std::size(cases32), EvalIntExprA, EvalIntExprW);
+  RunCases<int32_t>(cases32, std::size(cases32), EvalIntExprA, EvalIntExprW);
   const IntCase cases64[] = {
       {"-9223372036854775807-1", INT64_MIN, 1, kAll},
       {"(-9223372036854775807-1)/-1", INT64_MIN, 1, kAll},
@@ -149,7 +156,7 @@ TEST(EvalInt, WrapsWhereTheProcessorWouldTrap) {
       {"-5 >> 100", -1, 1, kAll},
       {"5 >> 64", 0, 1, kAll},
   };
-  RunIntCases<int64_t>(cases64, std::size(cases64), EvalInt64ExprA, EvalInt64ExprW);
+  RunCases<int64_t>(cases64, std::size(cases64), EvalInt64ExprA, EvalInt64ExprW);
 }
 
 TEST(EvalInt, DivisionByZeroAllowed) {
@@ -236,42 +243,6 @@ TEST(Eval, NestingLimit) {
   EXPECT_EQ(status, 0);
 }
 
-struct FloatCase {
-  const char* text;
-  double value;
-  int status;
-  int consumed;
-};
-
-void RunFloatCases(const FloatCase* cases, size_t count, int32_t initialStatus) {
-  for (size_t i = 0; i < count; ++i) {
-    const FloatCase& c = cases[i];
-    const int len = static_cast<int>(std::strlen(c.text));
-    const int consumed = c.consumed == kAll ? len : c.consumed;
-    const int32_t okStatus = initialStatus == 0 ? 1 : initialStatus;
-    ExactText<char> a(c.text, true);
-    double value = 77;
-    int32_t status = initialStatus;
-    EXPECT_EQ(EvalFloatExprA(a.get(), &value, &status, EVAL_LEVEL_TOP, nullptr, nullptr),
-              consumed)
-        << c.text;
-    EXPECT_EQ(status, c.status ? okStatus : 0) << c.text;
-    if (c.status) {
-      EXPECT_NEAR(value, c.value, 1e-12) << c.text;
-    }
-    const std::u16string w = Widen(c.text);
-    value = 77;
-    status = initialStatus;
-    EXPECT_EQ(EvalFloatExprW(w.c_str(), &value, &status, EVAL_LEVEL_TOP, nullptr, nullptr),
-              consumed)
-        << c.text << " (16-bit)";
-    EXPECT_EQ(status, c.status ? okStatus : 0) << c.text << " (16-bit)";
-    if (c.status) {
-      EXPECT_NEAR(value, c.value, 1e-12) << c.text << " (16-bit)";
-    }
-  }
-}
-
 TEST(EvalFloat, Table) {
   const double pi = 3.141592653589793;
   const FloatCase cases[] = {
@@ -327,7 +298,7 @@ TEST(EvalFloat, Table) {
       {"\xC4", 0, 0, 0},
       {"5.", 0, 0, 1},
   };
-  RunFloatCases(cases, std::size(cases), 1);
+  RunCases<double>(cases, std::size(cases), EvalFloatExprA, EvalFloatExprW);
 }
 
 TEST(EvalFloat, DomainErrorsAllowed) {
@@ -337,7 +308,8 @@ TEST(EvalFloat, DomainErrorsAllowed) {
       {"ROOT0 27", 27, 1, kAll},   {"ROOT3 -8", 0, 1, kAll}, {"1/0", 1, 1, kAll},
       {"7.5%0", 0.5, 1, kAll},
   };
-  RunFloatCases(cases, std::size(cases), EVAL_ALLOW_DIV_ZERO);
+  RunCases<double>(cases, std::size(cases), EvalFloatExprA, EvalFloatExprW,
+                   EVAL_ALLOW_DIV_ZERO);
 }
 
 // Resolves the name x to 41 (and y, in the 64-bit evaluator, to 2^40).
