@@ -346,7 +346,7 @@ TEST_F(FrozenClock, AWaitForAThreadEndsWhenItsDeadlinePasses) {
   ASSERT_NE(thread, nullptr);
   std::atomic<DWORD> result{WAIT_FAILED};
   std::thread watcher([&] { result = WaitForSingleObject(thread, 1000); });
-  ASSERT_TRUE(WaitersReach(1));
+  ASSERT_TRUE(WaitersReach(2));  // the thread at its gate and the watcher
   AdvanceClockForTesting(1000);
   watcher.join();
   EXPECT_EQ(result, WAIT_TIMEOUT);

@@ -15,7 +15,10 @@ class CriticalSectionOwner {
  public:
   operator HANDLE() const { return reinterpret_cast<HANDLE>(value_.load()); }
   explicit operator ULONG_PTR() const { return value_.load(); }
-  void Set(ULONG_PTR threadId) { value_.store(threadId); }
+  ULONG_PTR Load(std::memory_order order) const { return value_.load(order); }
+  void Set(ULONG_PTR threadId, std::memory_order order = std::memory_order_seq_cst) {
+    value_.store(threadId, order);
+  }
 
  private:
   std::atomic<ULONG_PTR> value_{0};
