@@ -86,6 +86,7 @@ ModuleEntry* FindModuleEntry(ModuleTable& t, HMODULE module) {
   if (module == nullptr) module = kProgramModule;
   for (auto& m : t.modules)
     if (m->handle == module) return m.get();
+  SetLastError(ERROR_INVALID_HANDLE);
   return nullptr;
 }
 
@@ -113,10 +114,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
   ModuleTable& t = Modules();
   std::lock_guard<std::mutex> guard(t.lock);
   ModuleEntry* m = FindModuleEntry(t, module);
-  if (m == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  if (m == nullptr) return nullptr;
   if (procName != nullptr && !IS_INTRESOURCE(procName)) {
     for (const auto& [name, address] : m->exports)
       if (name == procName) return address;
@@ -128,11 +126,13 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
 BOOL FreeLibrary(HMODULE module) {
   ModuleTable& t = Modules();
   std::lock_guard<std::mutex> guard(t.lock);
-  ModuleEntry* m = module == nullptr ? nullptr : FindModuleEntry(t, module);
-  if (m == nullptr) {
+  // NULL is no module here: the program's own module is never loaded or freed.
+  if (module == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  ModuleEntry* m = FindModuleEntry(t, module);
+  if (m == nullptr) return FALSE;
   if (m->loadCount > 0) --m->loadCount;
   return TRUE;
 }

@@ -45,7 +45,8 @@ ModuleTable& Modules();
 // The program's own module: GetModuleHandleA(NULL).
 HMODULE ProgramModule();
 
-// The entry of a module handle (NULL: the program's), or null; the table's lock is held.
+// The entry of a module handle (NULL: the program's), or null with ERROR_INVALID_HANDLE; the
+// table's lock is held.
 ModuleEntry* FindModuleEntry(ModuleTable& table, HMODULE module);
 
 // The upper-case form the table compares strings in.

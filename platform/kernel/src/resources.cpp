@@ -29,14 +29,11 @@ ResourceKey KeyOf(LPCWSTR value) {
   return KeyOf(narrow.c_str());
 }
 
-HRSRC Find(HMODULE module, const ResourceKey& name, const ResourceKey& type) {
+HRSRC FindKeys(HMODULE module, const ResourceKey& name, const ResourceKey& type) {
   ModuleTable& t = Modules();
   std::lock_guard<std::mutex> guard(t.lock);
   ModuleEntry* m = FindModuleEntry(t, module);
-  if (m == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  if (m == nullptr) return nullptr;
   bool typeFound = false;
   for (ResourceEntry& r : m->resources) {
     if (!(r.type == type)) continue;
@@ -51,31 +48,27 @@ HRSRC Find(HMODULE module, const ResourceKey& name, const ResourceKey& type) {
 // ERROR_INVALID_HANDLE; the table's lock is held.
 const ResourceEntry* FindEntry(ModuleTable& t, HMODULE module, HRSRC resource) {
   ModuleEntry* m = FindModuleEntry(t, module);
-  if (m != nullptr) {
-    for (const ResourceEntry& r : m->resources)
-      if (reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(&r)) == resource) return &r;
-  }
+  if (m == nullptr) return nullptr;
+  for (const ResourceEntry& r : m->resources)
+    if (reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(&r)) == resource) return &r;
   SetLastError(ERROR_INVALID_HANDLE);
   return nullptr;
 }
 
+template <typename Text>
+HRSRC Find(HMODULE module, Text name, Text type) {
+  if (name == nullptr || type == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return FindKeys(module, KeyOf(name), KeyOf(type));
+}
+
 }  // namespace
 
-HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
-  if (name == nullptr || type == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  return Find(module, KeyOf(name), KeyOf(type));
-}
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) { return Find(module, name, type); }
 
-HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
-  if (name == nullptr || type == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  return Find(module, KeyOf(name), KeyOf(type));
-}
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) { return Find(module, name, type); }
 
 HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
   ModuleTable& t = Modules();
@@ -97,10 +90,7 @@ BOOL AddModuleResources(HMODULE module, const ModuleResource* resources, size_t 
   ModuleTable& t = Modules();
   std::lock_guard<std::mutex> guard(t.lock);
   ModuleEntry* m = FindModuleEntry(t, module);
-  if (m == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  if (m == nullptr) return FALSE;
   for (size_t i = 0; i < count; ++i)
     m->resources.push_back(ResourceEntry{KeyOf(resources[i].type), KeyOf(resources[i].name),
                                          resources[i].data, resources[i].size});

@@ -26,7 +26,7 @@ void EnterCriticalSection(LPCRITICAL_SECTION section) {
     return;
   }
   section->LockCount.fetch_add(1, kRelaxed);
-  section->LockSemaphore.lock();
+  section->LayerLock.lock();
   section->OwningThread.Set(self, kRelaxed);
   section->RecursionCount.store(1, kRelaxed);
 }
@@ -36,7 +36,7 @@ void LeaveCriticalSection(LPCRITICAL_SECTION section) {
   if (section->RecursionCount.fetch_sub(1, kRelaxed) > 1) return;
   section->OwningThread.Set(0, kRelaxed);
   section->LockCount.fetch_sub(1, kRelaxed);
-  section->LockSemaphore.unlock();
+  section->LayerLock.unlock();
 }
 
 // The section holds nothing that needs freeing.

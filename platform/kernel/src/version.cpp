@@ -54,8 +54,10 @@ bool IsDefaultVersion() {
   return g_major.load() == kMajor && g_minor.load() == kMinor && g_build.load() == kBuild;
 }
 
-template <typename Info, typename InfoEx, typename Char>
-BOOL FillVersion(Info* info, const Char* servicePack) {
+template <typename Char>
+BOOL FillVersion(OsVersionInfoOf<Char>* info, const Char* servicePack) {
+  using Info = OsVersionInfoOf<Char>;
+  using InfoEx = OsVersionInfoExOf<Char>;
   if (info == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -75,7 +77,7 @@ BOOL FillVersion(Info* info, const Char* servicePack) {
   if (sp1)
     for (size_t i = 0; servicePack[i] != 0; ++i) info->szCSDVersion[i] = servicePack[i];
   if (size == sizeof(InfoEx)) {
-    auto* ex = reinterpret_cast<InfoEx*>(info);
+    auto* ex = static_cast<InfoEx*>(info);
     ex->wServicePackMajor = sp1 ? 1 : 0;
     ex->wSuiteMask = VER_SUITE_SINGLEUSERTS;
     ex->wProductType = VER_NT_WORKSTATION;
@@ -86,11 +88,11 @@ BOOL FillVersion(Info* info, const Char* servicePack) {
 }  // namespace
 
 BOOL GetVersionExA(LPOSVERSIONINFOA info) {
-  return FillVersion<OSVERSIONINFOA, OSVERSIONINFOEXA>(info, "Service Pack 1");
+  return FillVersion(info, "Service Pack 1");
 }
 
 BOOL GetVersionExW(LPOSVERSIONINFOW info) {
-  return FillVersion<OSVERSIONINFOW, OSVERSIONINFOEXW>(info, u"Service Pack 1");
+  return FillVersion(info, u"Service Pack 1");
 }
 
 const void* KernelVersionResource(DWORD* size) {

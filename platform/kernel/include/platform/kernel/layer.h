@@ -18,7 +18,10 @@ using ThreadExitHook = void (*)(DWORD threadId);
 void AddThreadExitHook(ThreadExitHook hook);
 
 // --- Waiting for a deadline on the tick clock ----------------------------------------------
-// A deadline is a value of GetTickCount64; kNoClockDeadline never comes.
+// For waits the program asks for (its time-outs, the window manager's timers). The layer's own
+// safety bounds (how long it waits for a display or a dead thread) run on real time instead,
+// so a test that freezes the clock cannot stall them. A deadline is a value of GetTickCount64;
+// kNoClockDeadline never comes.
 constexpr ULONGLONG kNoClockDeadline = ~0ull;
 
 // The clock now plus ms, or kNoClockDeadline for INFINITE.

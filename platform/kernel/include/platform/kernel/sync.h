@@ -37,7 +37,7 @@ struct CRITICAL_SECTION {
   std::atomic<LONG> RecursionCount{0};
   CriticalSectionOwner OwningThread;
   ULONG_PTR SpinCount = 0;
-  std::mutex LockSemaphore;  // the layer's lock; taken once by the owner, whatever the recursion
+  std::mutex LayerLock;  // the lock itself, taken once by the owner whatever its recursion
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 
@@ -63,18 +63,21 @@ inline LONG InterlockedExchange(LONG volatile* target, LONG value) {
 inline LONG InterlockedExchangeAdd(LONG volatile* addend, LONG value) {
   return __atomic_fetch_add(addend, value, __ATOMIC_SEQ_CST);
 }
-inline LONG InterlockedCompareExchange(LONG volatile* destination, LONG exchange,
-                                       LONG comparand) {
+// The value before; exchange is stored only when it equalled comparand.
+template <typename T>
+inline T InterlockedCompareExchangeOf(T volatile* destination, T exchange, T comparand) {
   __atomic_compare_exchange_n(destination, &comparand, exchange, false, __ATOMIC_SEQ_CST,
                               __ATOMIC_SEQ_CST);
   return comparand;
+}
+inline LONG InterlockedCompareExchange(LONG volatile* destination, LONG exchange,
+                                       LONG comparand) {
+  return InterlockedCompareExchangeOf(destination, exchange, comparand);
 }
 inline LPVOID InterlockedExchangePointer(LPVOID volatile* target, LPVOID value) {
   return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }
 inline LPVOID InterlockedCompareExchangePointer(LPVOID volatile* destination, LPVOID exchange,
                                                 LPVOID comparand) {
-  __atomic_compare_exchange_n(destination, &comparand, exchange, false, __ATOMIC_SEQ_CST,
-                              __ATOMIC_SEQ_CST);
-  return comparand;
+  return InterlockedCompareExchangeOf(destination, exchange, comparand);
 }

@@ -9,53 +9,33 @@
 #define VER_NT_WORKSTATION 1u
 #define VER_SUITE_SINGLEUSERTS 0x00000100u
 
-struct OSVERSIONINFOA {
+// The narrow and wide forms differ only in the service-pack text; the EX forms add their fields
+// after the plain ones, so an EX structure passes where the plain one is asked for.
+template <typename Char>
+struct OsVersionInfoOf {
   DWORD dwOSVersionInfoSize;
   DWORD dwMajorVersion;
   DWORD dwMinorVersion;
   DWORD dwBuildNumber;
   DWORD dwPlatformId;
-  CHAR szCSDVersion[128];
+  Char szCSDVersion[128];
 };
+
+template <typename Char>
+struct OsVersionInfoExOf : OsVersionInfoOf<Char> {
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+};
+
+using OSVERSIONINFOA = OsVersionInfoOf<CHAR>;
+using OSVERSIONINFOW = OsVersionInfoOf<WCHAR>;
+using OSVERSIONINFOEXA = OsVersionInfoExOf<CHAR>;
+using OSVERSIONINFOEXW = OsVersionInfoExOf<WCHAR>;
 using LPOSVERSIONINFOA = OSVERSIONINFOA*;
-
-struct OSVERSIONINFOW {
-  DWORD dwOSVersionInfoSize;
-  DWORD dwMajorVersion;
-  DWORD dwMinorVersion;
-  DWORD dwBuildNumber;
-  DWORD dwPlatformId;
-  WCHAR szCSDVersion[128];
-};
 using LPOSVERSIONINFOW = OSVERSIONINFOW*;
-
-struct OSVERSIONINFOEXA {
-  DWORD dwOSVersionInfoSize;
-  DWORD dwMajorVersion;
-  DWORD dwMinorVersion;
-  DWORD dwBuildNumber;
-  DWORD dwPlatformId;
-  CHAR szCSDVersion[128];
-  WORD wServicePackMajor;
-  WORD wServicePackMinor;
-  WORD wSuiteMask;
-  BYTE wProductType;
-  BYTE wReserved;
-};
-
-struct OSVERSIONINFOEXW {
-  DWORD dwOSVersionInfoSize;
-  DWORD dwMajorVersion;
-  DWORD dwMinorVersion;
-  DWORD dwBuildNumber;
-  DWORD dwPlatformId;
-  WCHAR szCSDVersion[128];
-  WORD wServicePackMajor;
-  WORD wServicePackMinor;
-  WORD wSuiteMask;
-  BYTE wProductType;
-  BYTE wReserved;
-};
 
 // The size field must be that of the plain or the EX structure (the EX fields are filled only
 // for the EX size); any other size is ERROR_INSUFFICIENT_BUFFER.
