@@ -5,7 +5,6 @@
 
 #include "platform/base/base.h"
 
-using HMODULE = HANDLE;
 using PLARGE_INTEGER = LARGE_INTEGER*;
 
 struct SECURITY_ATTRIBUTES {
