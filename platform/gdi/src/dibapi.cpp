@@ -122,7 +122,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
   BYTE* out = static_cast<BYTE*>(bits);
   std::vector<uint32_t> row(static_cast<size_t>(w));
   for (int64_t s = start; s < start + count; ++s) {
-    const int sourceRow = static_cast<int>(f.topDown ? s : b->height - 1 - s);
+    const int sourceRow = static_cast<int>(b->height - 1 - s);
     const uint32_t* line = access.surface.Row(sourceRow);
     std::copy(line, line + w, row.begin());
     writer.Write(row.data(), 0, w, out + BandRow(f, s, start, count) * f.stride);
