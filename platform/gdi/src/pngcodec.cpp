@@ -32,6 +32,15 @@ bool DecodePng(const BYTE* data, size_t size, int* width, int* height, std::vect
     png_image_free(&image);
     return false;
   }
+  // Deflate packs at most 1032 bytes into one, and every row holds a filter byte and at least
+  // one bit per pixel: a header claiming more than the data can hold is refused before the
+  // pixels are allocated.
+  const uint64_t leastRaw = uint64_t{image.height} * (1 + (uint64_t{image.width} + 7) / 8);
+  if (leastRaw > uint64_t{size} * 1032) {
+    png_image_free(&image);
+    SetLastError(ERROR_INVALID_DATA);
+    return false;
+  }
   image.format = PNG_FORMAT_BGRA;
   pixels->assign(static_cast<size_t>(image.width) * image.height, 0);
   if (!png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr)) {
