@@ -148,57 +148,46 @@ BOOL DeleteDC(HDC dc) {
   return TRUE;
 }
 
+namespace {
+
+// One attribute of a DC: set (recorded, returning the old value) and read.
+template <class T>
+T SetAttribute(HDC dc, const char* name, T DcObject::*member, T value, T failure) {
+  GdiCall call;
+  DcObject* d = FindGdi<DcObject>(dc);
+  if (!d) return failure;
+  if (call.outermost()) d->Record(name, POINT{0, 0}, RECT{0, 0, 0, 0}, static_cast<DWORD>(value));
+  const T old = d->*member;
+  d->*member = value;
+  return old;
+}
+
+template <class T>
+T GetAttribute(HDC dc, T DcObject::*member, T failure) {
+  GdiCall call;
+  DcObject* d = FindGdi<DcObject>(dc);
+  return d ? d->*member : failure;
+}
+
+}  // namespace
+
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-  GdiCall call;
-  DcObject* d = FindGdi<DcObject>(dc);
-  if (!d) return CLR_INVALID;
-  if (call.outermost()) d->Record("SetTextColor", POINT{0, 0}, RECT{0, 0, 0, 0}, color);
-  const COLORREF old = d->textColor;
-  d->textColor = color;
-  return old;
+  return SetAttribute(dc, "SetTextColor", &DcObject::textColor, color, COLORREF{CLR_INVALID});
 }
-
-COLORREF GetTextColor(HDC dc) {
-  GdiCall call;
-  DcObject* d = FindGdi<DcObject>(dc);
-  return d ? d->textColor : CLR_INVALID;
-}
-
+COLORREF GetTextColor(HDC dc) { return GetAttribute(dc, &DcObject::textColor, COLORREF{CLR_INVALID}); }
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-  GdiCall call;
-  DcObject* d = FindGdi<DcObject>(dc);
-  if (!d) return CLR_INVALID;
-  if (call.outermost()) d->Record("SetBkColor", POINT{0, 0}, RECT{0, 0, 0, 0}, color);
-  const COLORREF old = d->bkColor;
-  d->bkColor = color;
-  return old;
+  return SetAttribute(dc, "SetBkColor", &DcObject::bkColor, color, COLORREF{CLR_INVALID});
 }
-
-COLORREF GetBkColor(HDC dc) {
-  GdiCall call;
-  DcObject* d = FindGdi<DcObject>(dc);
-  return d ? d->bkColor : CLR_INVALID;
-}
+COLORREF GetBkColor(HDC dc) { return GetAttribute(dc, &DcObject::bkColor, COLORREF{CLR_INVALID}); }
 
 int SetBkMode(HDC dc, int mode) {
-  GdiCall call;
-  DcObject* d = FindGdi<DcObject>(dc);
-  if (!d) return 0;
   if (mode != OPAQUE && mode != TRANSPARENT) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (call.outermost()) d->Record("SetBkMode", POINT{0, 0}, RECT{0, 0, 0, 0}, static_cast<DWORD>(mode));
-  const int old = d->bkMode;
-  d->bkMode = mode;
-  return old;
+  return SetAttribute(dc, "SetBkMode", &DcObject::bkMode, mode, 0);
 }
-
-int GetBkMode(HDC dc) {
-  GdiCall call;
-  DcObject* d = FindGdi<DcObject>(dc);
-  return d ? d->bkMode : 0;
-}
+int GetBkMode(HDC dc) { return GetAttribute(dc, &DcObject::bkMode, 0); }
 
 // Objects.
 

@@ -9,6 +9,21 @@ namespace {
 
 DcObject* DrawingDc(HDC dc) { return FindGdi<DcObject>(dc); }
 
+// The DC and brush of FillRect and FrameRect; null when either is not there.
+DcObject* RectCall(const GdiCall& call, const char* name, HDC dc, const RECT* rect, HBRUSH brush,
+                   GdiObject** brushObject) {
+  DcObject* d = DrawingDc(dc);
+  if (!d) return nullptr;
+  if (!rect) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  *brushObject = ResolveBrush(brush);
+  if (!*brushObject) return nullptr;
+  if (call.outermost()) d->Record(name, POINT{0, 0}, *rect);
+  return d;
+}
+
 void FillSpan(DcAccess& a, int64_t x1, int64_t x2, int64_t y, const BrushPaint& brush) {
   if (x2 <= x1) return;
   FillSurfaceRect(a, ToSurface(*a.dc(), x1, y, x2, y + 1), brush);
@@ -134,15 +149,9 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   GdiCall call;
-  DcObject* d = DrawingDc(dc);
+  GdiObject* b = nullptr;
+  DcObject* d = RectCall(call, "FillRect", dc, rect, brush, &b);
   if (!d) return 0;
-  if (!rect) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  GdiObject* b = ResolveBrush(brush);
-  if (!b) return 0;
-  if (call.outermost()) d->Record("FillRect", POINT{0, 0}, *rect);
   DcAccess a(d, true);
   FillSurfaceRect(a, ToSurface(*d, rect->left, rect->top, rect->right, rect->bottom), BrushPaint(b, *d));
   return 1;
@@ -150,15 +159,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   GdiCall call;
-  DcObject* d = DrawingDc(dc);
+  GdiObject* b = nullptr;
+  DcObject* d = RectCall(call, "FrameRect", dc, rect, brush, &b);
   if (!d) return 0;
-  if (!rect) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  GdiObject* b = ResolveBrush(brush);
-  if (!b) return 0;
-  if (call.outermost()) d->Record("FrameRect", POINT{0, 0}, *rect);
   const int64_t l = rect->left, t = rect->top, r = rect->right, bt = rect->bottom;
   if (r <= l || bt <= t) return 1;
   DcAccess a(d, true);
