@@ -229,9 +229,12 @@ HICON CreateIconIndirect(PICONINFO info) {
 HICON CreateIconFromResourceEx(BYTE* data, DWORD size, BOOL isIcon, DWORD version, int width,
                                int height, UINT flags) {
   GdiCall call;
-  if (!data || version != 0x30000 || width < 0 || height < 0 ||
-      (flags & ~static_cast<UINT>(LR_DEFAULTSIZE | LR_SHARED)) != 0) {
+  if (!data || version != 0x30000 || width < 0 || height < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if ((flags & ~static_cast<UINT>(LR_DEFAULTSIZE | LR_SHARED)) != 0) {
+    SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
   POINT hotspot{0, 0};
