@@ -93,7 +93,9 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
     h.biHeight = b->height;
     h.biPlanes = 1;
     h.biBitCount = static_cast<WORD>(b->bitCount);
-    h.biCompression = b->section ? b->format.compression : BI_RGB;
+    // BI_RGB even for a section with masks: the caller's header may have no room for them, and
+    // asking for the bits in this format gives the same colours.
+    h.biCompression = BI_RGB;
     h.biSizeImage = static_cast<DWORD>(own.imageSize);
     h.biClrUsed = 0;
     h.biClrImportant = 0;
