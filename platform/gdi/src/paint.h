@@ -30,5 +30,5 @@ void FillSurfaceRect(DcAccess& access, const RECT& rect, const BrushPaint& brush
 // dot pattern from one segment of a figure to the next.
 void DrawPenLine(DcAccess& access, const PenObject* pen, POINT from, POINT to, int64_t* styleIndex);
 
-// The current pen and brush of a DC, the null pen when none fits.
+// The DC's current pen, the null pen when none is selected.
 const PenObject* CurrentPen(const DcObject& dc);

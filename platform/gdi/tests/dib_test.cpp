@@ -165,6 +165,27 @@ TEST(Dibs, BandsOfScanLinesLandWhereTheWholeImageWould) {
   }
 }
 
+TEST(Dibs, GetDIBitsBandsAreSlicesOfTheWholeImage) {
+  const int width = 3, height = 6;
+  DibTarget target(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) SetPixel(target.dc, x, y, RGB(x * 40, y * 40, 7));
+  for (int order : {1, -1}) {
+    SCOPED_TRACE(order);
+    std::vector<BYTE> storage = MakeInfo(kForms[6], width, height * order);  // 24 bpp
+    auto* info = reinterpret_cast<BITMAPINFO*>(storage.data());
+    const size_t stride = 12;
+    std::vector<BYTE> whole(stride * height), band(stride * 3);
+    ASSERT_EQ(GetDIBits(target.dc, target.bitmap, 0, height, whole.data(), info, DIB_RGB_COLORS), height);
+    ASSERT_EQ(GetDIBits(target.dc, target.bitmap, 2, 3, band.data(), info, DIB_RGB_COLORS), 3);
+    // Scan lines 2-4 from the bottom: rows 2-4 of bottom-up bits, rows 1-3 of top-down ones.
+    const size_t first = order > 0 ? 2 : 1;
+    EXPECT_EQ(band, std::vector<BYTE>(whole.begin() + stride * first, whole.begin() + stride * (first + 3)));
+    EXPECT_EQ(GetDIBits(target.dc, target.bitmap, 5, 10, band.data(), info, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(GetDIBits(target.dc, target.bitmap, 6, 1, band.data(), info, DIB_RGB_COLORS), 0);
+  }
+}
+
 TEST(Dibs, SectionsShowDrawingWhenTheCallReturns) {
   // A 32-bit section is drawn in place.
   Canvas c(3, 3);

@@ -221,6 +221,16 @@ TEST(PngFiles, ASnapshotReadsBackEqual) {
   EXPECT_EQ(bits[0] >> 24, 0xFFu);  // a snapshot is opaque
   DeleteObject(loaded);
 
+  // Any PNG loads, its alpha in the fourth byte.
+  const std::vector<BYTE> alpha = Png(2, 1, {0x80102030, 0x00FFFFFF});
+  testsupport::WriteAll((dir / "alpha.png").string(), std::string(alpha.begin(), alpha.end()));
+  loaded = LoadBitmapPng((dir / "alpha.png").string().c_str());
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(GetObjectA(loaded, sizeof ds, &ds), static_cast<int>(sizeof ds));
+  EXPECT_EQ(static_cast<const uint32_t*>(ds.dsBm.bmBits)[0], 0x80102030u);
+  EXPECT_EQ(static_cast<const uint32_t*>(ds.dsBm.bmBits)[1] >> 24, 0u);
+  DeleteObject(loaded);
+
   testsupport::WriteAll((dir / "broken.png").string(), "\x89PNG\r\n\x1a\nnot really");
   SetLastError(0);
   EXPECT_EQ(LoadBitmapPng((dir / "broken.png").string().c_str()), nullptr);
