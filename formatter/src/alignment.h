@@ -1,8 +1,6 @@
 // Helpers of the column alignment passes (declarations, assignments, brackets): reading a line
-// in place, clamping user parameters, and padding between two display columns.
+// in place, clamping user parameters, and writing whitespace between two display columns.
 #pragma once
-
-#include <textlib/columns.h>
 
 #include <cstdint>
 #include <string>
@@ -46,13 +44,61 @@ inline char FirstOf(const LineView& v, const char* set) {
   return '\0';
 }
 
-// Appends the shortest run of tabs (width 4) and blanks leading from column from to column to.
-inline void AppendPad(std::string& out, int from, int to) {
+// Appends whitespace from column from to column to in the form the reader gives it when it
+// re-tabs a line (one blank for a single column, else a tab for every tab stop passed and blanks
+// behind the last one), so that formatting the output again reads the same text back.
+inline void AppendReadGap(std::string& out, int from, int to) {
   if (to <= from) return;
-  const size_t at = out.size();
-  out.resize(at + static_cast<size_t>(to - from) + 1);
-  const int written = StrPadToColumnA(&out[at], from, to, ENGINE_TAB_WIDTH);
-  out.resize(at + static_cast<size_t>(written));
+  if (to - from == 1) {
+    out += ' ';
+    return;
+  }
+  const int tabs = to / ENGINE_TAB_WIDTH - from / ENGINE_TAB_WIDTH;
+  out.append(static_cast<size_t>(tabs), '\t');
+  const int start = tabs > 0 ? to / ENGINE_TAB_WIDTH * ENGINE_TAB_WIDTH : from;
+  out.append(static_cast<size_t>(to - start), ' ');
+}
+
+// Rewrites every run of tabs and blanks between two other characters of a rebuilt line in the
+// form of AppendReadGap, keeping every column: text that a pass moved sideways carries gaps
+// that the reader would write otherwise on the next run. Markers count by their protected text.
+inline std::string WithReadGaps(const std::string& line) {
+  std::string out;
+  out.reserve(line.size());
+  const char* t = line.data();
+  const int n = static_cast<int>(line.size());
+  int column = 0;
+  for (int i = 0; i < n;) {
+    if (IsBlank(t[i])) {
+      int e = i, end = column;
+      while (e < n && IsBlank(t[e])) {
+        end = t[e] == '\t' ? (end / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH : end + 1;
+        ++e;
+      }
+      if (e < n)
+        AppendReadGap(out, column, end);
+      else
+        out.append(t + i, static_cast<size_t>(e - i));
+      column = end;
+      i = e;
+      continue;
+    }
+    const int step = MarkerItemAt(t, n, i) > 0 ? MARKER_LENGTH : 1;
+    column = VisualColumn(t + i, step, ENGINE_TAB_WIDTH, column);
+    out.append(t + i, static_cast<size_t>(step));
+    i += step;
+  }
+  return out;
+}
+
+// Stores a rebuilt line with its gaps in the reader's form; false when the text is unchanged.
+inline bool StoreLine(int i, const std::string& text) {
+  const std::string out = WithReadGaps(text);
+  if (out.size() == static_cast<size_t>(LineList.LengthAt(i)) &&
+      out.compare(0, out.size(), LineList.TextAt(i), out.size()) == 0)
+    return false;
+  lines::SetText(i, out);
+  return true;
 }
 
 }  // namespace align

@@ -146,14 +146,13 @@ bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int
     if (a.opPos + a.extra >= v.length || v.text[a.opPos + a.extra] != '=') break;
     const int value = SkipBlanksIn(v.text, v.length, a.opPos + a.extra + 1);
     std::string out(v.text, static_cast<size_t>(a.leftEnd));
-    AppendPad(out, a.leftColumn, static_cast<int>(target - a.extra));
+    const int operatorColumn = std::max(a.leftColumn, static_cast<int>(target - a.extra));
+    AppendReadGap(out, a.leftColumn, operatorColumn);
     out.append(v.text + a.opPos, static_cast<size_t>(a.extra + 1));
-    if (signedValue == 1 && a.plain == 1) out += ' ';
-    out += ' ';
+    const int valueColumn = operatorColumn + a.extra + 1;
+    AppendReadGap(out, valueColumn, valueColumn + (signedValue == 1 && a.plain == 1 ? 2 : 1));
     out.append(v.text + value, static_cast<size_t>(v.length - value));
-    if (out.compare(0, std::string::npos, v.text, static_cast<size_t>(v.length)) == 0) continue;
-    SetText(line, out);
-    ++rewritten;
+    rewritten += StoreLine(line, out);
   }
   return true;
 }
@@ -211,12 +210,9 @@ int AlignSpecialIfs() {
       if (!commentFirst && c != '{' && c != '}') continue;
     }
     std::string out;
-    AppendPad(out, 0, VisualColumn(ifLine.text, start, ENGINE_TAB_WIDTH, 0));
+    AppendReadGap(out, 0, VisualColumn(ifLine.text, start, ENGINE_TAB_WIDTH, 0));
     out.append(above.text + aboveCode, static_cast<size_t>(above.length - aboveCode));
-    if (out.compare(0, std::string::npos, above.text, static_cast<size_t>(above.length)) == 0)
-      continue;
-    SetText(i - 1, out);
-    ++rewritten;
+    rewritten += StoreLine(i - 1, out);
   }
   return rewritten;
 }

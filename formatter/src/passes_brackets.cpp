@@ -217,8 +217,16 @@ bool ReadIndexLine(int i, bool second, IndexLine& x) {
 
 std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn, int widest) {
   const char* t = x.text.data();
-  std::string out(t, static_cast<size_t>(x.open));
-  out.append(static_cast<size_t>(std::max(0, greatestColumn - x.openColumn)), ' ');
+  std::string out;
+  if (greatestColumn > x.openColumn) {
+    // The blanks before the '[' are written as the reader would read them back.
+    int p = x.open;
+    while (p > 0 && IsBlank(t[p - 1])) --p;
+    out.assign(t, static_cast<size_t>(p));
+    AppendReadGap(out, VisualColumn(t, p, ENGINE_TAB_WIDTH, 0), greatestColumn);
+  } else {
+    out.assign(t, static_cast<size_t>(x.open));
+  }
   out += '[';
   const size_t pad = static_cast<size_t>(std::max(0, widest - x.width));
   // A number is right-aligned: the padding goes before the index's last word when that begins
@@ -299,11 +307,7 @@ int AlignBracketSections(int prefixLength, int fewestSections, int largestShift,
     if (joined >= 2) {
       for (const CallLine& c : run) {
         if (!c.joins) continue;
-        const std::string out = RebuildCall(c, greatestNameEnd, widest);
-        const LineView v = View(c.line);
-        if (out.compare(0, std::string::npos, v.text, static_cast<size_t>(v.length)) == 0) continue;
-        SetText(c.line, out);
-        ++rewritten;
+        rewritten += StoreLine(c.line, RebuildCall(c, greatestNameEnd, widest));
       }
     }
     d = run.back().line;
@@ -350,11 +354,7 @@ int AlignArrayIndexes(int run, int tolerance) {
     if (members.size() < 2 || greatestColumn - leftmost > MAX_INSERTED_BLANKS) continue;
     for (const IndexLine& x : members) {
       if (x.empty || x.indexEnd == x.indexStart) continue;
-      const std::string out = RebuildIndexLine(x, second, greatestColumn, widest);
-      const LineView v = View(x.line);
-      if (out.compare(0, std::string::npos, v.text, static_cast<size_t>(v.length)) == 0) continue;
-      SetText(x.line, out);
-      ++rewritten;
+      rewritten += StoreLine(x.line, RebuildIndexLine(x, second, greatestColumn, widest));
     }
   }
   return rewritten;

@@ -126,10 +126,7 @@ bool RewriteLine(int i, const RunLine& m, int64_t column, int indentTabs) {
   int k = m.typeEnd;
   while (k < v.length && (v.text[k] == '*' || IsBlank(v.text[k]))) ++k;
   out.append(v.text + k, static_cast<size_t>(v.length - k));
-  if (out.size() == static_cast<size_t>(v.length) && out.compare(0, out.size(), v.text) == 0)
-    return false;
-  SetText(i, out);
-  return true;
+  return StoreLine(i, out);
 }
 
 int RewriteRun(const Run& run, int64_t column, int indentTabs) {
@@ -150,9 +147,7 @@ int ReindentRun(const Run& run, int indentTabs) {
     const int lead = SkipBlanksIn(v.text, v.length, 0);
     std::string out(static_cast<size_t>(indentTabs), '\t');
     out.append(v.text + lead, static_cast<size_t>(v.length - lead));
-    if (out.compare(0, std::string::npos, v.text, static_cast<size_t>(v.length)) == 0) continue;
-    SetText(i, out);
-    ++count;
+    count += StoreLine(i, out);
   }
   return count;
 }
@@ -372,7 +367,7 @@ int JoinTypedef(int h) {
   joined += "typedef ";
   const int p = SkipBlanksIn(body.text, body.length, 0);
   joined.append(body.text + p, static_cast<size_t>(body.length - p));
-  SetText(s, joined);
+  StoreLine(s, joined);
   Remove(h);
   return s - 1;
 }
@@ -391,9 +386,10 @@ int JoinClosingName(int end) {
   const LineView bv = View(k);
   std::string brace(bv.text, static_cast<size_t>(std::strchr(bv.text, '}') - bv.text + 1));
   brace.append(nv.text + p, static_cast<size_t>(nv.length - p));
-  const std::string indent(nv.text, static_cast<size_t>(p));
-  SetText(k, brace);
-  SetText(name, indent);
+  StoreLine(k, brace);
+  // The name's line would hold only its indentation and come back as one more empty line on
+  // every run in which the brace splitting separates "} *name;" again.
+  Remove(name);
   return name;
 }
 
