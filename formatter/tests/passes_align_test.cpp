@@ -109,6 +109,11 @@ const AlignCase kCases[] = {
     {"no_column_at_file_level_keeps_no_indentation", GlobalDeclsNoColumn,
      "  int a;\n\tint b;\n", "int a;\nint b;\n"},
     // Struct members.
+    {"no_column_leaves_members_as_they_are", []() {
+       ReindentLines(1, 0);
+       return AlignStructMembers(0, 0, 16);
+     },
+     "struct s\n{\nint a;\nchar *b;\n}\nT;\n", "struct s\n{\n\tint a;\n\tchar *b;\n}\nT;\n"},
     {"file_level_struct_members", Reindented<GlobalMembers>,
      "struct s\n{\nint a;\nchar *b;\n};\n", "struct s\n{\n\tint\t\t\t\ta;\n\tchar\t\t   *b;\n};\n"},
     {"brace_on_the_head_line_is_no_struct_head", Reindented<GlobalMembers>,
@@ -209,6 +214,49 @@ INSTANTIATE_TEST_SUITE_P(Passes, AlignCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AlignCase>& info) {
                            return std::string(info.param.name);
                          });
+
+class AlignLongRuns : public EngineTest {
+ protected:
+  // Formats the source with the pass, then formats the result again: nothing may change.
+  void ExpectSettles(const std::string& source, int (*pass)()) {
+    CharSetBuildA(&ValueStartChars, "(~!-+*", 0);
+    ASSERT_EQ(Read(source), 0);
+    pass();
+    const std::string once = Written();
+    EXPECT_NE(once, source);
+    ASSERT_EQ(Read(once), 0);
+    pass();
+    EXPECT_EQ(Written(), once);
+  }
+};
+
+// More declarations than one run takes, with empty lines among them that the rewrite removes:
+// the second run must see the run end at the same declaration.
+TEST_F(AlignLongRuns, DeclarationRunBeyondItsLimit) {
+  std::string source = "void f()\n{\n";
+  for (int k = 0; k < 80; ++k) {
+    source += (k % 3 == 0 ? "long v" : "int v") + std::to_string(k) + ";\n";
+    if (k % 4 == 0) source += "\n";
+  }
+  source += "}\n";
+  ExpectSettles(source, Reindented<LocalDecls>);
+}
+
+TEST_F(AlignLongRuns, AssignmentRunBeyondItsLimit) {
+  std::string source = "void f()\n{\n";
+  for (int k = 0; k < 300; ++k)
+    source += std::string(static_cast<size_t>(1 + k % 7), 'a') + " = " + std::to_string(k) + ";\n";
+  source += "}\n";
+  ExpectSettles(source, Reindented<LocalAssigns>);
+}
+
+TEST_F(AlignLongRuns, IndexRunBeyondItsLimit) {
+  std::string source;
+  for (int k = 0; k < 100; ++k)
+    source += "\t" + std::string(static_cast<size_t>(1 + k % 5), 'a') + "[" + std::to_string(k) +
+              "] = 0;\n";
+  ExpectSettles(source, IndexesAssigned);
+}
 
 // ---- Whole runs over the golden inputs and fixtures ---------------------------------------------
 
@@ -317,11 +365,14 @@ TEST(AlignWholeRuns, EachPassAloneKeepsTheTokensAndSettles) {
 }
 
 TEST(AlignWholeRuns, DefaultsSettleInOneRun) {
-  const RunSettings s = DefaultSettings();
+  RunSettings s = DefaultSettings();
   for (const fs::path& input : Inputs()) {
-    const std::string once = Format(input, ReadBytes(input), s);
-    if (std::getenv("QF_DUMP") != nullptr) std::ofstream("/tmp/qf18_" + input.filename().string(), std::ios::binary) << once;
-    EXPECT_EQ(FirstDifference(Format(input, once, s), once), "") << input;
+    for (int braceMode : {0, 1, 2}) {
+      s.parameter[OPT_BRACE_MODE][0] = braceMode;
+      const std::string once = Format(input, ReadBytes(input), s);
+      EXPECT_EQ(FirstDifference(Format(input, once, s), once), "")
+          << input << " brace mode " << braceMode;
+    }
   }
 }
 
