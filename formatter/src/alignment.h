@@ -59,9 +59,39 @@ inline void AppendReadGap(std::string& out, int from, int to) {
   out.append(static_cast<size_t>(to - start), ' ');
 }
 
-// Rewrites every run of tabs and blanks between two other characters of a rebuilt line in the
-// form of AppendReadGap, keeping every column: text that a pass moved sideways carries gaps
-// that the reader would write otherwise on the next run. Markers count by their protected text.
+// The reader re-tabs the text of comments with the code around them: a comment that a pass moved
+// sideways gets its inner gaps in the form the reader gives them at the new column.
+inline void RetabCommentAt(int item, int column) {
+  const char* t = ProtectedTextList.TextAt(item);
+  const int n = ProtectedTextList.LengthAt(item);
+  std::string out;
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n;) {
+    if (!IsBlank(t[i])) {
+      out += t[i++];
+      ++column;
+      continue;
+    }
+    int e = i, end = column;
+    while (e < n && IsBlank(t[e])) {
+      end = t[e] == '\t' ? (end / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH : end + 1;
+      ++e;
+    }
+    if (e < n)
+      AppendReadGap(out, column, end);
+    else
+      out.append(t + i, static_cast<size_t>(e - i));
+    column = end;
+    i = e;
+  }
+  if (out.size() != static_cast<size_t>(n) || out.compare(0, out.size(), t, out.size()) != 0)
+    ProtectedTextList.SetData(static_cast<int32_t>(out.size()), out.data(), item, nullptr);
+}
+
+// Rewrites every run of tabs and blanks between two other characters of a rebuilt line (and of
+// the one-line comments in it) in the form of AppendReadGap, keeping every column: text that a
+// pass moved sideways carries gaps that the reader would write otherwise on the next run.
+// Markers count by their protected text.
 inline std::string WithReadGaps(const std::string& line) {
   std::string out;
   out.reserve(line.size());
@@ -83,7 +113,11 @@ inline std::string WithReadGaps(const std::string& line) {
       i = e;
       continue;
     }
-    const int step = MarkerItemAt(t, n, i) > 0 ? MARKER_LENGTH : 1;
+    const int item = MarkerItemAt(t, n, i);
+    if (item > 0 && (t[i] == SIGIL_LINE_COMMENT || t[i] == SIGIL_BLOCK_COMMENT ||
+                     t[i] == SIGIL_COMMENT_FIRST))
+      RetabCommentAt(item, column);
+    const int step = item > 0 ? MARKER_LENGTH : 1;
     column = VisualColumn(t + i, step, ENGINE_TAB_WIDTH, column);
     out.append(t + i, static_cast<size_t>(step));
     i += step;

@@ -106,6 +106,8 @@ const AlignCase kCases[] = {
      "int a;\nchar *b;\n\nint c;\n", "int\t\t\t\ta;\nchar\t\t   *b;\n\nint c;\n"},
     {"comment_between_type_and_name_counts_its_width", Reindented<GlobalDecls>,
      "int a;\nint /* name */ b;\n", "int\t\t\t\ta;\nint /* name */\tb;\n"},
+    {"moved_comment_gets_the_gaps_of_its_new_column", Reindented<GlobalDecls>,
+     "int a;\nchar *b; // x  y\n", "int\t\t\t\ta;\nchar\t\t   *b; // x\t y\n"},
     {"no_column_at_file_level_keeps_no_indentation", GlobalDeclsNoColumn,
      "  int a;\n\tint b;\n", "int a;\nint b;\n"},
     // Struct members.
@@ -121,6 +123,13 @@ const AlignCase kCases[] = {
     {"typedef_and_closing_name_joined", Reindented<GlobalMembers>,
      "typedef\nstruct tag\n{\nint a;\nlong b;\n}\nT;\n",
      "typedef struct tag\n{\n\tint\t\t\t\ta;\n\tlong\t\t\tb;\n}T;\n"},
+    {"split_closing_name_joined_without_an_empty_line", []() {
+       SplitDoubleBraces(2);
+       ReindentLines(1, 0);
+       return AlignStructMembers(0, 28, 16);
+     },
+     "struct node\n{\nint v;\nlong w;\n} *g_list;\n\nint x;\n",
+     "struct node\n{\n\tint\t\t\t\tv;\n\tlong\t\t\tw;\n}*g_list;\n\nint x;\n"},
     {"local_struct_members", Reindented<LocalMembers>,
      "void f()\n{\nstruct s\n{\nint a;\nchar *b;\n};\n}\n",
      "void f()\n{\n\tstruct s\n\t{\n\t\tint\t\ta;\n\t\tchar   *b;\n\t};\n}\n"},
