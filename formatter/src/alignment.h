@@ -59,6 +59,8 @@ inline void AppendReadGap(std::string& out, int from, int to) {
   out.append(static_cast<size_t>(to - start), ' ');
 }
 
+inline int CopyWithReadGaps(std::string& out, const char* t, int n, int column, bool lineText);
+
 // The reader re-tabs the text of comments with the code around them: a comment that a pass moved
 // sideways gets its inner gaps in the form the reader gives them at the new column.
 inline void RetabCommentAt(int item, int column) {
@@ -66,38 +68,16 @@ inline void RetabCommentAt(int item, int column) {
   const int n = ProtectedTextList.LengthAt(item);
   std::string out;
   out.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n;) {
-    if (!IsBlank(t[i])) {
-      out += t[i++];
-      ++column;
-      continue;
-    }
-    int e = i, end = column;
-    while (e < n && IsBlank(t[e])) {
-      end = t[e] == '\t' ? (end / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH : end + 1;
-      ++e;
-    }
-    if (e < n)
-      AppendReadGap(out, column, end);
-    else
-      out.append(t + i, static_cast<size_t>(e - i));
-    column = end;
-    i = e;
-  }
+  CopyWithReadGaps(out, t, n, column, false);
   if (out.size() != static_cast<size_t>(n) || out.compare(0, out.size(), t, out.size()) != 0)
     ProtectedTextList.SetData(static_cast<int32_t>(out.size()), out.data(), item, nullptr);
 }
 
-// Rewrites every run of tabs and blanks between two other characters of a rebuilt line (and of
-// the one-line comments in it) in the form of AppendReadGap, keeping every column: text that a
-// pass moved sideways carries gaps that the reader would write otherwise on the next run.
-// Markers count by their protected text.
-inline std::string WithReadGaps(const std::string& line) {
-  std::string out;
-  out.reserve(line.size());
-  const char* t = line.data();
-  const int n = static_cast<int>(line.size());
-  int column = 0;
+// Appends the n characters of t, which start at display column `column`, with every run of tabs
+// and blanks between two other characters written as AppendReadGap writes it, keeping every
+// column; returns the column reached. For line text, markers count by their protected text and
+// the one-line comments among them get their inner gaps set for where they now stand.
+inline int CopyWithReadGaps(std::string& out, const char* t, int n, int column, bool lineText) {
   for (int i = 0; i < n;) {
     if (IsBlank(t[i])) {
       int e = i, end = column;
@@ -113,21 +93,23 @@ inline std::string WithReadGaps(const std::string& line) {
       i = e;
       continue;
     }
-    const int item = MarkerItemAt(t, n, i);
+    const int item = lineText ? MarkerItemAt(t, n, i) : -1;
     if (item > 0 && (t[i] == SIGIL_LINE_COMMENT || t[i] == SIGIL_BLOCK_COMMENT ||
                      t[i] == SIGIL_COMMENT_FIRST))
       RetabCommentAt(item, column);
     const int step = item > 0 ? MARKER_LENGTH : 1;
-    column = VisualColumn(t + i, step, ENGINE_TAB_WIDTH, column);
+    column = lineText ? VisualColumn(t + i, step, ENGINE_TAB_WIDTH, column) : column + 1;
     out.append(t + i, static_cast<size_t>(step));
     i += step;
   }
-  return out;
+  return column;
 }
 
 // Stores a rebuilt line with its gaps in the reader's form; false when the text is unchanged.
 inline bool StoreLine(int i, const std::string& text) {
-  const std::string out = WithReadGaps(text);
+  std::string out;
+  out.reserve(text.size());
+  CopyWithReadGaps(out, text.data(), static_cast<int>(text.size()), 0, true);
   if (out.size() == static_cast<size_t>(LineList.LengthAt(i)) &&
       out.compare(0, out.size(), LineList.TextAt(i), out.size()) == 0)
     return false;

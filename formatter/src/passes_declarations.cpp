@@ -172,9 +172,10 @@ bool StartsWithAfterWhite(int i, char c) {
 }
 
 // Takes the declarations that follow the run's first declaration line (the last item of
-// run.lines). Empty lines inside stay in the run with the skip flag; the empty lines that close
-// the run are given back, so that the lines that stay after the rewrite form the same run when
-// the output is formatted again. Returns true when empty lines were given back.
+// run.lines). Empty lines inside stay in the run with the skip flag and go once it is rewritten;
+// so that the output, formatted again, holds the same run, the limit counts declaration lines
+// only and the empty lines that close the run are given back. Returns true when empty lines were
+// given back.
 bool ExtendLocalRun(Run& run) {
   int declarations = 1;
   int emptyInRow = 0;
@@ -252,7 +253,8 @@ bool FindGlobalRun(int i, Run& run) {
 }
 
 // One empty line after a local run, unless the run already ends at an empty line, a '}', an
-// unfinished initialiser or the edge of the run's reach.
+// unfinished initialiser or the edge of the run's reach (counted, like the run's limit, over the
+// lines that stay).
 void AddEmptyLineAfter(const Run& run, bool gaveBack) {
   const int end = run.start + static_cast<int>(run.lines.size());
   if (gaveBack || run.lines.empty()) return;
