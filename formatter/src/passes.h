@@ -84,28 +84,10 @@ inline int NormalizeForHeaders() {
 inline int TurnIncDec() {
   return 0;
 }
-inline int AlignArrayIndexes(int, int) {
-  return 0;
-}
 inline int BeautifyLastReturn(int, int) {
   return 0;
 }
-inline int AlignDeclarations(int, int, int, int, int) {
-  return 0;
-}
-inline int AlignAssignments(int, int, int, int, int) {
-  return 0;
-}
-inline int AlignSpecialIfs() {
-  return 0;
-}
-inline int AlignStructMembers(int, int, int) {
-  return 0;
-}
 inline int BeautifyDefines(int) {
-  return 0;
-}
-inline int AlignBracketSections(int, int, int, int) {
   return 0;
 }
 inline int BeautifyIfdefs(int, int) {
