@@ -10,6 +10,7 @@
 #include "textlib/utf.h"
 
 using textlib_detail::SpanClass;
+using textlib_detail::UnitLength;
 using textlib_detail::UnitValue;
 
 constinit const HtmlEntity HtmlEntityTable[HTML_ENTITY_COUNT] = {
@@ -192,13 +193,6 @@ int HexDigit(Ch c) {
   return u < 128 && DigitValueTable[u] < 16 ? DigitValueTable[u] : -1;
 }
 
-template <class Ch>
-int TextLength(const Ch* text) {
-  int n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
 enum class Decoder { kText, kUtf16, kWide };
 
 // One decoder run. Sc is the source unit, Dc the destination unit.
@@ -206,7 +200,7 @@ template <Decoder kMode, class Sc, class Dc>
 class HtmlDecoder {
  public:
   HtmlDecoder(const Sc* src, int length, Dc* dest, int size, DWORD flags)
-      : src_(src), end_(length < 0 ? TextLength(src) : length), dest_(dest), flags_(flags) {
+      : src_(src), end_(length < 0 ? UnitLength(src) : length), dest_(dest), flags_(flags) {
     capacity_ = size - 1;
     stopAt_ = kMode == Decoder::kUtf16 ? size - 2 : size - 1;
     if (kMode == Decoder::kWide) flags_ &= ~(HTML_COLLAPSE | HTML_COLLAPSE_TABS | HTML_XML_TABLE);
@@ -445,7 +439,7 @@ int EncodeT(const Sc* src, int length, char* dest, int size, DWORD flags, int* u
     if (used) *used = 0;
     return 0;
   }
-  const int end = length < 0 ? TextLength(src) : length;
+  const int end = length < 0 ? UnitLength(src) : length;
   const int capacity = size - 1;
   CharSet special{};
   for (unsigned c = 0; c < 256; ++c) {

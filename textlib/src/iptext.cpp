@@ -371,6 +371,14 @@ Ch* NextBuffer() {
   return buffers[counter++ & 7];
 }
 
+template <class Ch, class Address>
+const Ch* IntoNextBuffer(int (*format)(Ch*, const Address*, DWORD, DWORD), const Address* address,
+                         DWORD number, DWORD flags) {
+  Ch* buf = NextBuffer<Ch>();
+  format(buf, address, number, flags);
+  return buf;
+}
+
 }  // namespace
 
 int TextToIpV4A(const char* text, BYTE* address, DWORD* number, DWORD flags) {
@@ -410,22 +418,14 @@ int IpToTextW(WCHAR* buf, const IpAddress16* address, DWORD number, DWORD flags)
   return IpToTextT(buf, address, number, flags);
 }
 const char* IpV4ToTextBufA(const BYTE* address, DWORD number, DWORD flags) {
-  char* buf = NextBuffer<char>();
-  IpV4ToTextT(buf, address, number, flags);
-  return buf;
+  return IntoNextBuffer(IpV4ToTextT<char>, address, number, flags);
 }
 const WCHAR* IpV4ToTextBufW(const BYTE* address, DWORD number, DWORD flags) {
-  WCHAR* buf = NextBuffer<WCHAR>();
-  IpV4ToTextT(buf, address, number, flags);
-  return buf;
+  return IntoNextBuffer(IpV4ToTextT<WCHAR>, address, number, flags);
 }
 const char* IpToTextBufA(const IpAddress16* address, DWORD number, DWORD flags) {
-  char* buf = NextBuffer<char>();
-  IpToTextT(buf, address, number, flags);
-  return buf;
+  return IntoNextBuffer(IpToTextT<char>, address, number, flags);
 }
 const WCHAR* IpToTextBufW(const IpAddress16* address, DWORD number, DWORD flags) {
-  WCHAR* buf = NextBuffer<WCHAR>();
-  IpToTextT(buf, address, number, flags);
-  return buf;
+  return IntoNextBuffer(IpToTextT<WCHAR>, address, number, flags);
 }

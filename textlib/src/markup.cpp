@@ -9,6 +9,7 @@
 #include "textlib/strcopy.h"
 #include "textlib/token.h"
 
+using textlib_detail::UnitLength;
 using textlib_detail::UnitValue;
 
 namespace {
@@ -78,13 +79,6 @@ bool SameName(const Ch* text, const Ch* name, int n) {
 }
 
 template <class Ch>
-int NameLength(const Ch* name) {
-  int n = 0;
-  while (name[n] != 0) ++n;
-  return n;
-}
-
-template <class Ch>
 int TagLenT(int length, const Ch* text, DWORD flags) {
   if (length <= 0) return 0;
   if ((flags & TAG_MUST_OPEN) && text[0] != '<') return 0;
@@ -104,7 +98,7 @@ int TagLenT(int length, const Ch* text, DWORD flags) {
 
 template <class Ch>
 int FindAttrT(const Ch* tag, int length, const Ch* name, int* valueLength, int* tagEnd) {
-  const int nameLength = NameLength(name);
+  const int nameLength = UnitLength(name);
   int i = 0;
   while (i < length && tag[i] != '>') {
     if (IsQuote(tag[i])) {
@@ -271,7 +265,7 @@ template <class Ch>
 int TagFindT(const Ch* text, int length, const Ch* name, int* tagEnd, int* contentEnd,
              DWORD flags) {
   int nameLength = static_cast<int>(flags & TAG_NAME_LENGTH);
-  if (nameLength == 0) nameLength = NameLength(name);
+  if (nameLength == 0) nameLength = UnitLength(name);
   if (nameLength == 0) {
     if (tagEnd) *tagEnd = 0;
     return -1;

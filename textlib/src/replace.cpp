@@ -10,20 +10,10 @@
 #include "charunit.h"
 #include "textlib/strfind.h"
 
+using textlib_detail::UnitLength;
 using textlib_detail::UnitValue;
 
 namespace {
-
-template <class Ch>
-int Length(const Ch* text) {
-  if constexpr (sizeof(Ch) == 1) {
-    return static_cast<int>(std::strlen(text));
-  } else {
-    int n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-  }
-}
 
 template <bool kNoCase>
 int Find(const char* text, const char* sub) {
@@ -45,43 +35,38 @@ template <bool kNoCase, class Ch>
 int ReplaceT(Ch* dest, const Ch* src, const Ch* search, const Ch* replacement, int size) {
   if (size < 1) return 0;
   const int limit = size - 1;
-  const int searchLength = Length(search);
-  const int replacementLength = Length(replacement);
+  const int searchLength = UnitLength(search);
+  const int replacementLength = UnitLength(replacement);
   int written = 0;
-  const Ch* rest = src;
-  for (;;) {
+  // Writes what fits of a piece; false when it filled the room and the result is complete.
+  auto put = [&](const Ch* piece, int length) {
+    if (written + length >= limit) {
+      Move(dest + written, piece, limit - written);
+      written = limit;
+      return false;
+    }
+    Move(dest + written, piece, length);
+    written += length;
+    return true;
+  };
+  for (const Ch* rest = src;;) {
     const int at = searchLength == 0 ? -1 : Find<kNoCase>(rest, search);
     if (at < 0) {
-      int n = Length(rest);
-      if (n > limit - written) n = limit - written;
-      Move(dest + written, rest, n);
-      written += n;
-      dest[written] = 0;
-      return written;
+      put(rest, UnitLength(rest));
+      break;
     }
-    if (written + at >= limit) {
-      Move(dest + written, rest, limit - written);
-      dest[limit] = 0;
-      return limit;
-    }
-    Move(dest + written, rest, at);
-    written += at;
-    if (written + replacementLength >= limit) {
-      Move(dest + written, replacement, limit - written);
-      dest[limit] = 0;
-      return limit;
-    }
-    Move(dest + written, replacement, replacementLength);
-    written += replacementLength;
+    if (!put(rest, at) || !put(replacement, replacementLength)) break;
     rest += at + searchLength;
   }
+  dest[written] = 0;
+  return written;
 }
 
 // The length of the whole result, uncut.
 template <bool kNoCase, class Ch>
 int64_t ResultLength(const Ch* src, const Ch* search, int64_t searchLength,
                      int64_t replacementLength) {
-  int64_t length = Length(src);
+  int64_t length = UnitLength(src);
   for (const Ch* rest = src;;) {
     const int at = Find<kNoCase>(rest, search);
     if (at < 0) return length;
@@ -93,8 +78,8 @@ int64_t ResultLength(const Ch* src, const Ch* search, int64_t searchLength,
 template <bool kNoCase, class Ch>
 int ReplaceInPlaceT(Ch* buf, const Ch* search, const Ch* replacement, int size) {
   if (size < 1) return 0;
-  const int searchLength = Length(search);
-  const int replacementLength = Length(replacement);
+  const int searchLength = UnitLength(search);
+  const int replacementLength = UnitLength(replacement);
   if (replacementLength <= searchLength || searchLength == 0) {
     return ReplaceT<kNoCase>(buf, buf, search, replacement, size);
   }

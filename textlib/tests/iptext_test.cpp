@@ -281,8 +281,10 @@ TEST(IpTextBuffers, EightRotatingBuffersPerWidth) {
   EXPECT_EQ(texts[8], texts[0]);
   EXPECT_STREQ(texts[0], "8.0.0.1");
   for (int i = 1; i < 8; ++i) EXPECT_NE(texts[i], texts[i - 1]);
+  // Both Buf functions of a width share the buffers.
   const IpAddress16 one = FromArray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
-  EXPECT_STREQ(IpToTextBufA(&one, 0, 0), "::1");
+  EXPECT_EQ(IpToTextBufA(&one, 0, 0), texts[1]);
+  EXPECT_STREQ(texts[1], "::1");
   EXPECT_EQ(std::u16string(IpToTextBufW(&one, 5, 0x04)), u"::1/5");
   const BYTE a[4] = {1, 2, 3, 4};
   EXPECT_EQ(std::u16string(IpV4ToTextBufW(a, 0, 0)), u"1.2.3.4");
