@@ -1,14 +1,18 @@
-// Fuzz target of the HTML and URL text conversion and the CSV field functions: the first four
+// Fuzz target of the HTML and URL text conversion, the CSV field functions and the text
+// replacement: the first four
 // bytes choose the flags and the destination size, the rest is the text. Sources and
 // destinations lie in blocks of exactly their size, so the sanitizer sees any overrun; every
 // result must stay within its destination and every used count within its source.
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "textlib/csv.h"
 #include "textlib/html.h"
+#include "textlib/replace.h"
 
 namespace {
 
@@ -83,5 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckText(dest, len);
   len = CsvWriteFieldW(wide.data(), wdest.data(), destSize, n, static_cast<WCHAR>(separator));
   CheckText(wdest, len);
+
+  // Replacement: the search text and its replacement are taken from the front of the text.
+  const std::string search(sz.data(), std::min(szLen, 2));
+  const std::string replacement(sz.data() + search.size(), std::min(szLen - search.size(), 3ul));
+  len = StrReplaceNoCaseA(dest.data(), sz.data(), search.c_str(), replacement.c_str(), destSize);
+  CheckText(dest, len);
+  std::vector<char> inPlace(sz.begin(), sz.end());
+  inPlace.resize(std::max<size_t>(inPlace.size(), static_cast<size_t>(destSize)));
+  len = StrReplaceInPlaceA(inPlace.data(), replacement.c_str(), search.c_str(),
+                           static_cast<int>(inPlace.size()));
+  CheckText(inPlace, len);
+  len = StrReplaceInPlaceA(inPlace.data(), search.c_str(), replacement.c_str(),
+                           static_cast<int>(inPlace.size()));
+  CheckText(inPlace, len);
   return 0;
 }
