@@ -51,22 +51,10 @@ int TrimBlankLinesBetweenBraces();
 // When a family lands, its functions are defined in passes_<family>.cpp, their stand-ins here are
 // deleted, and "pending::" is dropped from their lines of the pass table.
 namespace pending {
-inline int RemoveKeywordBlanks() {
-  return 0;
-}
 inline int JoinMultiLineCalls(int) {
   return 0;
 }
-inline int TrimBlankLinesAtIf(int, int, int, int) {
-  return 0;
-}
 inline int ConvertToLineComments(int) {
-  return 0;
-}
-inline int NormalizeHexNumbers(int) {
-  return 0;
-}
-inline int MoveDeclarationsToStart(int, int, int) {
   return 0;
 }
 inline int ConvertDdkHeaders() {
@@ -78,16 +66,7 @@ inline int JoinParameterLists(int, int, int) {
 inline int JoinTypedefName() {
   return 0;
 }
-inline int NormalizeForHeaders() {
-  return 0;
-}
-inline int TurnIncDec() {
-  return 0;
-}
 inline int AlignArrayIndexes(int, int) {
-  return 0;
-}
-inline int BeautifyLastReturn(int, int) {
   return 0;
 }
 inline int AlignDeclarations(int, int, int, int, int) {
@@ -138,19 +117,7 @@ inline int InsertFileHeader(const char*) {
 inline int CleanWizardBoxes(int, int, int) {
   return 0;
 }
-inline int InsertLineAfterBlock(int) {
-  return 0;
-}
-inline int BlankLinesAtCase(int, int) {
-  return 0;
-}
-inline int BlankLinesAtLabels(int, int) {
-  return 0;
-}
 inline int MoveLoneComments(int, int, int) {
-  return 0;
-}
-inline int TrimBlankLinesBetweenBraces() {
   return 0;
 }
 }  // namespace pending
