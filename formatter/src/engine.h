@@ -129,6 +129,9 @@ extern CharSet ValueStartChars;
 // True while the run's passes re-indent lines (brace mode on): the writers then let star-aligned
 // comment lines follow their marker's indentation instead of writing them as read.
 extern bool LinesReindented;
+// True when the run splits double braces onto lines of their own (OPT_SPLIT_BRACES on): a
+// "} else" line then becomes an else line of its own after the else-if join has run.
+extern bool BracesSplitInRun;
 // True when the input's extension is c (any case): old-style parameter lists may be converted.
 extern bool CurrentFileIsC;
 // True when at least as many lines of the input end in CR LF as in LF: the file writer then ends

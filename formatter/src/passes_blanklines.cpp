@@ -141,7 +141,16 @@ int LineAboveElse(int i, int maxLines, const TargetTest& test) {
 bool JoinElseIf(int i) {
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
-  const int w = CodeStart(t, n);
+  int w = CodeStart(t, n);
+  // "} else" alone becomes an else line of its own when the braces are split later in the run;
+  // joining it now gives at once what the next run would join.
+  bool afterBrace = false;
+  if (BracesSplitInRun && w < n && t[w] == '}') {
+    int e = w + 1;
+    while (e < n && IsBlank(t[e])) ++e;
+    afterBrace = WordHere(t, n, e, "else") && CodeStart(t + e + 4, n - e - 4) == n - e - 4;
+    if (afterBrace) w = e;
+  }
   if (!WordHere(t, n, w, "else")) return false;
   const int behind = w + 4;
   if (OnlyCommentsFollow(t + behind, n - behind) != 1) return false;
@@ -270,16 +279,25 @@ bool BeginsWithBrace(int i) {
 
 // Empty lines after and before the labels that isLabel finds, unless the neighbour below passes
 // adjacentAfter or the one above passes adjacentBefore.
+// True when item i is a control head whose statement follows on the next line: an empty line
+// there would part them, and the next run's re-indentation would then place that statement
+// differently.
+bool AwaitsStatement(int i) {
+  return IsCode(i) && IsControlHead(LineList.TextAt(i), LineList.LengthAt(i));
+}
+
 int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacentAfter)(int),
                      bool (*adjacentBefore)(int)) {
   int inserted = 0;
   for (int i = 1; i + 1 < Count(); ++i) {
     if (!isLabel(i)) continue;
-    if (after != 0 && KindOf(i + 1) != LINE_EMPTY && !adjacentAfter(i + 1)) {
+    if (after != 0 && KindOf(i + 1) != LINE_EMPTY && !adjacentAfter(i + 1) &&
+        !AwaitsStatement(i)) {
       InsertEmpty(i + 1);
       ++inserted;
     }
-    if (before != 0 && KindOf(i - 1) != LINE_EMPTY && !adjacentBefore(i - 1)) {
+    if (before != 0 && KindOf(i - 1) != LINE_EMPTY && !adjacentBefore(i - 1) &&
+        !AwaitsStatement(i - 1)) {
       InsertEmpty(i);
       ++inserted;  // the label, now at i + 1, is looked at again
     }

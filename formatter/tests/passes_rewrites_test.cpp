@@ -38,6 +38,14 @@ int IfOneLine() {
 int JoinOnly() {
   return TrimBlankLinesAtIf(0, 0, 0, 1);
 }
+// "} else" joins only when the braces are split later in the run, and then only without
+// comments behind it.
+int JoinBeforeSplit() {
+  BracesSplitInRun = true;
+  const int count = TrimBlankLinesAtIf(0, 0, 0, 1);
+  BracesSplitInRun = false;
+  return count;
+}
 int AfterBlock1() {
   return InsertLineAfterBlock(1);
 }
@@ -107,6 +115,14 @@ const PassCase kCases[] = {
     {"else_if_with_brace_not_joined", JoinOnly, "else\nif (b) {\n", "else\nif (b) {\n"},
     {"else_if_condition_continues_not_joined", JoinOnly, "else\nif (a &&\nb)\n",
      "else\nif (a &&\nb)\n"},
+    {"brace_else_joined_before_split", JoinBeforeSplit, "x();\n} else\nif (b)\n",
+     "x();\n} else if (b)\n"},
+    {"brace_else_with_comment_not_joined", JoinBeforeSplit, "x();\n} else // c\nif (b)\n",
+     "x();\n} else // c\nif (b)\n"},
+    {"brace_else_without_split_not_joined", JoinOnly, "x();\n} else\nif (b)\n",
+     "x();\n} else\nif (b)\n"},
+    {"case_head_keeps_its_statement", CaseBoth, "{\ncase 1: if (a)\nx();\nfor (;;)\ncase 2:\n}\n",
+     "{\n\ncase 1: if (a)\nx();\nfor (;;)\ncase 2:\n}\n"},
     {"else_with_code_not_joined", JoinOnly, "else x();\nif (b)\n", "else x();\nif (b)\n"},
     // Closing braces.
     {"closing_braces_one_empty_line", Leveled<TrimBlankLinesBetweenBraces>, kNested,
