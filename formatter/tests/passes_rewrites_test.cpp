@@ -23,21 +23,37 @@ int Leveled() {
   return Pass();
 }
 
-int IfDefaults() {
-  return TrimBlankLinesAtIf(1, 1, 3, 1);
+// The passes with their parameters fixed, as table entries.
+template <int BeforeBrace, int BeforeCode, int MaxLines, int Join>
+int IfLines() {
+  return TrimBlankLinesAtIf(BeforeBrace, BeforeCode, MaxLines, Join);
 }
-int IfBraceOnly() {
-  return TrimBlankLinesAtIf(1, 0, 3, 0);
+template <int Mode>
+int AfterBlock() {
+  return InsertLineAfterBlock(Mode);
 }
-int IfCodeOnly() {
-  return TrimBlankLinesAtIf(0, 1, 3, 0);
+template <int Before, int After>
+int Cases() {
+  return BlankLinesAtCase(Before, After);
 }
-int IfOneLine() {
-  return TrimBlankLinesAtIf(1, 1, 1, 0);
+template <int Before, int After>
+int Labels() {
+  return BlankLinesAtLabels(Before, After);
 }
-int JoinOnly() {
-  return TrimBlankLinesAtIf(0, 0, 0, 1);
+template <int AtStart, int BlankLine>
+int LastReturn() {
+  return BeautifyLastReturn(AtStart, BlankLine);
 }
+template <int Mode>
+int Hex() {
+  return NormalizeHexNumbers(Mode);
+}
+constexpr auto IfDefaults = IfLines<1, 1, 3, 1>;
+constexpr auto IfBraceOnly = IfLines<1, 0, 3, 0>;
+constexpr auto IfCodeOnly = IfLines<0, 1, 3, 0>;
+constexpr auto IfOneLine = IfLines<1, 1, 1, 0>;
+constexpr auto JoinOnly = IfLines<0, 0, 0, 1>;
+
 // "} else" joins only when the braces are split later in the run, and then only without
 // comments behind it.
 int JoinBeforeSplit() {
@@ -46,40 +62,6 @@ int JoinBeforeSplit() {
   BracesSplitInRun = false;
   return count;
 }
-int AfterBlock1() {
-  return InsertLineAfterBlock(1);
-}
-int AfterBlock0() {
-  return InsertLineAfterBlock(0);
-}
-int CaseBoth() {
-  return BlankLinesAtCase(1, 1);
-}
-int CaseBefore() {
-  return BlankLinesAtCase(1, 0);
-}
-int LabelBoth() {
-  return BlankLinesAtLabels(1, 1);
-}
-int LastReturnBoth() {
-  return BeautifyLastReturn(1, 1);
-}
-int LastReturnLineOnly() {
-  return BeautifyLastReturn(0, 1);
-}
-int Hex0() {
-  return NormalizeHexNumbers(0);
-}
-int Hex1() {
-  return NormalizeHexNumbers(1);
-}
-int Hex2() {
-  return NormalizeHexNumbers(2);
-}
-int Hex7() {
-  return NormalizeHexNumbers(7);
-}
-
 const char* const kNested = "void f()\n{\nif (a)\n{\nif (b)\n{\nx();\n}\n\n}\n\n}\n";
 
 const PassCase kCases[] = {
@@ -121,7 +103,7 @@ const PassCase kCases[] = {
      "x();\n} else // c\nif (b)\n"},
     {"brace_else_without_split_not_joined", JoinOnly, "x();\n} else\nif (b)\n",
      "x();\n} else\nif (b)\n"},
-    {"case_head_keeps_its_statement", CaseBoth, "{\ncase 1: if (a)\nx();\nfor (;;)\ncase 2:\n}\n",
+    {"case_head_keeps_its_statement", Cases<1, 1>, "{\ncase 1: if (a)\nx();\nfor (;;)\ncase 2:\n}\n",
      "{\n\ncase 1: if (a)\nx();\nfor (;;)\ncase 2:\n}\n"},
     {"else_with_code_not_joined", JoinOnly, "else x();\nif (b)\n", "else x();\nif (b)\n"},
     // Closing braces.
@@ -138,28 +120,28 @@ const PassCase kCases[] = {
      "void f()\n{\nif (a)\n{\nif (b)\n{\n} // c\n\n}\nx();\n}\n",
      "void f()\n{\n\tif (a)\n\t{\n\t\tif (b)\n\t\t{\n\t\t} // c\n\n\t}\n\tx();\n}\n"},
     // Blocks, cases and labels.
-    {"line_after_block", Leveled<AfterBlock1>, "void f()\n{\nif (a)\n{\nx();\n}\ny();\n}\n",
+    {"line_after_block", Leveled<AfterBlock<1>>, "void f()\n{\nif (a)\n{\nx();\n}\ny();\n}\n",
      "void f()\n{\n\tif (a)\n\t{\n\t\tx();\n\t}\n\n\ty();\n}\n"},
-    {"no_line_before_else", Leveled<AfterBlock1>, "void f()\n{\nif (a)\n{\n}\nelse\n{\n}\n}\n",
+    {"no_line_before_else", Leveled<AfterBlock<1>>, "void f()\n{\nif (a)\n{\n}\nelse\n{\n}\n}\n",
      "void f()\n{\n\tif (a)\n\t{\n\t}\n\telse\n\t{\n\t}\n}\n"},
-    {"mode0_only_before_if_for_while", Leveled<AfterBlock0>,
+    {"mode0_only_before_if_for_while", Leveled<AfterBlock<0>>,
      "void f()\n{\n{\n}\ny();\n{\n}\nwhile (a);\n}\n",
      "void f()\n{\n\t{\n\t}\n\ty();\n\t{\n\t}\n\n\twhile (a);\n}\n"},
-    {"two_closing_braces_line_after_second", Leveled<AfterBlock1>,
+    {"two_closing_braces_line_after_second", Leveled<AfterBlock<1>>,
      "void f()\n{\nif (a)\n{\nif (b)\n{\n}\n}\ny();\n}\n",
      "void f()\n{\n\tif (a)\n\t{\n\t\tif (b)\n\t\t{\n\t\t}\n\t}\n\n\ty();\n}\n"},
-    {"case_labels", CaseBoth,
+    {"case_labels", Cases<1, 1>,
      "switch (a)\n{\ncase 1:\nx();\ncase 2:\ncase 3:\ny();\nbreak;\ndefault:\nz();\n}\n",
      "switch (a)\n{\n\ncase 1:\n\nx();\n\ncase 2:\ncase 3:\n\ny();\nbreak;\n\ndefault:\n\nz();\n}\n"},
-    {"case_label_before_closing_brace", CaseBoth, "x();\ndefault :\n}\n",
+    {"case_label_before_closing_brace", Cases<1, 1>, "x();\ndefault :\n}\n",
      "x();\n\ndefault :\n}\n"},
-    {"case_label_before_only", CaseBefore, "{\ncase 1:\nx();\n}\n", "{\n\ncase 1:\nx();\n}\n"},
-    {"goto_label", LabelBoth, "x();\nagain:\ny();\n", "x();\n\nagain:\n\ny();\n"},
-    {"goto_label_with_comment", LabelBoth, "x();\nend :  // c\ny();\n",
+    {"case_label_before_only", Cases<1, 0>, "{\ncase 1:\nx();\n}\n", "{\n\ncase 1:\nx();\n}\n"},
+    {"goto_label", Labels<1, 1>, "x();\nagain:\ny();\n", "x();\n\nagain:\n\ny();\n"},
+    {"goto_label_with_comment", Labels<1, 1>, "x();\nend :  // c\ny();\n",
      "x();\n\nend :  // c\n\ny();\n"},
-    {"no_goto_labels", LabelBoth, "x();\npublic:\ndefault:\nprotected:\nb ? c : d;\ny();\n",
+    {"no_goto_labels", Labels<1, 1>, "x();\npublic:\ndefault:\nprotected:\nb ? c : d;\ny();\n",
      "x();\npublic:\ndefault:\nprotected:\nb ? c : d;\ny();\n"},
-    {"goto_label_between_braces_and_labels", LabelBoth, "{\nagain:\nother: x();\n}\n",
+    {"goto_label_between_braces_and_labels", Labels<1, 1>, "{\nagain:\nother: x();\n}\n",
      "{\nagain:\nother: x();\n}\n"},
     // Statement rewrites.
     {"keyword_blanks", RemoveKeywordBlanks, "if ( a == b )\nwhile\t( x )\n",
@@ -190,31 +172,31 @@ const PassCase kCases[] = {
     {"turn_increment_of_member_and_index", TurnIncDec, "++a[i + 1].b;\n", "a[i + 1].b++;\n"},
     {"no_turn_of_dereference_or_list", TurnIncDec, "++*q;\n++a, ++b;\n++f();\n",
      "++*q;\n++a, ++b;\n++f();\n"},
-    {"last_return", Leveled<LastReturnBoth>, "int f()\n{\nx();\nreturn 1;\n\n}\n",
+    {"last_return", Leveled<LastReturn<1, 1>>, "int f()\n{\nx();\nreturn 1;\n\n}\n",
      "int f()\n{\n\tx();\n\nreturn 1;\n}\n"},
-    {"last_return_line_only", Leveled<LastReturnLineOnly>, "int f()\n{\nx();\nreturn;\n}\n",
+    {"last_return_line_only", Leveled<LastReturn<0, 1>>, "int f()\n{\nx();\nreturn;\n}\n",
      "int f()\n{\n\tx();\n\n\treturn;\n}\n"},
-    {"nested_return_stays", Leveled<LastReturnBoth>, "int f()\n{\nif (a)\n{\nreturn 1;\n}\n}\n",
+    {"nested_return_stays", Leveled<LastReturn<1, 1>>, "int f()\n{\nif (a)\n{\nreturn 1;\n}\n}\n",
      "int f()\n{\n\tif (a)\n\t{\n\t\treturn 1;\n\t}\n}\n"},
-    {"returned_is_no_return", Leveled<LastReturnBoth>, "int f()\n{\nreturned = 1;\n}\n",
+    {"returned_is_no_return", Leveled<LastReturn<1, 1>>, "int f()\n{\nreturned = 1;\n}\n",
      "int f()\n{\n\treturned = 1;\n}\n"},
     // Hexadecimal numbers.
-    {"hex_mode0", Hex0, "x = 0Xab + 0xf + 0x1aL + 0x10U + 0x;\n",
+    {"hex_mode0", Hex<0>, "x = 0Xab + 0xf + 0x1aL + 0x10U + 0x;\n",
      "x = 0xAB + 0xF + 0x1Al + 0x10U + 0x;\n"},
-    {"hex_mode1", Hex1, "x = 0xf + 0x123;\n", "x = 0x0F + 0x123;\n"},
-    {"hex_mode2", Hex2, "x = 0xf + 0x123 + 0x12345 + 0x123456789 + 0x;\n",
+    {"hex_mode1", Hex<1>, "x = 0xf + 0x123;\n", "x = 0x0F + 0x123;\n"},
+    {"hex_mode2", Hex<2>, "x = 0xf + 0x123 + 0x12345 + 0x123456789 + 0x;\n",
      "x = 0x0F + 0x0123 + 0x00012345 + 0x123456789 + 0x00;\n"},
-    {"hex_long_long", Hex2, "x = 0x10LL + 0x1ULL;\n", "x = 0x10ll + 0x01ULL;\n"},
-    {"hex_other_mode_is_mode0", Hex7, "x = 0xf;\n", "x = 0xF;\n"},
-    {"hex_in_names_and_decimals", Hex2, "name0x1 = 10 + _0x5 + \xE9" "0x3;\n",
+    {"hex_long_long", Hex<2>, "x = 0x10LL + 0x1ULL;\n", "x = 0x10ll + 0x01ULL;\n"},
+    {"hex_other_mode_is_mode0", Hex<7>, "x = 0xf;\n", "x = 0xF;\n"},
+    {"hex_in_names_and_decimals", Hex<2>, "name0x1 = 10 + _0x5 + \xE9" "0x3;\n",
      "name0x1 = 10 + _0x5 + \xE9" "0x3;\n"},
-    {"hex_literals_and_comments_protected", Hex2, "s = \"0xab\"; // 0xab\n",
+    {"hex_literals_and_comments_protected", Hex<2>, "s = \"0xab\"; // 0xab\n",
      "s = \"0xab\"; // 0xab\n"},
-    {"hex_define", Hex2, "#define MASK\t0xff | 0x1 \"0xab\"\n", "#define MASK\t0xFF | 0x01 \"0xab\"\n"},
-    {"hex_other_directives", Hex2, "#if X == 0xab\n#define A(x) 0xab\n#define B 1 + 0xab\n",
+    {"hex_define", Hex<2>, "#define MASK\t0xff | 0x1 \"0xab\"\n", "#define MASK\t0xFF | 0x01 \"0xab\"\n"},
+    {"hex_other_directives", Hex<2>, "#if X == 0xab\n#define A(x) 0xab\n#define B 1 + 0xab\n",
      "#if X == 0xab\n#define A(x) 0xab\n#define B 1 + 0xab\n"},
     // The comment moves one column: its inside is encoded as the next reading would.
-    {"hex_shift_moves_comment_as_read", Hex2, "x = 0x1; // a  b\n", "x = 0x01; // a\tb\n"},
+    {"hex_shift_moves_comment_as_read", Hex<2>, "x = 0x1; // a  b\n", "x = 0x01; // a\tb\n"},
 };
 
 class RewriteCases : public EngineTest, public ::testing::WithParamInterface<PassCase> {};

@@ -1,27 +1,15 @@
-void f(int a)
+void g(int a)
 {
-	if (a)
 	{
-		x();
+		a++;
 	}
-	y();
-	if (a)
+	a--;
 	{
-		if (a)
-		{
-			x();
-		}
-	}
-	while (a)
-	{
-		a--;
-	}
-	else
-	{
+		a++;
 	}
 	for (;;)
 	{
-	} // end
-	if (a)
-		x();
+	}
+	while (a)
+		a--;
 }
