@@ -4,6 +4,7 @@
 // when they change; a changed line is re-encoded as the next run's reader would read it.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine.h"
 #include "line_edit.h"
@@ -202,8 +203,12 @@ int RemoveKeywordBlanks() {
     if (!IsCode(i)) continue;
     const char* raw = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
-    if (std::memchr(raw, '(', static_cast<size_t>(n)) == nullptr) continue;
-    std::string t(raw, static_cast<size_t>(n));
+    const std::string_view view(raw, static_cast<size_t>(n));
+    if (view.find('(') == std::string_view::npos) continue;
+    bool holds = false;
+    for (const char* word : kControlWords) holds = holds || view.find(word) != std::string_view::npos;
+    if (!holds) continue;
+    std::string t(view);
     bool changed = false;
     for (const char* word : kControlWords) {
       const size_t length = std::strlen(word);
