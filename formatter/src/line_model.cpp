@@ -12,6 +12,7 @@ std::string CurrentSourcePath;
 int ReadTabWidth = ENGINE_TAB_WIDTH;
 CharSet ValueStartChars;
 bool LinesReindented = false;
+bool BracesSplitInRun = false;
 bool CurrentFileIsC = false;
 bool FileLineEndIsCrLf = false;
 

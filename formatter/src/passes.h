@@ -51,22 +51,10 @@ int TrimBlankLinesBetweenBraces();
 // When a family lands, its functions are defined in passes_<family>.cpp, their stand-ins here are
 // deleted, and "pending::" is dropped from their lines of the pass table.
 namespace pending {
-inline int RemoveKeywordBlanks() {
-  return 0;
-}
 inline int JoinMultiLineCalls(int) {
   return 0;
 }
-inline int TrimBlankLinesAtIf(int, int, int, int) {
-  return 0;
-}
 inline int ConvertToLineComments(int) {
-  return 0;
-}
-inline int NormalizeHexNumbers(int) {
-  return 0;
-}
-inline int MoveDeclarationsToStart(int, int, int) {
   return 0;
 }
 inline int ConvertDdkHeaders() {
@@ -76,15 +64,6 @@ inline int JoinParameterLists(int, int, int) {
   return 0;
 }
 inline int JoinTypedefName() {
-  return 0;
-}
-inline int NormalizeForHeaders() {
-  return 0;
-}
-inline int TurnIncDec() {
-  return 0;
-}
-inline int BeautifyLastReturn(int, int) {
   return 0;
 }
 inline int BeautifyDefines(int) {
@@ -120,19 +99,7 @@ inline int InsertFileHeader(const char*) {
 inline int CleanWizardBoxes(int, int, int) {
   return 0;
 }
-inline int InsertLineAfterBlock(int) {
-  return 0;
-}
-inline int BlankLinesAtCase(int, int) {
-  return 0;
-}
-inline int BlankLinesAtLabels(int, int) {
-  return 0;
-}
 inline int MoveLoneComments(int, int, int) {
-  return 0;
-}
-inline int TrimBlankLinesBetweenBraces() {
   return 0;
 }
 }  // namespace pending

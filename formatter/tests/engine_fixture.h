@@ -10,6 +10,17 @@
 
 #include "engine.h"
 
+// The lists as the file writer writes them, with LF line ends.
+inline std::string Written() {
+  std::string image;
+  std::vector<int32_t> map;
+  BuildFileImage(image, map);
+  std::string out;
+  for (size_t i = 0; i < image.size(); ++i)
+    if (!(image[i] == '\r' && i + 1 < image.size() && image[i + 1] == '\n')) out += image[i];
+  return out;
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "code_tokens.h"
 #include "formatter/formatter.h"
 #include "options/options.h"
 
@@ -58,45 +59,6 @@ void ApplyDefaults(int braceMode) {
     Active[slot] = 1;
   Parameter[OPT_BRACE_MODE][0] = braceMode;
   Parameter[OPT_SPLIT_BRACES][0] = 2;
-}
-
-// The code tokens of C text: comments and whitespace dropped, literals whole, names and numbers
-// whole, every other character a token of its own; braces are left out.
-std::vector<std::string> CodeTokens(const std::string& s, int* braceBalance) {
-  std::vector<std::string> tokens;
-  *braceBalance = 0;
-  size_t i = 0;
-  while (i < s.size()) {
-    const char c = s[i];
-    if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-      while (i < s.size() && s[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-      const size_t end = s.find("*/", i + 2);
-      i = end == std::string::npos ? s.size() : end + 2;
-    } else if (c == '"' || c == '\'') {
-      size_t e = i + 1;
-      while (e < s.size() && s[e] != c && s[e] != '\n') e += s[e] == '\\' ? 2 : 1;
-      e = std::min(e + 1, s.size());
-      tokens.push_back(s.substr(i, e - i));
-      i = e;
-    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-      size_t e = i;
-      while (e < s.size() && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '_')) ++e;
-      tokens.push_back(s.substr(i, e - i));
-      i = e;
-    } else if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else {
-      if (c == '{')
-        ++*braceBalance;
-      else if (c == '}')
-        --*braceBalance;
-      else
-        tokens.push_back(std::string(1, c));
-      ++i;
-    }
-  }
-  return tokens;
 }
 
 // Formats source into a file of the given extension under a fresh folder; returns the output.
