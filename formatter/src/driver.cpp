@@ -51,6 +51,10 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   if (ReadTabWidth > 64) ReadTabWidth = 64;
   LinesReindented = settings.On(OPT_BRACE_MODE);
   BracesSplitInRun = settings.On(OPT_SPLIT_BRACES);
+  CaseLabelsSetApartInRun =
+      settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 1) != 0;
+  GotoLabelsSetApartInRun =
+      settings.On(OPT_LABEL_BLANK_LINES) && settings.P(OPT_LABEL_BLANK_LINES, 1) != 0;
 }
 
 // True when at least as many line ends of the input are CR LF as LF (and there is one at all).

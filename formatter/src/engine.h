@@ -132,6 +132,13 @@ extern bool LinesReindented;
 // True when the run splits double braces onto lines of their own (OPT_SPLIT_BRACES on): a
 // "} else" line then becomes an else line of its own after the else-if join has run.
 extern bool BracesSplitInRun;
+// True when the run sets case labels, or goto labels, apart from the line below them with an
+// empty line (their options on with a nonzero "after"); passes that run before that look at the
+// label as the empty line that will follow it.
+extern bool CaseLabelsSetApartInRun;
+extern bool GotoLabelsSetApartInRun;
+// True when a later pass of this run will put an empty line below line i (a label set apart).
+bool GetsEmptyLineBelowLater(int i);
 // True when the input's extension is c (any case): old-style parameter lists may be converted.
 extern bool CurrentFileIsC;
 // True when at least as many lines of the input end in CR LF as in LF: the file writer then ends

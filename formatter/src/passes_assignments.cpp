@@ -200,7 +200,9 @@ int AlignSpecialIfs() {
             0 ||
         (aboveCode + length < above.length && IsIdentifierChar(above.text[aboveCode + length])))
       continue;
-    if (IsCode(i - 2)) {
+    // A label that a later pass sets apart counts as the empty line that will follow it, so that
+    // the next run, which finds that empty line, aligns the same lines.
+    if (IsCode(i - 2) && !GetsEmptyLineBelowLater(i - 2)) {
       const LineView before = View(i - 2);
       const int p = SkipBlanksIn(before.text, before.length, 0);
       if (p >= before.length) continue;

@@ -315,6 +315,14 @@ bool StaysNextToGotoLabel(int i) {
 
 }  // namespace
 
+bool GetsEmptyLineBelowLater(int i) {
+  if (i < 1 || i + 1 >= Count() || KindOf(i + 1) == LINE_EMPTY || AwaitsStatement(i))
+    return false;
+  if (CaseLabelsSetApartInRun && IsCaseLabelLine(i)) return !StaysAfterCaseLabel(i + 1);
+  if (GotoLabelsSetApartInRun && IsGotoLabelLine(i)) return !StaysNextToGotoLabel(i + 1);
+  return false;
+}
+
 int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinElseIf) {
   int count = 0;
   const TargetTest test = {beforeBrace != 0, beforeCode != 0};
