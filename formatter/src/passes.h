@@ -37,8 +37,8 @@ int CleanWizardCode(int p0, int p1, int p2);
 int CompressFunctionLines(int blanks, int pointers);
 int IndentTrailingComments(int targetColumn, int fromColumn);
 int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader);
-int InsertFunctionHeaders(int flags);
-int ConvertFunctionHeaders(int flags);
+int InsertFunctionHeaders(unsigned flags);
+int ConvertFunctionHeaders(unsigned flags);
 int InsertFileHeader(const char* inputPath);
 int CleanWizardBoxes(int p0, int p1, int p2);
 int InsertLineAfterBlock(int mode);
@@ -60,16 +60,10 @@ inline int JoinMultiLineCalls(int) {
 inline int TrimBlankLinesAtIf(int, int, int, int) {
   return 0;
 }
-inline int ConvertToLineComments(int) {
-  return 0;
-}
 inline int NormalizeHexNumbers(int) {
   return 0;
 }
 inline int MoveDeclarationsToStart(int, int, int) {
-  return 0;
-}
-inline int ConvertDdkHeaders() {
   return 0;
 }
 inline int JoinParameterLists(int, int, int) {
@@ -120,21 +114,6 @@ inline int CleanWizardCode(int, int, int) {
 inline int CompressFunctionLines(int, int) {
   return 0;
 }
-inline int IndentTrailingComments(int, int) {
-  return 0;
-}
-inline int TrimBlankLinesBeforeFunctions(int, int) {
-  return 0;
-}
-inline int InsertFunctionHeaders(int) {
-  return 0;
-}
-inline int ConvertFunctionHeaders(int) {
-  return 0;
-}
-inline int InsertFileHeader(const char*) {
-  return 0;
-}
 inline int CleanWizardBoxes(int, int, int) {
   return 0;
 }
@@ -145,9 +124,6 @@ inline int BlankLinesAtCase(int, int) {
   return 0;
 }
 inline int BlankLinesAtLabels(int, int) {
-  return 0;
-}
-inline int MoveLoneComments(int, int, int) {
   return 0;
 }
 inline int TrimBlankLinesBetweenBraces() {
