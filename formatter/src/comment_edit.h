@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "retabber.h"
 
 namespace comments {
 
@@ -66,6 +67,21 @@ inline bool OnlyWhiteFrom(const char* text, int n, int from) {
   return true;
 }
 
+// The comment text as the reader leaves it when the comment stands at column: blanks that reach
+// a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
+// so a comment that a pass writes or moves must already have this form.
+inline std::string AsReadAt(std::string_view text, int column) {
+  const int lead = column > 0 ? column % ENGINE_TAB_WIDTH : 0;
+  std::string out;
+  out.reserve(text.size() + static_cast<size_t>(lead));
+  Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
+  retab.StartLine(false);
+  for (int k = 0; k < lead; ++k) retab.Put('x');  // stands for the text before the comment
+  for (char c : text) retab.Put(c);
+  retab.EndLine();
+  return out.substr(static_cast<size_t>(lead));
+}
+
 // Room for count more protected items within the five-digit marker numbers.
 inline bool RoomForItems(size_t count) {
   return static_cast<size_t>(ProtectedTextList.GetCount()) - 1 + count <=
@@ -79,9 +95,9 @@ inline int InsertCommentLines(int index, const std::vector<std::string>& texts) 
   if (!RoomForItems(texts.size())) return 0;
   const LineRecord zero = {LINE_NORMAL, 0, BLOCK_NULL, 0};
   int at = index;
-  for (const std::string& text : texts) {
-    const int item =
-        AddProtectedItem(text.data(), static_cast<int>(text.size()), 0, 0);
+  for (const std::string& given : texts) {
+    const std::string text = AsReadAt(given, 0);
+    const int item = AddProtectedItem(text.data(), static_cast<int>(text.size()), 0, 0);
     char marker[MARKER_LENGTH];
     MakeMarker(SIGIL_LINE_COMMENT, item, marker);
     LineList.InsertData(MARKER_LENGTH, marker, at++, &zero);

@@ -31,12 +31,27 @@ int ClampColumn(int column) {
   return column > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : column;
 }
 
-// The run of tabs and blanks from column `from` to `to` with tab width w.
+// The run of tabs and blanks from column `from` to `to` with tab width w. With the engine's own
+// width it is written as the reader writes whitespace (a tab wherever a tab stop is crossed),
+// so that the next run reads the same bytes.
 std::string Pad(int from, int to, int w) {
   if (to <= from) return std::string();
+  if (w == ENGINE_TAB_WIDTH && to - from > 1) {
+    const int tabs = to / w - from / w;
+    std::string pad(static_cast<size_t>(tabs), '\t');
+    pad.append(static_cast<size_t>(to - (tabs > 0 ? to / w * w : from)), ' ');
+    return pad;
+  }
   std::string pad(static_cast<size_t>(to - from) + 1, '\0');
   pad.resize(static_cast<size_t>(StrPadToColumnA(pad.data(), from, to, w)));
   return pad;
+}
+
+// Re-tabs the protected text of item for the column its comment now starts at.
+void SettleAt(int item, int column) {
+  const std::string_view text = ProtectedView(item);
+  const std::string settled = AsReadAt(text, column);
+  if (settled != text) SetProtected(item, settled);
 }
 
 // Index behind the literal that opens at text[k] inside a directive (it ends at its closing quote
@@ -74,6 +89,20 @@ int ConvertTrailingBlockComments() {
     SetProtected(item, s);
     t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
     ++count;
+    if (!s.empty()) continue;
+    // Nothing is written for it: the blanks before it would end the line, and a line of nothing
+    // else is an empty line, as the next run reads it.
+    int code = e - MARKER_LENGTH;
+    while (code > 0 && IsBlank(t[code - 1])) --code;
+    if (code == 0) {
+      LineRecordAt(i)->Kind = LINE_EMPTY;
+      SetText(i, "\n");
+    } else {
+      const int n = LineList.LengthAt(i);
+      std::string rebuilt(t, static_cast<size_t>(code));
+      rebuilt.append(t + e - MARKER_LENGTH, static_cast<size_t>(n - (e - MARKER_LENGTH)));
+      SetText(i, rebuilt);
+    }
   }
   return count;
 }
@@ -212,7 +241,7 @@ int ConvertStarComments() {
                      std::string(ct + after, static_cast<size_t>(cn - after)));
     }
     auto convert = [&](int line, int item, const std::string& text) {
-      SetProtected(item, text);
+      SetProtected(item, AsReadAt(text, 0));  // it starts at a tab stop
       SetText(line, std::string(static_cast<size_t>(LevelOf(line) > 0 ? LevelOf(line) : 0),
                                 '\t') +
                         MarkerText(SIGIL_COMMENT_FIRST, item));
@@ -332,7 +361,7 @@ int ConvertDdkHeaders() {
     }
     for (int j = i; j <= close; ++j) {
       const int item = items[static_cast<size_t>(j - i)];
-      SetProtected(item, texts[static_cast<size_t>(j - i)]);
+      SetProtected(item, AsReadAt(texts[static_cast<size_t>(j - i)], 0));
       SetText(j, MarkerText(SIGIL_LINE_COMMENT, item));
       LineRecordAt(j)->Level = 0;
       LineRecordAt(j)->BlockClass = BLOCK_NULL;
@@ -376,21 +405,26 @@ int DirectiveCommentStart(std::string_view t) {
 }
 
 // Line i with the comment at m padded to the target column; true when the text changed.
-bool PadCommentToTarget(int i, int m, int target) {
+// The comment of a code line is its marker's item, re-tabbed for its new column; a directive's
+// comment (item 0) stays as it is.
+bool PadCommentToTarget(int i, int m, int target, int item) {
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
   int codeEnd = m;
   while (codeEnd > 0 && IsBlank(t[codeEnd - 1])) --codeEnd;
-  const int column = VisualColumn(t, codeEnd, ENGINE_TAB_WIDTH, 0);
-  std::string pad = Pad(column, target, ENGINE_TAB_WIDTH);
+  const int codeColumn = VisualColumn(t, codeEnd, ENGINE_TAB_WIDTH, 0);
+  std::string pad = Pad(codeColumn, target, ENGINE_TAB_WIDTH);
   if (pad.empty()) pad = "\t";
   std::string rebuilt(t, static_cast<size_t>(codeEnd));
   rebuilt += pad;
+  const int column = VisualColumn(rebuilt.data(), static_cast<int>(rebuilt.size()),
+                                  ENGINE_TAB_WIDTH, 0);
   rebuilt.append(t + m, static_cast<size_t>(n - m));
-  if (rebuilt.size() == static_cast<size_t>(n) && std::memcmp(rebuilt.data(), t, rebuilt.size()) == 0)
-    return false;
-  LineList.SetData(static_cast<int32_t>(rebuilt.size()), rebuilt.data(), i, nullptr);
-  return true;
+  const bool changed = rebuilt.size() != static_cast<size_t>(n) ||
+                       std::memcmp(rebuilt.data(), t, rebuilt.size()) != 0;
+  if (changed) LineList.SetData(static_cast<int32_t>(rebuilt.size()), rebuilt.data(), i, nullptr);
+  if (item > 0) SettleAt(item, column);
+  return changed;
 }
 
 }  // namespace
@@ -402,7 +436,7 @@ int IndentTrailingComments(int targetColumn, int fromColumn) {
   for (int i = 0; i < Count(); ++i) {
     const int kind = KindOf(i);
     const char* t = LineList.TextAt(i);
-    int m = -1;
+    int m = -1, item = 0;
     if (kind == LINE_NORMAL) {
       int e = LineList.LengthAt(i);
       while (e > 0 && IsBlank(t[e - 1])) --e;
@@ -410,6 +444,7 @@ int IndentTrailingComments(int targetColumn, int fromColumn) {
       if (at < 0 || MarkerItemAt(t, e, at) < 0) continue;
       if (t[at] != SIGIL_BLOCK_COMMENT && !IsLineCommentAt(t, e, at)) continue;
       m = at;
+      item = MarkerItemAt(t, e, at);
     } else if (kind == LINE_PREPORZ) {
       m = DirectiveCommentStart(std::string_view(t, static_cast<size_t>(LineList.LengthAt(i))));
       if (m < 0) continue;
@@ -418,7 +453,7 @@ int IndentTrailingComments(int targetColumn, int fromColumn) {
     }
     const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
     if (column < from || column == target) continue;
-    count += PadCommentToTarget(i, m, target) ? 1 : 0;
+    count += PadCommentToTarget(i, m, target, item) ? 1 : 0;
   }
   return count;
 }
@@ -497,11 +532,16 @@ int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth) {
     if (static_cast<long long>(d) + 1 < target) {
       std::string joined(u, static_cast<size_t>(end));
       joined += Pad(d, target, tab);
+      const int column = VisualColumn(joined.data(), static_cast<int>(joined.size()),
+                                      ENGINE_TAB_WIDTH, 0);
       joined += marker;
       SetText(i + 1, joined);
       Remove(i);
+      SettleAt(item, column);
     } else {
-      SetText(i, Pad(0, target, tab) + marker);
+      const std::string pad = Pad(0, target, tab);
+      SetText(i, pad + marker);
+      SettleAt(item, VisualColumn(pad.data(), static_cast<int>(pad.size()), ENGINE_TAB_WIDTH, 0));
     }
     ++count;
   }

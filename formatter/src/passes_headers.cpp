@@ -257,8 +257,7 @@ void TidyBlock(HeaderBlock& b) {
     lowerClass = cls;
     if (!boxMet && s.compare(0, 3, "//*") == 0) {
       s[2] = ' ';
-      TrimTrailingBlanks(s);
-      SetProtected(item, s);
+      SetProtected(item, AsReadAt(s, 0));
     }
     if (l <= b.top) break;
   }
@@ -366,8 +365,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
         !(s.size() > 2 && s[2] == '*'))
       MakeInterior(s);
     Decorate(s);
-    TrimTrailingBlanks(s);
-    SetProtected(item, s);
+    SetProtected(item, AsReadAt(s, 0));
   }
   if ((flags & 8) != 0 && (b.boxes == 0 || (b.boxes == 1 && b.topKnown))) {
     const int n = InsertCommentLines(b.bottom + 1, {FrameLine()});
