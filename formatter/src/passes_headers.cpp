@@ -65,13 +65,19 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads) {
     if (!IsHeadStart(k)) continue;
     int end = HeadEnd(k);
     if (tightenHeads != 0) {
+      const int before = count;
       for (int l = end; l >= k; --l) {
         if (KindOf(l) != LINE_EMPTY) continue;
         Remove(l);
         --end;
         ++count;
       }
-      if (end < k) continue;  // the run held empty lines only
+      if (end < k) {  // the run held empty lines only
+        --k;
+        continue;
+      }
+      // The head's lines now follow each other: the next run's re-indentation lines them up.
+      if (count > before && LinesReindented) AlignParenContinuations(k, end);
     }
     if (attachComments != 0) {
       int j = k - 1;
