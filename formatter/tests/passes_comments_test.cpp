@@ -13,6 +13,7 @@
 #include "format_run.h"
 #include "line_edit.h"
 #include "passes.h"
+#include "options/option_table.h"
 
 namespace {
 
@@ -182,6 +183,15 @@ TEST(CommentPassesTogether, AcceptAnyInt) {
             << slot << " " << k << " " << value;
       }
     }
+  }
+}
+
+// And so do they with the application's default table.
+TEST(CommentPassesTogether, ApplicationDefaultsSettleInOneRun) {
+  for (const Input& input : Inputs()) {
+    LoadDefaultOptions();
+    const std::string output = FormatBytes(input.name, input.text, input.ext);
+    EXPECT_EQ(FormatBytes(input.name + "_again", output, input.ext), output) << input.name;
   }
 }
 
