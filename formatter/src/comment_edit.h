@@ -35,17 +35,8 @@ inline bool EndsInBackslash(std::string_view s) {
   return n > 0 && s[n - 1] == '\\';
 }
 
-// True when the marker at pos stands for a line comment: a "°" marker, or a "§" marker whose
-// text an earlier conversion made a line comment (the next run reads it as "°").
-inline bool IsLineCommentAt(const char* text, int n, int pos) {
-  const int item = MarkerItemAt(text, n, pos);
-  if (item < 0) return false;
-  if (text[pos] == SIGIL_LINE_COMMENT) return true;
-  return text[pos] == SIGIL_COMMENT_FIRST && ProtectedView(item).substr(0, 2) == "//";
-}
-
 // The comment marker that begins line i after its indentation: its item, or -1. *pos receives
-// its position and *sigil its sigil, a converted "§" line reading as "°".
+// its position and *sigil its sigil.
 inline int LeadingCommentMarker(int i, int* pos, char* sigil) {
   if (i < 0 || i >= LineList.GetCount() || LineRecordAt(i)->Kind != LINE_NORMAL) return -1;
   const char* t = LineList.TextAt(i);
@@ -56,8 +47,22 @@ inline int LeadingCommentMarker(int i, int* pos, char* sigil) {
   const int item = MarkerItemAt(t, n, w);
   if (item < 0) return -1;
   if (pos != nullptr) *pos = w;
-  if (sigil != nullptr) *sigil = IsLineCommentAt(t, n, w) ? SIGIL_LINE_COMMENT : t[w];
+  if (sigil != nullptr) *sigil = t[w];
   return item;
+}
+
+// The sigil the next run reads for a comment: a converted "§" line is a line comment then.
+inline char SigilAsRead(char sigil, int item) {
+  return sigil == SIGIL_COMMENT_FIRST && ProtectedView(item).substr(0, 2) == "//"
+             ? SIGIL_LINE_COMMENT
+             : sigil;
+}
+
+// True when the marker at pos stands for a line comment: a "°" marker, or a "§" marker whose
+// text an earlier conversion made a line comment (the next run reads it as "°").
+inline bool IsLineCommentAt(const char* text, int n, int pos) {
+  const int item = MarkerItemAt(text, n, pos);
+  return item >= 0 && SigilAsRead(text[pos], item) == SIGIL_LINE_COMMENT;
 }
 
 // True when nothing but tabs, blanks and line ends stands in text[from, n).

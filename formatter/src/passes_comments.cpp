@@ -163,18 +163,11 @@ std::string StarLineAsLineComment(std::string_view p) {
   return rest.empty() ? std::string("//") : "//\t" + rest;
 }
 
-// The protected text of the marker that begins line i after its indentation, when its sigil is
-// sigil; empty view and -1 otherwise.
+// The item of the marker with this sigil that begins line i after its indentation, or -1.
 int LeadingMarkerOf(int i, char sigil, int* pos) {
-  if (KindOf(i) != LINE_NORMAL) return -1;
-  const char* t = LineList.TextAt(i);
-  const int n = LineList.LengthAt(i);
-  int w = 0;
-  while (w < n && IsBlank(t[w])) ++w;
-  if (w >= n || t[w] != sigil) return -1;
-  const int item = MarkerItemAt(t, n, w);
-  if (item >= 0 && pos != nullptr) *pos = w;
-  return item;
+  char found = 0;
+  const int item = LeadingCommentMarker(i, pos, &found);
+  return found == sigil ? item : -1;
 }
 
 std::string_view WithoutLeadingBlanks(std::string_view p) {
@@ -414,7 +407,7 @@ bool PadCommentToTarget(int i, int m, int target, int item) {
   while (codeEnd > 0 && IsBlank(t[codeEnd - 1])) --codeEnd;
   const int codeColumn = VisualColumn(t, codeEnd, ENGINE_TAB_WIDTH, 0);
   std::string pad = Pad(codeColumn, target, ENGINE_TAB_WIDTH);
-  if (pad.empty()) pad = "\t";
+  if (pad.empty()) pad.push_back('\t');
   std::string rebuilt(t, static_cast<size_t>(codeEnd));
   rebuilt += pad;
   const int column = VisualColumn(rebuilt.data(), static_cast<int>(rebuilt.size()),

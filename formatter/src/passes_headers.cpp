@@ -83,7 +83,9 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads) {
       int j = k - 1;
       while (KindOf(j) == LINE_EMPTY) --j;
       char sigil = 0;
-      if (j < k - 1 && LeadingCommentMarker(j, nullptr, &sigil) >= 0 &&
+      const int item = LeadingCommentMarker(j, nullptr, &sigil);
+      if (item >= 0) sigil = SigilAsRead(sigil, item);
+      if (j < k - 1 && item >= 0 &&
           (sigil == SIGIL_LINE_COMMENT || sigil == SIGIL_BLOCK_COMMENT ||
            sigil == SIGIL_COMMENT_LAST)) {
         const int removed = k - 1 - j;
@@ -225,7 +227,8 @@ void Decorate(std::string& s) {
 // The sigil of the comment line i, "°" for a converted "§" line.
 char SigilOf(int i) {
   char sigil = 0;
-  return LeadingCommentMarker(i, nullptr, &sigil) >= 0 ? sigil : 0;
+  const int item = LeadingCommentMarker(i, nullptr, &sigil);
+  return item >= 0 ? SigilAsRead(sigil, item) : 0;
 }
 
 // A line whose whole text is a "°" marker, as the conversion leaves them: its item, or -1.
