@@ -305,10 +305,13 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
   }
 
   CTextList names(0);
-  const bool found = ParseFunctionHead(head, names, nullptr, nullptr) > 0;
-  const std::string name = FunctionName(names);
+  // An unreadable head is named "???", and a comment holding that name box names it: otherwise
+  // every run would add one more.
+  const std::string name = ParseFunctionHead(head, names, nullptr, nullptr) > 0
+                               ? FunctionName(names)
+                               : std::string("???");
   bool named = false;
-  if ((flags & 1) != 0 && found) {
+  if ((flags & 1) != 0) {
     for (int l = top; l <= bottom && !named; ++l) {
       const std::string_view p = ProtectedView(LeadingCommentMarker(l, nullptr, nullptr));
       named = ContainsWord(p, name) || ContainsWord(p, "Konstruktor") ||
@@ -401,6 +404,14 @@ int ConvertFunctionHeaders(unsigned flags) {
     int top = k;
     while (j >= 0 && CommentLineClass(j) >= 2) top = j--;
     int head = k;
+    // A box at the top of the file with empty lines below it is the file's box, even when the
+    // first function follows it: the file box is inserted after this pass, so the next run must
+    // not take it for the function's comment.
+    if (top == 0 && top <= bottom && bottom < k - 1) {
+      int boxes = 0;
+      for (int l = top; l <= bottom; ++l) boxes += CommentLineClass(l) == 3;
+      if (boxes >= 2) top = bottom + 1;
+    }
     if (top <= bottom) {
       const int before = Count();
       const int inserted = RebuildHeader(top, bottom, k, flags);
@@ -436,8 +447,11 @@ int InsertFileHeader(const char* inputPath) {
     boxes += cls == 3;
     ++i;
   }
-  // A box directly above the first function is that function's, not the file's.
-  if (boxes >= 2 && ClassOf(i) == BLOCK_FUNCDEF) {
+  // A box directly above the first function is that function's, not the file's. Four empty
+  // lines keep the file box apart from it; a new file box gets them too whenever the lines below
+  // it lead straight into the first function, since the next run would take it for that
+  // function's box otherwise.
+  if (ClassOf(i) == BLOCK_FUNCDEF && RoomForItems(7)) {
     const LineRecord record = {LINE_EMPTY, 0, BLOCK_NULL, 0};
     for (int k = 0; k < 4; ++k) LineList.InsertData(1, "\n", 0, &record);
     boxes = 0;
