@@ -72,6 +72,7 @@ std::vector<Input> Inputs() {
                       entry.path().stem().extension().string()});
   std::sort(inputs.begin(), inputs.end(),
             [](const Input& a, const Input& b) { return a.name < b.name; });
+  EXPECT_GT(inputs.size(), 40u) << "the golden inputs and fixtures were not found";
   return inputs;
 }
 
