@@ -89,5 +89,8 @@ inline int CodeEnd(const std::string& s) {
 int ClassifyBlock(const char* text, int bracePos, int line);
 int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine);
 int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine);
+// Lines in [from, last] whose parenthesis stays open: the lines that continue it line up
+// behind it (the re-indentation's last step, also after later passes join a head's lines).
+void AlignParenContinuations(int from, int last);
 int ConvertOldStyleParameters(int closeLine, int closePos, int braceLine, int bracePos, int minLine,
                               int* removed);

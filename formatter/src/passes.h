@@ -37,8 +37,8 @@ int CleanWizardCode(int p0, int p1, int p2);
 int CompressFunctionLines(int blanks, int pointers);
 int IndentTrailingComments(int targetColumn, int fromColumn);
 int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader);
-int InsertFunctionHeaders(int flags);
-int ConvertFunctionHeaders(int flags);
+int InsertFunctionHeaders(unsigned flags);
+int ConvertFunctionHeaders(unsigned flags);
 int InsertFileHeader(const char* inputPath);
 int CleanWizardBoxes(int p0, int p1, int p2);
 int InsertLineAfterBlock(int mode);
@@ -52,12 +52,6 @@ int TrimBlankLinesBetweenBraces();
 // deleted, and "pending::" is dropped from their lines of the pass table.
 namespace pending {
 inline int JoinMultiLineCalls(int) {
-  return 0;
-}
-inline int ConvertToLineComments(int) {
-  return 0;
-}
-inline int ConvertDdkHeaders() {
   return 0;
 }
 inline int JoinParameterLists(int, int, int) {
@@ -81,25 +75,7 @@ inline int CleanWizardCode(int, int, int) {
 inline int CompressFunctionLines(int, int) {
   return 0;
 }
-inline int IndentTrailingComments(int, int) {
-  return 0;
-}
-inline int TrimBlankLinesBeforeFunctions(int, int) {
-  return 0;
-}
-inline int InsertFunctionHeaders(int) {
-  return 0;
-}
-inline int ConvertFunctionHeaders(int) {
-  return 0;
-}
-inline int InsertFileHeader(const char*) {
-  return 0;
-}
 inline int CleanWizardBoxes(int, int, int) {
-  return 0;
-}
-inline int MoveLoneComments(int, int, int) {
   return 0;
 }
 }  // namespace pending

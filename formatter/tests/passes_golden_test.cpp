@@ -15,23 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "code_tokens.h"
+#include "format_run.h"
 #include "formatter/formatter.h"
 #include "options/options.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // Options files name slots by number: "<slot> [p0 [p1 [p2 [p3]]]]" per line, '#' for comments.
 void ApplyOptions(const std::string& text) {
@@ -59,23 +49,6 @@ void ApplyDefaults(int braceMode) {
     Active[slot] = 1;
   Parameter[OPT_BRACE_MODE][0] = braceMode;
   Parameter[OPT_SPLIT_BRACES][0] = 2;
-}
-
-// Formats source into a file of the given extension under a fresh folder; returns the output.
-std::string FormatBytes(const std::string& name, const std::string& source,
-                        const std::string& ext) {
-  // One folder per test process: CTest runs the cases side by side.
-  const fs::path work =
-      fs::temp_directory_path() / ("qf_passes_" + name + "_" + std::to_string(getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work);
-  const fs::path in = work / ("input" + ext);
-  const fs::path out = work / ("output" + ext);
-  WriteBytes(in, source);
-  EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0) << name;
-  const std::string result = ReadBytes(out);
-  fs::remove_all(work);
-  return result;
 }
 
 // Inputs are stored as <name>.<ext>.in, so that the build does not take them for sources.
