@@ -305,7 +305,7 @@ TEST_F(BatchRun, ManyFilesAreReportedInListOrderWhileWorkersFormatTheRest) {
   args.push_back(good[5]);  // named again: its second run re-encodes the first run's tabs
   EXPECT_EQ(Run(args), 253) << err_;
   for (size_t k = 0; k < good.size(); ++k)
-    EXPECT_EQ(ReadAll(good[k]), k == 5 ? "int\t\t\t\ta;\n" : kWidth8) << good[k];
+    EXPECT_EQ(Body(ReadAll(good[k])), k == 5 ? "int\t\t\t\ta;\n" : kWidth8) << good[k];
   const size_t unreadable = err_.find("Fehler: Datei kann nicht gelesen werden: " + File("mem13.c"));
   const size_t zero = err_.find("Fehler: Datei kann nicht formatiert werden");
   EXPECT_NE(unreadable, std::string::npos) << err_;

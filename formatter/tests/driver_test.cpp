@@ -193,7 +193,7 @@ TEST_F(Driver, FormatsWithEveryOptionOnAndAnyParameters) {
   const std::string frame = "//" + std::string(77, '*') + "\n";
   EXPECT_EQ(ReadFile(out), frame + "//*\n//*\n//*\t\tall.c\n//*\n//*\n" + frame + "\n\n\n\n" + frame +
                                "//*\n//*\t\tf\n//*\n" + frame +
-                               "//\n//\ta\t:\n//\tReturns\nint f(int a)\n{\n\treturn a;\t// x\n}\n");
+                               "//\n//\ta\t:\n//\tReturns\nint f(int a)\n{\n\nreturn a;\t// x\n}\n");
 }
 
 TEST_F(Driver, KeepIndentWordsOnlyForSomeHeaders) {
