@@ -245,7 +245,7 @@ LONG TabbedT(HDC dc, int x, int y, const Char* text, int count, int tabCount, co
     int64_t left = pen;
     // A negative listed stop ends the segment that follows it at the stop.
     if (start > 0 && tabCount > 1 && stop > 0 && stop <= tabCount && tabStops[stop - 1] < 0)
-      left = std::max<int64_t>(pen, tabOrigin + static_cast<int64_t>(-tabStops[stop - 1]) - w);
+      left = std::max<int64_t>(pen, tabOrigin - static_cast<int64_t>(tabStops[stop - 1]) - w);
     if (access.valid()) {
       const int l = static_cast<int>(std::clamp<int64_t>(left, -kMaxDimension * 64, kMaxDimension * 64));
       if (t.dc->bkMode == OPAQUE && end > start)
