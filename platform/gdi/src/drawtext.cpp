@@ -18,15 +18,26 @@ struct Layout {
   int tab = 0;  // 0: tabs are characters
   int left = 0;  // the rectangle's left, where tab stops count from
 
+  // The pen after the character drawn at pen.
+  int64_t Step(int64_t pen, char32_t c) const {
+    if (tab > 0 && c == '\t') {
+      const int64_t from = pen - left;
+      return left + (from >= 0 ? from / tab + 1 : -((-from) / tab)) * tab;
+    }
+    return pen + font->Advance(c);
+  }
   // The width of the text starting at x with tabs expanded.
   int Width(const char32_t* s, size_t n, int x = 0) const {
     int64_t pen = x;
-    for (size_t i = 0; i < n; ++i) {
-      if (tab > 0 && s[i] == '\t') pen = ((pen - left) / tab + 1) * tab + left;
-      else pen += font->Advance(s[i]);
-      if (pen > kMaxDimension * 64) return kMaxDimension * 64;
-    }
-    return static_cast<int>(pen - x);
+    for (size_t i = 0; i < n && pen - x <= kMaxDimension * 64; ++i) pen = Step(pen, s[i]);
+    return static_cast<int>(std::min<int64_t>(pen - x, kMaxDimension * 64));
+  }
+  // How many characters of s from the rectangle's left fit in width.
+  size_t Fitting(const char32_t* s, size_t n, int width) const {
+    int64_t pen = left;
+    size_t fit = 0;
+    while (fit < n && (pen = Step(pen, s[fit])) - left <= width) ++fit;
+    return fit;
   }
   int Width(const std::u32string& s) const { return Width(s.data(), s.size(), left); }
 };
@@ -54,8 +65,10 @@ Line WithoutPrefixes(const std::u32string& s, bool prefixes) {
 Line Cut(const Line& line, size_t from, size_t count) {
   Line out;
   out.text = line.text.substr(from, count);
-  for (size_t u : line.underlined)
-    if (u >= from && u < from + count) out.underlined.push_back(u - from);
+  // Underlines are in ascending order.
+  for (auto u = std::lower_bound(line.underlined.begin(), line.underlined.end(), from);
+       u != line.underlined.end() && *u < from + count; ++u)
+    out.underlined.push_back(*u - from);
   return out;
 }
 
@@ -69,12 +82,11 @@ void BreakWords(const Layout& layout, const Line& line, int width, std::vector<L
       if (start == 0) out->push_back(line);
       return;
     }
-    if (layout.Width(s.data() + start, s.size() - start, layout.left) <= width) {
+    const size_t fit = start + layout.Fitting(s.data() + start, s.size() - start, width);
+    if (fit == s.size()) {
       out->push_back(Cut(line, start, s.size() - start));
       return;
     }
-    size_t fit = start;  // characters start..fit fit
-    while (fit < s.size() && layout.Width(s.data() + start, fit + 1 - start, layout.left) <= width) ++fit;
     size_t end = fit;
     // The last blank at or after which the line may break.
     size_t blank = fit;
@@ -94,9 +106,7 @@ void BreakWords(const Layout& layout, const Line& line, int width, std::vector<L
 
 // The most characters of s that fit with the dots after them.
 size_t FittingPrefix(const Layout& layout, const std::u32string& s, int room) {
-  size_t n = 0;
-  while (n < s.size() && layout.Width(s.data(), n + 1, layout.left) <= room) ++n;
-  return n;
+  return layout.Fitting(s.data(), s.size(), room);
 }
 
 Line EndEllipsis(const Layout& layout, const Line& line, int width) {
@@ -202,22 +212,20 @@ int DrawTextCore(HDC dc, const std::u32string& text, LPRECT rect, UINT format, D
       const int lx = static_cast<int>(x), baseline = static_cast<int>(y) + font->ascent;
       if (d->bkMode == OPAQUE && !line.text.empty())
         FillDcRect(access, RECT{lx, static_cast<int>(y), lx + w, static_cast<int>(y) + lineHeight}, clip, d->bkColor);
-      // Segments between tabs, each at its stop.
-      int pen = lx;
-      size_t s = 0;
-      while (s <= line.text.size()) {
+      // Each character's pen, so that segments between tabs and underlines find their place.
+      std::vector<int> pens(line.text.size() + 1);
+      int64_t pen = lx;
+      for (size_t i = 0; i < line.text.size(); ++i) {
+        pens[i] = static_cast<int>(std::clamp<int64_t>(pen, -kMaxDimension * 64, kMaxDimension * 64));
+        pen = layout.Step(pen, line.text[i]);
+      }
+      for (size_t u : line.underlined)
+        FillDcRect(access, RECT{pens[u], baseline + font->underlinePos, pens[u] + font->Advance(line.text[u]),
+                                baseline + font->underlinePos + font->underlineThick}, clip, d->textColor);
+      for (size_t s = 0; s < line.text.size();) {
         size_t e = s;
         while (e < line.text.size() && !(layout.tab > 0 && line.text[e] == '\t')) ++e;
-        for (size_t u : line.underlined)
-          if (u >= s && u < e) {
-            const int ux = pen + layout.Width(line.text.data() + s, u - s, 0);
-            const int uw = font->Advance(line.text[u]);
-            FillDcRect(access, RECT{ux, baseline + font->underlinePos, ux + uw,
-                                    baseline + font->underlinePos + font->underlineThick}, clip, d->textColor);
-          }
-        pen += DrawGlyphRun(access, *font, pen, baseline, line.text.data() + s, e - s, nullptr, clip, d->textColor);
-        if (e >= line.text.size()) break;
-        pen += layout.Width(line.text.data() + e, 1, pen);
+        DrawGlyphRun(access, *font, pens[s], baseline, line.text.data() + s, e - s, nullptr, clip, d->textColor);
         s = e + 1;
       }
     }
