@@ -140,6 +140,17 @@ void RadioButton(DcAccess& a, const RECT& r, UINT state) {
   });
 }
 
+// A raised (pushed: sunken, flat: one shadow line) button's frame and face; r becomes the face.
+void ButtonFace(DcAccess& a, RECT* r, UINT state) {
+  if (state & DFCS_FLAT) {
+    Ring(a, *r, BF_RECT, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
+    Inset(r, BF_RECT);
+  } else {
+    Edge(a, r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  }
+  Fill(a, r->left, r->top, r->right, r->bottom, COLOR_BTNFACE);
+}
+
 bool Button(DcAccess& a, RECT r, UINT state) {
   const UINT kind = state & 0xFF;
   const bool inactive = state & DFCS_INACTIVE;
@@ -148,13 +159,7 @@ bool Button(DcAccess& a, RECT r, UINT state) {
     return true;
   }
   if (kind == DFCS_BUTTONPUSH) {
-    if (state & DFCS_FLAT) {
-      Ring(a, r, BF_RECT, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
-      Inset(&r, BF_RECT);
-    } else {
-      Edge(a, &r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    }
-    Fill(a, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
+    ButtonFace(a, &r, state);
     return true;
   }
   if (kind != DFCS_BUTTONCHECK) return false;
@@ -174,13 +179,7 @@ bool Button(DcAccess& a, RECT r, UINT state) {
 
 // A raised (pushed: sunken) button with a mark on it.
 void MarkedButton(DcAccess& a, RECT r, UINT state, Mark mark) {
-  if (state & DFCS_FLAT) {
-    Ring(a, r, BF_RECT, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
-    Inset(&r, BF_RECT);
-  } else {
-    Edge(a, &r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  }
-  Fill(a, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
+  ButtonFace(a, &r, state);
   PaintMark(a, Square(r), mark, SysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
 }
 
