@@ -2,6 +2,7 @@
 #pragma once
 
 #include "textlib/arrays.h"
+#include "textlib/base64.h"
 #include "textlib/bytebuffer.h"
 #include "textlib/casechange.h"
 #include "textlib/casecmp.h"
@@ -18,6 +19,7 @@
 #include "textlib/numlit.h"
 #include "textlib/pattern.h"
 #include "textlib/printf.h"
+#include "textlib/scramble.h"
 #include "textlib/strcopy.h"
 #include "textlib/strfind.h"
 #include "textlib/strwild.h"
