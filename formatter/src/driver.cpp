@@ -50,6 +50,11 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   if (ReadTabWidth < 0) ReadTabWidth = ENGINE_TAB_WIDTH;
   if (ReadTabWidth > 64) ReadTabWidth = 64;
   LinesReindented = settings.On(OPT_BRACE_MODE);
+  BracesSplitInRun = settings.On(OPT_SPLIT_BRACES);
+  CaseLabelsSetApartInRun =
+      settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 1) != 0;
+  GotoLabelsSetApartInRun =
+      settings.On(OPT_LABEL_BLANK_LINES) && settings.P(OPT_LABEL_BLANK_LINES, 1) != 0;
 }
 
 // True when at least as many line ends of the input are CR LF as LF (and there is one at all).

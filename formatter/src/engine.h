@@ -129,6 +129,16 @@ extern CharSet ValueStartChars;
 // True while the run's passes re-indent lines (brace mode on): the writers then let star-aligned
 // comment lines follow their marker's indentation instead of writing them as read.
 extern bool LinesReindented;
+// True when the run splits double braces onto lines of their own (OPT_SPLIT_BRACES on): a
+// "} else" line then becomes an else line of its own after the else-if join has run.
+extern bool BracesSplitInRun;
+// True when the run sets case labels, or goto labels, apart from the line below them with an
+// empty line (their options on with a nonzero "after"); passes that run before that look at the
+// label as the empty line that will follow it.
+extern bool CaseLabelsSetApartInRun;
+extern bool GotoLabelsSetApartInRun;
+// True when a later pass of this run will put an empty line below line i (a label set apart).
+bool GetsEmptyLineBelowLater(int i);
 // True when the input's extension is c (any case): old-style parameter lists may be converted.
 extern bool CurrentFileIsC;
 // True when at least as many lines of the input end in CR LF as in LF: the file writer then ends
@@ -202,6 +212,31 @@ int ScanVariableReference(const char* text, int n, int inside);
 int FindMatchingParen(const char* text, int pos, int line, int* outPos, int flags);
 // Walks back from pos to the start of the enclosing argument list or argument (mode 2).
 int FindOpenParenBack(const char* text, int pos, int mode);
+// The test every pass makes before it drops the whitespace between two pieces of code: true when
+// writing right directly behind left (both line text, markers included) would fuse the last
+// character of left and the first of right into another token or a comment opener: two
+// identifier characters (letters, digits, '_', Latin-1 letters), "//", "/*", "*/", "++", "--",
+// "->", "&&", "||", "<<", ">>", "::", or one of + - * / % & | ^ < > = ! followed by '='. A marker
+// counts as the text it stands for: one that begins right starts with its protected text's first
+// character ('/' for a comment), and nothing fuses with one that ends left (its comment or literal
+// is closed). Empty texts never fuse. Joining behind a line comment is the caller's to avoid.
+bool JoiningWouldFuse(const char* left, int leftLength, const char* right, int rightLength);
+
+// ---- Whitespace as the reader writes it ------------------------------------------------------
+// A pass that moves text sideways leaves gaps and comment insides that the next run's reader
+// would re-encode for tabs of 4 (a run of blanks across a tab stop becomes a tab, a tab one
+// column before a stop a blank). These give the line that encoding at once, so that formatting
+// the output again changes nothing.
+
+// Re-encodes the whitespace of line item line from the gap before position from to its end, the
+// insides of its comments included, as the reader would read the written line. A directive item
+// is treated up to its first line end. Lines read raw (input tab width 0), lines that go on
+// behind the end of a multi-line comment, and other kinds stay as they are. Returns 1 when the
+// line or one of its comments changed, else 0.
+int RetabLineAsRead(int line, int from);
+// Replaces the text of line item line (keeping its record) and re-encodes it from its first
+// changed character on as RetabLineAsRead does. Returns 1 when the text changed, else 0.
+int SetLineTextAsRead(int line, const std::string& text);
 
 // ---- Declaration and function-head recognition ------------------------------------------------
 
@@ -211,3 +246,27 @@ int IsDeclaration(const char* text);
 int IsFunctionHead(const char* text);
 // Function name and parameter names of the head whose BLOCK_FUNCDEF lines start at line.
 int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsValue);
+
+// ---- The statement reader --------------------------------------------------------------------
+
+// Flags that ReadStatement reports.
+constexpr unsigned STMT_TYPE_WORD = 0x1;        // a known type word was read
+constexpr unsigned STMT_QUALIFIED = 0x2;        // a "::" qualifier followed a name
+constexpr unsigned STMT_TEMPLATE = 0x4;         // template arguments were read
+constexpr unsigned STMT_FUNCTION_POINTER = 0x8; // "(*name)" followed by a parameter list
+constexpr unsigned STMT_PAREN_DECLARATOR = 0x10;  // another parenthesised declarator
+constexpr unsigned STMT_CONST = 0x20;
+constexpr unsigned STMT_AUTO_REGISTER = 0x40;
+constexpr unsigned STMT_AT_INITIALISER = 0x80;  // stopped at the '=' of an initialiser
+constexpr unsigned STMT_AT_COMMA = 0x100;
+constexpr unsigned STMT_AT_SEMICOLON = 0x200;
+constexpr unsigned STMT_REFERENCE = 0x8000;
+constexpr unsigned STMT_STAR_UNIT = 0x10000;  // the flags carry the number of '*' in this unit
+
+// Reads one declaration-like statement from item *line, index *pos, across items and comment
+// markers; on return *line and *pos give where reading stopped and *flags describes what was
+// read. Copies a normalised form (words one blank apart, a skipped comment as one blank) into
+// buffer, at most bufferSize - 1 characters and no terminator (nothing for a size of 0 or less).
+// Returns 1 when reading ended at an '=', ',' or ';' of a declaration, 0 otherwise (also for a
+// start outside the list).
+int ReadStatement(int* line, int* pos, unsigned* flags, char* buffer, int bufferSize);

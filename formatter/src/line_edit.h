@@ -39,6 +39,12 @@ inline int Insert(int index, const std::string& text, int level = 0, int blockCl
   const LineRecord record = {LINE_NORMAL, level, blockClass, sourceLine};
   return LineList.InsertData(static_cast<int32_t>(text.size()), text.data(), index, &record);
 }
+// Inserts an empty item at index; without a record of its own it is the empty line that passes
+// insert ("\n", Level 1, BLOCK_NULL, SourceLine 0). Returns index.
+inline int InsertEmpty(int index, int level = 1, int blockClass = BLOCK_NULL, int sourceLine = 0) {
+  const LineRecord record = {LINE_EMPTY, level, blockClass, sourceLine};
+  return LineList.InsertData(1, "\n", index, &record);
+}
 inline void Remove(int i) {
   if (Exists(i)) LineList.Remove(i);
 }
@@ -83,5 +89,8 @@ inline int CodeEnd(const std::string& s) {
 int ClassifyBlock(const char* text, int bracePos, int line);
 int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine);
 int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine);
+// Lines in [from, last] whose parenthesis stays open: the lines that continue it line up
+// behind it (the re-indentation's last step, also after later passes join a head's lines).
+void AlignParenContinuations(int from, int last);
 int ConvertOldStyleParameters(int closeLine, int closePos, int braceLine, int bracePos, int minLine,
                               int* removed);

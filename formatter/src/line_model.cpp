@@ -12,6 +12,9 @@ std::string CurrentSourcePath;
 int ReadTabWidth = ENGINE_TAB_WIDTH;
 CharSet ValueStartChars;
 bool LinesReindented = false;
+bool BracesSplitInRun = false;
+bool CaseLabelsSetApartInRun = false;
+bool GotoLabelsSetApartInRun = false;
 bool CurrentFileIsC = false;
 bool FileLineEndIsCrLf = false;
 

@@ -1,6 +1,7 @@
 // Block classification and re-indentation: ReindentLines gives every line its nesting level and
 // block class and rewrites the indentation; it finds function heads, converts old-style parameter
 // lists of C files, and is followed by the passes for condition continuations and single bodies.
+#include <climits>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -775,9 +776,11 @@ int SecondWalk(int braceMode) {
   return rewritten;
 }
 
+}  // namespace
+
 // Lines continuing an open parenthesis line up behind it.
-void ThirdWalk() {
-  for (int i = 0; i < Count(); ++i) {
+void AlignParenContinuations(int from, int last) {
+  for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!IsCode(i)) continue;
     const std::string t = Text(i);
     const size_t open = t.find('(');
@@ -797,6 +800,12 @@ void ThirdWalk() {
     }
     i = j;
   }
+}
+
+namespace {
+
+void ThirdWalk() {
+  AlignParenContinuations(0, INT_MAX);
 }
 
 // File-level declarations of functions are marked as such.

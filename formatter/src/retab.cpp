@@ -1,6 +1,8 @@
-// Re-tabbing of lines: the Retabber that the reader runs over every line it re-encodes, and the
-// public RetabLine over a fixed destination.
+// Re-tabbing of lines: the Retabber that the reader runs over every line it re-encodes, the
+// public RetabLine over a fixed destination, and the re-encoding that passes apply to the lines
+// they move text in, so that the next run reads them back unchanged.
 #include <cstring>
+#include <string>
 
 #include "engine.h"
 #include "formatter/formatter.h"
@@ -28,6 +30,11 @@ void Retabber::StartLine(bool raw) {
   lastKeep_ = out_.size();
   lastChar_ = 0;
   trailing_.clear();
+}
+
+void Retabber::StartLineAt(int column) {
+  StartLine(false);
+  col_ = pos_ = column;
 }
 
 void Retabber::FillGap() {
@@ -123,4 +130,81 @@ int RetabLine(int oldWidth, int newWidth, int squeeze, const char* src, int srcL
   std::memcpy(dst, out.data(), length);
   dst[length] = '\0';
   return static_cast<int>(length);
+}
+
+int RetabLineAsRead(int line, int from) {
+  if (ReadTabWidth == 0 || line < 0 || line >= LineList.GetCount()) return 0;
+  const int kind = LineRecordAt(line)->Kind;
+  if (kind != LINE_NORMAL && kind != LINE_PREPORZ) return 0;
+  const std::string text(LineList.TextAt(line), static_cast<size_t>(LineList.LengthAt(line)));
+  const char* t = text.c_str();
+  const int length = static_cast<int>(text.size());
+  int end = length;
+  if (kind == LINE_PREPORZ) {
+    const size_t lf = text.find('\n');
+    if (lf != std::string::npos) end = static_cast<int>(lf);
+  } else if (length >= MARKER_LENGTH &&
+             (t[0] == SIGIL_COMMENT_LAST || t[0] == SIGIL_COMMENT_MIDDLE) &&
+             HasMarkerAt(t, length, 0)) {
+    return 0;  // the reader takes such a line as it stands
+  }
+  if (from < 0) from = 0;
+  if (from > end) from = end;
+  int start = from;
+  while (start > 0 && (t[start - 1] == ' ' || t[start - 1] == '\t')) --start;
+  std::string out(t, static_cast<size_t>(start));
+  Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
+  retab.StartLineAt(VisualColumn(t, start, ENGINE_TAB_WIDTH, 0));
+  bool commentChanged = false;
+  for (int i = start; i < end;) {
+    const char c = t[i];
+    const int item = kind == LINE_NORMAL && IsSigil(c) ? MarkerItemAt(t, end, i) : -1;
+    if (item > 0) {
+      retab.FillGap();
+      const size_t at = out.size();
+      const std::string inner(ProtectedTextList.TextAt(item),
+                              static_cast<size_t>(ProtectedTextList.LengthAt(item)));
+      if (c == SIGIL_LITERAL) {
+        retab.PutVerbatim(inner.data(), static_cast<int>(inner.size()));
+      } else {
+        for (char k : inner) retab.Put(k);
+        if (c != SIGIL_BLOCK_COMMENT) retab.EndLine();
+        const std::string encoded = out.substr(at);
+        if (encoded != inner) {
+          ProtectedTextList.SetData(static_cast<int32_t>(encoded.size()), encoded.data(), item,
+                                    nullptr);
+          commentChanged = true;
+        }
+      }
+      retab.ReplaceTail(at, t + i, MARKER_LENGTH);
+      i += MARKER_LENGTH;
+    } else if (kind == LINE_PREPORZ && (c == '"' || c == '\'')) {
+      // Literals of a directive are not protected; the reader copies them as they are.
+      int j = i + 1;
+      while (j < end && t[j] != c) j += t[j] == '\\' ? 2 : 1;
+      j = j < end ? j + 1 : end;
+      retab.PutVerbatim(t + i, j - i);
+      i = j;
+    } else {
+      retab.Put(c);
+      ++i;
+    }
+  }
+  retab.EndLine();
+  out.append(text, static_cast<size_t>(end), std::string::npos);
+  if (out == text) return commentChanged ? 1 : 0;
+  LineList.SetData(static_cast<int32_t>(out.size()), out.data(), line, nullptr);
+  return 1;
+}
+
+int SetLineTextAsRead(int line, const std::string& text) {
+  if (line < 0 || line >= LineList.GetCount()) return 0;
+  const char* old = LineList.TextAt(line);
+  const size_t oldLength = static_cast<size_t>(LineList.LengthAt(line));
+  size_t first = 0;
+  while (first < oldLength && first < text.size() && old[first] == text[first]) ++first;
+  if (first == oldLength && first == text.size()) return 0;
+  LineList.SetData(static_cast<int32_t>(text.size()), text.data(), line, nullptr);
+  RetabLineAsRead(line, static_cast<int>(first));
+  return 1;
 }

@@ -11,6 +11,9 @@ class Retabber {
 
   // Starts a new physical line; raw lines are copied as they are.
   void StartLine(bool raw);
+  // Goes on with a line whose output already reaches column (out holds that part): what follows
+  // is encoded as if the line had been read up to there.
+  void StartLineAt(int column);
   // A character of code or comment text: tabs (and, with squeeze, blanks) wait until the next
   // other character decides how the gap is written.
   void Put(char c);

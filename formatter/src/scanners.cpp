@@ -299,3 +299,35 @@ int FindOpenParenBack(const char* text, int pos, int mode) {
   }
   return mode == 1 || mode == 2 ? 0 : -1;
 }
+
+namespace {
+
+bool IsIdentifierChar(char c) {
+  return CharClassTest(static_cast<unsigned char>(c), CC_IDENT_LATIN1) != 0;
+}
+
+// True when a and b written side by side read as one token or a comment opener.
+bool CharsWouldFuse(char a, char b) {
+  if (IsIdentifierChar(a) && IsIdentifierChar(b)) return true;
+  if (b == '=' && a != '\0' && std::strchr("+-*/%&|^<>=!", a) != nullptr) return true;
+  static const char kPairs[][3] = {"//", "/*", "*/", "++", "--", "->", "&&", "||", "<<", ">>", "::"};
+  for (const char* pair : kPairs)
+    if (a == pair[0] && b == pair[1]) return true;
+  return false;
+}
+
+}  // namespace
+
+bool JoiningWouldFuse(const char* left, int leftLength, const char* right, int rightLength) {
+  if (left == nullptr || right == nullptr || leftLength <= 0 || rightLength <= 0) return false;
+  if (leftLength >= MARKER_LENGTH &&
+      MarkerItemAt(left, leftLength, leftLength - MARKER_LENGTH) > 0)
+    return false;
+  char next = right[0];
+  const int item = IsSigil(next) ? MarkerItemAt(right, rightLength, 0) : -1;
+  if (item > 0) {
+    if (ProtectedTextList.LengthAt(item) <= 0) return false;
+    next = ProtectedTextList.TextAt(item)[0];
+  }
+  return CharsWouldFuse(left[leftLength - 1], next);
+}

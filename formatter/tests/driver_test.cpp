@@ -190,7 +190,10 @@ TEST_F(Driver, FormatsWithEveryOptionOnAndAnyParameters) {
   }
   Parameter[OPT_TAB_WIDTH][0] = -5;  // counts as 4
   EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0);
-  EXPECT_EQ(ReadFile(out), "int f(int a)\n{\n\treturn a;\t/* x */\n}\n");
+  const std::string frame = "//" + std::string(77, '*') + "\n";
+  EXPECT_EQ(ReadFile(out), frame + "//*\n//*\n//*\t\tall.c\n//*\n//*\n" + frame + "\n\n\n\n" + frame +
+                               "//*\n//*\t\tf\n//*\n" + frame +
+                               "//\n//\ta\t:\n//\tReturns\nint f(int a)\n{\n\nreturn a;\t// x\n}\n");
 }
 
 TEST_F(Driver, KeepIndentWordsOnlyForSomeHeaders) {

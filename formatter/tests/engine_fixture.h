@@ -6,8 +6,20 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine.h"
+
+// The lists as the file writer writes them, with LF line ends.
+inline std::string Written() {
+  std::string image;
+  std::vector<int32_t> map;
+  BuildFileImage(image, map);
+  std::string out;
+  for (size_t i = 0; i < image.size(); ++i)
+    if (!(image[i] == '\r' && i + 1 < image.size() && image[i + 1] == '\n')) out += image[i];
+  return out;
+}
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -42,6 +54,17 @@ class EngineTest : public ::testing::Test {
     ProtectedTextList.InsertData(0, "", -1, &dummy);
     ReadTabWidth = tabWidth;
     return ReadSourceText(source.data(), source.size());
+  }
+
+  // The lists as the file writer writes them, with LF line ends.
+  static std::string Written() {
+    std::string image;
+    std::vector<int32_t> map;
+    BuildFileImage(image, map);
+    std::string out;
+    for (size_t i = 0; i < image.size(); ++i)
+      if (!(image[i] == '\r' && i + 1 < image.size() && image[i + 1] == '\n')) out += image[i];
+    return out;
   }
 
   static std::string Text(int i) {

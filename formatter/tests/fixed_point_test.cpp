@@ -147,3 +147,18 @@ TEST(FixedPointRuns, TenRunsInARowStayEqual) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label that a later pass sets apart with an empty line is seen as that empty line by the
+// special-if alignment, which runs earlier: the first run aligns what the second would.
+TEST(FixedPointRuns, AssignmentBelowALabelIsAlignedInTheFirstRun) {
+  ApplyDefaultTable(1);
+  Runs runs(".c");
+  const std::string first = runs.Format("void f(int n)\n{\nagain:\n\tn--;\n\tif(n > 0)\n"
+                                        "\t\tgoto again;\n}\n");
+  EXPECT_NE(first.find("again:\n\n\t   n--;\n"), std::string::npos) << first;
+  EXPECT_EQ(runs.Format(first), first);
+}
+
+}  // namespace

@@ -9,17 +9,6 @@
 
 namespace {
 
-// The lists as the file writer writes them, with LF line ends.
-std::string Written() {
-  std::string image;
-  std::vector<int32_t> map;
-  BuildFileImage(image, map);
-  std::string out;
-  for (size_t i = 0; i < image.size(); ++i)
-    if (!(image[i] == '\r' && i + 1 < image.size() && image[i + 1] == '\n')) out += image[i];
-  return out;
-}
-
 std::vector<int> Levels() {
   std::vector<int> levels;
   for (int i = 0; i < LineList.GetCount(); ++i) levels.push_back(LineRecordAt(i)->Level);

@@ -2,6 +2,7 @@
 // reads and writes, forced deletion, tree deletion and the PATH search.
 #include "system/fileutil.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -232,10 +233,24 @@ int32_t FileAttributeInfo(const char* path, WIN32_FILE_ATTRIBUTE_DATA* data) {
 
 int32_t WriteFileData(const char* path, const void* data, int32_t count, int32_t append) {
   if (count < 0 || path == nullptr || (data == nullptr && count > 0)) return 0;
-  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
-                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (!append) {
+    // Through a temporary file renamed over the target: a write that fails midway keeps the old
+    // contents byte for byte.
+    FILE* stream = OpenReplaceStreamA(path);
+    if (stream == nullptr) return 0;
+    if (count > 0 &&
+        std::fwrite(data, 1, static_cast<size_t>(count), stream) != static_cast<size_t>(count)) {
+      const int e = errno;
+      AbortReplaceStream(stream);
+      SetLastErrorFromErrno(e);
+      return 0;
+    }
+    return CommitReplaceStream(stream) ? 1 : 0;
+  }
+  HANDLE h =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 0;
-  bool ok = !append || SetFilePointer(h, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER;
+  bool ok = SetFilePointer(h, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER;
   DWORD written = 0;
   if (ok && count > 0)
     ok = WriteFile(h, data, static_cast<DWORD>(count), &written, nullptr) &&

@@ -350,3 +350,29 @@ TEST_F(PathSearch, FindsFilesAlongThePathThenHere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileUtil, FailedWholeWriteKeepsTheOldFile) {
+  Write("keep.txt", "old contents");
+  ASSERT_EQ(chmod(Native("keep.txt").c_str(), 0640), 0);
+  const std::string big(100000, 'n');
+  for (int64_t budget : {0, 10, 50000}) {
+    SetWriteFaultForTesting(budget, ENOSPC);
+    EXPECT_EQ(WriteFileData("keep.txt", big.data(), static_cast<int32_t>(big.size()), 0), 0)
+        << budget;
+    SetWriteFaultForTesting(-1, 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL)) << budget;
+    EXPECT_EQ(Read("keep.txt"), "old contents") << budget;
+  }
+  EXPECT_EQ(WriteFileData(u"keep.txt", "new", 3, 0), 1);
+  EXPECT_EQ(Read("keep.txt"), "new");
+  struct stat st;
+  ASSERT_EQ(stat(Native("keep.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) entries += e.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 1);  // no temporary file left behind
+}
+
+}  // namespace

@@ -30,3 +30,19 @@ inline DWORD SpanClass(Ch c) {
 }
 
 }  // namespace textlib_detail
+
+namespace textlib_detail {
+
+// The number of units before the terminator.
+template <class Ch>
+inline int UnitLength(const Ch* text) {
+  if constexpr (sizeof(Ch) == 1) {
+    return static_cast<int>(__builtin_strlen(text));
+  } else {
+    int n = 0;
+    while (text[n] != 0) ++n;
+    return n;
+  }
+}
+
+}  // namespace textlib_detail

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "copyfile.h"
 #include "io.h"
 #include "pathmap.h"
 #include "platform/kernel/errors.h"
@@ -162,13 +163,9 @@ BOOL DeleteFileOf(DWORD mapError, const std::string& native) {
 
 // Copies a regular file for a move across file systems; the copy keeps the permission bits.
 BOOL CopyForMove(const std::string& from, const std::string& to, bool replace) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return FailWith(PathError(from, errno));
   struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
-    return FailWith(ERROR_ACCESS_DENIED);
-  }
+  const int in = OpenCopySource(from, &st);
+  if (in < 0) return FALSE;
   const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL),
                        st.st_mode & 07777);
   if (out < 0) {
@@ -176,20 +173,7 @@ BOOL CopyForMove(const std::string& from, const std::string& to, bool replace) {
     close(in);
     return FailWith(e == EEXIST ? ERROR_ALREADY_EXISTS : PathError(to, e));
   }
-  char buffer[65536];
-  int e = 0;
-  for (;;) {
-    const ssize_t n = read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      e = errno;
-      break;
-    }
-    if (n == 0) break;
-    size_t written;
-    e = WriteAll(out, buffer, static_cast<size_t>(n), &written);
-    if (e != 0) break;
-  }
+  int e = CopyDescriptorContents(in, out);
   if (e == 0 && fsync(out) != 0) e = errno;
   if (close(out) != 0 && e == 0) e = errno;
   close(in);

@@ -14,6 +14,7 @@
 #include "names.h"
 #include "pathmap.h"
 #include "platform/kernel/errors.h"
+#include "testhooks.h"
 
 namespace {
 
@@ -241,6 +242,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written,
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (!file->console) NoteWriteForTesting(toWrite);
   if (!file->canWrite) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;

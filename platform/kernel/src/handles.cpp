@@ -57,7 +57,7 @@ HANDLE InsertKernelObject(std::shared_ptr<KernelObject> object) {
   return reinterpret_cast<HANDLE>(value);
 }
 
-std::shared_ptr<KernelObject> FindKernelObject(HANDLE handle, KernelObjectKind kind) {
+std::shared_ptr<KernelObject> FindAnyKernelObject(HANDLE handle) {
   size_t index;
   WORD generation;
   if (!Decode(handle, &index, &generation)) return nullptr;
@@ -65,8 +65,14 @@ std::shared_ptr<KernelObject> FindKernelObject(HANDLE handle, KernelObjectKind k
   std::lock_guard<std::mutex> guard(t.lock);
   if (index >= t.slots.size()) return nullptr;
   Slot& s = t.slots[index];
-  if (!s.object || s.generation != generation || s.object->kind() != kind) return nullptr;
+  if (!s.object || s.generation != generation) return nullptr;
   return s.object;
+}
+
+std::shared_ptr<KernelObject> FindKernelObject(HANDLE handle, KernelObjectKind kind) {
+  std::shared_ptr<KernelObject> object = FindAnyKernelObject(handle);
+  if (!object || object->kind() != kind) return nullptr;
+  return object;
 }
 
 std::shared_ptr<KernelObject> RemoveKernelObject(HANDLE handle) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "moduletable.h"
 #include "names.h"
 #include "pathlist.h"
 #include "pathmap.h"
@@ -17,7 +18,7 @@
 namespace {
 
 DWORD ModulePath(HMODULE module, std::string* windowsForm) {
-  if (module != nullptr) return ERROR_MOD_NOT_FOUND;
+  if (module != nullptr && module != ProgramModule()) return ERROR_MOD_NOT_FOUND;
   std::vector<char> buffer(4096);
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());

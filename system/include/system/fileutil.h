@@ -36,7 +36,8 @@ int32_t FileAttributeInfo(const char* path, WIN32_FILE_ATTRIBUTE_DATA* data);
 
 // --- Whole files ---
 // Writes (or with append, adds to the end of) a file: 1 only when every byte was written and the
-// file closed without error.
+// file closed without error. A whole write goes through a temporary file renamed over the target
+// (its permission bits kept), so a failed write leaves the old file as it was.
 int32_t WriteFileData(const char* path, const void* data, int32_t count, int32_t append);
 // Reads at most size - 2 bytes and puts two zero bytes behind them (a terminated narrow or wide
 // text): the count read, 0 when nothing could be read.

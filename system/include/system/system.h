@@ -9,4 +9,6 @@
 #include "system/pathcompare.h"
 #include "system/paths.h"
 #include "system/registry.h"
+#include "system/safefile.h"
+#include "system/treewalk.h"
 #include "system/truecase.h"

@@ -3,4 +3,5 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/error.h"
+#include "platform/base/rect.h"
 #include "platform/base/types.h"

@@ -109,3 +109,18 @@ struct FILETIME {
   DWORD dwHighDateTime;
 };
 using LPFILETIME = FILETIME*;
+
+// Calling conventions do not exist on this platform; the names stay so that declarations read
+// as designed.
+#define WINAPI
+#define CALLBACK
+
+// Handles of modules, memory blocks and resources, and the shapes of looked-up functions and
+// thread routines. FARPROC returns void, not INT_PTR: that is the one function type GCC lets
+// callers cast to the function's real type without a warning.
+using HMODULE = HANDLE;
+using HINSTANCE = HMODULE;
+using HGLOBAL = HANDLE;
+using HRSRC = HANDLE;
+using FARPROC = void(WINAPI*)();
+using LPTHREAD_START_ROUTINE = DWORD(WINAPI*)(LPVOID parameter);

@@ -5,7 +5,6 @@
 
 #include "platform/base/base.h"
 
-using HMODULE = HANDLE;
 using PLARGE_INTEGER = LARGE_INTEGER*;
 
 struct SECURITY_ATTRIBUTES {
@@ -136,7 +135,33 @@ BOOL RemoveDirectoryA(LPCSTR pathName);
 BOOL RemoveDirectoryW(LPCWSTR pathName);
 
 // Deleting and moving. A read-only file is not deleted or replaced (ERROR_ACCESS_DENIED).
+// A move to another file system fails with ERROR_NOT_SAME_DEVICE unless MOVEFILE_COPY_ALLOWED.
 BOOL DeleteFileA(LPCSTR fileName);
 BOOL DeleteFileW(LPCWSTR fileName);
 BOOL MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags);
 BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags);
+
+// Copying a whole file: the copy keeps the source's permission bits (and so its read-only
+// attribute) and last write time. With failIfExists an existing target, a dangling link
+// included, fails with ERROR_FILE_EXISTS; otherwise a folder or a read-only target fails with
+// ERROR_ACCESS_DENIED. A failed copy leaves no target behind.
+BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists);
+BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists);
+
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
+
+// What an open file is: two handles name the same file (a hard link or a symbolic link
+// included) when their volume serial numbers and file indexes are equal.
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);

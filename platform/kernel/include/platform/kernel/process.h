@@ -4,8 +4,9 @@
 
 #include "platform/kernel/file.h"
 
-// The full path of the running executable (module must be null). A path that does not fit the
-// buffer is a failure, never a cut: an empty text, 0 and ERROR_INSUFFICIENT_BUFFER.
+// The full path of the running executable (module null or GetModuleHandleA(NULL)). A path
+// that does not fit the buffer is a failure, never a cut: an empty text, 0 and
+// ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 

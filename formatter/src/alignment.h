@@ -1,0 +1,120 @@
+// Helpers of the column alignment passes (declarations, assignments, brackets): reading a line
+// in place, clamping user parameters, and writing whitespace between two display columns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine.h"
+#include "line_edit.h"
+
+namespace align {
+
+// Column and width parameters beyond this cannot describe a line the engine would build.
+constexpr int MAX_COLUMN_PARAMETER = 4096;
+
+inline int ClampColumn(int value) {
+  return value > MAX_COLUMN_PARAMETER ? MAX_COLUMN_PARAMETER : value;
+}
+
+// A line's text as stored (terminated), read without a copy; empty for a missing item.
+struct LineView {
+  const char* text;
+  int length;
+};
+inline LineView View(int i) {
+  if (!lines::Exists(i)) return {"", 0};
+  return {LineList.TextAt(i), LineList.LengthAt(i)};
+}
+
+inline int BlockClassOf(int i) {
+  return lines::Exists(i) ? LineRecordAt(i)->BlockClass : -1;
+}
+
+inline int SkipBlanksIn(const char* text, int length, int i) {
+  while (i < length && IsBlank(text[i])) ++i;
+  return i;
+}
+
+// The first character of set in the line, or 0 when none occurs.
+inline char FirstOf(const LineView& v, const char* set) {
+  for (int k = 0; k < v.length; ++k)
+    for (const char* s = set; *s != '\0'; ++s)
+      if (v.text[k] == *s) return *s;
+  return '\0';
+}
+
+// Appends whitespace from column from to column to in the form the reader gives it when it
+// re-tabs a line (one blank for a single column, else a tab for every tab stop passed and blanks
+// behind the last one), so that formatting the output again reads the same text back.
+inline void AppendReadGap(std::string& out, int from, int to) {
+  if (to <= from) return;
+  if (to - from == 1) {
+    out += ' ';
+    return;
+  }
+  const int tabs = to / ENGINE_TAB_WIDTH - from / ENGINE_TAB_WIDTH;
+  out.append(static_cast<size_t>(tabs), '\t');
+  const int start = tabs > 0 ? to / ENGINE_TAB_WIDTH * ENGINE_TAB_WIDTH : from;
+  out.append(static_cast<size_t>(to - start), ' ');
+}
+
+inline int CopyWithReadGaps(std::string& out, const char* t, int n, int column, bool lineText);
+
+// The reader re-tabs the text of comments with the code around them: a comment that a pass moved
+// sideways gets its inner gaps in the form the reader gives them at the new column.
+inline void RetabCommentAt(int item, int column) {
+  const char* t = ProtectedTextList.TextAt(item);
+  const int n = ProtectedTextList.LengthAt(item);
+  std::string out;
+  out.reserve(static_cast<size_t>(n));
+  CopyWithReadGaps(out, t, n, column, false);
+  if (out.size() != static_cast<size_t>(n) || out.compare(0, out.size(), t, out.size()) != 0)
+    ProtectedTextList.SetData(static_cast<int32_t>(out.size()), out.data(), item, nullptr);
+}
+
+// Appends the n characters of t, which start at display column `column`, with every run of tabs
+// and blanks between two other characters written as AppendReadGap writes it, keeping every
+// column; returns the column reached. For line text, markers count by their protected text and
+// the one-line comments among them get their inner gaps set for where they now stand.
+inline int CopyWithReadGaps(std::string& out, const char* t, int n, int column, bool lineText) {
+  for (int i = 0; i < n;) {
+    if (IsBlank(t[i])) {
+      int e = i, end = column;
+      while (e < n && IsBlank(t[e])) {
+        end = t[e] == '\t' ? (end / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH : end + 1;
+        ++e;
+      }
+      if (e < n)
+        AppendReadGap(out, column, end);
+      else
+        out.append(t + i, static_cast<size_t>(e - i));
+      column = end;
+      i = e;
+      continue;
+    }
+    const int item = lineText ? MarkerItemAt(t, n, i) : -1;
+    if (item > 0 && (t[i] == SIGIL_LINE_COMMENT || t[i] == SIGIL_BLOCK_COMMENT ||
+                     t[i] == SIGIL_COMMENT_FIRST))
+      RetabCommentAt(item, column);
+    const int step = item > 0 ? MARKER_LENGTH : 1;
+    column = lineText ? VisualColumn(t + i, step, ENGINE_TAB_WIDTH, column) : column + 1;
+    out.append(t + i, static_cast<size_t>(step));
+    i += step;
+  }
+  return column;
+}
+
+// Stores a rebuilt line with its gaps in the reader's form; false when the text is unchanged.
+inline bool StoreLine(int i, const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  CopyWithReadGaps(out, text.data(), static_cast<int>(text.size()), 0, true);
+  if (out.size() == static_cast<size_t>(LineList.LengthAt(i)) &&
+      out.compare(0, out.size(), LineList.TextAt(i), out.size()) == 0)
+    return false;
+  lines::SetText(i, out);
+  return true;
+}
+
+}  // namespace align

@@ -1,0 +1,119 @@
+// Helpers of the comment and header passes: reading and rewriting protected comment texts,
+// recognising the comment marker that begins a line, and inserting new comment lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine.h"
+#include "retabber.h"
+
+namespace comments {
+
+inline std::string_view ProtectedView(int item) {
+  return std::string_view(ProtectedTextList.TextAt(item),
+                          static_cast<size_t>(ProtectedTextList.LengthAt(item)));
+}
+
+inline void SetProtected(int item, const std::string& text) {
+  ProtectedTextList.SetData(static_cast<int32_t>(text.size()), text.data(), item, nullptr);
+}
+
+// The reader drops the blanks and tabs that end a line, comment or not; a comment text the passes
+// leave ending in them would change again on the next run.
+inline void TrimTrailingBlanks(std::string& s) {
+  size_t n = s.size();
+  while (n > 0 && IsBlank(s[n - 1])) --n;
+  s.resize(n);
+}
+
+// A line comment ending in a backslash, blanks after it or not, splices the next line into it.
+inline bool EndsInBackslash(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && IsBlank(s[n - 1])) --n;
+  return n > 0 && s[n - 1] == '\\';
+}
+
+// The comment marker that begins line i after its indentation: its item, or -1. *pos receives
+// its position and *sigil its sigil.
+inline int LeadingCommentMarker(int i, int* pos, char* sigil) {
+  if (i < 0 || i >= LineList.GetCount() || LineRecordAt(i)->Kind != LINE_NORMAL) return -1;
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int w = 0;
+  while (w < n && IsBlank(t[w])) ++w;
+  if (w >= n || !IsCommentSigil(t[w])) return -1;
+  const int item = MarkerItemAt(t, n, w);
+  if (item < 0) return -1;
+  if (pos != nullptr) *pos = w;
+  if (sigil != nullptr) *sigil = t[w];
+  return item;
+}
+
+// The sigil the next run reads for a comment: a converted "§" line is a line comment then.
+inline char SigilAsRead(char sigil, int item) {
+  return sigil == SIGIL_COMMENT_FIRST && ProtectedView(item).substr(0, 2) == "//"
+             ? SIGIL_LINE_COMMENT
+             : sigil;
+}
+
+// True when the marker at pos stands for a line comment: a "°" marker, or a "§" marker whose
+// text an earlier conversion made a line comment (the next run reads it as "°").
+inline bool IsLineCommentAt(const char* text, int n, int pos) {
+  const int item = MarkerItemAt(text, n, pos);
+  return item >= 0 && SigilAsRead(text[pos], item) == SIGIL_LINE_COMMENT;
+}
+
+// True when nothing but tabs, blanks and line ends stands in text[from, n).
+inline bool OnlyWhiteFrom(const char* text, int n, int from) {
+  for (int k = from; k < n; ++k)
+    if (!IsWhite(text[k])) return false;
+  return true;
+}
+
+// The comment text as the reader leaves it when the comment stands at column: blanks that reach
+// a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
+// so a comment that a pass writes or moves must already have this form.
+inline std::string AsReadAt(std::string_view text, int column) {
+  const int lead = column > 0 ? column % ENGINE_TAB_WIDTH : 0;
+  std::string out;
+  out.reserve(text.size() + static_cast<size_t>(lead));
+  Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
+  retab.StartLine(false);
+  for (int k = 0; k < lead; ++k) retab.Put('x');  // stands for the text before the comment
+  for (char c : text) retab.Put(c);
+  retab.EndLine();
+  return out.substr(static_cast<size_t>(lead));
+}
+
+// Room for count more protected items within the five-digit marker numbers.
+inline bool RoomForItems(size_t count) {
+  return static_cast<size_t>(ProtectedTextList.GetCount()) - 1 + count <=
+         static_cast<size_t>(MAX_PROTECTED_ITEMS);
+}
+
+// Inserts one comment line per text at index, each a new protected item behind a "°" marker
+// on a line with a zero record (column 0). All or nothing: returns the lines inserted, 0 when the
+// marker numbers would run out.
+inline int InsertCommentLines(int index, const std::vector<std::string>& texts) {
+  if (!RoomForItems(texts.size())) return 0;
+  const LineRecord zero = {LINE_NORMAL, 0, BLOCK_NULL, 0};
+  int at = index;
+  for (const std::string& given : texts) {
+    const std::string text = AsReadAt(given, 0);
+    const int item = AddProtectedItem(text.data(), static_cast<int>(text.size()), 0, 0);
+    char marker[MARKER_LENGTH];
+    MakeMarker(SIGIL_LINE_COMMENT, item, marker);
+    LineList.InsertData(MARKER_LENGTH, marker, at++, &zero);
+  }
+  return at - index;
+}
+
+inline std::string MarkerText(char sigil, int item) {
+  char marker[MARKER_LENGTH];
+  MakeMarker(sigil, item, marker);
+  return std::string(marker, MARKER_LENGTH);
+}
+
+}  // namespace comments

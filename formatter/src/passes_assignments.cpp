@@ -1,0 +1,220 @@
+// Assignment alignment: runs of assignments of one nesting level (local scope) or of initialised
+// file-level declarations (global scope) get their '=' in one column, and an assignment that
+// sets up the variable of the if below it is indented under that variable.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "alignment.h"
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+
+using namespace lines;
+using namespace align;
+
+namespace {
+
+// Line offsets 0 to 256 from a run's first line.
+constexpr size_t MAX_RUN_LINES = 257;
+
+struct AssignLine {
+  bool empty;
+  int opPos;       // the operator's first character
+  int leftEnd;     // opPos without the blanks before it
+  int extra;       // operator characters before its final '='
+  int plain;       // 0 when the value begins with a sign, a parenthesis, '!', '~' or '*'
+  int leftColumn;  // display column of leftEnd
+};
+
+bool IsTypeWordStop(char c) {
+  return c == '[' || c == '=' || c == '.' || c == '-' || c == ';';
+}
+
+// Where the assigned name of a file-level declaration begins: behind its type words.
+int SkipTypeWords(const char* t, int n) {
+  int p = 0;
+  for (;;) {
+    int q = SkipBlanksIn(t, n, p);
+    const int word = q;
+    if (q < n && IsNameChar(t[q])) {
+      while (q < n && IsNameChar(t[q])) ++q;
+      int r = SkipBlanksIn(t, n, q);
+      if (r + 1 < n && t[r] == ':' && t[r + 1] == ':') {
+        r = SkipBlanksIn(t, n, r + 2);
+        if (r < n && IsNameChar(t[r])) {
+          while (r < n && IsNameChar(t[r])) ++r;
+          q = r;
+        }
+      }
+      q = SkipBlanksIn(t, n, q);
+    }
+    if (q == p) return p;
+    if (q < n && IsTypeWordStop(t[q])) return word;
+    p = q;
+  }
+}
+
+// The assignment line test; fills a on success.
+bool TestAssignment(const LineView& v, bool local, AssignLine& a) {
+  const char* t = v.text;
+  const int n = v.length;
+  const int start = local ? 0 : SkipTypeWords(t, n);
+  const int length = ScanVariableReference(t + start, n - start, 0);
+  if (length <= 0) return false;
+  const int op = start + length;
+  if (op >= n) return false;
+  int extra = 0;
+  if (local) {
+    const int operatorLength = AssignOperatorLength(t + op);
+    if (operatorLength < 1) return false;
+    if (operatorLength == 1 && t[op + 1] == '=') return false;  // a comparison
+    extra = operatorLength - 1;
+  } else if (t[op] != '=' || t[op + 1] == '=') {
+    return false;
+  }
+  const int value = SkipBlanksIn(t, n, op + extra + 1);
+  if (value >= n || std::memchr(t + value, ';', static_cast<size_t>(n - value)) == nullptr)
+    return false;
+  a.empty = false;
+  a.opPos = op;
+  a.extra = extra;
+  a.plain = CharSetTest(static_cast<unsigned char>(t[value]), &ValueStartChars) != 0 ? 0 : 1;
+  int leftEnd = op;
+  while (leftEnd > 0 && IsBlank(t[leftEnd - 1])) --leftEnd;
+  a.leftEnd = leftEnd;
+  a.leftColumn = VisualColumn(t, leftEnd, ENGINE_TAB_WIDTH, 0);
+  return true;
+}
+
+// Collects the run that starts at line i; empty when line i starts none.
+void CollectRun(int i, bool local, int mostEmpty, std::vector<AssignLine>& run) {
+  run.clear();
+  const int level = LevelOf(i);
+  if (local ? level < 1 : level != 0) return;
+  if (!IsCode(i + 1) || LevelOf(i + 1) != level) return;
+  AssignLine a{};
+  if (!TestAssignment(View(i), local, a)) return;
+  run.push_back(a);
+  int emptyInRow = 0;
+  for (int p = i + 1; Exists(p) && run.size() < MAX_RUN_LINES; ++p) {
+    if (KindOf(p) == LINE_EMPTY) {
+      if (emptyInRow >= mostEmpty) break;
+      ++emptyInRow;
+      run.push_back(AssignLine{true, 0, 0, 0, 0, 0});
+    } else if (IsCode(p) && LevelOf(p) == level && TestAssignment(View(p), local, a)) {
+      emptyInRow = 0;
+      run.push_back(a);
+    } else {
+      break;
+    }
+  }
+}
+
+// Rewrites the run starting at line i to put every final '=' at the target column; false when
+// the run already stands aligned.
+bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int& rewritten) {
+  int signedValue = 0;
+  for (const AssignLine& a : run)
+    if (!a.empty && a.plain == 0) signedValue = 1;
+  int64_t smallestX = std::numeric_limits<int64_t>::max(), greatestX = 0;
+  int64_t smallestValue = std::numeric_limits<int64_t>::max(), greatestValue = 0;
+  for (size_t k = 0; k < run.size(); ++k) {
+    const AssignLine& a = run[k];
+    if (a.empty) continue;
+    const LineView v = View(i + static_cast<int>(k));
+    const int64_t x = int64_t{a.leftColumn} + a.extra;
+    int value = SkipBlanksIn(v.text, v.length, a.opPos + 1) + signedValue - a.plain;
+    value = std::clamp(value, 0, v.length);
+    const int64_t valueColumn = VisualColumn(v.text, value, ENGINE_TAB_WIDTH, 0);
+    smallestX = std::min(smallestX, x);
+    greatestX = std::max(greatestX, x);
+    smallestValue = std::min(smallestValue, valueColumn);
+    greatestValue = std::max(greatestValue, valueColumn);
+  }
+  if (greatestX == smallestX && greatestValue == smallestValue) return false;
+  int64_t target = (greatestX / 4 + 1) * 4;
+  if (target > smallestX + largestShift) target = smallestX + largestShift;
+  for (size_t k = 0; k < run.size(); ++k) {
+    const AssignLine& a = run[k];
+    if (a.empty || int64_t{a.leftColumn} + 1 > target) continue;
+    const int line = i + static_cast<int>(k);
+    const LineView v = View(line);
+    if (a.opPos + a.extra >= v.length || v.text[a.opPos + a.extra] != '=') break;
+    const int value = SkipBlanksIn(v.text, v.length, a.opPos + a.extra + 1);
+    std::string out(v.text, static_cast<size_t>(a.leftEnd));
+    const int operatorColumn = std::max(a.leftColumn, static_cast<int>(target - a.extra));
+    AppendReadGap(out, a.leftColumn, operatorColumn);
+    out.append(v.text + a.opPos, static_cast<size_t>(a.extra + 1));
+    const int valueColumn = operatorColumn + a.extra + 1;
+    AppendReadGap(out, valueColumn, valueColumn + (signedValue == 1 && a.plain == 1 ? 2 : 1));
+    out.append(v.text + value, static_cast<size_t>(v.length - value));
+    rewritten += StoreLine(line, out);
+  }
+  return true;
+}
+
+bool IsIdentifierChar(char c) {
+  return CharClassTest(static_cast<unsigned char>(c), CC_IDENT_LATIN1) != 0;
+}
+
+}  // namespace
+
+int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines,
+                     int mostEmptyLines) {
+  const bool isLocal = local != 0;
+  int rewritten = 0;
+  std::vector<AssignLine> run;
+  for (int i = 0; i + 1 < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    CollectRun(i, isLocal, mostEmptyLines, run);
+    const int64_t n = static_cast<int64_t>(run.size());
+    if (n < 2 || n < fewestLines || n > mostLines) continue;
+    if (RewriteRun(i, run, largestShift, rewritten)) i += static_cast<int>(n) - 1;
+  }
+  return rewritten;
+}
+
+int AlignSpecialIfs() {
+  int rewritten = 0;
+  for (int i = 2; i + 1 < Count(); ++i) {
+    if (!IsCode(i - 1) || !IsCode(i)) continue;
+    const LineView ifLine = View(i);
+    const int code = SkipBlanksIn(ifLine.text, ifLine.length, 0);
+    if (code + 3 > ifLine.length || std::strncmp(ifLine.text + code, "if(", 3) != 0) continue;
+    int start = code + 3;
+    if (start < ifLine.length && std::strchr("!*~-", ifLine.text[start]) != nullptr &&
+        ifLine.text[start] != '\0')
+      ++start;
+    int end = start;
+    while (end < ifLine.length && IsIdentifierChar(ifLine.text[end])) ++end;
+    const int length = end - start;
+    if (length == 0) continue;
+    const LineView above = View(i - 1);
+    const int aboveCode = SkipBlanksIn(above.text, above.length, 0);
+    if (aboveCode + length > above.length ||
+        std::strncmp(above.text + aboveCode, ifLine.text + start, static_cast<size_t>(length)) !=
+            0 ||
+        (aboveCode + length < above.length && IsIdentifierChar(above.text[aboveCode + length])))
+      continue;
+    // A label that a later pass sets apart counts as the empty line that will follow it, so that
+    // the next run, which finds that empty line, aligns the same lines.
+    if (IsCode(i - 2) && !GetsEmptyLineBelowLater(i - 2)) {
+      const LineView before = View(i - 2);
+      const int p = SkipBlanksIn(before.text, before.length, 0);
+      if (p >= before.length) continue;
+      const char c = before.text[p];
+      const bool commentFirst = (c == SIGIL_LINE_COMMENT || c == SIGIL_BLOCK_COMMENT) &&
+                                HasMarkerAt(before.text, before.length, p);
+      if (!commentFirst && c != '{' && c != '}') continue;
+    }
+    std::string out;
+    AppendReadGap(out, 0, VisualColumn(ifLine.text, start, ENGINE_TAB_WIDTH, 0));
+    out.append(above.text + aboveCode, static_cast<size_t>(above.length - aboveCode));
+    rewritten += StoreLine(i - 1, out);
+  }
+  return rewritten;
+}

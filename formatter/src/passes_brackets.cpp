@@ -1,0 +1,361 @@
+// Bracket section and array index alignment: runs of calls of one kind are laid out as a table
+// (the '(' in one column, every argument padded to its column's width), and runs of array
+// element assignments get their '[' in one column and their indexes padded to one width.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "alignment.h"
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+
+using namespace lines;
+using namespace align;
+
+namespace {
+
+constexpr int MAX_SECTIONS = 16;
+constexpr int MAX_SECTION_RUN = 1024;
+constexpr int MAX_PREFIX = 63;
+// Items at the start of a call run that must all be calls.
+constexpr int LEADING_CALL_ITEMS = 4;
+constexpr int MAX_INDEX_RUN = 64;
+constexpr int MAX_INSERTED_BLANKS = 64;
+
+// ---- Bracket sections --------------------------------------------------------------------------
+
+struct Section {
+  int start;
+  int length;  // without trailing blanks
+  int width;   // display columns
+};
+
+struct CallLine {
+  bool joins = false;
+  int line = 0;
+  int nameEnd = 0;
+  std::string text;  // the line with the tabs inside its parentheses made blanks
+  int close = 0;     // index of the ')'
+  std::vector<Section> sections;
+};
+
+// The call shape of a line: leading blanks, a name, blanks, '(' and the first ')' behind it.
+// Fills the name end and the parenthesis positions; false when the line has no such shape.
+bool CallShape(const char* t, int n, int* nameEnd, int* open, int* close) {
+  int p = SkipBlanksIn(t, n, 0);
+  while (p < n && IsNameChar(t[p])) ++p;
+  *nameEnd = p;
+  p = SkipBlanksIn(t, n, p);
+  if (p >= n || t[p] != '(') return false;
+  *open = p;
+  const void* found = std::memchr(t + p + 1, ')', static_cast<size_t>(n - p - 1));
+  if (found == nullptr) return false;
+  *close = static_cast<int>(static_cast<const char*>(found) - t);
+  return true;
+}
+
+// The first prefixLength characters of the two codes agree (a shorter code must end where the
+// other does).
+bool SamePrefix(const LineView& head, const LineView& v, int prefixLength) {
+  const int a = SkipBlanksIn(head.text, head.length, 0);
+  const int b = SkipBlanksIn(v.text, v.length, 0);
+  for (int k = 0; k < prefixLength; ++k) {
+    const bool endA = a + k >= head.length, endB = b + k >= v.length;
+    if (endA || endB) return endA && endB;
+    if (head.text[a + k] != v.text[b + k]) return false;
+  }
+  return true;
+}
+
+// Reads line i as a member of a call run of sectionCount sections; false when it is none.
+bool ReadCall(int i, const LineView& head, int prefixLength, int sectionCount, CallLine& c) {
+  if (!IsCode(i)) return false;
+  const LineView v = View(i);
+  if (!SamePrefix(head, v, prefixLength)) return false;
+  int open = 0, close = 0;
+  if (!CallShape(v.text, v.length, &c.nameEnd, &open, &close)) return false;
+  if (CountCharBefore(v.text + open, close - open, ',') + 1 != sectionCount) return false;
+  // Work on a copy: a line that does not join keeps its tabs.
+  const int tabs = CountCharBefore(v.text + open, close - open, '\t');
+  std::vector<char> buffer(static_cast<size_t>(v.length) + 3 * static_cast<size_t>(tabs) + 1);
+  std::memcpy(buffer.data(), v.text, static_cast<size_t>(v.length) + 1);
+  int to = close;
+  const int length =
+      ExpandTabsInRange(buffer.data(), open + 1, &to, v.length, static_cast<int>(buffer.size()));
+  if (length < 0) return false;
+  c.text.assign(buffer.data(), static_cast<size_t>(length));
+  c.close = to;
+  c.line = i;
+  c.sections.clear();
+  const char* t = c.text.data();
+  int p = open + 1;
+  for (;;) {
+    p = SkipBlanksIn(t, c.close, p);
+    int end = p;
+    while (end < c.close && t[end] != ',') ++end;
+    int last = end;
+    while (last > p && IsBlank(t[last - 1])) --last;
+    const int width = VisualColumn(t, last, ENGINE_TAB_WIDTH, 0) -
+                      VisualColumn(t, p, ENGINE_TAB_WIDTH, 0);
+    c.sections.push_back({p, last - p, width});
+    if (end >= c.close) break;
+    p = end + 1;
+  }
+  return true;
+}
+
+bool IsDigitsOnly(const char* t, int length) {
+  if (length == 0) return false;
+  for (int k = 0; k < length; ++k)
+    if (t[k] < '0' || t[k] > '9') return false;
+  return true;
+}
+
+std::string RebuildCall(const CallLine& c, int greatestNameEnd, const std::vector<int>& widest) {
+  const char* t = c.text.data();
+  std::string out(t, static_cast<size_t>(c.nameEnd));
+  out.append(static_cast<size_t>(std::max(0, greatestNameEnd - c.nameEnd)), ' ');
+  out += '(';
+  for (size_t s = 0; s < c.sections.size(); ++s) {
+    const Section& section = c.sections[s];
+    const size_t pad = static_cast<size_t>(std::max(0, widest[s] - section.width));
+    const bool right = IsDigitsOnly(t + section.start, section.length);
+    if (right) out.append(pad, ' ');
+    out.append(t + section.start, static_cast<size_t>(section.length));
+    if (!right) out.append(pad, ' ');
+    if (s + 1 < c.sections.size()) out += ',';
+  }
+  out.append(t + c.close, c.text.size() - static_cast<size_t>(c.close));
+  return out;
+}
+
+// ---- Array indexes -------------------------------------------------------------------------------
+
+struct IndexLine {
+  bool empty = false;
+  int line = 0;
+  std::string text;  // tabs from the '[' to the '=' or ';' made blanks
+  int open = 0, close = 0, end = 0;
+  int openColumn = 0;
+  int indexStart = 0, indexEnd = 0;  // without the blanks inside the brackets
+  int width = 0;
+};
+
+// The first '=' of the line, when it is a plain assignment; -1 otherwise.
+int AssignmentEquals(const char* t, int n) {
+  const void* found = std::memchr(t, '=', static_cast<size_t>(n));
+  if (found == nullptr) return -1;
+  const int eq = static_cast<int>(static_cast<const char*>(found) - t);
+  if (eq + 1 < n && t[eq + 1] == '=') return -1;
+  if (eq > 0 && (t[eq - 1] == '!' || t[eq - 1] == '<' || t[eq - 1] == '>')) return -1;
+  return eq;
+}
+
+// Reads line i in the shape of the run: an element assigned to (run 0) or read (run 1).
+bool ReadIndexLine(int i, bool second, IndexLine& x) {
+  if (!IsCode(i)) return false;
+  const LineView v = View(i);
+  const char* t = v.text;
+  const int n = v.length;
+  const int eq = AssignmentEquals(t, n);
+  if (eq < 0) return false;
+  int open = -1, end = -1;
+  int close = -1;
+  if (!second) {
+    int p = eq;
+    while (p > 0 && IsBlank(t[p - 1])) --p;
+    if (p == 0 || t[p - 1] != ']') return false;
+    close = p - 1;
+    for (int k = close - 1; k >= 0 && open < 0; --k) {
+      if (t[k] == ']') return false;
+      if (t[k] == '[') open = k;
+    }
+    if (open < 0) return false;
+    end = eq;
+  } else {
+    const void* o = std::memchr(t + eq, '[', static_cast<size_t>(n - eq));
+    if (o == nullptr) return false;
+    open = static_cast<int>(static_cast<const char*>(o) - t);
+    const void* c = std::memchr(t + open, ']', static_cast<size_t>(n - open));
+    if (c == nullptr) return false;
+    close = static_cast<int>(static_cast<const char*>(c) - t);
+    end = SkipBlanksIn(t, n, close + 1);
+    if (end >= n || t[end] != ';') return false;
+  }
+  const int tabs = CountCharBefore(t + open, end - open, '\t');
+  std::vector<char> buffer(static_cast<size_t>(n) + 3 * static_cast<size_t>(tabs) + 1);
+  std::memcpy(buffer.data(), t, static_cast<size_t>(n) + 1);
+  int to = end;
+  const int length = ExpandTabsInRange(buffer.data(), open, &to, n, static_cast<int>(buffer.size()));
+  if (length < 0) return false;
+  x.text.assign(buffer.data(), static_cast<size_t>(length));
+  x.empty = false;
+  x.line = i;
+  x.open = open;
+  x.openColumn = VisualColumn(t, open, ENGINE_TAB_WIDTH, 0);
+  x.end = to;
+  if (second) {
+    x.close = open + 1;
+    while (x.text[x.close] != ']') ++x.close;
+  } else {
+    // The ']' is the last non-blank before the '='.
+    int p = x.end;
+    while (p > x.open && IsBlank(x.text[p - 1])) --p;
+    x.close = p - 1;
+  }
+  x.indexStart = SkipBlanksIn(x.text.data(), x.close, x.open + 1);
+  x.indexEnd = x.close;
+  while (x.indexEnd > x.indexStart && IsBlank(x.text[x.indexEnd - 1])) --x.indexEnd;
+  x.width = VisualColumn(x.text.data(), x.indexEnd, ENGINE_TAB_WIDTH, 0) -
+            VisualColumn(x.text.data(), x.indexStart, ENGINE_TAB_WIDTH, 0);
+  return true;
+}
+
+std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn, int widest) {
+  const char* t = x.text.data();
+  std::string out;
+  if (greatestColumn > x.openColumn) {
+    // The blanks before the '[' are written as the reader would read them back.
+    int p = x.open;
+    while (p > 0 && IsBlank(t[p - 1])) --p;
+    out.assign(t, static_cast<size_t>(p));
+    AppendReadGap(out, VisualColumn(t, p, ENGINE_TAB_WIDTH, 0), greatestColumn);
+  } else {
+    out.assign(t, static_cast<size_t>(x.open));
+  }
+  out += '[';
+  const size_t pad = static_cast<size_t>(std::max(0, widest - x.width));
+  // A number is right-aligned: the padding goes before the index's last word when that begins
+  // with a digit.
+  int lastWord = x.indexEnd;
+  while (lastWord > x.indexStart && IsNameChar(t[lastWord - 1])) --lastWord;
+  const bool number = lastWord < x.indexEnd && t[lastWord] >= '0' && t[lastWord] <= '9';
+  if (number) {
+    out.append(t + x.indexStart, static_cast<size_t>(lastWord - x.indexStart));
+    out.append(pad, ' ');
+    out.append(t + lastWord, static_cast<size_t>(x.indexEnd - lastWord));
+  } else {
+    out.append(t + x.indexStart, static_cast<size_t>(x.indexEnd - x.indexStart));
+    out.append(pad, ' ');
+  }
+  out += ']';
+  if (second) {
+    out.append(t + x.close + 1, x.text.size() - static_cast<size_t>(x.close) - 1);
+  } else {
+    out += " = ";
+    const int value = SkipBlanksIn(t, static_cast<int>(x.text.size()), x.end + 1);
+    out.append(t + value, x.text.size() - static_cast<size_t>(value));
+  }
+  return out;
+}
+
+}  // namespace
+
+int AlignBracketSections(int prefixLength, int fewestSections, int largestShift, int mostEmpty) {
+  const int prefix = std::clamp(prefixLength, 0, MAX_PREFIX);
+  int rewritten = 0;
+  std::vector<CallLine> run;
+  for (int d = 0; d < Count(); ++d) {
+    if (!IsCode(d)) continue;
+    const LineView head = View(d);
+    int nameEnd = 0, open = 0, close = 0;
+    if (!CallShape(head.text, head.length, &nameEnd, &open, &close) ||
+        nameEnd == SkipBlanksIn(head.text, head.length, 0))
+      continue;
+    const int sections = CountCharBefore(head.text + open, close - open, ',') + 1;
+    if (sections < fewestSections || sections > MAX_SECTIONS) continue;
+    run.clear();
+    std::vector<int> widest(static_cast<size_t>(sections), 0);
+    int greatestNameEnd = 0;
+    int joined = 0;
+    int nonCodeInRow = 0;
+    for (int p = d; Exists(p) && static_cast<int>(run.size()) < MAX_SECTION_RUN; ++p) {
+      CallLine c;
+      if (ReadCall(p, head, prefix, sections, c)) {
+        int64_t shift = 0;
+        for (int s = 0; s < sections; ++s)
+          shift += c.sections[static_cast<size_t>(s)].width - widest[static_cast<size_t>(s)];
+        if (std::llabs(shift) <= int64_t{largestShift} && c.close < static_cast<int>(c.text.size())) {
+          for (int s = 0; s < sections; ++s)
+            widest[static_cast<size_t>(s)] =
+                std::max(widest[static_cast<size_t>(s)], c.sections[static_cast<size_t>(s)].width);
+          greatestNameEnd = std::max(greatestNameEnd, c.nameEnd);
+          c.joins = true;
+          ++joined;
+          nonCodeInRow = 0;
+          run.push_back(std::move(c));
+          continue;
+        }
+      }
+      const LineView v = View(p);
+      const int kind = KindOf(p);
+      const bool code =
+          kind == LINE_PREPORZ || (kind == LINE_NORMAL && CodeEndBeforeComments(v.text, v.length) != 0);
+      if (code || static_cast<int>(run.size()) < LEADING_CALL_ITEMS || nonCodeInRow >= mostEmpty)
+        break;
+      ++nonCodeInRow;
+      CallLine member;
+      member.line = p;
+      run.push_back(std::move(member));
+    }
+    while (!run.empty() && !run.back().joins) run.pop_back();
+    if (run.empty()) continue;
+    if (joined >= 2) {
+      for (const CallLine& c : run) {
+        if (!c.joins) continue;
+        rewritten += StoreLine(c.line, RebuildCall(c, greatestNameEnd, widest));
+      }
+    }
+    d = run.back().line;
+  }
+  return rewritten;
+}
+
+int AlignArrayIndexes(int run, int tolerance) {
+  const bool second = run != 0;
+  const int reach = std::clamp(tolerance, 1, MAX_COLUMN_PARAMETER);
+  int rewritten = 0;
+  std::vector<IndexLine> members;
+  for (int i = 0; i < Count(); ++i) {
+    IndexLine first;
+    if (!ReadIndexLine(i, second, first)) continue;
+    members.clear();
+    // The reference column is the greatest '[' column so far (the first line's at the start):
+    // once the run is aligned every '[' stands there, so a second run sees the same run.
+    int greatestColumn = first.openColumn;
+    int widest = first.width;
+    int leftmost = first.openColumn;
+    members.push_back(std::move(first));
+    int taken = 1;
+    for (int p = i + 1; Exists(p) && static_cast<int>(members.size()) < MAX_INDEX_RUN; ++p) {
+      if (KindOf(p) == LINE_EMPTY) {
+        if (taken < 2 || members.back().empty) break;
+        IndexLine empty;
+        empty.empty = true;
+        empty.line = p;
+        members.push_back(std::move(empty));
+        continue;
+      }
+      IndexLine x;
+      if (!ReadIndexLine(p, second, x) || std::abs(x.openColumn - greatestColumn) > reach) break;
+      greatestColumn = std::max(greatestColumn, x.openColumn);
+      leftmost = std::min(leftmost, x.openColumn);
+      widest = std::max(widest, x.width);
+      members.push_back(std::move(x));
+      ++taken;
+    }
+    i = members.back().line;
+    // A run that would need more blanks before a '[' than may be inserted stays as it is, so
+    // that no second run moves it on.
+    if (members.size() < 2 || greatestColumn - leftmost > MAX_INSERTED_BLANKS) continue;
+    for (const IndexLine& x : members) {
+      if (x.empty || x.indexEnd == x.indexStart) continue;
+      rewritten += StoreLine(x.line, RebuildIndexLine(x, second, greatestColumn, widest));
+    }
+  }
+  return rewritten;
+}

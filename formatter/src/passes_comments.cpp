@@ -1,0 +1,542 @@
+// Comment conversion and placement: block comments become line comments (at line ends, in
+// directives, star comments over several lines, device-driver description blocks), and trailing
+// and lone comments move to a comment column. These passes rewrite protected texts, markers and
+// the whitespace before markers; they never read comment text as code.
+#include <climits>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comment_edit.h"
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+
+using namespace lines;
+using namespace comments;
+
+namespace {
+
+// Columns beyond this count as this: a pad never grows past a work buffer's worth.
+constexpr int MAX_COMMENT_COLUMN = 4096;
+// A star comment with more middle lines than this stays a block comment.
+constexpr size_t MAX_MIDDLE_LINES = 253;
+// How far below its opening line a description block must close.
+constexpr int DDK_SEARCH_LINES = 63;
+// A description block at the top of a file must open within these first items.
+constexpr int DDK_TOP_ITEMS = 9;
+
+int ClampColumn(int column) {
+  return column > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : column;
+}
+
+// The run of tabs and blanks from column `from` to `to` with tab width w. With the engine's own
+// width it is written as the reader writes whitespace (a tab wherever a tab stop is crossed),
+// so that the next run reads the same bytes.
+std::string Pad(int from, int to, int w) {
+  if (to <= from) return std::string();
+  if (w == ENGINE_TAB_WIDTH && to - from > 1) {
+    const int tabs = to / w - from / w;
+    std::string pad(static_cast<size_t>(tabs), '\t');
+    pad.append(static_cast<size_t>(to - (tabs > 0 ? to / w * w : from)), ' ');
+    return pad;
+  }
+  std::string pad(static_cast<size_t>(to - from) + 1, '\0');
+  pad.resize(static_cast<size_t>(StrPadToColumnA(pad.data(), from, to, w)));
+  return pad;
+}
+
+// Re-tabs the protected text of item for the column its comment now starts at.
+void SettleAt(int item, int column) {
+  const std::string_view text = ProtectedView(item);
+  const std::string settled = AsReadAt(text, column);
+  if (settled != text) SetProtected(item, settled);
+}
+
+// Index behind the literal that opens at text[k] inside a directive (it ends at its closing quote
+// or at the end of its physical line).
+size_t SkipDirectiveLiteral(std::string_view t, size_t k) {
+  const char quote = t[k];
+  size_t j = k + 1;
+  while (j < t.size() && t[j] != quote && t[j] != '\n') j += t[j] == '\\' ? 2 : 1;
+  return j < t.size() && t[j] == quote ? j + 1 : j;
+}
+
+// ---- ConvertToLineComments ------------------------------------------------------------------
+
+// "/* text */" ending a code line becomes "// text".
+int ConvertTrailingBlockComments() {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (KindOf(i) != LINE_NORMAL) continue;
+    char* t = LineList.TextAt(i);
+    int e = LineList.LengthAt(i);
+    while (e > 0 && IsBlank(t[e - 1])) --e;
+    if (e < MARKER_LENGTH || t[e - 1] != SIGIL_BLOCK_COMMENT || t[e - 7] != SIGIL_BLOCK_COMMENT)
+      continue;
+    const int item = MarkerItemAt(t, e, e - MARKER_LENGTH);
+    if (item < 0) continue;
+    const std::string_view p = ProtectedView(item);
+    if (p.size() < 4 || p.substr(0, 2) != "/*" || p.substr(p.size() - 2) != "*/") continue;
+    std::string s;
+    if (p.size() > 4) {
+      s = "//";
+      s.append(p.substr(2, p.size() - 4));
+      TrimTrailingBlanks(s);
+    }
+    if (EndsInBackslash(s)) continue;  // it would comment out the next line
+    SetProtected(item, s);
+    t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
+    ++count;
+    if (!s.empty()) continue;
+    // Nothing is written for it: the blanks before it would end the line, and a line of nothing
+    // else is an empty line, as the next run reads it.
+    int code = e - MARKER_LENGTH;
+    while (code > 0 && IsBlank(t[code - 1])) --code;
+    if (code == 0) {
+      LineRecordAt(i)->Kind = LINE_EMPTY;
+      SetText(i, "\n");
+    } else {
+      const int n = LineList.LengthAt(i);
+      std::string rebuilt(t, static_cast<size_t>(code));
+      rebuilt.append(t + e - MARKER_LENGTH, static_cast<size_t>(n - (e - MARKER_LENGTH)));
+      SetText(i, rebuilt);
+    }
+  }
+  return count;
+}
+
+// "#define A 1 /* text */" becomes "#define A 1 // text".
+int ConvertDirectiveComments() {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (KindOf(i) != LINE_PREPORZ) continue;
+    const std::string_view t(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+    size_t open = std::string_view::npos;
+    for (size_t k = 0; k + 1 < t.size();) {
+      if (t[k] == '"' || t[k] == '\'') {
+        k = SkipDirectiveLiteral(t, k);
+        continue;
+      }
+      if (t[k] == '/' && t[k + 1] == '/') break;  // a "/*" behind it is comment text already
+      if (t[k] == '/' && t[k + 1] == '*') {
+        open = k;
+        break;
+      }
+      ++k;
+    }
+    if (open == std::string_view::npos) continue;
+    const size_t close = t.find("*/", open + 2);
+    if (close == std::string_view::npos) continue;
+    const std::string_view tail = t.substr(close + 2);
+    bool onlyWhite = true;
+    for (char c : tail) onlyWhite = onlyWhite && IsWhite(c);
+    const std::string_view inner = t.substr(open + 2, close - open - 2);
+    // A comment over continued lines would leave a line comment ending in the backslash.
+    if (!onlyWhite || inner.find('\n') != std::string_view::npos) continue;
+    std::string comment = "//";
+    comment.append(inner);
+    TrimTrailingBlanks(comment);
+    if (EndsInBackslash(comment)) continue;
+    std::string rebuilt(t.substr(0, open));
+    rebuilt += comment;
+    for (char c : tail)
+      if (c == '\n') rebuilt += c;
+    LineList.SetData(static_cast<int32_t>(rebuilt.size()), rebuilt.data(), i, nullptr);
+    ++count;
+  }
+  return count;
+}
+
+// The text of a star-comment line as a line comment: its star and up to two blanks go, "//" and
+// a tab come in front.
+std::string StarLineAsLineComment(std::string_view p) {
+  size_t i = 0;
+  while (i < p.size() && IsBlank(p[i])) ++i;
+  if (i < p.size() && p[i] == '/') ++i;
+  if (i < p.size() && p[i] == '*') ++i;
+  if (i < p.size() && p[i] == ' ') ++i;
+  if (i < p.size() && p[i] == ' ' && !(i + 1 < p.size() && p[i + 1] == ' ')) ++i;
+  std::string rest(p.substr(i));
+  TrimTrailingBlanks(rest);
+  return rest.empty() ? std::string("//") : "//\t" + rest;
+}
+
+// The item of the marker with this sigil that begins line i after its indentation, or -1.
+int LeadingMarkerOf(int i, char sigil, int* pos) {
+  char found = 0;
+  const int item = LeadingCommentMarker(i, pos, &found);
+  return found == sigil ? item : -1;
+}
+
+std::string_view WithoutLeadingBlanks(std::string_view p) {
+  size_t i = 0;
+  while (i < p.size() && IsBlank(p[i])) ++i;
+  return p.substr(i);
+}
+
+// Multi-line comments whose middle lines all begin with '*' become one line comment per line.
+int ConvertStarComments() {
+  int count = 0;
+  for (int r = 0; r < Count(); ++r) {
+    const int first = LeadingMarkerOf(r, SIGIL_COMMENT_FIRST, nullptr);
+    if (first < 0) continue;
+    const std::string_view opening = ProtectedView(first);
+    if (opening.substr(0, 2) != "/*") continue;  // a line converted before
+    const bool bare = WithoutLeadingBlanks(opening.substr(2)).empty();
+    std::vector<int> middles;  // their protected items; the lines follow r in order
+    int j = r + 1;
+    for (; j < Count() && middles.size() < MAX_MIDDLE_LINES; ++j) {
+      const int item = LeadingMarkerOf(j, SIGIL_COMMENT_MIDDLE, nullptr);
+      if (item < 0) break;
+      const std::string_view body = WithoutLeadingBlanks(ProtectedView(item));
+      if (body.empty() || (body[0] != '*' && body.substr(0, 2) != "/*")) break;
+      middles.push_back(item);
+    }
+    int closePos = 0;
+    const int closing = LeadingMarkerOf(j, SIGIL_COMMENT_LAST, &closePos);
+    if (closing < 0) {
+      r = j - 1;
+      continue;
+    }
+    // Text before the "*/" of the closing line would have no line of its own: leave the comment.
+    if (WithoutLeadingBlanks(ProtectedView(closing)) != "*/") {
+      r = j;
+      continue;
+    }
+    // The converted texts, first line last; none may end in a backslash.
+    std::vector<std::string> texts;
+    bool spliced = false;
+    for (int item : middles) {
+      texts.push_back(StarLineAsLineComment(ProtectedView(item)));
+      spliced = spliced || EndsInBackslash(texts.back());
+    }
+    if (!bare) {
+      texts.push_back(StarLineAsLineComment(opening));
+      spliced = spliced || EndsInBackslash(texts.back());
+    }
+    if (spliced) {
+      r = j;
+      continue;
+    }
+
+    // Closing line: gone when it holds nothing else, else its code keeps the line.
+    const char* ct = LineList.TextAt(j);
+    const int cn = LineList.LengthAt(j);
+    const int after = closePos + MARKER_LENGTH;
+    int removed = 0;
+    if (OnlyWhiteFrom(ct, cn, after)) {
+      Remove(j);
+      ++removed;
+    } else {
+      SetText(j, std::string(static_cast<size_t>(LevelOf(j) > 0 ? LevelOf(j) : 0), '\t') +
+                     std::string(ct + after, static_cast<size_t>(cn - after)));
+    }
+    auto convert = [&](int line, int item, const std::string& text) {
+      SetProtected(item, AsReadAt(text, 0));  // it starts at a tab stop
+      SetText(line, std::string(static_cast<size_t>(LevelOf(line) > 0 ? LevelOf(line) : 0),
+                                '\t') +
+                        MarkerText(SIGIL_COMMENT_FIRST, item));
+      ++count;
+    };
+    for (size_t m = middles.size(); m-- > 0;)
+      convert(r + 1 + static_cast<int>(m), middles[m], texts[m]);
+    if (!bare) {
+      convert(r, first, texts.back());
+    } else if (r == 0) {
+      Remove(r);
+      ++removed;
+    } else {
+      LineRecordAt(r)->Kind = LINE_EMPTY;
+      SetText(r, std::string());
+    }
+    r = j - removed;
+  }
+  return count;
+}
+
+// ---- ConvertDdkHeaders ------------------------------------------------------------------------
+
+// A description block line as a line comment: its "/*++" and "--*/" go.
+std::string DescriptionLineAsLineComment(std::string_view p) {
+  if (p.substr(0, 2) == "/*") {
+    p.remove_prefix(2);
+    if (p.substr(0, 2) == "++") p.remove_prefix(2);
+  }
+  if (p.size() >= 2 && p.substr(p.size() - 2) == "*/") {
+    p.remove_suffix(2);
+    if (p.size() >= 2 && p.substr(p.size() - 2) == "--") p.remove_suffix(2);
+  }
+  std::string rest(p);
+  TrimTrailingBlanks(rest);
+  return rest.empty() ? std::string("//") : "//\t" + rest;
+}
+
+bool IsEmptyOrCode(int i) {
+  const int kind = KindOf(i);
+  return kind == LINE_EMPTY || kind == LINE_NORMAL;
+}
+
+// The line ends of the description block opening at line i, or -1.
+int DescriptionBlockEnd(int i, int blockClass) {
+  for (int j = i + 1; j <= i + DDK_SEARCH_LINES && j < Count(); ++j) {
+    if (!IsEmptyOrCode(j) || LineRecordAt(j)->BlockClass != blockClass) return -1;
+    int pos = 0;
+    const int last = LeadingMarkerOf(j, SIGIL_COMMENT_LAST, &pos);
+    if (last >= 0) {
+      // Code behind the closing "--*/" would be lost on a comment line.
+      if (ProtectedView(last).substr(0, 4) != "--*/" ||
+          !OnlyWhiteFrom(LineList.TextAt(j), LineList.LengthAt(j), pos + MARKER_LENGTH))
+        return -1;
+      return j;
+    }
+    const int middle = LeadingMarkerOf(j, SIGIL_COMMENT_MIDDLE, &pos);
+    if (middle < 0 ||
+        !OnlyWhiteFrom(LineList.TextAt(j), LineList.LengthAt(j), pos + MARKER_LENGTH))
+      return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int ConvertToLineComments(int multiLine) {
+  int count = ConvertTrailingBlockComments();
+  count += ConvertDirectiveComments();
+  if (multiLine != 0) count += ConvertStarComments();
+  return count;
+}
+
+int ConvertDdkHeaders() {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsEmptyOrCode(i)) continue;
+    const int blockClass = LineRecordAt(i)->BlockClass;
+    int follow = BLOCK_NULL;
+    if (blockClass == BLOCK_FUNCDEF)
+      follow = BLOCK_FUNCDEF;
+    else if (i >= DDK_TOP_ITEMS || blockClass != BLOCK_NULL)
+      continue;
+    int pos = 0;
+    const int opening = LeadingMarkerOf(i, SIGIL_COMMENT_FIRST, &pos);
+    if (opening < 0 || ProtectedView(opening).substr(0, 4) != "/*++" ||
+        !OnlyWhiteFrom(LineList.TextAt(i), LineList.LengthAt(i), pos + MARKER_LENGTH))
+      continue;
+    const int close = DescriptionBlockEnd(i, blockClass);
+    if (close < 0) continue;
+
+    std::vector<int> items;
+    std::vector<std::string> texts;
+    bool spliced = false;
+    for (int j = i; j <= close; ++j) {
+      const char* t = LineList.TextAt(j);
+      const int n = LineList.LengthAt(j);
+      int w = 0;
+      while (w < n && IsBlank(t[w])) ++w;
+      items.push_back(MarkerItemAt(t, n, w));
+      texts.push_back(DescriptionLineAsLineComment(ProtectedView(items.back())));
+      spliced = spliced || EndsInBackslash(texts.back());
+    }
+    if (spliced) continue;
+
+    int head = i;
+    while (head > 0 && IsEmptyOrCode(head - 1) && LineRecordAt(head - 1)->BlockClass == follow)
+      --head;
+    for (int h = head; h < Count() && IsEmptyOrCode(h); ++h) {
+      const char* t = LineList.TextAt(h);
+      const int n = LineList.LengthAt(h);
+      int w = 0;
+      while (w < n && IsBlank(t[w])) ++w;
+      if (w < n) break;
+      LineRecordAt(h)->Kind = LINE_NORMAL;
+      LineRecordAt(h)->BlockClass = BLOCK_NULL;
+    }
+    for (int j = i; j <= close; ++j) {
+      const int item = items[static_cast<size_t>(j - i)];
+      SetProtected(item, AsReadAt(texts[static_cast<size_t>(j - i)], 0));
+      SetText(j, MarkerText(SIGIL_LINE_COMMENT, item));
+      LineRecordAt(j)->Level = 0;
+      LineRecordAt(j)->BlockClass = BLOCK_NULL;
+    }
+    if (follow == BLOCK_FUNCDEF && head < i) {
+      // Each line goes in front of the head in turn, so the block keeps its order.
+      for (int k = 0; k <= close - i; ++k) LineList.AttachItem(LineList.DetachItem(i + k), head + k);
+    }
+    ++count;
+    i = close;
+  }
+  return count;
+}
+
+// ---- IndentTrailingComments -------------------------------------------------------------------
+
+namespace {
+
+// Where the comment that ends a directive entry starts: its first "//" outside literals and
+// block comments, else the first "/*" whose "*/" only whitespace follows; -1 when none.
+int DirectiveCommentStart(std::string_view t) {
+  int block = -1;
+  for (size_t k = 0; k + 1 < t.size();) {
+    if (t[k] == '"' || t[k] == '\'') {
+      k = SkipDirectiveLiteral(t, k);
+      continue;
+    }
+    if (t[k] == '/' && t[k + 1] == '/') return static_cast<int>(k);
+    if (t[k] == '/' && t[k + 1] == '*') {
+      const size_t close = t.find("*/", k + 2);
+      if (close == std::string_view::npos) break;
+      bool onlyWhite = true;
+      for (size_t q = close + 2; q < t.size() && onlyWhite; ++q) onlyWhite = IsWhite(t[q]);
+      if (onlyWhite && block < 0) block = static_cast<int>(k);
+      k = close + 2;
+      continue;
+    }
+    ++k;
+  }
+  return block;
+}
+
+// Line i with the comment at m padded to the target column; true when the text changed.
+// The comment of a code line is its marker's item, re-tabbed for its new column; a directive's
+// comment (item 0) stays as it is.
+bool PadCommentToTarget(int i, int m, int target, int item) {
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int codeEnd = m;
+  while (codeEnd > 0 && IsBlank(t[codeEnd - 1])) --codeEnd;
+  const int codeColumn = VisualColumn(t, codeEnd, ENGINE_TAB_WIDTH, 0);
+  std::string pad = Pad(codeColumn, target, ENGINE_TAB_WIDTH);
+  if (pad.empty()) pad.push_back('\t');
+  std::string rebuilt(t, static_cast<size_t>(codeEnd));
+  rebuilt += pad;
+  const int column = VisualColumn(rebuilt.data(), static_cast<int>(rebuilt.size()),
+                                  ENGINE_TAB_WIDTH, 0);
+  rebuilt.append(t + m, static_cast<size_t>(n - m));
+  const bool changed = rebuilt.size() != static_cast<size_t>(n) ||
+                       std::memcmp(rebuilt.data(), t, rebuilt.size()) != 0;
+  if (changed) LineList.SetData(static_cast<int32_t>(rebuilt.size()), rebuilt.data(), i, nullptr);
+  if (item > 0) SettleAt(item, column);
+  return changed;
+}
+
+}  // namespace
+
+int IndentTrailingComments(int targetColumn, int fromColumn) {
+  const int target = ClampColumn(targetColumn);
+  const int from = ClampColumn(fromColumn);
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const int kind = KindOf(i);
+    const char* t = LineList.TextAt(i);
+    int m = -1, item = 0;
+    if (kind == LINE_NORMAL) {
+      int e = LineList.LengthAt(i);
+      while (e > 0 && IsBlank(t[e - 1])) --e;
+      const int at = e - MARKER_LENGTH;
+      if (at < 0 || MarkerItemAt(t, e, at) < 0) continue;
+      if (t[at] != SIGIL_BLOCK_COMMENT && !IsLineCommentAt(t, e, at)) continue;
+      m = at;
+      item = MarkerItemAt(t, e, at);
+    } else if (kind == LINE_PREPORZ) {
+      m = DirectiveCommentStart(std::string_view(t, static_cast<size_t>(LineList.LengthAt(i))));
+      if (m < 0) continue;
+    } else {
+      continue;
+    }
+    const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
+    if (column < from || column == target) continue;
+    count += PadCommentToTarget(i, m, target, item) ? 1 : 0;
+  }
+  return count;
+}
+
+// ---- MoveLoneComments -------------------------------------------------------------------------
+
+namespace {
+
+bool IsLoneOpeningBrace(int i) {
+  if (KindOf(i) != LINE_NORMAL) return false;
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int w = 0;
+  while (w < n && IsBlank(t[w])) ++w;
+  if (w >= n || t[w] != '{') return false;
+  for (int k = w + 1; k < n; ++k)
+    if (!IsBlank(t[k])) return false;
+  return true;
+}
+
+// The end of the one-line call statement on line i ("name(...);"), or -1.
+int CallStatementEnd(int i) {
+  const char* u = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int k = 0;
+  while (k < n && IsBlank(u[k])) ++k;
+  const int word = k;
+  while (k < n && IsNameChar(u[k])) ++k;
+  // A control head is no call statement, whatever its parentheses look like.
+  static const char* const kHeads[] = {"if", "while", "for", "switch"};
+  for (const char* head : kHeads)
+    if (static_cast<size_t>(k - word) == std::strlen(head) &&
+        std::memcmp(u + word, head, static_cast<size_t>(k - word)) == 0)
+      return -1;
+  while (k < n && IsBlank(u[k])) ++k;
+  if (k >= n || u[k] != '(') return -1;
+  int behind = 0;
+  if (FindMatchingParen(u, k, i, &behind, 1 | 2) != i) return -1;
+  int end = behind;
+  int p = behind;
+  while (p < n && IsBlank(u[p])) ++p;
+  if (p < n && u[p] == ';') {
+    end = ++p;
+    while (p < n && IsBlank(u[p])) ++p;
+  }
+  return p == n ? end : -1;
+}
+
+}  // namespace
+
+int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth) {
+  const int widest = ClampColumn(maxWidth);
+  const int target = ClampColumn(targetColumn);
+  const int tab = tabWidth < 1 ? 1 : tabWidth > 32 ? 32 : tabWidth;
+  int count = 0;
+  for (int i = 1; i + 1 < Count(); ++i) {
+    if (KindOf(i) != LINE_NORMAL || KindOf(i + 1) != LINE_NORMAL) continue;
+    if (KindOf(i - 1) != LINE_EMPTY && !IsLoneOpeningBrace(i - 1)) continue;
+    const int level = LevelOf(i);
+    if (level < 1) continue;
+    const char* t = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    int w = 0;
+    while (w < n && IsBlank(t[w])) ++w;
+    if (!IsLineCommentAt(t, n, w) || !OnlyWhiteFrom(t, n, w + MARKER_LENGTH)) continue;
+    const int item = MarkerItemAt(t, n, w);
+    if (static_cast<long long>(PlainColumn(t, w, tab)) != static_cast<long long>(level) * tab)
+      continue;
+    const std::string_view comment = ProtectedView(item);
+    if (PlainColumn(comment.data(), static_cast<int>(comment.size()), tab) > widest) continue;
+    const int end = CallStatementEnd(i + 1);
+    if (end < 0) continue;
+    const char* u = LineList.TextAt(i + 1);
+    const int d = VisualColumn(u, end, tab, 0);
+    const std::string marker = MarkerText(SIGIL_LINE_COMMENT, item);
+    if (static_cast<long long>(d) + 1 < target) {
+      std::string joined(u, static_cast<size_t>(end));
+      joined += Pad(d, target, tab);
+      const int column = VisualColumn(joined.data(), static_cast<int>(joined.size()),
+                                      ENGINE_TAB_WIDTH, 0);
+      joined += marker;
+      SetText(i + 1, joined);
+      Remove(i);
+      SettleAt(item, column);
+    } else {
+      const std::string pad = Pad(0, target, tab);
+      SetText(i, pad + marker);
+      SettleAt(item, VisualColumn(pad.data(), static_cast<int>(pad.size()), ENGINE_TAB_WIDTH, 0));
+    }
+    ++count;
+  }
+  return count;
+}

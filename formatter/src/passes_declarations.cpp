@@ -1,0 +1,494 @@
+// Declaration and member alignment: runs of local and file-level declarations, and the members of
+// struct, union and enum bodies, get their names (with the pointer stars directly before them) in
+// one column. Both passes read the levels and block classes that re-indentation left.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "alignment.h"
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+
+using namespace lines;
+using namespace align;
+
+namespace {
+
+constexpr int MAX_DECLARATION_LINES = 64;
+constexpr int MAX_MEMBER_LINES = 256;
+// Empty lines that may stand in a row inside a run of local declarations.
+constexpr int MAX_EMPTY_IN_RUN = 5;
+// Empty lines directly after a function's '{' that the run takes along.
+constexpr int MAX_EMPTY_AFTER_BRACE = 3;
+
+struct RunLine {
+  int skip;  // 1: an empty line of the run, removed once the run is rewritten
+  int typeEnd;
+  int lead;
+  int stars;
+};
+
+struct Run {
+  int start = 0;
+  int level = 0;
+  std::vector<RunLine> lines;
+};
+
+bool IsColon(char c) {
+  return c == ':';
+}
+bool IsStar(char c) {
+  return c == '*';
+}
+bool IsDeclarationLine(int i) {
+  return IsCode(i) && IsDeclaration(LineList.TextAt(i)) != 0;
+}
+
+// Where the type of a declaration line ends and its name begins. False when no type stands
+// before the name.
+bool MeasureLine(const LineView& v, RunLine& m) {
+  const char* t = v.text;
+  int e = 0;
+  while (e < v.length && (t[e] == '\0' || std::strchr(",;=([", t[e]) == nullptr)) ++e;
+  int p = e;
+  auto back = [&](bool (*in)(char)) {
+    while (p > 0 && in(t[p - 1])) --p;
+  };
+  back(IsBlank);
+  back(IsNameChar);
+  back(IsColon);
+  back(IsNameChar);
+  back(IsColon);
+  back(IsNameChar);
+  back(IsColon);
+  back(IsBlank);
+  back(IsStar);
+  back(IsBlank);
+  m.typeEnd = p;
+  m.lead = std::min(SkipBlanksIn(t, v.length, 0), p);
+  if (m.lead >= m.typeEnd) return false;
+  m.stars = 0;
+  for (int k = p; k < v.length && (t[k] == '*' || IsBlank(t[k])); ++k) m.stars += t[k] == '*';
+  return true;
+}
+
+// Measures the declaration lines of the run; a line without a type cuts the run before it.
+void MeasureRun(Run& run) {
+  for (size_t k = 0; k < run.lines.size(); ++k) {
+    if (run.lines[k].skip != 0) continue;
+    if (!MeasureLine(View(run.start + static_cast<int>(k)), run.lines[k])) {
+      run.lines.resize(k);
+      return;
+    }
+  }
+}
+
+// The name column: the widest type that fits the limit, two columns behind it, at least the
+// minimum, rounded up to a tab stop, then moved right by extra columns.
+int64_t TargetColumn(const Run& run, int limit, int minimum, int64_t extra) {
+  int widest = 0;
+  for (const RunLine& m : run.lines) {
+    if (m.skip != 0) continue;
+    const int width = m.typeEnd - m.lead + m.stars;
+    if (width <= limit - 2 && width > widest) widest = width;
+  }
+  int column = std::max(widest + 2, minimum);
+  column = (column + 3) / 4 * 4;
+  return column + extra;
+}
+
+// Rewrites one line: indentTabs tabs, the type with its tabs made blanks, padding to the column
+// where the stars go, the stars, and the name.
+bool RewriteLine(int i, const RunLine& m, int64_t column, int indentTabs) {
+  const LineView v = View(i);
+  std::string out(static_cast<size_t>(indentTabs), '\t');
+  for (int k = m.lead; k < m.typeEnd; ++k) out += v.text[k] == '\t' ? ' ' : v.text[k];
+  int64_t c = VisualColumn(out.data(), static_cast<int>(out.size()), ENGINE_TAB_WIDTH, 0);
+  const int64_t target = column - m.stars;
+  if (c + 2 > target) {
+    out += ' ';
+  } else {
+    while (c < target) {
+      const int64_t stop = c + 4 - c % 4;
+      if (stop <= target) {
+        out += '\t';
+        c = stop;
+      } else {
+        out += ' ';
+        ++c;
+      }
+    }
+  }
+  out.append(static_cast<size_t>(m.stars), '*');
+  int k = m.typeEnd;
+  while (k < v.length && (v.text[k] == '*' || IsBlank(v.text[k]))) ++k;
+  out.append(v.text + k, static_cast<size_t>(v.length - k));
+  return StoreLine(i, out);
+}
+
+int RewriteRun(const Run& run, int64_t column, int indentTabs) {
+  int count = 0;
+  for (size_t k = 0; k < run.lines.size(); ++k)
+    if (run.lines[k].skip == 0)
+      count += RewriteLine(run.start + static_cast<int>(k), run.lines[k], column, indentTabs);
+  return count;
+}
+
+// Replaces the leading tabs and blanks of every declaration line by indentTabs tabs.
+int ReindentRun(const Run& run, int indentTabs) {
+  int count = 0;
+  for (size_t k = 0; k < run.lines.size(); ++k) {
+    if (run.lines[k].skip != 0) continue;
+    const int i = run.start + static_cast<int>(k);
+    const LineView v = View(i);
+    const int lead = SkipBlanksIn(v.text, v.length, 0);
+    std::string out(static_cast<size_t>(indentTabs), '\t');
+    out.append(v.text + lead, static_cast<size_t>(v.length - lead));
+    count += StoreLine(i, out);
+  }
+  return count;
+}
+
+// The line's code is a lone '{', optionally behind "else", in a block below file level.
+bool OpensBlock(int i) {
+  if (LevelOf(i) <= 0) return false;
+  const LineView v = View(i);
+  int p = SkipBlanksIn(v.text, v.length, 0);
+  if (p + 4 <= v.length && std::strncmp(v.text + p, "else", 4) == 0 &&
+      (p + 4 == v.length || !IsNameChar(v.text[p + 4])))
+    p = SkipBlanksIn(v.text, v.length, p + 4);
+  if (p >= v.length || v.text[p] != '{') return false;
+  return SkipBlanksIn(v.text, v.length, p + 1) == v.length;
+}
+
+bool StartsWithAfterWhite(int i, char c) {
+  const LineView v = View(i);
+  int p = 0;
+  while (p < v.length && IsWhite(v.text[p])) ++p;
+  return p < v.length && v.text[p] == c;
+}
+
+// Takes the declarations that follow the run's first declaration line (the last item of
+// run.lines). Empty lines inside stay in the run with the skip flag and go once it is rewritten;
+// so that the output, formatted again, holds the same run, the limit counts declaration lines
+// only and the empty lines that close the run are given back. Returns true when empty lines were
+// given back.
+bool ExtendLocalRun(Run& run) {
+  int declarations = 1;
+  int emptyInRow = 0;
+  for (int p = run.start + static_cast<int>(run.lines.size());
+       Exists(p) && declarations < MAX_DECLARATION_LINES; ++p) {
+    const int kind = KindOf(p);
+    if (kind == LINE_EMPTY) {
+      if (emptyInRow == MAX_EMPTY_IN_RUN) break;
+      ++emptyInRow;
+      run.lines.push_back({1, 0, 0, 0});
+    } else if (kind == LINE_NORMAL && IsDeclaration(LineList.TextAt(p)) != 0) {
+      emptyInRow = 0;
+      ++declarations;
+      run.lines.push_back({0, 0, 0, 0});
+    } else {
+      break;
+    }
+  }
+  bool gaveBack = false;
+  while (!run.lines.empty() && run.lines.back().skip != 0) {
+    run.lines.pop_back();
+    gaveBack = true;
+  }
+  return gaveBack;
+}
+
+// A local run starting at line i: the body of a function whose '{' is line i, or an inner
+// block whose lone '{' was the last visited line.
+bool FindLocalRun(int i, bool afterOpen, Run& run, bool& gaveBack) {
+  run.lines.clear();
+  if (LevelOf(i) == 0 && BlockClassOf(i) == BLOCK_FUNC) {
+    run.start = i + 1;
+    run.level = 1;
+    int k = i + 1;
+    if (KindOf(k) == LINE_EMPTY) {
+      while (k < i + 1 + MAX_EMPTY_AFTER_BRACE && KindOf(k) == LINE_EMPTY) {
+        run.lines.push_back({1, 0, 0, 0});
+        ++k;
+      }
+      if (LevelOf(k) < 1 || LevelOf(k) > 3 || !IsDeclarationLine(k)) return false;
+    } else if (!IsDeclarationLine(k)) {
+      return false;
+    }
+  } else if (afterOpen && LevelOf(i) >= 2 && IsDeclarationLine(i)) {
+    run.start = i;
+    run.level = LevelOf(i);
+  } else {
+    return false;
+  }
+  run.lines.push_back({0, 0, 0, 0});
+  gaveBack = ExtendLocalRun(run);
+  return true;
+}
+
+// The first of the characters that tell a declaration from a function head or a block is one
+// that ends or continues a declaration.
+bool EndsLikeDeclaration(int i) {
+  const char c = FirstOf(View(i), "(),=;{}");
+  return c == '=' || c == ',' || c == ';';
+}
+
+bool FindGlobalRun(int i, Run& run) {
+  run.lines.clear();
+  if (LevelOf(i) != 0 || LevelOf(i + 1) != 0 || !IsCode(i + 1) ||
+      BlockClassOf(i + 1) == BLOCK_FUNCDEF || !IsDeclarationLine(i) || !EndsLikeDeclaration(i))
+    return false;
+  run.start = i;
+  run.level = 0;
+  run.lines.push_back({0, 0, 0, 0});
+  for (int p = i + 1; static_cast<int>(run.lines.size()) < MAX_DECLARATION_LINES && IsCode(p) &&
+                      LevelOf(p) == 0 && EndsLikeDeclaration(p);
+       ++p)
+    run.lines.push_back({0, 0, 0, 0});
+  return run.lines.size() >= 2;
+}
+
+// One empty line after a local run, unless the run already ends at an empty line, a '}', an
+// unfinished initialiser or the edge of the run's reach (counted, like the run's limit, over the
+// lines that stay).
+void AddEmptyLineAfter(const Run& run, bool gaveBack) {
+  const int end = run.start + static_cast<int>(run.lines.size());
+  if (gaveBack || run.lines.empty()) return;
+  const LineView last = View(end - 1);
+  const int codeEnd = CodeEndBeforeComments(last.text, last.length);
+  if (codeEnd > 0 && last.text[codeEnd - 1] == '=') return;
+  if (StartsWithAfterWhite(end, '}')) return;
+  int declarations = 0;
+  for (const RunLine& m : run.lines) declarations += m.skip == 0;
+  if (declarations + 1 >= MAX_DECLARATION_LINES) return;
+  const LineRecord record = {LINE_EMPTY, 1, BLOCK_NULL, 0};
+  LineList.InsertData(1, "\n", end, &record);
+}
+
+// Removes the run's empty lines, last to first; returns how many.
+int RemoveSkippedLines(const Run& run) {
+  int removed = 0;
+  for (int k = static_cast<int>(run.lines.size()) - 1; k >= 0; --k) {
+    if (run.lines[static_cast<size_t>(k)].skip == 0) continue;
+    Remove(run.start + k);
+    ++removed;
+  }
+  return removed;
+}
+
+// ---- Struct members --------------------------------------------------------------------------
+
+bool IsHeadWordChar(char c) {
+  return CharClassTest(static_cast<unsigned char>(c), CC_IDENT | CC_HIGH) != 0;
+}
+
+int TypeKeywordLength(const LineView& v, int p) {
+  for (const char* keyword : {"struct", "union", "enum"}) {
+    const int n = static_cast<int>(std::strlen(keyword));
+    if (p + n <= v.length && std::strncmp(v.text + p, keyword, static_cast<size_t>(n)) == 0)
+      return n;
+  }
+  return 0;
+}
+
+// The keyword as a whole word at the start of the line's code.
+bool BeginsWithTypeKeyword(const LineView& v) {
+  const int p = SkipBlanksIn(v.text, v.length, 0);
+  const int n = TypeKeywordLength(v, p);
+  return n > 0 && (p + n == v.length || !IsNameChar(v.text[p + n]));
+}
+
+bool IsLoneTypedef(const LineView& v) {
+  const int p = SkipBlanksIn(v.text, v.length, 0);
+  if (p + 7 > v.length || std::strncmp(v.text + p, "typedef", 7) != 0) return false;
+  for (int k = p + 7; k < v.length; ++k)
+    if (!IsWhite(v.text[k])) return false;
+  return true;
+}
+
+bool IsLineCommentMarkerAt(const LineView& v, int p) {
+  return v.text[p] == SIGIL_LINE_COMMENT && HasMarkerAt(v.text, v.length, p);
+}
+
+// A head such as "struct tag", "typedef union" or "enum": a keyword, optionally behind one word,
+// followed by nothing but words and blanks up to the end or a line comment.
+bool IsStructHead(const LineView& v) {
+  int p = SkipBlanksIn(v.text, v.length, 0);
+  int n = TypeKeywordLength(v, p);
+  if (n == 0) {
+    const char c = p < v.length ? v.text[p] : '\0';
+    if (!(IsNameChar(c) && !(c >= '0' && c <= '9'))) return false;
+    while (p < v.length && IsHeadWordChar(v.text[p])) ++p;
+    p = SkipBlanksIn(v.text, v.length, p);
+    n = TypeKeywordLength(v, p);
+    if (n == 0) return false;
+  }
+  for (int k = p + n; k < v.length; ++k) {
+    if (IsLineCommentMarkerAt(v, k)) return true;
+    if (!IsHeadWordChar(v.text[k]) && !IsBlank(v.text[k])) return false;
+  }
+  return true;
+}
+
+// The first item among count items from `from` that is not an empty line; -1 when none.
+int FirstNonEmpty(int from, int count) {
+  for (int k = from; k < from + count && Exists(k); ++k)
+    if (KindOf(k) != LINE_EMPTY) return k;
+  return -1;
+}
+
+bool IsOpeningBraceLine(int i) {
+  if (!IsCode(i)) return false;
+  const LineView v = View(i);
+  int p = 0;
+  while (p < v.length && IsWhite(v.text[p])) ++p;
+  if (p >= v.length || v.text[p] != '{') return false;
+  p = SkipBlanksIn(v.text, v.length, p + 1);
+  return p == v.length || IsLineCommentMarkerAt(v, p);
+}
+
+bool IsLoneClosingBrace(int i) {
+  if (!IsCode(i)) return false;
+  const LineView v = View(i);
+  const int p = SkipBlanksIn(v.text, v.length, 0);
+  return p < v.length && v.text[p] == '}' && SkipBlanksIn(v.text, v.length, p + 1) == v.length;
+}
+
+// Joins a lone "typedef" line with the struct, union or enum line that follows it; returns the
+// index of the joined line, or -1.
+int JoinTypedef(int h) {
+  const int s = FirstNonEmpty(h + 1, 8);
+  if (s < 0 || !IsCode(s) || !BeginsWithTypeKeyword(View(s))) return -1;
+  const LineView head = View(h);
+  const LineView body = View(s);
+  std::string joined(head.text, static_cast<size_t>(SkipBlanksIn(head.text, head.length, 0)));
+  joined += "typedef ";
+  const int p = SkipBlanksIn(body.text, body.length, 0);
+  joined.append(body.text + p, static_cast<size_t>(body.length - p));
+  StoreLine(s, joined);
+  Remove(h);
+  return s - 1;
+}
+
+// Puts the name that follows a struct body's lone '}' directly behind the brace. Returns the
+// line where the visit goes on.
+int JoinClosingName(int end) {
+  int k = end;
+  while (k < end + 4 && KindOf(k) == LINE_EMPTY) ++k;
+  if (!IsLoneClosingBrace(k)) return k;
+  const int name = FirstNonEmpty(k + 1, 3);
+  if (name < 0 || !IsCode(name)) return k;
+  const LineView nv = View(name);
+  const int p = SkipBlanksIn(nv.text, nv.length, 0);
+  if (p >= nv.length || !(nv.text[p] == '*' || IsNameChar(nv.text[p]))) return k;
+  const LineView bv = View(k);
+  std::string brace(bv.text, static_cast<size_t>(std::strchr(bv.text, '}') - bv.text + 1));
+  brace.append(nv.text + p, static_cast<size_t>(nv.length - p));
+  StoreLine(k, brace);
+  // The name's line would hold only its indentation and come back as one more empty line on
+  // every run in which the brace splitting separates "} *name;" again.
+  Remove(name);
+  return name;
+}
+
+bool FindMemberRun(int f, bool local, Run& run) {
+  run.lines.clear();
+  run.start = f;
+  if (local) {
+    if (LevelOf(f) <= 1 || BlockClassOf(f) != BLOCK_STRUCT || !IsCode(f + 1) ||
+        !IsDeclarationLine(f))
+      return false;
+    run.level = LevelOf(f);
+    for (int p = f; static_cast<int>(run.lines.size()) < MAX_MEMBER_LINES && LevelOf(p) > 1 &&
+                    IsDeclarationLine(p);
+         ++p)
+      run.lines.push_back({0, 0, 0, 0});
+    return true;
+  }
+  if (LevelOf(f) != 1 || LevelOf(f + 1) != 1 || !IsCode(f + 1) ||
+      BlockClassOf(f + 1) == BLOCK_FUNCDEF || !IsDeclarationLine(f) || !EndsLikeDeclaration(f))
+    return false;
+  run.level = 1;
+  for (int p = f; static_cast<int>(run.lines.size()) < MAX_MEMBER_LINES && IsCode(p) &&
+                  LevelOf(p) == 1 && EndsLikeDeclaration(p);
+       ++p)
+    run.lines.push_back({0, 0, 0, 0});
+  return true;
+}
+
+}  // namespace
+
+int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
+                      int minColumnInner) {
+  const bool isLocal = local != 0;
+  const bool keepIndent = isLocal && indentFlag != 0;
+  const int limit = ClampColumn(columnLimit);
+  const int minimumOuter = ClampColumn(minColumn);
+  const int minimumInner = ClampColumn(minColumnInner);
+  int rewritten = 0;
+  bool lastOpensBlock = false;
+  Run run;
+  for (int i = 0; i + 1 < Count(); ++i) {
+    if (!IsCode(i) || BlockClassOf(i) == BLOCK_FUNCHDR) continue;
+    bool gaveBack = false;
+    const bool found =
+        isLocal ? FindLocalRun(i, lastOpensBlock, run, gaveBack) : FindGlobalRun(i, run);
+    if (!found) {
+      lastOpensBlock = OpensBlock(i);
+      continue;
+    }
+    lastOpensBlock = false;
+    if (isLocal) AddEmptyLineAfter(run, gaveBack);
+    if (limit <= 0) {
+      // Without a column the run only gets its block's indentation.
+      if (!keepIndent) rewritten += ReindentRun(run, run.level);
+      continue;
+    }
+    MeasureRun(run);
+    const int minimum = run.level < 2 ? minimumOuter : minimumInner;
+    const int64_t column =
+        TargetColumn(run, limit, minimum, isLocal ? int64_t{run.level} * 4 : 0);
+    rewritten += RewriteRun(run, column, run.level);
+    const int removed = RemoveSkippedLines(run);
+    // A run cut at its first line leaves nothing behind it to skip.
+    i = std::max(i, run.start + static_cast<int>(run.lines.size()) - removed - 1);
+  }
+  return rewritten;
+}
+
+int AlignStructMembers(int local, int columnLimit, int minColumn) {
+  const bool isLocal = local != 0;
+  const int limit = ClampColumn(columnLimit);
+  const int minimum = ClampColumn(minColumn);
+  int rewritten = 0;
+  Run run;
+  for (int h = 0; h + 1 < Count(); ++h) {
+    if (!IsCode(h)) continue;
+    if (IsLoneTypedef(View(h))) {
+      const int joined = JoinTypedef(h);
+      if (joined >= 0) {
+        h = joined - 1;  // the visit goes on at the joined line
+        continue;
+      }
+    }
+    if (!IsStructHead(View(h))) continue;
+    const int brace = FirstNonEmpty(h + 1, 8);
+    if (brace < 0 || !IsOpeningBraceLine(brace)) continue;
+    const int first = brace + 1;
+    if (first >= Count() - 1) break;
+    if (!FindMemberRun(first, isLocal, run)) continue;
+    if (limit <= 0) {
+      h = run.start + static_cast<int>(run.lines.size()) - 1;
+      continue;
+    }
+    MeasureRun(run);
+    const int end = run.start + static_cast<int>(run.lines.size());
+    rewritten += RewriteRun(run, TargetColumn(run, limit, minimum, 4), isLocal ? run.level : 1);
+    h = JoinClosingName(end) - 1;
+  }
+  return rewritten;
+}

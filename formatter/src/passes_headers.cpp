@@ -1,0 +1,466 @@
+// File and function header boxes: the file box at the top, a function box above every
+// definition without a real comment, the comment above a definition rebuilt into the box form,
+// and the empty lines inside heads and between a head and its comment removed. They run after
+// the re-indentation, whose BLOCK_FUNCDEF lines mark the function heads.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comment_edit.h"
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+#include "system/paths.h"
+
+using namespace lines;
+using namespace comments;
+
+namespace {
+
+// A comment line indented deeper than this belongs to code, not to a header.
+constexpr int HEADER_INDENT = 5;
+// Comment lines counted above a head.
+constexpr int MAX_HEADER_LINES = 32;
+// Parameter names are padded to the longest one, up to this width.
+constexpr int MAX_PARAMETER_WIDTH = 32;
+// The top of a file is looked at up to this item.
+constexpr int FILE_BOX_LAST_ITEM = 16;
+
+const std::string& FrameLine() {
+  static const std::string frame = "//" + std::string(77, '*');
+  return frame;
+}
+
+int ClassOf(int i) {
+  return Exists(i) ? LineRecordAt(i)->BlockClass : -1;
+}
+
+// The first line of a function head: the first of a run of BLOCK_FUNCDEF items.
+bool IsHeadStart(int k) {
+  return ClassOf(k) == BLOCK_FUNCDEF && ClassOf(k - 1) != BLOCK_FUNCDEF;
+}
+
+int HeadEnd(int k) {
+  while (ClassOf(k + 1) == BLOCK_FUNCDEF) ++k;
+  return k;
+}
+
+int CommentLineClass(int i) {
+  return KindOf(i) == LINE_NORMAL ? ClassifyCommentLine(LineList.TextAt(i), HEADER_INDENT) : 0;
+}
+
+std::string FunctionName(const CTextList& names) {
+  return names.GetCount() > 0 ? std::string(names.TextAt(0),
+                                            static_cast<size_t>(names.LengthAt(0)))
+                              : std::string("???");
+}
+
+}  // namespace
+
+// ---- TrimBlankLinesBeforeFunctions ------------------------------------------------------------
+
+int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads) {
+  int count = 0;
+  for (int k = 0; k < Count(); ++k) {
+    if (!IsHeadStart(k)) continue;
+    int end = HeadEnd(k);
+    if (tightenHeads != 0) {
+      const int before = count;
+      for (int l = end; l >= k; --l) {
+        if (KindOf(l) != LINE_EMPTY) continue;
+        Remove(l);
+        --end;
+        ++count;
+      }
+      if (end < k) {  // the run held empty lines only
+        --k;
+        continue;
+      }
+      // The head's lines now follow each other: the next run's re-indentation lines them up.
+      if (count > before && LinesReindented) AlignParenContinuations(k, end);
+    }
+    if (attachComments != 0) {
+      int j = k - 1;
+      while (KindOf(j) == LINE_EMPTY) --j;
+      char sigil = 0;
+      const int item = LeadingCommentMarker(j, nullptr, &sigil);
+      if (item >= 0) sigil = SigilAsRead(sigil, item);
+      if (j < k - 1 && item >= 0 &&
+          (sigil == SIGIL_LINE_COMMENT || sigil == SIGIL_BLOCK_COMMENT ||
+           sigil == SIGIL_COMMENT_LAST)) {
+        const int removed = k - 1 - j;
+        LineList.RemoveRange(j + 1, k);
+        end -= removed;
+        count += removed;
+      }
+    }
+    k = end;
+  }
+  return count;
+}
+
+// ---- InsertFunctionHeaders --------------------------------------------------------------------
+
+int InsertFunctionHeaders(unsigned flags) {
+  int count = 0;
+  CTextList names(0);
+  for (int k = 0; k < Count(); ++k) {
+    if (!IsHeadStart(k)) continue;
+    const int end = HeadEnd(k);
+    int j = k - 1;
+    while (j > 1 && KindOf(j) == LINE_EMPTY) --j;
+    int lines = 0, boxes = 0, top = -1;
+    for (; j >= 0 && lines < MAX_HEADER_LINES; --j) {
+      const int cls = CommentLineClass(j);
+      if (cls < 2) break;
+      ++lines;
+      boxes += cls == 3;
+      top = j;
+    }
+    int width = 0, returns = 0;
+    if (lines >= 5 || boxes >= 2 || ParseFunctionHead(k, names, &width, &returns) <= 0) {
+      k = end;
+      continue;
+    }
+    const std::string name = FunctionName(names);
+    std::vector<std::string> box = {FrameLine(), "//*", "//*\t\t" + name, "//*", FrameLine()};
+    if ((flags & 1) != 0 && lines < 4) {
+      const int parameters = names.GetCount() - 1;
+      if (parameters > 0 || returns != 0) box.push_back("//");
+      if (width > MAX_PARAMETER_WIDTH) width = MAX_PARAMETER_WIDTH;
+      for (int p = 1; p <= parameters; ++p) {
+        std::string line = "//\t";
+        line.append(names.TextAt(p), static_cast<size_t>(names.LengthAt(p)));
+        if (names.LengthAt(p) < width)
+          line.append(static_cast<size_t>(width - names.LengthAt(p)), ' ');
+        line += " \t:";
+        box.push_back(line);
+      }
+      if (returns != 0) box.push_back((flags & 2) != 0 ? "//\tReturns" : "//\tErgibt");
+    }
+    const int inserted = InsertCommentLines(lines > 0 ? top : k, box);
+    count += inserted > 0;
+    k = end + inserted;
+  }
+  return count;
+}
+
+// ---- ConvertFunctionHeaders -------------------------------------------------------------------
+
+namespace {
+
+bool IsNameCharAt(std::string_view s, size_t i) {
+  return i < s.size() && IsNameChar(s[i]);
+}
+
+// True when word occurs in text with no name character on either side.
+bool ContainsWord(std::string_view text, std::string_view word) {
+  if (word.empty()) return false;
+  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1))
+    if ((at == 0 || !IsNameChar(text[at - 1])) && !IsNameCharAt(text, at + word.size()))
+      return true;
+  return false;
+}
+
+// The text of a header comment line as a line comment, by the sigil of its marker.
+std::string AsLineComment(char sigil, std::string_view p) {
+  std::string s(p);
+  TrimTrailingBlanks(s);
+  switch (sigil) {
+    case SIGIL_BLOCK_COMMENT:
+      if (s.size() >= 4) return "//" + s.substr(2, s.size() - 4);
+      return "//";
+    case SIGIL_COMMENT_FIRST:
+      return "//" + (s.size() >= 2 ? s.substr(2) : std::string());
+    case SIGIL_COMMENT_LAST:
+      if (s.size() >= 2 && s.compare(s.size() - 2, 2, "*/") == 0) s.resize(s.size() - 2);
+      [[fallthrough]];
+    case SIGIL_COMMENT_MIDDLE:
+      if (!s.empty() && s[0] == '\t') return "//" + s;
+      // Characters are put in front until "//" can overwrite the first two without a letter.
+      if (s.empty() || (s[0] != ' ' && s[0] != '/')) s.insert(s.begin(), ' ');
+      if (s.size() < 2 || (s[1] != ' ' && s[1] != '/')) s.insert(s.begin() + 1, ' ');
+      s[0] = s[1] = '/';
+      return s;
+    default:
+      return s;
+  }
+}
+
+bool IsDecoration(char c) {
+  return c == '\xA6' || c == '#' || c == '!' || c == '=' || c == '+' || c == '%';
+}
+
+// An interior line of a box gets "//*": framing bars go, the star takes the third place.
+void MakeInterior(std::string& s) {
+  TrimTrailingBlanks(s);
+  size_t first = 2;
+  while (first < s.size() && IsBlank(s[first])) ++first;
+  const size_t last = s.size() - 1;
+  if (first < s.size() && last >= first + 2 &&
+      ((s[first] == '\xA6' && s[last] == '\xA6') || (s[first] == '|' && s[last] == '|')))
+    s[first] = s[last] = ' ';
+  if (s.size() > 3 && s[2] == ' ' && (s[3] == ' ' || s[3] == '\t'))
+    s[2] = '*';
+  else
+    s.insert(s.begin() + 2, '*');
+}
+
+// Runs of more than three equal characters (tabs aside) from the third character on become
+// blanks: the dashes around a box line's title.
+void BlankLongRuns(std::string& s) {
+  size_t i = 2;
+  while (i < s.size()) {
+    size_t j = i;
+    while (j < s.size() && s[j] == s[i]) ++j;
+    if (j - i > 3 && s[i] != '\t')
+      for (size_t k = i; k < j; ++k) s[k] = ' ';
+    i = j;
+  }
+}
+
+void Decorate(std::string& s) {
+  const size_t at = s.compare(0, 3, "//*") == 0 ? 3 : 2;
+  if (s.size() > at && IsDecoration(s[at])) s[at] = ' ';
+}
+
+// The sigil of the comment line i, "°" for a converted "§" line.
+char SigilOf(int i) {
+  char sigil = 0;
+  const int item = LeadingCommentMarker(i, nullptr, &sigil);
+  return item >= 0 ? SigilAsRead(sigil, item) : 0;
+}
+
+// A line whose whole text is a "°" marker, as the conversion leaves them: its item, or -1.
+int PlainMarkerLine(int i) {
+  if (KindOf(i) != LINE_NORMAL || LineList.LengthAt(i) != MARKER_LENGTH) return -1;
+  const char* t = LineList.TextAt(i);
+  if (t[0] != SIGIL_LINE_COMMENT) return -1;
+  const int item = MarkerItemAt(t, MARKER_LENGTH, 0);
+  return item >= 0 && ProtectedView(item).substr(0, 2) == "//" ? item : -1;
+}
+
+struct HeaderBlock {
+  int top;     // first line of the block, inserted lines included
+  int bottom;  // last line
+  int boxes;   // box lines it holds
+  int passed;  // box lines passed while converting
+  bool topKnown;
+};
+
+// Walks up from the lowest line of the tidy walk: stars go from the lines below the last box
+// line, and of two full star lines one above the other the lower one goes.
+void TidyBlock(HeaderBlock& b) {
+  bool boxMet = false;
+  int lowerClass = -1;
+  for (int l = b.bottom; l >= 0; --l) {
+    const int item = PlainMarkerLine(l);
+    if (item < 0) break;
+    std::string s(ProtectedView(item));
+    const int cls = ClassifyCommentText(s.c_str());
+    if (cls == 3 || cls == 4) boxMet = true;
+    if (cls == 4 && lowerClass == 4) {
+      Remove(l + 1);
+      --b.bottom;
+    }
+    lowerClass = cls;
+    if (!boxMet && s.compare(0, 3, "//*") == 0) {
+      s[2] = ' ';
+      SetProtected(item, AsReadAt(s, 0));
+    }
+    if (l <= b.top) break;
+  }
+}
+
+// An empty line between the code above and the header block (or head) at line top. The first
+// line of the file counts as code above too: a file box inserted later in the run puts it lower,
+// and the next run would add the line then.
+int SeparateFromCodeAbove(int top) {
+  const int above = top - 1;
+  if (above < 0 || KindOf(above) == LINE_EMPTY) return 0;
+  const LineRecord record = {LINE_EMPTY, 1, BLOCK_NULL, 0};
+  LineList.InsertData(1, "\n", top, &record);
+  return 1;
+}
+
+// Rebuilds the comment lines [top, bottom] above the head at line head; returns the lines
+// inserted.
+int RebuildHeader(int top, int bottom, int head, unsigned flags) {
+  const int count = bottom - top + 1;
+  int boxes = 0;
+  for (int l = top; l <= bottom; ++l) boxes += CommentLineClass(l) == 3;
+  bool topIsBox = CommentLineClass(top) == 3;
+  bool secondIsBox = count >= 2 && CommentLineClass(top + 1) == 3;
+
+  // The whole block converts, or none of it: a line comment ending in a backslash would take the
+  // next line with it, and a block starting or ending inside a block comment would split it.
+  const char topSigil = SigilOf(top);
+  const char bottomSigil = SigilOf(bottom);
+  if (topSigil == SIGIL_COMMENT_MIDDLE || topSigil == SIGIL_COMMENT_LAST ||
+      bottomSigil == SIGIL_COMMENT_FIRST || bottomSigil == SIGIL_COMMENT_MIDDLE)
+    return 0;
+  for (int l = top; l <= bottom; ++l) {
+    const int item = LeadingCommentMarker(l, nullptr, nullptr);
+    if (EndsInBackslash(AsLineComment(SigilOf(l), ProtectedView(item)))) return 0;
+  }
+
+  CTextList names(0);
+  // An unreadable head is named "???", and a comment holding that name box names it: otherwise
+  // every run would add one more.
+  const std::string name = ParseFunctionHead(head, names, nullptr, nullptr) > 0
+                               ? FunctionName(names)
+                               : std::string("???");
+  bool named = false;
+  if ((flags & 1) != 0) {
+    for (int l = top; l <= bottom && !named; ++l) {
+      const std::string_view p = ProtectedView(LeadingCommentMarker(l, nullptr, nullptr));
+      named = ContainsWord(p, name) || ContainsWord(p, "Konstruktor") ||
+              ContainsWord(p, "Destruktor");
+    }
+  }
+
+  HeaderBlock b = {top, bottom, boxes, 0, false};
+  int inserted = 0;
+  if (((flags & 2) != 0 && boxes == 0) || ((flags & 1) != 0 && !named)) {
+    std::vector<std::string> box = {FrameLine(), "//*", "//*\t\t" + name, "//*"};
+    if (!topIsBox) box.push_back(FrameLine());
+    const int n = InsertCommentLines(top, box);
+    if (n > 0) {
+      const int frames = topIsBox ? 1 : 2;
+      b.boxes += frames;
+      b.passed += frames;
+      b.topKnown = true;
+      b.bottom += n;
+      inserted += n;
+      secondIsBox = false;
+      topIsBox = true;
+    }
+  }
+  if ((flags & 4) != 0 && !topIsBox && !secondIsBox) {
+    const int n = InsertCommentLines(top, {FrameLine()});
+    if (n > 0) {
+      ++b.boxes;
+      ++b.passed;
+      b.topKnown = true;
+      b.bottom += n;
+      inserted += n;
+    }
+  } else if (!b.topKnown && (topIsBox || secondIsBox)) {
+    b.topKnown = true;
+  }
+
+  for (int l = b.bottom - count + 1; l <= b.bottom; ++l) {
+    int pos = 0;
+    char sigil = 0;
+    const int item = LeadingCommentMarker(l, &pos, &sigil);
+    SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
+    std::string s = AsLineComment(sigil, ProtectedView(item));
+    const int cls = ClassifyCommentText(s.c_str());
+    if (cls == 3 || cls == 4) {
+      const char c = s[5];
+      size_t p = 5;
+      while (p < s.size() && s[p] == c) ++p;
+      while (p < s.size() && IsBlank(s[p])) ++p;
+      bool lettered = false;
+      for (char ch : s) lettered = lettered || IsNameChar(ch);
+      if (lettered && p < s.size()) {
+        if (InsertCommentLines(l, {FrameLine()}) > 0) {
+          ++l;
+          ++b.bottom;
+          ++inserted;
+        }
+        BlankLongRuns(s);
+      } else {
+        s = FrameLine();
+      }
+      ++b.passed;
+    }
+    if (b.passed >= 1 && b.passed <= b.boxes && s != FrameLine() &&
+        !(s.size() > 2 && s[2] == '*'))
+      MakeInterior(s);
+    Decorate(s);
+    SetProtected(item, AsReadAt(s, 0));
+  }
+  if ((flags & 8) != 0 && (b.boxes == 0 || (b.boxes == 1 && b.topKnown))) {
+    const int n = InsertCommentLines(b.bottom + 1, {FrameLine()});
+    b.bottom += n;
+    inserted += n;
+  }
+  const int before = Count();
+  TidyBlock(b);
+  inserted -= before - Count();
+  return inserted;
+}
+
+}  // namespace
+
+int ConvertFunctionHeaders(unsigned flags) {
+  int changes = 0;
+  for (int k = 0; k < Count(); ++k) {
+    if (!IsHeadStart(k)) continue;
+    int j = k - 1;
+    while (KindOf(j) == LINE_EMPTY) --j;
+    const int bottom = j;
+    int top = k;
+    while (j >= 0 && CommentLineClass(j) >= 2) top = j--;
+    int head = k;
+    // A box at the top of the file with empty lines below it is the file's box, even when the
+    // first function follows it: the file box is inserted after this pass, so the next run must
+    // not take it for the function's comment.
+    if (top == 0 && top <= bottom && bottom < k - 1) {
+      int boxes = 0;
+      for (int l = top; l <= bottom; ++l) boxes += CommentLineClass(l) == 3;
+      if (boxes >= 2) top = bottom + 1;
+    }
+    if (top <= bottom) {
+      const int before = Count();
+      const int inserted = RebuildHeader(top, bottom, k, flags);
+      head += inserted;
+      changes += Count() != before || inserted != 0 ? 1 : 0;
+      // The block now starts where its top line was, inserted lines included.
+    } else {
+      top = k;
+    }
+    const int blank = SeparateFromCodeAbove(top);
+    changes += blank;
+    k = HeadEnd(head + blank);
+  }
+  return changes;
+}
+
+// ---- InsertFileHeader -------------------------------------------------------------------------
+
+int InsertFileHeader(const char* inputPath) {
+  int removed = 0;
+  bool commentSeen = false;
+  int boxes = 0;
+  int i = 0;
+  while (i < Count() && i <= FILE_BOX_LAST_ITEM) {
+    if (!commentSeen && KindOf(i) == LINE_EMPTY) {
+      Remove(i);
+      ++removed;
+      continue;
+    }
+    const int cls = CommentLineClass(i);
+    if (cls < 2) break;
+    commentSeen = true;
+    boxes += cls == 3;
+    ++i;
+  }
+  // A box directly above the first function is that function's, not the file's. Four empty
+  // lines keep the file box apart from it; a new file box gets them too whenever the lines below
+  // it lead straight into the first function, since the next run would take it for that
+  // function's box otherwise.
+  if (ClassOf(i) == BLOCK_FUNCDEF && RoomForItems(7)) {
+    const LineRecord record = {LINE_EMPTY, 0, BLOCK_NULL, 0};
+    for (int k = 0; k < 4; ++k) LineList.InsertData(1, "\n", 0, &record);
+    boxes = 0;
+  }
+  if (boxes >= 2) return removed;
+  int nameLength = 0;
+  const char* name = inputPath != nullptr ? PathNamePartSz(inputPath, &nameLength) : nullptr;
+  std::string nameLine = "//*\t\t";
+  if (name != nullptr) nameLine.append(name, static_cast<size_t>(nameLength));
+  InsertCommentLines(0, {FrameLine(), "//*", "//*", nameLine, "//*", "//*", FrameLine()});
+  return removed;
+}

@@ -1,0 +1,334 @@
+// Statement rewrites: blanks at the keywords of control statements, compact for headers with
+// postfix increments, prefix increments turned into postfix ones, the last return of a function
+// set apart, and hexadecimal constants in one notation. Lines are read in place and copied only
+// when they change; a changed line is re-encoded as the next run's reader would read it.
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+
+using namespace lines;
+
+namespace {
+
+const char* const kControlWords[] = {"for", "if", "switch", "while"};
+
+// Position of the first standalone occurrence of word in t at or behind from (no identifier
+// character before it), or npos.
+size_t FindStandalone(const std::string& t, const char* word, size_t from) {
+  for (size_t at = t.find(word, from); at != std::string::npos; at = t.find(word, at + 1))
+    if (at == 0 || !IsWordChar(t[at - 1])) return at;
+  return std::string::npos;
+}
+
+// Removes the tabs and blanks in [from, to) of t; true when there were any.
+bool EraseBlanks(std::string& t, size_t from, size_t to) {
+  if (to <= from) return false;
+  t.erase(from, to - from);
+  return true;
+}
+
+bool IsNameStart(char c) {
+  return IsWordChar(c) && !(c >= '0' && c <= '9');
+}
+
+// End of the variable that begins at s[p]: names joined by '.' or "->", each optionally followed
+// by balanced index brackets (the bracket scan gives up at '{', '}' and ';'); -1 when there is
+// none.
+int ScanIncDecVariable(const char* s, int n, int p) {
+  for (;;) {
+    if (p >= n || !IsNameStart(s[p])) return -1;
+    while (p < n && IsWordChar(s[p])) ++p;
+    while (p < n && s[p] == '[') {
+      int depth = 0;
+      for (; p < n; ++p) {
+        const char c = s[p];
+        if (c == '{' || c == '}' || c == ';') return -1;
+        if (c == '[') ++depth;
+        if (c == ']' && --depth == 0) break;
+      }
+      if (p >= n) return -1;
+      ++p;
+    }
+    if (p < n && s[p] == '.') {
+      ++p;
+    } else if (p + 1 < n && s[p] == '-' && s[p + 1] == '>') {
+      p += 2;
+    } else {
+      return p;
+    }
+  }
+}
+
+bool IsIncDecAt(const char* s, int n, int p) {
+  return p + 1 < n && (s[p] == '+' || s[p] == '-') && s[p + 1] == s[p];
+}
+
+// At h[section], a prefix "++" or "--" of a variable that ends directly before one of the
+// terminators (or at the end of h, where the header's ')' follows) is written behind it.
+bool TurnSectionIncrement(std::string& h, size_t section, const char* terminators, bool atEnd) {
+  const char* s = h.c_str();
+  const int n = static_cast<int>(h.size());
+  const int p = static_cast<int>(section);
+  if (!IsIncDecAt(s, n, p)) return false;
+  const int end = ScanIncDecVariable(s, n, p + 2);
+  if (end < 0) return false;
+  if (!(end == n ? atEnd : std::strchr(terminators, s[end]) != nullptr)) return false;
+  const std::string op = h.substr(section, 2);
+  h = h.substr(0, section) + h.substr(section + 2, static_cast<size_t>(end - p - 2)) + op +
+      h.substr(static_cast<size_t>(end));
+  return true;
+}
+
+// The for header of t rewritten, or an empty string when the line has none that qualifies.
+std::string CompactForHeader(const char* t, int n) {
+  int k = 0;
+  while (k < n && IsBlank(t[k])) ++k;
+  if (n - k < 3 || std::memcmp(t + k, "for", 3) != 0 || (k + 3 < n && IsWordChar(t[k + 3])))
+    return std::string();
+  int p = k + 3;
+  while (p < n && IsBlank(t[p])) ++p;
+  if (p >= n || t[p] != '(') return std::string();
+  std::string header;
+  int depth = 0, semicolons = 0;
+  size_t third = std::string::npos;
+  int close = -1;
+  bool dropped = false;
+  for (int q = p + 1; q < n; ++q) {
+    const char c = t[q];
+    if (IsBlank(c)) {
+      dropped = true;
+      continue;
+    }
+    if (c == ')' && depth == 0) {
+      close = q;
+      break;
+    }
+    if (dropped && JoiningWouldFuse(header.data(), static_cast<int>(header.size()), t + q, n - q))
+      header += ' ';
+    dropped = false;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == ';' && depth == 0 && ++semicolons == 2) third = header.size() + 1;
+    header += c;
+  }
+  if (close < 0 || semicolons != 2) return std::string();
+  TurnSectionIncrement(header, third, ",", true);
+  TurnSectionIncrement(header, 0, ",;", false);
+  return std::string(t, static_cast<size_t>(k) + 3) + "(" + header + std::string(t + close, n - close);
+}
+
+bool IsHexDigit(char c) {
+  return CharClassTest(static_cast<unsigned char>(c), CC_HEXDIGIT) != 0;
+}
+
+// True when the text from start holds a '0' followed by 'x' or 'X'.
+bool MayHoldHex(const char* t, int n, int start) {
+  for (const char* p = t + start; (p = static_cast<const char*>(
+                                       std::memchr(p, '0', static_cast<size_t>(t + n - p)))) !=
+                                  nullptr;
+       ++p)
+    if (p + 1 < t + n && (p[1] == 'x' || p[1] == 'X')) return true;
+  return false;
+}
+
+// Rewrites the hexadecimal constants of t from start on; returns the number of changes.
+// Directive text holds its literals unprotected: they are stepped over.
+int NormalizeHexIn(std::string& t, size_t start, int mode, bool stepOverLiterals) {
+  int changes = 0;
+  size_t k = start;
+  while (k < t.size()) {
+    const char c = t[k];
+    if (stepOverLiterals && (c == '"' || c == '\'')) {
+      size_t j = k + 1;
+      while (j < t.size() && t[j] != c && t[j] != '\n') j += t[j] == '\\' ? 2 : 1;
+      k = j < t.size() ? j + 1 : t.size();
+      continue;
+    }
+    if (c != '0') {
+      ++k;
+      continue;
+    }
+    if (k > 0 && IsWordChar(t[k - 1])) {
+      while (k < t.size() && IsWordChar(t[k])) ++k;  // inside a name or a longer number
+      continue;
+    }
+    if (k + 1 >= t.size() || (t[k + 1] != 'x' && t[k + 1] != 'X')) {
+      ++k;
+      continue;
+    }
+    if (t[k + 1] == 'X') {
+      t[k + 1] = 'x';
+      ++changes;
+    }
+    const size_t digits = k + 2;
+    size_t end = digits;
+    bool lower = false;
+    while (end < t.size() && IsHexDigit(t[end])) {
+      lower = lower || (t[end] >= 'a' && t[end] <= 'f');
+      ++end;
+    }
+    const int d = static_cast<int>(end - digits);
+    if (lower) {
+      StrUpperN(&t[digits], d);
+      ++changes;
+    }
+    if (end < t.size() && t[end] == 'L') {
+      // "LL" must stay one suffix: "lL" would be none.
+      t[end] = 'l';
+      if (end + 1 < t.size() && t[end + 1] == 'L') t[end + 1] = 'l';
+      ++changes;
+    }
+    int want = d;
+    if (mode == 1 && d == 1) want = 2;
+    if (mode == 2 && d != 2 && d != 4 && d != 8 && d < 8) want = d <= 2 ? 2 : d <= 4 ? 4 : 8;
+    if (want > d) {
+      t.insert(digits, static_cast<size_t>(want - d), '0');
+      end += static_cast<size_t>(want - d);
+      ++changes;
+    }
+    k = end;
+  }
+  return changes;
+}
+
+}  // namespace
+
+int RemoveKeywordBlanks() {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const char* raw = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    const std::string_view view(raw, static_cast<size_t>(n));
+    if (view.find('(') == std::string_view::npos) continue;
+    bool holds = false;
+    for (const char* word : kControlWords) holds = holds || view.find(word) != std::string_view::npos;
+    if (!holds) continue;
+    std::string t(view);
+    bool changed = false;
+    for (const char* word : kControlWords) {
+      const size_t length = std::strlen(word);
+      for (size_t at = FindStandalone(t, word, 0); at != std::string::npos;
+           at = FindStandalone(t, word, at + 1)) {
+        const size_t behind = at + length;
+        const size_t paren = static_cast<size_t>(SkipBlanks(t, behind));
+        if (paren < t.size() && t[paren] == '(') changed |= EraseBlanks(t, behind, paren);
+      }
+    }
+    for (const char* word : kControlWords) {
+      const std::string head = std::string(word) + "(";
+      for (size_t at = FindStandalone(t, head.c_str(), 0); at != std::string::npos;
+           at = FindStandalone(t, head.c_str(), at + 1)) {
+        const size_t inside = at + head.size();
+        changed |= EraseBlanks(t, inside, static_cast<size_t>(SkipBlanks(t, inside)));
+        int depth = 1;
+        size_t q = inside;
+        for (; q < t.size(); ++q) {
+          const char c = t[q];
+          if (c == '{' || c == '}') break;
+          if (c == '(') ++depth;
+          if (c == ')' && --depth == 0) break;
+        }
+        if (q >= t.size() || t[q] != ')') continue;  // it closes on a later line
+        size_t b = q;
+        while (b > inside && IsBlank(t[b - 1])) --b;
+        changed |= EraseBlanks(t, b, q);
+      }
+    }
+    if (changed) count += SetLineTextAsRead(i, t);
+  }
+  return count;
+}
+
+int NormalizeForHeaders() {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const std::string header = CompactForHeader(LineList.TextAt(i), LineList.LengthAt(i));
+    if (!header.empty()) count += SetLineTextAsRead(i, header);
+  }
+  return count;
+}
+
+int TurnIncDec() {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const char* t = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    int w = 0;
+    while (w < n && IsBlank(t[w])) ++w;
+    if (!IsIncDecAt(t, n, w)) continue;
+    int v = w + 2;
+    while (v < n && IsBlank(t[v])) ++v;
+    const int end = ScanIncDecVariable(t, n, v);
+    if (end < 0) continue;
+    int semicolon = end;
+    while (semicolon < n && IsBlank(t[semicolon])) ++semicolon;
+    if (semicolon >= n || t[semicolon] != ';') continue;
+    const std::string turned = std::string(t, static_cast<size_t>(w)) +
+                               std::string(t + v, static_cast<size_t>(end - v)) +
+                               std::string(t + w, 2) + std::string(t + semicolon, n - semicolon);
+    count += SetLineTextAsRead(i, turned);
+  }
+  return count;
+}
+
+int BeautifyLastReturn(int atStart, int withBlankLine) {
+  int count = 0;
+  for (int i = 0; i + 1 < Count(); ++i) {
+    if (!IsCode(i) || LevelOf(i) != 1) continue;
+    int next = i + 1;
+    while (KindOf(next) == LINE_EMPTY) ++next;
+    if (!Exists(next) || LevelOf(next) != 0) continue;
+    const char* t = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    int w = 0;
+    while (w < n && IsBlank(t[w])) ++w;
+    if (w >= n || t[w] != 'r') continue;
+    if (PatternMatchSz("return\\_", t + w, n - w, PM_PREFIX) <= 0 &&
+        PatternMatchSz("return\\.;", t + w, n - w, PM_PREFIX) <= 0)
+      continue;
+    if (atStart != 0) {
+      count += SetLineTextAsRead(i, std::string(t + w, static_cast<size_t>(n - w)));
+      if (next > i + 1) {
+        LineList.RemoveRange(i + 1, next);
+        ++count;
+      }
+    }
+    if (withBlankLine != 0 && i > 0 && KindOf(i - 1) != LINE_EMPTY) {
+      InsertEmpty(i);
+      ++i;
+      ++count;
+    }
+  }
+  return count;
+}
+
+int NormalizeHexNumbers(int mode) {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const int kind = KindOf(i);
+    const char* t = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    int start = 0;
+    if (kind == LINE_PREPORZ) {
+      const int matched = PatternMatchSz("\\.#\\.define\\_\\w\\_0", t, n, PM_PREFIX);
+      if (matched <= 0 || matched >= n || (t[matched] != 'x' && t[matched] != 'X')) continue;
+      start = matched - 1;
+    } else if (kind != LINE_NORMAL) {
+      continue;
+    }
+    if (!MayHoldHex(t, n, start)) continue;
+    std::string text(t, static_cast<size_t>(n));
+    const int changes = NormalizeHexIn(text, static_cast<size_t>(start), mode, kind == LINE_PREPORZ);
+    if (changes == 0) continue;
+    SetLineTextAsRead(i, text);
+    count += changes;
+  }
+  return count;
+}

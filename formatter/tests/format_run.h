@@ -1,0 +1,46 @@
+// Helpers of the tests that format whole files: reading and writing bytes, formatting text
+// through a file of its own, and the code tokens that formatting must keep.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "code_tokens.h"
+#include "formatter/formatter.h"
+
+namespace fs = std::filesystem;
+
+inline std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Formats source into a file of the given extension under a fresh folder; returns the output.
+inline std::string FormatBytes(const std::string& name, const std::string& source,
+                        const std::string& ext) {
+  // One folder per test process: CTest runs the cases side by side.
+  const fs::path work =
+      fs::temp_directory_path() / ("qf_passes_" + name + "_" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const fs::path in = work / ("input" + ext);
+  const fs::path out = work / ("output" + ext);
+  WriteBytes(in, source);
+  EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0) << name;
+  const std::string result = ReadBytes(out);
+  fs::remove_all(work);
+  return result;
+}

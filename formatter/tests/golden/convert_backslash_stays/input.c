@@ -1,0 +1,6 @@
+int a;
+
+/* C:\dir\ */
+void f(void)
+{
+}

@@ -1,0 +1,9 @@
+int a;
+int b;
+void f(void)
+{
+}
+
+void g(void)
+{
+}

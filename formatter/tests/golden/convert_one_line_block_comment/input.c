@@ -1,0 +1,6 @@
+int a;
+int b;
+/* does a few things */
+void f(void)
+{
+}

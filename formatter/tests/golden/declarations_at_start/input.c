@@ -1,0 +1,6 @@
+void f(void)
+{
+	x();
+	int a = 1;
+	char* p;
+}

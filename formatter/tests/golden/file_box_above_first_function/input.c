@@ -1,0 +1,4 @@
+// about f
+void f()
+{
+}

@@ -1,0 +1,18 @@
+int a;
+
+// comment
+
+
+int f(int a,
+
+
+      int b)
+{
+	return a;
+}
+int b;
+
+
+void g()
+{
+}

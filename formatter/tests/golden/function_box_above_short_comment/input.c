@@ -1,0 +1,6 @@
+int a;
+
+// does f
+void f(int x)
+{
+}

@@ -1,0 +1,12 @@
+int a;
+
+// adds
+int g(int abcdef,
+      int abcdefg)
+{
+	return 0;
+}
+
+void h(void)
+{
+}

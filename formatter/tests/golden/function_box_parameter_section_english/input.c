@@ -1,0 +1,4 @@
+long g(int abc)
+{
+	return 0;
+}

@@ -1,0 +1,3 @@
+#define ONE 0X1
+unsigned a = 0Xab + 0xf + 0x1aL + 0x10U;
+int b = 0x;

@@ -1,0 +1,18 @@
+void f(int a)
+{
+	if (a)
+
+		x();
+	for (;;)
+
+	{
+		y();
+	}
+
+	else
+	x();
+
+	else
+	if (a)
+		z();
+}

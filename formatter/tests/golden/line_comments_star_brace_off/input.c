@@ -1,0 +1,10 @@
+int a;
+/*
+ * word
+ *	after tab
+ *
+ */
+int b;
+/* one
+ * two
+ */

@@ -1,0 +1,14 @@
+int a;
+/*
+ * word
+ *	after tab
+ *
+ */
+int b;
+void f()
+{
+	/* one
+	 * two
+	 */
+	x();
+}

@@ -1,0 +1,7 @@
+int a;
+/*
+   plain
+ */
+/* text
+ * end */
+int b;

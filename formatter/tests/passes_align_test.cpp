@@ -1,0 +1,409 @@
+// Tests of the column alignment passes (declarations, struct members, assignments, special ifs,
+// call sections, array indexes) on small inputs read through the engine's reader, each case also
+// formatted a second time; and runs of the whole engine over the golden inputs and fixtures with
+// each pass alone, with the defaults, and with every parameter at the edges of int.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "options/option_table.h"
+#include "passes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AlignCase {
+  const char* name;
+  int (*run)();
+  const char* input;
+  const char* expected;
+};
+
+// Most passes read levels: the input is re-indented in brace mode 1 first.
+template <int (*Pass)()>
+int Reindented() {
+  ReindentLines(1, 0);
+  return Pass();
+}
+
+int LocalDecls() {
+  return AlignDeclarations(1, 20, 0, 12, 8);
+}
+int LocalDeclsNoColumn() {
+  return AlignDeclarations(1, 0, 0, 12, 8);
+}
+int GlobalDecls() {
+  return AlignDeclarations(0, 28, 0, 16, 16);
+}
+int GlobalDeclsNoColumn() {
+  return AlignDeclarations(0, 0, 0, 16, 16);
+}
+int GlobalMembers() {
+  return AlignStructMembers(0, 28, 16);
+}
+int LocalMembers() {
+  return AlignStructMembers(1, 20, 12);
+}
+int LocalAssigns() {
+  return AlignAssignments(1, 16, 2, 999, 3);
+}
+int LocalAssignsFewest3() {
+  return AlignAssignments(1, 16, 3, 999, 3);
+}
+int GlobalAssigns() {
+  return AlignAssignments(0, 16, 2, 999, 4);
+}
+int Sections() {
+  return AlignBracketSections(3, 3, 48, 4);
+}
+int IndexesAssigned() {
+  return AlignArrayIndexes(0, 8);
+}
+int IndexesRead() {
+  return AlignArrayIndexes(1, 8);
+}
+
+// Wider than the largest shift of the call sections.
+#define LONG_ARGUMENT "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefgh"
+
+const AlignCase kCases[] = {
+    // Declarations, local scope (defaults 20, 0, 12, 8).
+    {"char_pointer_and_int_at_body_start", Reindented<LocalDecls>,
+     "void f()\n{\nchar *p;\nint i;\nx();\n}\n",
+     "void f()\n{\n\tchar\t   *p;\n\tint\t\t\ti;\n\n\tx();\n}\n"},
+    {"wide_type_gets_one_blank", Reindented<LocalDecls>,
+     "void f()\n{\nstruct very_long_ty v;\nint i;\n}\n",
+     "void f()\n{\n\tstruct very_long_ty v;\n\tint\t\t\ti;\n}\n"},
+    {"empty_lines_before_and_between_go", Reindented<LocalDecls>,
+     "void f()\n{\n\n\nint a;\n\n\n\n\n\nlong b;\nx();\n}\n",
+     "void f()\n{\n\tint\t\t\ta;\n\tlong\t\tb;\n\n\tx();\n}\n"},
+    {"sixth_empty_line_ends_the_run", Reindented<LocalDecls>,
+     "void f()\n{\nint a;\n\n\n\n\n\n\nint b;\n}\n",
+     "void f()\n{\n\tint\t\t\ta;\n\n\n\n\n\n\n\tint b;\n}\n"},
+    {"four_empty_lines_after_brace_start_no_run", Reindented<LocalDecls>,
+     "void f()\n{\n\n\n\n\nint a;\n}\n", "void f()\n{\n\n\n\n\n\tint a;\n}\n"},
+    {"no_empty_line_before_code_behind_initialiser", Reindented<LocalDecls>,
+     "void f()\n{\nint a =\n1;\n}\n", "void f()\n{\n\tint\t\t\ta =\n\t1;\n}\n"},
+    {"inner_block_uses_the_inner_minimum", Reindented<LocalDecls>,
+     "void f()\n{\nx();\nif (a)\n{\nint b;\nchar *c;\n}\n}\n",
+     "void f()\n{\n\tx();\n\tif (a)\n\t{\n\t\tint\t\tb;\n\t\tchar   *c;\n\t}\n}\n"},
+    {"comment_line_after_brace_starts_no_run", Reindented<LocalDecls>,
+     "void f()\n{\nif (a)\n{\n// c\nint b;\n}\n}\n",
+     "void f()\n{\n\tif (a)\n\t{\n\t\t// c\n\t\tint b;\n\t}\n}\n"},
+    {"no_column_keeps_empty_lines_and_depth", Reindented<LocalDeclsNoColumn>,
+     "void f()\n{\nint a;\n\nint b;\nif (a)\n{\nint c;\nint d;\n}\n}\n",
+     "void f()\n{\n\tint a;\n\n\tint b;\n\n\tif (a)\n\t{\n\t\tint c;\n\t\tint d;\n\t}\n}\n"},
+    // Declarations, file level.
+    {"two_file_level_declarations_align_one_does_not", Reindented<GlobalDecls>,
+     "int a;\nchar *b;\n\nint c;\n", "int\t\t\t\ta;\nchar\t\t   *b;\n\nint c;\n"},
+    {"comment_between_type_and_name_counts_its_width", Reindented<GlobalDecls>,
+     "int a;\nint /* name */ b;\n", "int\t\t\t\ta;\nint /* name */\tb;\n"},
+    {"moved_comment_gets_the_gaps_of_its_new_column", Reindented<GlobalDecls>,
+     "int a;\nchar *b; // x  y\n", "int\t\t\t\ta;\nchar\t\t   *b; // x\t y\n"},
+    {"no_column_at_file_level_keeps_no_indentation", GlobalDeclsNoColumn,
+     "  int a;\n\tint b;\n", "int a;\nint b;\n"},
+    // Struct members.
+    {"no_column_leaves_members_as_they_are", []() {
+       ReindentLines(1, 0);
+       return AlignStructMembers(0, 0, 16);
+     },
+     "struct s\n{\nint a;\nchar *b;\n}\nT;\n", "struct s\n{\n\tint a;\n\tchar *b;\n}\nT;\n"},
+    {"file_level_struct_members", Reindented<GlobalMembers>,
+     "struct s\n{\nint a;\nchar *b;\n};\n", "struct s\n{\n\tint\t\t\t\ta;\n\tchar\t\t   *b;\n};\n"},
+    {"brace_on_the_head_line_is_no_struct_head", Reindented<GlobalMembers>,
+     "struct s {\nint a;\nchar *b;\n};\n", "struct s {\n\tint a;\n\tchar *b;\n};\n"},
+    {"typedef_and_closing_name_joined", Reindented<GlobalMembers>,
+     "typedef\nstruct tag\n{\nint a;\nlong b;\n}\nT;\n",
+     "typedef struct tag\n{\n\tint\t\t\t\ta;\n\tlong\t\t\tb;\n}T;\n"},
+    {"split_closing_name_joined_without_an_empty_line", []() {
+       SplitDoubleBraces(2);
+       ReindentLines(1, 0);
+       return AlignStructMembers(0, 28, 16);
+     },
+     "struct node\n{\nint v;\nlong w;\n} *g_list;\n\nint x;\n",
+     "struct node\n{\n\tint\t\t\t\tv;\n\tlong\t\t\tw;\n}*g_list;\n\nint x;\n"},
+    {"local_struct_members", Reindented<LocalMembers>,
+     "void f()\n{\nstruct s\n{\nint a;\nchar *b;\n};\n}\n",
+     "void f()\n{\n\tstruct s\n\t{\n\t\tint\t\ta;\n\t\tchar   *b;\n\t};\n}\n"},
+    // Assignments.
+    {"final_equals_in_one_column", Reindented<LocalAssigns>,
+     "void f()\n{\na = 1;\nbcd = 2;\nef += 3;\n}\n",
+     "void f()\n{\n\ta\t= 1;\n\tbcd = 2;\n\tef += 3;\n}\n"},
+    {"signed_value_gives_plain_values_two_blanks", Reindented<LocalAssigns>,
+     "void f()\n{\na = 1;\nbb = -2;\nc = 3;\n}\n",
+     "void f()\n{\n\ta\t=  1;\n\tbb\t= -2;\n\tc\t=  3;\n}\n"},
+    {"one_assignment_stays", Reindented<LocalAssigns>, "void f()\n{\na = 1;\nx();\n}\n",
+     "void f()\n{\n\ta = 1;\n\tx();\n}\n"},
+    {"run_below_fewest_lines_stays", Reindented<LocalAssignsFewest3>,
+     "void f()\n{\na = 1;\nbb = 2;\n}\n", "void f()\n{\n\ta = 1;\n\tbb = 2;\n}\n"},
+    {"aligned_run_stays", Reindented<LocalAssigns>, "void f()\n{\nab = 1;\ncd = 2;\n}\n",
+     "void f()\n{\n\tab = 1;\n\tcd = 2;\n}\n"},
+    {"largest_shift_limits_the_column", Reindented<LocalAssigns>,
+     "void f()\n{\na = 1;\nabcdefghijklmnopqrstu = 2;\nb = 3;\n}\n",
+     "void f()\n{\n\ta\t\t\t\t = 1;\n\tabcdefghijklmnopqrstu = 2;\n\tb\t\t\t\t = 3;\n}\n"},
+    {"three_empty_lines_keep_a_run", Reindented<LocalAssigns>,
+     "void f()\n{\na = 1;\nbb = 2;\n\n\n\ncccccc = 3;\n}\n",
+     "void f()\n{\n\ta\t\t= 1;\n\tbb\t\t= 2;\n\n\n\n\tcccccc\t= 3;\n}\n"},
+    {"four_empty_lines_end_a_run", Reindented<LocalAssigns>,
+     "void f()\n{\na = 1;\nbb = 2;\n\n\n\n\ncccccc = 3;\n}\n",
+     "void f()\n{\n\ta\t= 1;\n\tbb\t= 2;\n\n\n\n\n\tcccccc = 3;\n}\n"},
+    {"comparison_ends_a_run", Reindented<LocalAssigns>,
+     "void f()\n{\na = 1;\nbb = 2;\nc == 3;\nabcdef = 4;\ne = 5;\n}\n",
+     "void f()\n{\n\ta\t= 1;\n\tbb\t= 2;\n\tc == 3;\n\tabcdef\t= 4;\n\te\t\t= 5;\n}\n"},
+    {"file_level_initialisers_align_function_declaration_not", Reindented<GlobalAssigns>,
+     "static int x = 1;\nchar *p = 0;\nint f(void);\nint g = 2;\n",
+     "static int x\t= 1;\nchar *p\t\t\t= 0;\nint f(void);\nint g = 2;\n"},
+    {"special_if_indents_the_assignment", Reindented<AlignSpecialIfs>,
+     "void f()\n{\nx();\n\nvalue = get();\nif(!value)\nreturn;\n}\n",
+     "void f()\n{\n\tx();\n\n\t\tvalue = get();\n\tif(!value)\n\treturn;\n}\n"},
+    {"special_if_needs_if_without_blank", Reindented<AlignSpecialIfs>,
+     "void f()\n{\n\nvalue = get();\nif (!value)\nreturn;\n}\n",
+     "void f()\n{\n\n\tvalue = get();\n\tif (!value)\n\treturn;\n}\n"},
+    {"special_if_not_behind_code", Reindented<AlignSpecialIfs>,
+     "void f()\n{\nx();\nvalue = get();\nif(value)\nreturn;\n}\n",
+     "void f()\n{\n\tx();\n\tvalue = get();\n\tif(value)\n\treturn;\n}\n"},
+    // Call sections.
+    {"five_argument_calls_become_a_table", Sections,
+     "\tSetRect(1, 200, 3, 4, x);\n\tSetRect(10, 2, 300, 4, yy);\n",
+     "\tSetRect( 1,200,\t 3,4,x );\n\tSetRect(10,\t 2,300,4,yy);\n"},
+    {"other_section_count_ends_the_run", Sections,
+     "Draw(1, 2, 3);\nDraw(10, 20, 30);\nDraw(1, 2);\nDraw(100, 2, 3);\n",
+     "Draw( 1, 2, 3);\nDraw(10,20,30);\nDraw(1, 2);\nDraw(100, 2, 3);\n"},
+    {"other_prefix_ends_the_run", Sections, "Draw(1, 2, 3);\nDraw(10, 20, 30);\nMove(1, 2, 3);\n",
+     "Draw( 1, 2, 3);\nDraw(10,20,30);\nMove(1, 2, 3);\n"},
+    {"code_line_ends_the_run", Sections, "Draw(1, 2, 3);\nDraw(10, 20, 30);\nx++;\nDraw(1, 2, 3);\n",
+     "Draw( 1, 2, 3);\nDraw(10,20,30);\nx++;\nDraw(1, 2, 3);\n"},
+    {"comment_in_the_fifth_line_keeps_the_run", Sections,
+     "Draw(1, 2, 3);\nDraw(10, 20, 30);\nDraw(5, 6, 7);\nDraw(8, 9, 10);\n// note\n"
+     "Draw(1000, 2, 3);\n",
+     "Draw(\t1, 2, 3);\nDraw(  10,20,30);\nDraw(\t5, 6, 7);\nDraw(\t8, 9,10);\n// note\n"
+     "Draw(1000, 2, 3);\n"},
+    {"comment_in_the_fourth_line_ends_the_run", Sections,
+     "Draw(1, 2, 3);\nDraw(10, 20, 30);\nDraw(5, 6, 7);\n// note\nDraw(1000, 2, 3);\n",
+     "Draw( 1, 2, 3);\nDraw(10,20,30);\nDraw( 5, 6, 7);\n// note\nDraw(1000, 2, 3);\n"},
+    {"line_that_does_not_join_keeps_its_tabs", Sections,
+     "Draw(1, 2, 3);\nDraw(10, 20, 30);\nDraw(1,\t\t2, " LONG_ARGUMENT ");\n",
+     "Draw( 1, 2, 3);\nDraw(10,20,30);\nDraw(1,\t\t2, " LONG_ARGUMENT ");\n"},
+    // Array indexes.
+    {"assigned_indexes_padded_and_equals_tidied", IndexesAssigned,
+     "\ta[1]\t= x;\n\ta[12]  =   y;\n", "\ta[ 1] = x;\n\ta[12] = y;\n"},
+    {"read_arrays_of_other_names_line_up", IndexesRead, "\tx = ab[1];\n\ty = abcd[2];\n",
+     "\tx = ab\t[1];\n\ty = abcd[2];\n"},
+    {"bracket_beyond_the_tolerance_ends_the_run", IndexesRead,
+     "\tx = a[1];\n\ty = abcdefghijk[2];\n", "\tx = a[1];\n\ty = abcdefghijk[2];\n"},
+    {"each_bracket_within_the_tolerance_of_the_greatest", IndexesRead,
+     "x = a[1];\nx = a12345678[2];\nx = a1234567890123456[3];\n",
+     "x = a\t\t\t\t [1];\nx = a12345678\t\t [2];\nx = a1234567890123456[3];\n"},
+    {"comparison_is_no_element_assignment", IndexesAssigned, "\ta[1] = 1;\n\ta[12] == 2;\n",
+     "\ta[1] = 1;\n\ta[12] == 2;\n"},
+};
+
+class AlignCases : public EngineTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(AlignCases, RewritesAsExpectedAndSettles) {
+  const AlignCase& c = GetParam();
+  CharSetBuildA(&ValueStartChars, "(~!-+*", 0);  // the driver builds it for every run
+  ASSERT_EQ(Read(c.input), 0);
+  c.run();
+  EXPECT_EQ(Written(), c.expected);
+  ASSERT_EQ(Read(c.expected), 0);
+  c.run();
+  EXPECT_EQ(Written(), c.expected) << "second run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, AlignCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<AlignCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+class AlignLongRuns : public EngineTest {
+ protected:
+  // Formats the source with the pass, then formats the result again: nothing may change.
+  void ExpectSettles(const std::string& source, int (*pass)()) {
+    CharSetBuildA(&ValueStartChars, "(~!-+*", 0);
+    ASSERT_EQ(Read(source), 0);
+    pass();
+    const std::string once = Written();
+    EXPECT_NE(once, source);
+    ASSERT_EQ(Read(once), 0);
+    pass();
+    EXPECT_EQ(Written(), once);
+  }
+};
+
+// More declarations than one run takes, with empty lines among them that the rewrite removes:
+// the second run must see the run end at the same declaration.
+TEST_F(AlignLongRuns, DeclarationRunBeyondItsLimit) {
+  std::string source = "void f()\n{\n";
+  for (int k = 0; k < 80; ++k) {
+    source += (k % 3 == 0 ? "long v" : "int v") + std::to_string(k) + ";\n";
+    if (k % 4 == 0) source += "\n";
+  }
+  source += "}\n";
+  ExpectSettles(source, Reindented<LocalDecls>);
+}
+
+TEST_F(AlignLongRuns, AssignmentRunBeyondItsLimit) {
+  std::string source = "void f()\n{\n";
+  for (int k = 0; k < 300; ++k)
+    source += std::string(static_cast<size_t>(1 + k % 7), 'a') + " = " + std::to_string(k) + ";\n";
+  source += "}\n";
+  ExpectSettles(source, Reindented<LocalAssigns>);
+}
+
+TEST_F(AlignLongRuns, IndexRunBeyondItsLimit) {
+  std::string source;
+  for (int k = 0; k < 100; ++k)
+    source += "\t" + std::string(static_cast<size_t>(1 + k % 5), 'a') + "[" + std::to_string(k) +
+              "] = 0;\n";
+  ExpectSettles(source, IndexesAssigned);
+}
+
+// ---- Whole runs over the golden inputs and fixtures ---------------------------------------------
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> Inputs() {
+  std::vector<fs::path> found;
+  const fs::path root(QF_TEST_DATA_DIR);
+  for (const char* sub : {"golden", "golden_passes", "fixtures"})
+    for (const auto& entry : fs::recursive_directory_iterator(root / sub))
+      if (entry.is_regular_file() && entry.path().filename().string().rfind("input", 0) == 0)
+        found.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(root / "fixtures")) found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Names and numbers whole, every other character but whitespace a token of its own; comments
+// included, so that no pass may join two words or split one.
+std::vector<std::string> Tokens(const std::string& s) {
+  std::vector<std::string> tokens;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (std::isspace(c)) {
+      ++i;
+    } else if (std::isalnum(c) || c == '_' || c >= 0x80) {
+      size_t e = i;
+      while (e < s.size() && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '_' ||
+                              static_cast<unsigned char>(s[e]) >= 0x80))
+        ++e;
+      tokens.push_back(s.substr(i, e - i));
+      i = e;
+    } else {
+      tokens.push_back(std::string(1, s[i++]));
+    }
+  }
+  return tokens;
+}
+
+std::string Format(const fs::path& input, const std::string& source, const RunSettings& s) {
+  EXPECT_EQ(FormatText(input.c_str(), source.data(), source.size(), s), 0) << input;
+  std::string image;
+  std::vector<int32_t> map;
+  BuildFileImage(image, map);
+  return image;
+}
+
+// The first line where two texts differ, with its number; empty when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return std::string();
+  size_t line = 1, start = 0;
+  for (size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+    if (a[i] == '\n') {
+      ++line;
+      start = i + 1;
+    }
+  auto lineAt = [start](const std::string& s) {
+    const size_t end = s.find('\n', start);
+    return s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  };
+  const size_t before = a.rfind('\n', start >= 2 ? start - 2 : 0);
+  const std::string previous =
+      start == 0 ? std::string() : a.substr(before == std::string::npos ? 0 : before + 1,
+                                            start - 1 - (before == std::string::npos ? 0 : before + 1));
+  return "line " + std::to_string(line) + " behind [" + previous + "]: [" + lineAt(a) + "] / [" +
+         lineAt(b) + "]";
+}
+
+RunSettings DefaultSettings() {
+  RunSettings s = {};
+  ActiveArray active;
+  ParameterArray parameter;
+  LoadDefaultOptions(active, parameter);
+  std::memcpy(s.active, active, sizeof(s.active));
+  std::memcpy(s.parameter, parameter, sizeof(s.parameter));
+  return s;
+}
+
+constexpr int kAlignOptions[] = {OPT_LOCAL_DECLS,      OPT_GLOBAL_DECLS,   OPT_LOCAL_ASSIGNS,
+                                 OPT_GLOBAL_ASSIGNS,   OPT_ARRAY_BRACKETS, OPT_BRACKET_SECTIONS,
+                                 OPT_SPECIAL_IFS,      OPT_LOCAL_STRUCTS,  OPT_GLOBAL_STRUCTS};
+
+// Each pass alone (with its default parameters, after re-indentation in brace mode 1 or 2)
+// moves only whitespace, and formatting its output again changes nothing.
+TEST(AlignWholeRuns, EachPassAloneKeepsTheTokensAndSettles) {
+  const RunSettings defaults = DefaultSettings();
+  for (const fs::path& input : Inputs()) {
+    const std::string source = ReadBytes(input);
+    for (int slot : kAlignOptions) {
+      for (int braceMode : {1, 2}) {
+        RunSettings s = {};
+        s.active[OPT_BRACE_MODE] = 1;
+        s.parameter[OPT_BRACE_MODE][0] = braceMode;
+        s.active[slot] = 1;
+        std::memcpy(s.parameter[slot], defaults.parameter[slot], sizeof(s.parameter[slot]));
+        const std::string once = Format(input, source, s);
+        EXPECT_EQ(Tokens(once), Tokens(source)) << input << " option " << slot;
+        EXPECT_EQ(FirstDifference(Format(input, once, s), once), "")
+            << input << " option " << slot << " brace mode " << braceMode;
+      }
+    }
+  }
+}
+
+TEST(AlignWholeRuns, DefaultsSettleInOneRun) {
+  RunSettings s = DefaultSettings();
+  for (const fs::path& input : Inputs()) {
+    for (int braceMode : {0, 1, 2}) {
+      s.parameter[OPT_BRACE_MODE][0] = braceMode;
+      const std::string once = Format(input, ReadBytes(input), s);
+      EXPECT_EQ(FirstDifference(Format(input, once, s), once), "")
+          << input << " brace mode " << braceMode;
+    }
+  }
+}
+
+// Every parameter of the alignment options at the edges of int: every run ends and stays within
+// its buffers (the sanitizers watch).
+TEST(AlignWholeRuns, AnyIntParameter) {
+  const int values[] = {INT_MIN, -1, 0, 1, 2, 63, 64, 4096, 1000000, INT_MAX};
+  std::vector<std::string> sources;
+  std::vector<fs::path> paths;
+  for (const fs::path& input : Inputs()) {
+    paths.push_back(input);
+    sources.push_back(ReadBytes(input));
+  }
+  for (int slot : kAlignOptions) {
+    for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k) {
+      for (int value : values) {
+        RunSettings s = DefaultSettings();
+        s.parameter[slot][k] = value;
+        for (size_t f = 0; f < sources.size(); ++f) Format(paths[f], sources[f], s);
+      }
+    }
+  }
+}
+
+}  // namespace

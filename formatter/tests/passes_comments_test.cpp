@@ -1,0 +1,289 @@
+// Tests of the comment conversion, comment placement and header box passes: each pass alone over
+// the golden inputs and the fixtures keeps the code tokens and the words of every comment and
+// settles in one run; every parameter takes any int; and the cases the golden files cannot set up
+// (unreadable heads, the last marker numbers, long names, comment limits).
+#include <climits>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "comment_edit.h"
+#include "engine_fixture.h"
+#include "format_run.h"
+#include "line_edit.h"
+#include "passes.h"
+#include "options/option_table.h"
+
+namespace {
+
+// The words (runs of letters and digits) of the comments of C text.
+std::set<std::string> CommentWords(const std::string& s) {
+  std::set<std::string> words;
+  auto collect = [&](size_t from, size_t to) {
+    std::string word;
+    for (size_t k = from; k <= to && k <= s.size(); ++k) {
+      if (k < to && k < s.size() && std::isalnum(static_cast<unsigned char>(s[k]))) {
+        word += s[k];
+      } else if (!word.empty()) {
+        words.insert(word);
+        word.clear();
+      }
+    }
+  };
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == '"' || s[i] == '\'') {
+      size_t e = i + 1;
+      while (e < s.size() && s[e] != s[i] && s[e] != '\n') e += s[e] == '\\' ? 2 : 1;
+      i = e + 1;
+    } else if (s.compare(i, 2, "//") == 0) {
+      const size_t end = std::min(s.find('\n', i), s.size());
+      collect(i, end);
+      i = end;
+    } else if (s.compare(i, 2, "/*") == 0) {
+      const size_t close = s.find("*/", i + 2);
+      const size_t end = close == std::string::npos ? s.size() : close + 2;
+      collect(i, end);
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return words;
+}
+
+struct Input {
+  std::string name;
+  std::string text;
+  std::string ext;
+};
+
+std::vector<Input> Inputs() {
+  std::vector<Input> inputs;
+  const fs::path root(QF_TEST_DATA_DIR);
+  for (const auto& folder : fs::directory_iterator(root / "golden"))
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+      if (entry.path().stem() == "input")
+        inputs.push_back({folder.path().filename().string(), ReadBytes(entry.path()),
+                          entry.path().extension().string()});
+  for (const auto& entry : fs::directory_iterator(root / "fixtures"))
+    inputs.push_back({entry.path().stem().stem().string(), ReadBytes(entry.path()),
+                      entry.path().stem().extension().string()});
+  std::sort(inputs.begin(), inputs.end(),
+            [](const Input& a, const Input& b) { return a.name < b.name; });
+  EXPECT_GT(inputs.size(), 40u) << "the golden inputs and fixtures were not found";
+  return inputs;
+}
+
+struct PassAlone {
+  const char* name;
+  int slot;
+  int parameters[OPTION_PARAMETER_COUNT];
+  bool reindent;       // the pass needs the function heads and levels of brace mode 1
+  bool rewritesWords;  // the header conversion rewrites decoration on purpose
+};
+
+const PassAlone kPasses[] = {
+    {"line_comments", OPT_LINE_COMMENTS, {1, 0, 0, 0}, false, false},
+    {"line_comments_brace_mode", OPT_LINE_COMMENTS, {1, 0, 0, 0}, true, false},
+    {"ddk_headers", OPT_DDK_HEADERS, {0, 0, 0, 0}, true, false},
+    {"trailing_comments", OPT_TRAILING_COMMENTS, {64, 16, 0, 0}, true, false},
+    {"function_blank_lines", OPT_FUNCTION_BLANK_LINES, {1, 1, 0, 0}, true, false},
+    {"function_headers", OPT_FUNCTION_HEADERS, {1, 0, 0, 0}, true, false},
+    {"convert_headers", OPT_CONVERT_HEADERS, {1, 1, 1, 1}, true, true},
+    {"file_header", OPT_FILE_HEADER, {0, 0, 0, 0}, false, false},
+    {"lone_comments", OPT_LONE_COMMENTS, {32, 64, 4, 0}, true, false},
+};
+
+void Select(const PassAlone* pass) {
+  std::memset(Active, 0, sizeof(Active));
+  std::memset(Parameter, 0, sizeof(Parameter));
+  if (pass == nullptr || pass->reindent) {
+    Active[OPT_BRACE_MODE] = 1;
+    Parameter[OPT_BRACE_MODE][0] = 1;
+  }
+  if (pass == nullptr) return;
+  Active[pass->slot] = 1;
+  for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k) Parameter[pass->slot][k] = pass->parameters[k];
+}
+
+class CommentPassAlone : public ::testing::TestWithParam<PassAlone> {};
+
+TEST_P(CommentPassAlone, KeepsTokensAndCommentWordsAndSettles) {
+  const PassAlone& pass = GetParam();
+  for (const Input& input : Inputs()) {
+    const std::string id = std::string(pass.name) + "_" + input.name;
+    // Where the re-indentation alone does not settle, a second run says nothing of this pass.
+    bool baseSettles = true;
+    if (pass.reindent) {
+      Select(nullptr);
+      const std::string base = FormatBytes(id + "_base", input.text, input.ext);
+      baseSettles = FormatBytes(id + "_base2", base, input.ext) == base;
+    }
+    Select(&pass);
+    const std::string output = FormatBytes(id, input.text, input.ext);
+    int balanceIn = 0, balanceOut = 0;
+    EXPECT_EQ(CodeTokens(output, &balanceOut), CodeTokens(input.text, &balanceIn)) << id;
+    EXPECT_EQ(balanceOut, balanceIn) << id;
+    if (!pass.rewritesWords) {
+      const std::set<std::string> after = CommentWords(output);
+      for (const std::string& word : CommentWords(input.text))
+        EXPECT_TRUE(after.count(word) != 0) << id << ": " << word;
+    }
+    if (baseSettles) {
+      EXPECT_EQ(FormatBytes(id + "_again", output, input.ext), output) << id;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, CommentPassAlone, ::testing::ValuesIn(kPasses),
+                         [](const ::testing::TestParamInfo<PassAlone>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// All of these passes at once, with the default table, settle in one run as well.
+TEST(CommentPassesTogether, DefaultsSettleInOneRun) {
+  for (const Input& input : Inputs()) {
+    Select(nullptr);
+    const std::string base = FormatBytes(input.name + "_base", input.text, input.ext);
+    if (FormatBytes(input.name + "_base2", base, input.ext) != base) continue;
+    for (const PassAlone& pass : kPasses) {
+      Active[pass.slot] = 1;
+      for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k)
+        Parameter[pass.slot][k] = pass.parameters[k];
+    }
+    Parameter[OPT_FUNCTION_HEADERS][0] = 1;
+    const std::string output = FormatBytes(input.name, input.text, input.ext);
+    EXPECT_EQ(FormatBytes(input.name + "_again", output, input.ext), output) << input.name;
+  }
+}
+
+// Every parameter of these options set in turn to values far outside their range.
+TEST(CommentPassesTogether, AcceptAnyInt) {
+  const std::string source =
+      "/*++\nModule\n--*/\n#define A 1 /* a */\nint x;                    /* trailing */\n"
+      "/*\n * star\n */\n// short\nint f(int alpha,\n\n      int beta)\n{\n\n\t// call\n"
+      "\tg(alpha);\n\treturn 1;  // done\n}\n";
+  const int slots[] = {OPT_LINE_COMMENTS,       OPT_TRAILING_COMMENTS, OPT_FUNCTION_BLANK_LINES,
+                       OPT_FUNCTION_HEADERS,    OPT_CONVERT_HEADERS,   OPT_LONE_COMMENTS};
+  const int values[] = {INT_MIN, -1, 0, 1, 2, 15, 33, 4096, INT_MAX};
+  for (int slot : slots) {
+    for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k) {
+      for (int value : values) {
+        Select(nullptr);
+        for (const PassAlone& pass : kPasses) {
+          Active[pass.slot] = 1;
+          for (int p = 0; p < OPTION_PARAMETER_COUNT; ++p)
+            Parameter[pass.slot][p] = pass.parameters[p];
+        }
+        Parameter[slot][k] = value;
+        const std::string output = FormatBytes("anyint", source, ".c");
+        int balanceIn = 0, balanceOut = 0;
+        EXPECT_EQ(CodeTokens(output, &balanceOut), CodeTokens(source, &balanceIn))
+            << slot << " " << k << " " << value;
+      }
+    }
+  }
+}
+
+// And so do they with the application's default table.
+TEST(CommentPassesTogether, ApplicationDefaultsSettleInOneRun) {
+  for (const Input& input : Inputs()) {
+    LoadDefaultOptions();
+    const std::string output = FormatBytes(input.name, input.text, input.ext);
+    EXPECT_EQ(FormatBytes(input.name + "_again", output, input.ext), output) << input.name;
+  }
+}
+
+// ---- Cases on the line model ----------------------------------------------------------------
+
+class HeaderPasses : public EngineTest {
+ protected:
+  // Reads source and re-indents it in brace mode 1, as the driver does before these passes.
+  static void ReadIndented(const std::string& source) {
+    ASSERT_EQ(Read(source), 0);
+    ReindentLines(1, 0);
+  }
+  static std::string Written() {
+    std::string image;
+    std::vector<int32_t> map;
+    BuildFileImage(image, map);
+    std::string out;
+    for (char c : image)
+      if (c != '\r') out += c;
+    return out;
+  }
+  // Uses up the marker numbers until only left are free.
+  static void FillProtected(int left) {
+    while (ProtectedTextList.GetCount() - 1 < MAX_PROTECTED_ITEMS - left)
+      ProtectedTextList.InsertData(1, "x", -1, nullptr);
+  }
+};
+
+TEST_F(HeaderPasses, UnreadableHeadGetsNoBox) {
+  AddLine("int x", LINE_NORMAL, BLOCK_FUNCDEF);  // no parameter list to read
+  AddLine("{", LINE_NORMAL, BLOCK_FUNC);
+  EXPECT_EQ(InsertFunctionHeaders(3), 0);
+  EXPECT_EQ(LineList.GetCount(), 2);
+  // The conversion names such a head "???" when it rebuilds its comment.
+  LineList.InsertData(0, "", 0, nullptr);
+  const std::string marker = Marker(SIGIL_LINE_COMMENT, "// about it");
+  LineList.SetData(static_cast<int32_t>(marker.size()), marker.data(), 0, nullptr);
+  ConvertFunctionHeaders(15);
+  EXPECT_NE(Written().find("//*\t\t???\n"), std::string::npos) << Written();
+}
+
+TEST_F(HeaderPasses, ConstructorCommentNamesTheFunction) {
+  ReadIndented("//" + std::string(60, '*') + "\n// Konstruktor\nA::A()\n{\n}\n");
+  ConvertFunctionHeaders(15);
+  EXPECT_EQ(Written().find("\t\tA\n"), std::string::npos) << Written();
+  EXPECT_NE(Written().find("//* Konstruktor\n"), std::string::npos) << Written();
+}
+
+TEST_F(HeaderPasses, NoBoxWhenMarkerNumbersRunOut) {
+  ReadIndented("void f()\n{\n}\n");
+  FillProtected(4);
+  EXPECT_EQ(InsertFunctionHeaders(0), 0);
+  EXPECT_EQ(InsertFileHeader("a.c"), 0);
+  EXPECT_EQ(Written(), "void f()\n{\n}\n");
+  ProtectedTextList.Remove(ProtectedTextList.GetCount() - 1);  // now five are left
+  EXPECT_EQ(InsertFunctionHeaders(0), 1);
+}
+
+TEST_F(HeaderPasses, FileNameOfAnyLengthInTheBox) {
+  ReadIndented("int a;\n");
+  const std::string name(5000, 'n');
+  InsertFileHeader(("dir/sub\\" + name + ".c").c_str());
+  EXPECT_NE(Written().find("//*\t\t" + name + ".c\n"), std::string::npos);
+}
+
+TEST_F(HeaderPasses, CommentSplitByTheHeadStaysABlockComment) {
+  // The "*/" shares its line with the head: converting the lines above would leave it as code.
+  ReadIndented("int a;\n/* one\n * two\n */ void f()\n{\n}\n");
+  const std::string before = Written();
+  ConvertFunctionHeaders(15);
+  int balance = 0;
+  EXPECT_EQ(CodeTokens(Written(), &balance), CodeTokens(before, &balance)) << Written();
+}
+
+class CommentConversion : public EngineTest {};
+
+TEST_F(CommentConversion, StarCommentOfAtMost253MiddleLines) {
+  for (int middles : {253, 254}) {
+    std::string source = "int a;\n/* first\n";
+    for (int k = 0; k < middles; ++k) source += " * line\n";
+    source += " */\nint b;\n";
+    ASSERT_EQ(Read(source), 0);
+    ConvertToLineComments(1);
+    EXPECT_EQ(Protected(1).substr(0, 2), middles == 253 ? "//" : "/*") << middles;
+  }
+}
+
+TEST_F(CommentConversion, ConvertedLinesAreReadAsTheNextRunReadsThem) {
+  ASSERT_EQ(Read("/*\n *    wide    gap   \n */\nx;\n"), 0);
+  ConvertToLineComments(1);
+  EXPECT_EQ(Protected(2), "//\t   wide\t   gap");
+}
+
+}  // namespace
