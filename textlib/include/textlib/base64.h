@@ -5,15 +5,17 @@
 
 #include "platform/base/base.h"
 
-// Destination sizes of the encoders (they take none): 4 characters for every started group of
-// three bytes, one LF per full line and one closing LF, up to 2 more characters that a padded last
-// group may put behind a full line, and the terminator of Base64Encode[W]:
-// 4 * ((count + 2) / 3) + (lineLength > 0 ? 4 * ((count + 2) / 3) / lineLength + 1 : 0) + 3.
+// Destination sizes (the encoders take none). Base64Encode[W] of count bytes writes 4 characters
+// for every started group of three bytes, at most one LF for every lineLength of them plus the
+// closing LF, and the terminator. The padded last group lengthens the last line by up to two
+// characters but adds no LF, so this covers it. A stream call with data needs no more than
+// this for its count (it writes no terminator); the finishing call writes at most 6 characters.
 constexpr int Base64EncodedCapacity(int count, int lineLength) {
   const int chars = count > 0 ? 4 * ((count + 2) / 3) : 0;
   const int length = lineLength > 2047 ? 2047 : lineLength;
-  return chars + (length > 0 ? chars / length + 1 : 0) + 3;
+  return chars + (length > 0 ? chars / length + 1 : 0) + 1;
 }
+inline constexpr int BASE64_FINISH_CAPACITY = 6;
 
 // Encodes count bytes (16-bit: units holding one byte each, the low 8 bits taken) into dest and
 // terminates it; returns the characters written, without the terminator.
