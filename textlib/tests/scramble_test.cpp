@@ -92,7 +92,9 @@ TEST(ScrambleText, RandomRoundTrips) {
       std::u16string wcopy = wide;
       ScrambleTextW(wcopy.data(), key, n, lo);
       for (size_t i = 0; i < wide.size(); ++i) {
-        if (wide[i] > 255) ASSERT_EQ(wcopy[i], wide[i]);  // outside the range: unchanged
+        if (wide[i] > 255) {
+          ASSERT_EQ(wcopy[i], wide[i]);  // outside the range: unchanged
+        }
       }
       UnscrambleTextW(wcopy.data(), key, n, lo);
       ASSERT_EQ(wcopy, wide) << lo << " " << key;
