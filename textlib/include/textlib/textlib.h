@@ -37,4 +37,5 @@
 #include "textlib/trim.h"
 #include "textlib/url.h"
 #include "textlib/utf.h"
+#include "textlib/wildrename.h"
 #include "textlib/wordlist.h"
