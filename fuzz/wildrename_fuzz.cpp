@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* rest = reinterpret_cast<const char*>(data + 1);
   const size_t restSize = size - 1;
   const void* zero = std::memchr(rest, 0, restSize);
-  const size_t targetLength = zero ? static_cast<size_t>(static_cast<const char*>(zero) - rest)
-                                   : restSize / 2;
+  const size_t targetLength =
+      zero ? static_cast<size_t>(static_cast<const char*>(zero) - rest) : restSize / 2;
   const size_t sourceStart = zero ? targetLength + 1 : targetLength;
   const std::string target(rest, targetLength);
   std::string source(rest + sourceStart, restSize - sourceStart);

@@ -12,7 +12,9 @@ using textlib_detail::UnitLength;
 
 namespace {
 
-int Wild(const char* p, int pl, const char* t, int tl, DWORD f) { return WildMatch(p, pl, t, tl, f); }
+int Wild(const char* p, int pl, const char* t, int tl, DWORD f) {
+  return WildMatch(p, pl, t, tl, f);
+}
 int Wild(const WCHAR* p, int pl, const WCHAR* t, int tl, DWORD f) {
   return WildMatchW(p, pl, t, tl, f);
 }
@@ -74,10 +76,16 @@ int ConvertT(const Ch* target, Ch* output, int outputSize, DWORD flags) {
 template <class Ch>
 class Renamer {
  public:
-  Renamer(const Ch* target, const Ch* source, int sourceLength, Ch* output, int limit,
-          DWORD flags, const Ch* derived, int derivedLength)
-      : t_(target), s_(source), sl_(sourceLength), out_(output), limit_(limit),
-        noDots_((flags & WR_NO_DOTS) != 0), match_(flags & WR_IGNORECASE), d_(derived),
+  Renamer(const Ch* target, const Ch* source, int sourceLength, Ch* output, int limit, DWORD flags,
+          const Ch* derived, int derivedLength)
+      : t_(target),
+        s_(source),
+        sl_(sourceLength),
+        out_(output),
+        limit_(limit),
+        noDots_((flags & WR_NO_DOTS) != 0),
+        match_(flags & WR_IGNORECASE),
+        d_(derived),
         dl_(derivedLength) {}
 
   // The new name's length, or -1.
@@ -188,9 +196,8 @@ class Renamer {
     sp_ = p;
     // Trailing dots of the tail that pair with dots ending the copied text are not repeated.
     int keep = tailLength;
-    for (int k = copied - 1; keep > 0 && k >= 0 && t_[tail + keep - 1] == '.' &&
-                             s_[sp_ - copied + k] == '.';
-         --k) {
+    for (int k = copied - 1;
+         keep > 0 && k >= 0 && t_[tail + keep - 1] == '.' && s_[sp_ - copied + k] == '.'; --k) {
       --keep;
     }
     return Put(t_ + tail, keep);

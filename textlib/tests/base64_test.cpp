@@ -142,12 +142,13 @@ TEST(Base64DecodedSize, CountsAlphabetCharacters) {
     int length;
     int size;
   } cases[] = {
-      {"TWE=", 4, 2}, {"TQ==", 4, 1}, {"TWFu", 4, 3}, {"TW\nFu", -1, 3},
-      {"TWFu", 2, 1}, {"TW\0Fu", 5, 1}, {"", 0, 0},   {"= \r\n", 4, 0},
+      {"TWE=", 4, 2}, {"TQ==", 4, 1},   {"TWFu", 4, 3}, {"TW\nFu", -1, 3},
+      {"TWFu", 2, 1}, {"TW\0Fu", 5, 1}, {"", 0, 0},     {"= \r\n", 4, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Base64DecodedSize(c.text, c.length), c.size) << c.text;
-    const int n = c.length >= 0 ? c.length : static_cast<int>(std::char_traits<char>::length(c.text));
+    const int n =
+        c.length >= 0 ? c.length : static_cast<int>(std::char_traits<char>::length(c.text));
     const std::u16string wide = Widen(std::string(c.text, static_cast<size_t>(n)));
     EXPECT_EQ(Base64DecodedSizeW(wide.c_str(), c.length), c.size) << c.text;
   }
@@ -233,9 +234,9 @@ TEST(Base64EncodeStream, JoinedCallsEqualOneCall) {
         size_t at = 0, written = 0;
         for (size_t to : ends) {
           const size_t end = to * whole.size() / size;
-          written += static_cast<size_t>(Base64DecodeStream(
-              back.data() + written, static_cast<int>(back.size() - written), &dstate,
-              whole.data() + at, static_cast<int>(end - at)));
+          written += static_cast<size_t>(
+              Base64DecodeStream(back.data() + written, static_cast<int>(back.size() - written),
+                                 &dstate, whole.data() + at, static_cast<int>(end - at)));
           at = end;
         }
         ASSERT_EQ(written, size);

@@ -25,12 +25,12 @@ TEST(ScrambleText, Table) {
       {"AAAA", 0x03020100, 4, 32, "ABCD"},
       {"AAAAAA", 0x03020100, 6, 32, "ABCDAB"},  // the key starts again at position 4
       {"\t\r\nA", 0x01010101, 4, 32, "\t\r\nB"},
-      {"\xFF\xFF", 0x0201, 2, 32, " !"},        // 255 + 1 wraps to 32, 255 + 2 to 33
+      {"\xFF\xFF", 0x0201, 2, 32, " !"},  // 255 + 1 wraps to 32, 255 + 2 to 33
       {"A", 0xFF, 1, 32, std::string(1, static_cast<char>('A' + 222 - 224))},  // 255 acts as 222
       {"AAAA", 0x01010101, 2, 32, "BBAA"},
       {"AB", 0x0101, -1, 32, "BC"},
       {"AB", 0x0101, 0, 32, "AB"},
-      {"\x01", 0x01, 1, 0, "\x02"},       // lo 0 counts as 1
+      {"\x01", 0x01, 1, 0, "\x02"},  // lo 0 counts as 1
       {"\x01", 0x01, 1, -5, "\x02"},
       {std::string("\x00\x01", 2), 0x0101, 2, 1, std::string("\x00\x02", 2)},
       {"\xFE\xFF", 0xFFFF, 2, 254, "\xFE\xFF"},  // offsets capped at 0

@@ -129,15 +129,16 @@ TEST(WildRename, LongTargetDerivesItsPatternOnTheHeap) {
   const std::string expected = std::string(296, 'x') + ".txt";
   ExactText<char> source(std::string_view("report.txt"), false);
   std::vector<char> out(expected.size() + 1);
-  EXPECT_EQ(WildRename(target.c_str(), 10, source.get(), out.data(), static_cast<int>(out.size()), 0),
-            static_cast<int>(expected.size()));
+  EXPECT_EQ(
+      WildRename(target.c_str(), 10, source.get(), out.data(), static_cast<int>(out.size()), 0),
+      static_cast<int>(expected.size()));
   EXPECT_EQ(std::string(out.data()), expected);
   const std::u16string wide = Widen(target);
   const std::u16string wsource = u"report.txt";
   std::vector<WCHAR> wout(expected.size() + 1);
-  EXPECT_EQ(WildRenameW(wide.c_str(), 10, wsource.c_str(), wout.data(),
-                        static_cast<int>(wout.size()), 0),
-            static_cast<int>(expected.size()));
+  EXPECT_EQ(
+      WildRenameW(wide.c_str(), 10, wsource.c_str(), wout.data(), static_cast<int>(wout.size()), 0),
+      static_cast<int>(expected.size()));
   EXPECT_EQ(std::u16string(wout.data()), Widen(expected));
 }
 

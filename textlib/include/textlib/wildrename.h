@@ -6,12 +6,12 @@
 #include "platform/base/types.h"
 
 // Flags of WildRename.
-inline constexpr DWORD WR_IGNORECASE = 0x1;  // case is ignored in every match and in old texts
-inline constexpr DWORD WR_NO_DOTS = 0x2;     // '.' is an ordinary char: no segments
+inline constexpr DWORD WR_IGNORECASE = 0x1;   // case is ignored in every match and in old texts
+inline constexpr DWORD WR_NO_DOTS = 0x2;      // '.' is an ordinary char: no segments
 inline constexpr DWORD WR_MATCH_FIRST = 0x8;  // the whole source must first match the target
 
 // Flags of ConvertRenamePattern.
-inline constexpr DWORD RP_DOT_AS_CHAR = 0x2;   // '.' is converted like any other char
+inline constexpr DWORD RP_DOT_AS_CHAR = 0x2;    // '.' is converted like any other char
 inline constexpr DWORD RP_STAR_PER_CHAR = 0x4;  // one '*' for every converted char
 inline constexpr DWORD RP_KEEP_PLAIN = 0x8;     // plain parts are copied unchanged
 
