@@ -60,15 +60,6 @@ inline int JoinParameterLists(int, int, int) {
 inline int JoinTypedefName() {
   return 0;
 }
-inline int BeautifyDefines(int) {
-  return 0;
-}
-inline int BeautifyIfdefs(int, int) {
-  return 0;
-}
-inline int BeautifyIncludes() {
-  return 0;
-}
 inline int CleanWizardCode(int, int, int) {
   return 0;
 }

@@ -1,0 +1,74 @@
+// Tests of the directive layout, the function head compression and the line joins on small
+// inputs read through the engine's reader (re-indented first where a pass reads Level or block
+// classes), with any int for their parameters.
+#include <climits>
+#include <string>
+
+#include "engine_fixture.h"
+#include "passes.h"
+
+namespace {
+
+struct PassCase {
+  const char* name;
+  int (*run)();
+  const char* input;
+  const char* expected;
+};
+
+template <int Column>
+int Defines() {
+  return BeautifyDefines(Column);
+}
+
+template <int Indent, int ToIfdef>
+int Ifdefs() {
+  return BeautifyIfdefs(Indent, ToIfdef);
+}
+// Brace mode 1 levels and block classes, then the pass.
+template <int (*Pass)()>
+int Leveled() {
+  ReindentLines(1, 0);
+  return Pass();
+}
+
+const PassCase kCases[] = {
+    {"define_value_column", Defines<40>, "#define X 1\n", "#define\t\tX\t\t\t\t\t\t\t1\n"},
+    {"define_continued_backslashes_line_up", Defines<40>,
+     "#define M(x) \\\n  x \\\n  (x)\n",
+     "#define\t\tM(x)\t\t\t\t\t\t\t\t\t\t\t\t\\\n\t\t\t\t\t\t\t\t\t\tx \t\t\t\t\t\t\\\n"
+     "\t\t\t\t\t\t\t\t\t\t(x)\n"},
+    {"define_column_beyond_any_line", Defines<INT_MAX>, "#define X 1\n", nullptr},
+    {"define_in_function_after_brace", Leveled<Defines<40>>, "void f()\n{\n#define X 1\n}\n",
+     "void f()\n{\n\t#define\t\tX\t\t\t\t\t\t1\n}\n"},
+    {"ifdef_at_file_level", Leveled<Ifdefs<1, 1>>, "# if !defined( A )\n#endif\n",
+     "#ifndef\t\tA\n#endif\n"},
+    {"ifdef_indented", Leveled<Ifdefs<1, 1>>, "void f()\n{\n#if defined(A)\n#else\n#endif\n}\n",
+     "void f()\n{\n\t#ifdef\tA\n\t#else\n\t#endif\n}\n"},
+    {"ifdef_combined_test_stays", Leveled<Ifdefs<1, 1>>, "#if defined(A) || defined(B)\n",
+     "#if defined(A) || defined(B)\n"},
+    {"ifdef_comment_after_test_stays", Leveled<Ifdefs<1, 1>>, "#if defined(A) // x\n",
+     "#if defined(A) // x\n"},
+    {"ifdef_not_converted_without_parameter", Leveled<Ifdefs<0, 0>>, "void f()\n{\n#if defined(A)\n}\n",
+     "void f()\n{\n#if defined(A)\n}\n"},
+    {"include_blanks_around_hash", Leveled<BeautifyIncludes>, " #  include  \"a.h\"\n",
+     "#include\t\"a.h\"\n"},
+    {"include_without_blank_stays", Leveled<BeautifyIncludes>, "#include<a.h>\n", "#include<a.h>\n"},
+    {"define_negative_column", Defines<INT_MIN>, "#define X 1\n", "#define\t\tX\t1\n"},
+};
+
+class LayoutCases : public EngineTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(LayoutCases, RewritesAsExpected) {
+  const PassCase& c = GetParam();
+  ASSERT_EQ(Read(c.input), 0);
+  c.run();
+  if (c.expected != nullptr) EXPECT_EQ(Written(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, LayoutCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PassCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
