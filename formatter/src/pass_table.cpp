@@ -47,7 +47,7 @@ const PassStep kPassTable[] = {
   {10, OPT_DECLARATIONS_AT_START, [](const S& s) { MoveDeclarationsToStart(s.P(42, 0), s.P(42, 1), s.P(42, 2)); }},
   {11, OPT_DDK_HEADERS,           [](const S&) { ConvertDdkHeaders(); }},
   {12, OPT_JOIN_PARAMETERS,       [](const S& s) { pending::JoinParameterLists(s.P(29, 0), s.P(29, 1), s.P(29, 3)); }},
-  {13, OPT_TYPEDEF_NAME,          [](const S&) { pending::JoinTypedefName(); }},
+  {13, OPT_TYPEDEF_NAME,          [](const S&) { JoinTypedefName(); }},
   {14, OPT_IF_BRACES,             [](const S& s) { BracesAroundSingleIfParts(s.P(6, 0)); }},
   {15, OPT_FOR_HEADERS,           [](const S&) { NormalizeForHeaders(); }},
   {16, OPT_TURN_INC_DEC,          [](const S&) { TurnIncDec(); }},

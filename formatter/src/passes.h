@@ -57,9 +57,6 @@ inline int JoinMultiLineCalls(int) {
 inline int JoinParameterLists(int, int, int) {
   return 0;
 }
-inline int JoinTypedefName() {
-  return 0;
-}
 inline int CleanWizardCode(int, int, int) {
   return 0;
 }

@@ -123,6 +123,9 @@ void StoreDirective(int i, const std::string& text) {
   RetabLineAsRead(i, 0);
 }
 
+// The value column of this run's define layout, for entries that a later pass writes.
+int runValueColumn = 40;
+
 int CountChar(const char* t, int n, char c) {
   int count = 0;
   for (int k = 0; k < n; ++k) count += t[k] == c;
@@ -133,6 +136,7 @@ int CountChar(const char* t, int n, char c) {
 
 int BeautifyDefines(int valueColumn) {
   if (valueColumn > kWidestValueColumn) valueColumn = kWidestValueColumn;
+  runValueColumn = valueColumn;
   int depth = 0;
   int rewritten = 0;
   for (int i = 0; i < LineList.GetCount(); ++i) {
@@ -191,7 +195,11 @@ int BeautifyIfdefs(int indent, int toIfdef) {
         while (IsBlank(rest[a])) ++a;
         size_t b = a;
         while (b < rest.size() && IsNameChar(rest[b])) ++b;
-        s = std::string(form) + (level > 0 ? "\t" : "\t\t") + rest.substr(a, b - a) + "\n";
+        const bool defineForm = DefinesLaidOutInRun || level == 0;
+        s = std::string(form) + (defineForm ? "\t\t" : "\t");
+        const size_t head = s.size();
+        s += rest.substr(a, b - a) + "\n";
+        if (DefinesLaidOutInRun) LayOutDefine(s, head, runValueColumn);
       }
     }
     const int hash = PatternMatchSz("\\.#\\.", s.c_str(), static_cast<int>(s.size()), PM_PREFIX);

@@ -32,6 +32,24 @@ int Leveled() {
   return Pass();
 }
 
+// The pass as it runs when a brace split runs in the same run.
+template <int (*Pass)()>
+int SplitThen() {
+  BracesSplitInRun = true;
+  const int count = Pass();
+  BracesSplitInRun = false;
+  return count;
+}
+
+// The pass as it runs when the define layout runs in the same run.
+template <int (*Pass)()>
+int DefinesThen() {
+  DefinesLaidOutInRun = true;
+  const int count = Pass();
+  DefinesLaidOutInRun = false;
+  return count;
+}
+
 const PassCase kCases[] = {
     {"define_value_column", Defines<40>, "#define X 1\n", "#define\t\tX\t\t\t\t\t\t\t1\n"},
     {"define_continued_backslashes_line_up", Defines<40>,
@@ -45,6 +63,8 @@ const PassCase kCases[] = {
      "#ifndef\t\tA\n#endif\n"},
     {"ifdef_indented", Leveled<Ifdefs<1, 1>>, "void f()\n{\n#if defined(A)\n#else\n#endif\n}\n",
      "void f()\n{\n\t#ifdef\tA\n\t#else\n\t#endif\n}\n"},
+    {"ifdef_indented_in_define_form_when_defines_run", DefinesThen<Leveled<Ifdefs<1, 1>>>,
+     "void f()\n{\n#if defined(A)\n}\n", "void f()\n{\n\t#ifdef\t\tA\n}\n"},
     {"ifdef_combined_test_stays", Leveled<Ifdefs<1, 1>>, "#if defined(A) || defined(B)\n",
      "#if defined(A) || defined(B)\n"},
     {"ifdef_comment_after_test_stays", Leveled<Ifdefs<1, 1>>, "#if defined(A) // x\n",
@@ -54,6 +74,19 @@ const PassCase kCases[] = {
     {"include_blanks_around_hash", Leveled<BeautifyIncludes>, " #  include  \"a.h\"\n",
      "#include\t\"a.h\"\n"},
     {"include_without_blank_stays", Leveled<BeautifyIncludes>, "#include<a.h>\n", "#include<a.h>\n"},
+    {"typedef_name_behind_brace", Leveled<JoinTypedefName>,
+     "typedef struct\n{\nint x;\n}\nPOINT;\n", "typedef struct\n{\n\tint x;\n}POINT;\n"},
+    {"typedef_name_keeps_its_tabs", JoinTypedefName,
+     "typedef struct\n{\nint x;\n}\n\tPOINT;\n", "typedef struct\n{\nint x;\n}\tPOINT;\n"},
+    {"typedef_nested_braces_stay", JoinTypedefName,
+     "typedef struct\n{\nstruct { int a; } b;\n}\nPOINT;\n",
+     "typedef struct\n{\nstruct { int a; } b;\n}\nPOINT;\n"},
+    {"typedef_brace_with_name_stays", JoinTypedefName,
+     "typedef struct\n{\nint x;\n} P;\nint y;\n", "typedef struct\n{\nint x;\n} P;\nint y;\n"},
+    {"typedef_at_last_line_stays", JoinTypedefName, "typedef struct\n{\n}\n",
+     "typedef struct\n{\n}\n"},
+    {"typedef_gap_goes_behind_name_when_braces_split", SplitThen<JoinTypedefName>,
+     "typedef struct\n{\nint x;\n}\n\tPOINT;\n", "typedef struct\n{\nint x;\n}POINT;\n"},
     {"define_negative_column", Defines<INT_MIN>, "#define X 1\n", "#define\t\tX\t1\n"},
 };
 
@@ -62,6 +95,8 @@ class LayoutCases : public EngineTest, public ::testing::WithParamInterface<Pass
 TEST_P(LayoutCases, RewritesAsExpected) {
   const PassCase& c = GetParam();
   ASSERT_EQ(Read(c.input), 0);
+  BracesSplitInRun = false;
+  DefinesLaidOutInRun = false;
   c.run();
   if (c.expected != nullptr) EXPECT_EQ(Written(), c.expected);
 }
