@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "code_tokens.h"
 #include "engine_fixture.h"
 #include "passes.h"
 
@@ -98,12 +99,49 @@ TEST_P(LayoutCases, RewritesAsExpected) {
   BracesSplitInRun = false;
   DefinesLaidOutInRun = false;
   c.run();
-  if (c.expected != nullptr) EXPECT_EQ(Written(), c.expected);
+  if (c.expected != nullptr) {
+    EXPECT_EQ(Written(), c.expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, LayoutCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PassCase>& info) {
                            return std::string(info.param.name);
                          });
+
+const char* const kDirectives =
+    "#  define  M( a , b )  ((a)+(b)) \\\n  + 1\n#if !defined( G )\n#include  \"a.h\"\n"
+    "void f()\n{\n#if defined(A)\n#define X 1\n#endif\n}\ntypedef struct\n{\nint x;\n}\nP;\n";
+
+constexpr int kAnyInts[] = {INT_MIN, -1, 0, 1, 2, 160, 4096, 4097, INT_MAX};
+
+class LayoutTest : public EngineTest {};
+
+// Layout and joins move whitespace only: the code tokens stay (the defined-tests aside).
+TEST_F(LayoutTest, TokensStay) {
+  int (*const passes[])() = {Defines<40>, BeautifyIncludes, Leveled<JoinTypedefName>};
+  for (auto pass : passes) {
+    ASSERT_EQ(Read(kDirectives), 0);
+    const std::string before = Written();
+    pass();
+    int balanceBefore = 0, balanceAfter = 0;
+    EXPECT_EQ(CodeTokens(Written(), &balanceAfter), CodeTokens(before, &balanceBefore));
+    EXPECT_EQ(balanceAfter, balanceBefore);
+  }
+}
+
+TEST_F(LayoutTest, AnyIntParameters) {
+  for (int a : kAnyInts) {
+    for (int b : kAnyInts) {
+      ASSERT_EQ(Read(kDirectives), 0);
+      ReindentLines(1, 0);
+      BeautifyDefines(a);
+      BeautifyIfdefs(a, b);
+      BeautifyIncludes();
+      JoinTypedefName();
+      EXPECT_FALSE(Written().empty()) << a << " " << b;
+    }
+  }
+}
 
 }  // namespace
