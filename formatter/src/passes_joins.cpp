@@ -15,14 +15,9 @@ struct BraceCount {
 };
 
 BraceCount CountBraces(int i) {
-  BraceCount count;
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
-  for (int k = 0; k < n; ++k) {
-    count.open += t[k] == '{';
-    count.close += t[k] == '}';
-  }
-  return count;
+  return {CountCharBefore(t, n, '{'), CountCharBefore(t, n, '}')};
 }
 
 // The code of line i begins with the word typedef and holds no ';' or brace behind it.

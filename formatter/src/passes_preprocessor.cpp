@@ -126,12 +126,6 @@ void StoreDirective(int i, const std::string& text) {
 // The value column of this run's define layout, for entries that a later pass writes.
 int runValueColumn = 40;
 
-int CountChar(const char* t, int n, char c) {
-  int count = 0;
-  for (int k = 0; k < n; ++k) count += t[k] == c;
-  return count;
-}
-
 }  // namespace
 
 int BeautifyDefines(int valueColumn) {
@@ -144,7 +138,7 @@ int BeautifyDefines(int valueColumn) {
     const char* t = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
     if (record->Kind == LINE_NORMAL) {
-      depth = record->Level + CountChar(t, n, '{') - CountChar(t, n, '}');
+      depth = record->Level + CountCharBefore(t, n, '{') - CountCharBefore(t, n, '}');
       if (depth < 0) depth = 0;
       if (depth > kDeepestDirective) depth = kDeepestDirective;
       continue;
