@@ -52,7 +52,7 @@ UINT GlobalGetAtomNameA(ATOM atom, LPSTR buffer, int size) {
   std::string name;
   if (atom < kFirstStringAtom) {
     if (atom == 0) return 0;
-    name = "#" + std::to_string(atom);
+    name = AtomNameText(atom);
   } else {
     std::lock_guard<std::mutex> lock(User().mutex);
     size_t i = atom - kFirstStringAtom;
@@ -91,7 +91,11 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
   if (!atom) return 0;
   auto* c = new WindowClass;
   c->atom = atom;
-  c->name = IS_INTRESOURCE(wc->lpszClassName) ? "#" + std::to_string(atom) : wc->lpszClassName;
+  if (IS_INTRESOURCE(wc->lpszClassName)) {
+    c->name = AtomNameText(atom);
+  } else {
+    c->name = wc->lpszClassName;
+  }
   c->info = *wc;
   c->info.lpszClassName = c->name.c_str();
   c->info.lpszMenuName = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -12,6 +13,14 @@
 
 #include "platform/display/display.h"
 #include "platform/user/user.h"
+
+// The "#123" text of an integer atom or name. Written with snprintf: GCC 12's optimised build
+// warns falsely on "#" + std::to_string.
+inline std::string AtomNameText(unsigned long long value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "#%llu", value);
+  return text;
+}
 
 struct WindowClass {
   ATOM atom = 0;

@@ -702,9 +702,9 @@ int GetWindowTextLengthA(HWND hwnd) {
 
 namespace {
 std::string PropKey(LPCSTR name) {
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+  if (IS_INTRESOURCE(name)) return AtomNameText(reinterpret_cast<ULONG_PTR>(name));
   ATOM atom = GlobalFindAtomA(name);
-  if (atom) return "#" + std::to_string(atom);
+  if (atom) return AtomNameText(atom);
   std::string key(name);
   for (char& c : key) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
   return key;
