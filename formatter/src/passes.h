@@ -69,13 +69,7 @@ inline int BeautifyIfdefs(int, int) {
 inline int BeautifyIncludes() {
   return 0;
 }
-inline int CleanWizardCode(int, int, int) {
-  return 0;
-}
 inline int CompressFunctionLines(int, int) {
-  return 0;
-}
-inline int CleanWizardBoxes(int, int, int) {
   return 0;
 }
 }  // namespace pending

@@ -1,7 +1,10 @@
 // The golden-file runner: every folder of tests/golden holds an input file (input.<ext>), the
 // options of the run ("options": one line per option that is on, its name and up to four
 // parameters) and the exact bytes expected in the written file ("expected") and, where it
-// matters, in the preview ("expected.preview"). Adding a case is adding a folder.
+// matters, in the preview ("expected.preview"). Adding a case is adding a folder. An options file
+// whose first word is "defaults" starts from the application's default settings (brace mode 0);
+// its further lines set options ("NAME p0 p1 ...": on, with the parameters given) or switch them
+// off ("-NAME"). A file "name" gives the file name the input is formatted under.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 #include "formatter/formatter.h"
+#include "options/option_table.h"
 #include "options/options.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +85,13 @@ bool ApplyOptions(const std::string& text, std::string& error) {
     std::istringstream words(line);
     std::string name;
     if (!(words >> name) || name[0] == '#') continue;
+    if (name == "defaults") {
+      LoadDefaultOptions();
+      Parameter[OPT_BRACE_MODE][0] = 0;
+      continue;
+    }
+    const bool off = name[0] == '-';
+    if (off) name.erase(0, 1);
     int slot = -1;
     for (int i = 0; i < OPTION_COUNT; ++i)
       if (name == kOptionNames[i]) slot = i;
@@ -88,7 +99,7 @@ bool ApplyOptions(const std::string& text, std::string& error) {
       error = "unknown option " + name;
       return false;
     }
-    Active[slot] = 1;
+    Active[slot] = off ? 0 : 1;
     for (int k = 0; k < OPTION_PARAMETER_COUNT && (words >> Parameter[slot][k]); ++k) {
     }
   }
@@ -117,9 +128,16 @@ TEST_P(Golden, WritesExactlyTheExpectedBytes) {
   const fs::path work = fs::temp_directory_path() / ("qf_golden_" + folder.filename().string() + "_" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
-  const fs::path source = work / input.filename();
+  std::string name = input.filename().string();
+  if (fs::exists(folder / "name")) {
+    std::istringstream given(ReadBytes(folder / "name"));
+    std::getline(given, name);
+  }
+  const fs::path source = work / name;
   fs::copy_file(input, source);
-  const fs::path target = work / ("output" + input.extension().string());
+  // The output keeps the input's name: some rewrites depend on it, also in the second run.
+  const fs::path target = work / "output" / name;
+  fs::create_directories(target.parent_path());
 
   ASSERT_EQ(FormatSourceFile(source.c_str(), target.c_str()), 0);
   // QF_WRITE_GOLDEN=1 rewrites the expected files from this run (read them before committing).
@@ -141,7 +159,8 @@ TEST_P(Golden, WritesExactlyTheExpectedBytes) {
     fs::remove_all(work);
     return;
   }
-  const fs::path again = work / ("again" + input.extension().string());
+  const fs::path again = work / "again" / name;
+  fs::create_directories(again.parent_path());
   ASSERT_EQ(FormatSourceFile(target.c_str(), again.c_str()), 0);
   EXPECT_EQ(ReadBytes(again), ReadBytes(target)) << folder.filename();
   fs::remove_all(work);
