@@ -645,8 +645,8 @@ class StandardChanges {
       if (KindOf(end + 1) == LINE_EMPTY) ++last;
       CTextList moved(sizeof(LineRecord));
       for (int k = m; k <= last; ++k)
-        moved.InsertData(LineList.LengthAt(m), LineList.TextAt(m), moved.GetCount(),
-                         LineList.ItemAt(m));
+        moved.InsertData(LineList.LengthAt(k), LineList.TextAt(k), moved.GetCount(),
+                         LineList.ItemAt(k));
       for (int k = m; k <= last; ++k) LineList.Remove(m);
       for (int k = 0; k < moved.GetCount(); ++k)
         LineList.InsertData(moved.LengthAt(k), moved.TextAt(k), debugEnd_ + k, moved.ItemAt(k));
@@ -808,7 +808,8 @@ int InsertTemplateLines(const char* const* lineTemplate, int index) {
     previousLevel = 0;
     while (previousLevel < static_cast<int>(text.size()) && text[static_cast<size_t>(previousLevel)] == '\t')
       ++previousLevel;
-    lines::Insert(index++, text, previousLevel);
+    lines::Insert(index, text, previousLevel);
+    RetabLineAsRead(index++, 0);  // stored as the next run reads it back
   }
   return index;
 }
