@@ -651,7 +651,8 @@ class StandardChanges {
       for (int k = 0; k < moved.GetCount(); ++k)
         LineList.InsertData(moved.LengthAt(k), moved.TextAt(k), debugEnd_ + k, moved.ItemAt(k));
       ++changes_;
-      m = last;
+      // The moved lines have not been walked yet: go on inside the map at its new place.
+      m = debugEnd_;
     }
     return true;
   }
