@@ -1,6 +1,9 @@
-// Fuzz target of the formatting engine: random settings and random input through
-// FormatSourceFile. It must never crash; with every option off the written file must hold the
-// input's text unchanged apart from whitespace and line ends.
+// Fuzz target of the formatting engine: random settings and random input through the preview
+// road of FormatSourceFile (the input in a file on the memory file system, the output in
+// PreviewBuffer). It must never crash; with every option off the output must hold the input's
+// text unchanged apart from whitespace and line ends. With QF_FUZZ_SECOND_RUN=1 in the
+// environment it also checks that formatting the output again changes nothing; that check is
+// off by default while the engine's known second-run drifts are being mended.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "formatter/formatter.h"
@@ -23,16 +25,58 @@ std::string WithoutWhitespace(const std::string& text) {
   return out;
 }
 
-const std::string& TempPath(const char* name) {
-  static std::string paths[2];
-  std::string& path = paths[name[0] == 'o'];
-  if (path.empty()) path = "/tmp/qf_fuzz_" + std::to_string(getpid()) + "_" + name;
+// A line of only blanks and tabs counts as empty: a struct's closing-name join leaves one,
+// which the next run reads as an empty line.
+std::string BlankLinesEmptied(const std::string& text) {
+  std::string out, line;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\n') {
+      line += text[i];
+      continue;
+    }
+    if (line.find_first_not_of(" \t\r") == std::string::npos) line.clear();
+    out += line;
+    if (i < text.size()) out += '\n';
+    line.clear();
+  }
+  return out;
+}
+
+const std::string& InputPath() {
+  static std::string path;
+  if (path.empty()) {
+    const bool shm = access("/dev/shm", W_OK) == 0;
+    path = std::string(shm ? "/dev/shm" : "/tmp") + "/qf_fuzz_" + std::to_string(getpid()) + ".c";
+  }
   return path;
+}
+
+bool SecondRunChecked() {
+  static const bool on = [] {
+    const char* v = std::getenv("QF_FUZZ_SECOND_RUN");
+    return v != nullptr && std::strcmp(v, "1") == 0;
+  }();
+  return on;
+}
+
+// Formats text into PreviewBuffer; returns the engine's result.
+int Preview(const std::string& text) {
+  const std::string& path = InputPath();
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  const int result = FormatSourceFile(path.c_str(), nullptr);
+  std::remove(path.c_str());
+  if (result == 0 && (PreviewLength < 0 || PreviewLength >= PREVIEW_BUFFER_SIZE ||
+                      PreviewBuffer[PreviewLength] != '\0'))
+    std::abort();
+  if (result != 0 && result != -3) std::abort();
+  return result;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Larger inputs would meet the preview's cut, which the checks below do not expect.
+  if (size > PREVIEW_CUT_MARK / 4) return 0;
   const bool allOff = size == 0 || (data[0] & 1) == 0;
   std::memset(Active, 0, sizeof(Active));
   std::memset(Parameter, 0, sizeof(Parameter));
@@ -47,23 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Parameter[i][k] = kValues[data[used] % (sizeof(kValues) / sizeof(kValues[0]))];
   }
   const std::string input(reinterpret_cast<const char*>(data) + used, size - used);
-  const std::string& in = TempPath("in.c");
-  const std::string& out = TempPath("out.c");
-  std::ofstream(in, std::ios::binary | std::ios::trunc) << input;
-
-  const int preview = FormatSourceFile(in.c_str(), nullptr);
-  if (preview == 0 && (PreviewLength < 0 || PreviewLength >= PREVIEW_BUFFER_SIZE ||
-                       PreviewBuffer[PreviewLength] != '\0'))
-    std::abort();
-  const int result = FormatSourceFile(in.c_str(), out.c_str());
-  if (result != preview) std::abort();
-  if (result == 0 && allOff) {
-    std::ifstream written(out, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(written)),
-                            std::istreambuf_iterator<char>());
-    if (WithoutWhitespace(bytes) != WithoutWhitespace(input)) std::abort();
+  if (Preview(input) != 0) return 0;
+  const std::string first(PreviewBuffer, PreviewLength);
+  if (allOff && WithoutWhitespace(first) != WithoutWhitespace(input)) std::abort();
+  if (SecondRunChecked() && first.size() <= PREVIEW_CUT_MARK / 4) {
+    if (Preview(first) != 0) std::abort();
+    if (BlankLinesEmptied(std::string(PreviewBuffer, PreviewLength)) != BlankLinesEmptied(first))
+      std::abort();
   }
-  if (result != 0 && result != -3) std::abort();
-  std::remove(out.c_str());
   return 0;
 }

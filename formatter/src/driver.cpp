@@ -51,6 +51,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   if (ReadTabWidth > 64) ReadTabWidth = 64;
   LinesReindented = settings.On(OPT_BRACE_MODE);
   BracesSplitInRun = settings.On(OPT_SPLIT_BRACES);
+  DefinesLaidOutInRun = settings.On(OPT_DEFINES);
   CaseLabelsSetApartInRun =
       settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 1) != 0;
   GotoLabelsSetApartInRun =

@@ -132,6 +132,9 @@ extern bool LinesReindented;
 // True when the run splits double braces onto lines of their own (OPT_SPLIT_BRACES on): a
 // "} else" line then becomes an else line of its own after the else-if join has run.
 extern bool BracesSplitInRun;
+// True when the run lays out the define family (OPT_DEFINES on): an ifdef or ifndef that a later
+// pass of the run writes then gets the define layout at once, as the next run would give it.
+extern bool DefinesLaidOutInRun;
 // True when the run sets case labels, or goto labels, apart from the line below them with an
 // empty line (their options on with a nonzero "after"); passes that run before that look at the
 // label as the empty line that will follow it.

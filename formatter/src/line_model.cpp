@@ -13,6 +13,7 @@ int ReadTabWidth = ENGINE_TAB_WIDTH;
 CharSet ValueStartChars;
 bool LinesReindented = false;
 bool BracesSplitInRun = false;
+bool DefinesLaidOutInRun = false;
 bool CaseLabelsSetApartInRun = false;
 bool GotoLabelsSetApartInRun = false;
 bool CurrentFileIsC = false;

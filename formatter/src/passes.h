@@ -57,18 +57,6 @@ inline int JoinMultiLineCalls(int) {
 inline int JoinParameterLists(int, int, int) {
   return 0;
 }
-inline int JoinTypedefName() {
-  return 0;
-}
-inline int BeautifyDefines(int) {
-  return 0;
-}
-inline int BeautifyIfdefs(int, int) {
-  return 0;
-}
-inline int BeautifyIncludes() {
-  return 0;
-}
 inline int CompressFunctionLines(int, int) {
   return 0;
 }

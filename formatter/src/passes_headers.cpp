@@ -251,6 +251,9 @@ struct HeaderBlock {
 // Walks up from the lowest line of the tidy walk: stars go from the lines below the last box
 // line, and of two full star lines one above the other the lower one goes.
 void TidyBlock(HeaderBlock& b) {
+  // A line below the last box line is an interior line again in the next run, which gives a
+  // word right behind "// " one more blank: it gets that blank now.
+  const bool interiorBelow = b.passed >= 1 && b.passed <= b.boxes;
   bool boxMet = false;
   int lowerClass = -1;
   for (int l = b.bottom; l >= 0; --l) {
@@ -266,6 +269,7 @@ void TidyBlock(HeaderBlock& b) {
     lowerClass = cls;
     if (!boxMet && s.compare(0, 3, "//*") == 0) {
       s[2] = ' ';
+      if (interiorBelow && s.size() > 3 && !IsBlank(s[3])) s.insert(s.begin() + 2, ' ');
       SetProtected(item, AsReadAt(s, 0));
     }
     if (l <= b.top) break;

@@ -10,6 +10,15 @@ int ReadInputFile(const char* path, std::string& bytes) {
   bytes.clear();
   FILE* in = OpenStreamA(path, "rb");
   if (in == nullptr) return -1;
+  // The whole file in one block from the start: growing the text as it comes copies it again
+  // and again. A size that cannot be told (a pipe) just grows.
+  if (std::fseek(in, 0, SEEK_END) == 0) {
+    const long size = std::ftell(in);
+    if (size > 0) bytes.reserve(static_cast<size_t>(size));
+    std::rewind(in);
+  } else {
+    std::clearerr(in);
+  }
   char block[65536];
   for (;;) {
     const size_t got = std::fread(block, 1, sizeof(block), in);

@@ -1,5 +1,6 @@
 // The writers: put the protected text back behind the markers and lay the lines out for a file
 // or for the preview, keeping one line-number map entry per written line.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -158,11 +159,23 @@ void ItemBytes(int i, bool preview, const char* lineEnd, std::string& out) {
   out += preview ? "\r\n" : lineEnd;
 }
 
+// Room for about what the lines will take written out (markers expand, line ends are added), at
+// most limit bytes, so that neither the text nor the map is copied again while it grows.
+void ReserveForImage(std::string& out, std::vector<int32_t>& map, size_t limit) {
+  size_t bytes = 0;
+  const int items = LineList.GetCount();
+  for (int i = 0; i < items; ++i) bytes += static_cast<size_t>(LineList.LengthAt(i)) + 2;
+  bytes += bytes / 8;
+  out.reserve(bytes < limit ? bytes : limit);
+  map.reserve(static_cast<size_t>(items) + static_cast<size_t>(items) / 4);
+}
+
 }  // namespace
 
 void BuildFileImage(std::string& out, std::vector<int32_t>& map) {
   out.clear();
   map.clear();
+  ReserveForImage(out, map, SIZE_MAX);
   LineSink sink(out, map);
   std::string item;
   const int count = LineList.GetCount();
@@ -176,6 +189,7 @@ void BuildFileImage(std::string& out, std::vector<int32_t>& map) {
 void BuildPreview(std::vector<int32_t>& map) {
   map.clear();
   std::string out;
+  ReserveForImage(out, map, PREVIEW_BUFFER_SIZE);
   LineSink sink(out, map);
   std::string item;
   bool cut = false;

@@ -267,6 +267,20 @@ TEST_F(HeaderPasses, CommentSplitByTheHeadStaysABlockComment) {
   EXPECT_EQ(CodeTokens(Written(), &balance), CodeTokens(before, &balance)) << Written();
 }
 
+// Lines below the box are interior lines in every run and lose their star again: a word right
+// behind the star gets the blank the next run would give it.
+TEST_F(HeaderPasses, LinesBelowTheBoxSettleInOneRun) {
+  for (const char* comment : {"/*\nint old(void)\n{\n\treturn 0;\n}\n*/\n",
+                              "/* a few words */\n", "/*\n*tight\n  two blanks\n*/\n"}) {
+    ReadIndented(std::string("int a;\n\n") + comment + "int f(void)\n{\n}\n");
+    ConvertFunctionHeaders(15);
+    const std::string once = Written();
+    ReadIndented(once);
+    ConvertFunctionHeaders(15);
+    EXPECT_EQ(Written(), once) << comment;
+  }
+}
+
 class CommentConversion : public EngineTest {};
 
 TEST_F(CommentConversion, StarCommentOfAtMost253MiddleLines) {

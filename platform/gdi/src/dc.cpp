@@ -3,6 +3,7 @@
 // call recorder.
 #include <memory>
 
+#include "fontobject.h"
 #include "penbrush.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -237,7 +238,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     case OBJ_PEN:
     case OBJ_EXTPEN: slot = &d->pen; break;
     case OBJ_BRUSH: slot = &d->brush; break;
-    case OBJ_FONT: slot = &d->font; break;
+    case OBJ_FONT:
+      if (!d->font) d->font = StockFont(SYSTEM_FONT);  // the default of a DC
+      slot = &d->font;
+      break;
     case OBJ_REGION: {
       const int type = SelectClipRgn(dc, static_cast<HRGN>(object));
       return reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(type));
@@ -290,7 +294,7 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
     case OBJ_PEN:
     case OBJ_EXTPEN: o = d->pen; break;
     case OBJ_BRUSH: o = d->brush; break;
-    case OBJ_FONT: o = d->font; break;
+    case OBJ_FONT: o = d->font ? d->font : StockFont(SYSTEM_FONT); break;
     case OBJ_BITMAP: o = d->bitmap; break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
   }

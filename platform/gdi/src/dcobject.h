@@ -32,6 +32,7 @@ class DcObject : public GdiObject {
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
+  UINT textAlign = 0;  // TA_LEFT | TA_TOP
   POINT position{0, 0};
 
   bool recording = false;

@@ -1,6 +1,8 @@
 // Pens and brushes and the stock objects. Styles nobody calls fail with ERROR_NOT_SUPPORTED.
 #include "penbrush.h"
 
+#include "fontobject.h"
+
 #include <cstring>
 
 #include "platform/gdi/bitmap.h"
@@ -41,6 +43,7 @@ GdiObject** StockTable() {
 
 GdiObject* StockObject(int index) {
   std::lock_guard<std::recursive_mutex> lock(GdiMutex());
+  if (index >= OEM_FIXED_FONT && index <= DEFAULT_GUI_FONT) return StockFont(index);
   return index >= 0 && index < kStockCount ? StockTable()[index] : nullptr;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "textlib/arrays.h"
+#include "textlib/base64.h"
 #include "textlib/bytebuffer.h"
 #include "textlib/casechange.h"
 #include "textlib/casecmp.h"
@@ -25,6 +26,7 @@
 #include "textlib/numlit.h"
 #include "textlib/pattern.h"
 #include "textlib/printf.h"
+#include "textlib/scramble.h"
 #include "textlib/sizetext.h"
 #include "textlib/replace.h"
 #include "textlib/strcopy.h"
@@ -35,4 +37,5 @@
 #include "textlib/trim.h"
 #include "textlib/url.h"
 #include "textlib/utf.h"
+#include "textlib/wildrename.h"
 #include "textlib/wordlist.h"

@@ -3,4 +3,6 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/painter.h"
 #include "platform/gdi/types.h"

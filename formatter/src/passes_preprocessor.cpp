@@ -1,0 +1,227 @@
+// Preprocessor directive layout: the define family in one form with values and continuation
+// backslashes in columns, defined-tests turned into ifdef and ifndef with conditionals indented
+// by the code's level, and include lines in one form. Directive items carry an LF behind every
+// physical line and no markers, so their literals are plain text here.
+#include <string>
+#include <vector>
+
+#include <textlib/columns.h>
+#include <textlib/pattern.h>
+
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+
+namespace {
+
+// Entries this long or longer keep their layout.
+constexpr int kLongestDefineEntry = 0x3000;
+// A value column further right than any line is read as this one.
+constexpr int kWidestValueColumn = 4096;
+constexpr int kLeastBackslashColumn = 64;
+constexpr int kDeepestDirective = 9;
+
+struct DefineKind {
+  const char* pattern;
+  const char* written;
+};
+const DefineKind kDefineKinds[] = {
+    {"\\.#\\.define\\_", "#define\t\t"}, {"\\.#\\.undef\\_", "#undef\t\t"},
+    {"\\.#\\.ifdef\\_", "#ifdef\t\t"},   {"\\.#\\.ifndef\\_", "#ifndef\t\t"},
+    {"\\.#\\.pragma\\_", "#pragma\t\t"},
+};
+
+bool EndsMacroName(char c) {
+  return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '(' || c == ')' || c == '{' ||
+         c == '}';
+}
+bool EndsParameterList(char c) {
+  return c == '\n' || c == '\r' || c == '(' || c == ')' || c == '{' || c == '}';
+}
+
+std::string Pad(int column, int target) {
+  char buffer[kWidestValueColumn + 8];
+  const int n = StrPadToColumnA(buffer, column, target, ENGINE_TAB_WIDTH);
+  return std::string(buffer, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+// Start of the physical line that holds position pos.
+size_t LineStart(const std::string& s, size_t pos) {
+  const size_t lf = pos == 0 ? std::string::npos : s.rfind('\n', pos - 1);
+  return lf == std::string::npos ? 0 : lf + 1;
+}
+
+int ColumnAt(const std::string& s, size_t pos) {
+  const size_t start = LineStart(s, pos);
+  return VisualColumn(s.data() + start, static_cast<int>(pos - start), ENGINE_TAB_WIDTH, 0);
+}
+
+// Removes the whitespace runs directly around each ',' of s[from, to); returns the new end.
+size_t TightenCommas(std::string& s, size_t from, size_t to) {
+  for (size_t k = from; k < to; ++k) {
+    if (s[k] != ',') continue;
+    size_t a = k;
+    while (a > from && IsWhite(s[a - 1])) --a;
+    s.erase(a, k - a);
+    to -= k - a;
+    k = a;
+    size_t b = k + 1;
+    while (b < to && IsWhite(s[b])) ++b;
+    s.erase(k + 1, b - k - 1);
+    to -= b - k - 1;
+  }
+  return to;
+}
+
+// Lays out the entry behind its written keyword at head: macro head, values in the value column
+// and continuation backslashes lined up.
+void LayOutDefine(std::string& s, size_t head, int valueColumn) {
+  size_t pos = head;
+  while (pos < s.size() && !EndsMacroName(s[pos])) ++pos;
+  if (pos < s.size() && s[pos] == '(') {
+    size_t end = pos + 1;
+    while (end < s.size() && !EndsParameterList(s[end])) ++end;
+    if (end < s.size() && s[end] == ')') pos = TightenCommas(s, pos + 1, end) + 1;
+  }
+  bool continued = false;
+  int backslashColumn = kLeastBackslashColumn;
+  std::vector<size_t> backslashes;
+  while (pos <= s.size()) {
+    size_t run = pos;
+    while (run < s.size() && IsBlank(s[run])) ++run;
+    const int column = ColumnAt(s, pos);
+    const std::string pad = column >= valueColumn ? std::string("\t") : Pad(column, valueColumn);
+    s.replace(pos, run - pos, pad);
+    pos += pad.size();
+    size_t lf = s.find('\n', pos);
+    if (lf == std::string::npos) lf = s.size();
+    size_t next = std::string::npos;
+    for (size_t k = pos; k < lf + 1 && k < s.size(); ++k) {
+      if (s[k] == '\\' && k + 1 < s.size() && (s[k + 1] == '\r' || s[k + 1] == '\n')) {
+        backslashes.push_back(k);
+        const int at = ColumnAt(s, k);
+        if (at > backslashColumn) backslashColumn = at;
+        next = k + 2;
+        if (s[k + 1] == '\r' && next < s.size() && s[next] == '\n') ++next;
+        break;
+      }
+    }
+    if (next == std::string::npos || next >= s.size()) break;
+    continued = true;
+    pos = next;
+  }
+  if (!continued) return;
+  backslashColumn = (backslashColumn + ENGINE_TAB_WIDTH - 1) / ENGINE_TAB_WIDTH * ENGINE_TAB_WIDTH;
+  for (size_t k = backslashes.size(); k-- > 0;) {
+    const size_t at = backslashes[k];
+    s.insert(at, Pad(ColumnAt(s, at), backslashColumn));
+  }
+}
+
+void StoreDirective(int i, const std::string& text) {
+  lines::SetText(i, text);
+  RetabLineAsRead(i, 0);
+}
+
+// The value column of this run's define layout, for entries that a later pass writes.
+int runValueColumn = 40;
+
+}  // namespace
+
+int BeautifyDefines(int valueColumn) {
+  if (valueColumn > kWidestValueColumn) valueColumn = kWidestValueColumn;
+  runValueColumn = valueColumn;
+  int depth = 0;
+  int rewritten = 0;
+  for (int i = 0; i < LineList.GetCount(); ++i) {
+    const LineRecord* record = LineRecordAt(i);
+    const char* t = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    if (record->Kind == LINE_NORMAL) {
+      depth = record->Level + CountCharBefore(t, n, '{') - CountCharBefore(t, n, '}');
+      if (depth < 0) depth = 0;
+      if (depth > kDeepestDirective) depth = kDeepestDirective;
+      continue;
+    }
+    if (record->Kind != LINE_PREPORZ || n >= kLongestDefineEntry) continue;
+    for (const DefineKind& kind : kDefineKinds) {
+      const int p = PatternMatchSz(kind.pattern, t, n, PM_PREFIX);
+      if (p <= 0) continue;
+      std::string s(static_cast<size_t>(depth), '\t');
+      s += kind.written;
+      const size_t head = s.size();
+      s.append(t + p, static_cast<size_t>(n - p));
+      LayOutDefine(s, head, valueColumn);
+      StoreDirective(i, s);
+      ++rewritten;
+      break;
+    }
+  }
+  return rewritten;
+}
+
+int BeautifyIfdefs(int indent, int toIfdef) {
+  static const char* const kKinds[] = {"\\.#\\.if", "\\.#\\.else", "\\.#\\.endif"};
+  int rewritten = 0;
+  for (int i = 0; i < LineList.GetCount(); ++i) {
+    if (LineRecordAt(i)->Kind != LINE_PREPORZ) continue;
+    const char* t = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    int kind = -1;
+    int p = 0;
+    for (int k = 0; k < 3 && kind < 0; ++k) {
+      p = PatternMatchSz(kKinds[k], t, n, PM_PREFIX);
+      if (p > 0) kind = k;
+    }
+    if (kind < 0) continue;
+    int level = indent != 0 ? LineRecordAt(i)->Level : 0;
+    if (level < 0) level = 0;
+    std::string s(t, static_cast<size_t>(n));
+    if (kind == 0 && toIfdef != 0) {
+      const std::string rest(t + p, static_cast<size_t>(n - p));
+      const char* form = nullptr;
+      if (PatternMatchWhole("\\_!defined(\\.\\w\\.)\\.\\n", rest.c_str()) == 0)
+        form = "#ifndef";
+      else if (PatternMatchWhole("\\_defined(\\.\\w\\.)\\.\\n", rest.c_str()) == 0)
+        form = "#ifdef";
+      if (form != nullptr) {
+        size_t a = rest.find('(') + 1;
+        while (IsBlank(rest[a])) ++a;
+        size_t b = a;
+        while (b < rest.size() && IsNameChar(rest[b])) ++b;
+        const bool defineForm = DefinesLaidOutInRun || level == 0;
+        s = std::string(form) + (defineForm ? "\t\t" : "\t");
+        const size_t head = s.size();
+        s += rest.substr(a, b - a) + "\n";
+        if (DefinesLaidOutInRun) LayOutDefine(s, head, runValueColumn);
+      }
+    }
+    const int hash = PatternMatchSz("\\.#\\.", s.c_str(), static_cast<int>(s.size()), PM_PREFIX);
+    s.replace(0, static_cast<size_t>(hash > 0 ? hash : 0),
+              std::string(static_cast<size_t>(level), '\t') + "#");
+    if (s.size() == static_cast<size_t>(n) && s.compare(0, s.size(), t, s.size()) == 0) continue;
+    StoreDirective(i, s);
+    ++rewritten;
+  }
+  return rewritten;
+}
+
+int BeautifyIncludes() {
+  int rewritten = 0;
+  for (int i = 0; i < LineList.GetCount(); ++i) {
+    if (LineRecordAt(i)->Kind != LINE_PREPORZ) continue;
+    const char* t = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    const int p = PatternMatchSz("\\.#\\.include\\_", t, n, PM_PREFIX);
+    if (p <= 0) continue;
+    int level = LineRecordAt(i)->Level;
+    if (level < 0) level = 0;
+    std::string s(static_cast<size_t>(level), '\t');
+    s += "#include\t";
+    s.append(t + p, static_cast<size_t>(n - p));
+    if (s.size() == static_cast<size_t>(n) && s.compare(0, s.size(), t, s.size()) == 0) continue;
+    StoreDirective(i, s);
+    ++rewritten;
+  }
+  return rewritten;
+}

@@ -1,0 +1,3 @@
+ #  include  "local.h"
+#include<stdio.h>
+#include   <stdlib.h>

@@ -1,0 +1,6 @@
+typedef struct tagPOINT
+{
+	int x;
+	int y;
+}
+	POINT;
