@@ -197,11 +197,11 @@ TEST(GoldenCoverage, EveryStepRunsInSomeCase) {
     ASSERT_TRUE(ApplyOptions(ReadBytes(folder / "options"), error)) << error;
     for (int step : StepsRun(CurrentSettings())) covered.insert(step);
   }
-  // Preprocessor layout, function head compression and line joining: their passes are still
-  // stand-ins here, and the cases switch their options off.
-  const std::set<int> standIns = {2, 12, 13, 27, 29, 30, 32};
-  for (int step = 1; step <= 43; ++step)
+  // Function head compression and the joins of calls and parameter lists are still stand-ins.
+  const std::set<int> standIns = {2, 12, 32};
+  for (int step = 1; step <= 43; ++step) {
     if (standIns.count(step) == 0) EXPECT_EQ(covered.count(step), 1u) << "step " << step;
+  }
 }
 
 // A step runs only when its guard is on: with everything off nothing runs, and switching one
