@@ -127,26 +127,6 @@ struct SCROLLINFO {
   int nTrackPos;
 };
 
-#ifndef LF_FACESIZE
-#define LF_FACESIZE 32
-struct LOGFONTA {
-  LONG lfHeight;
-  LONG lfWidth;
-  LONG lfEscapement;
-  LONG lfOrientation;
-  LONG lfWeight;
-  BYTE lfItalic;
-  BYTE lfUnderline;
-  BYTE lfStrikeOut;
-  BYTE lfCharSet;
-  BYTE lfOutPrecision;
-  BYTE lfClipPrecision;
-  BYTE lfQuality;
-  BYTE lfPitchAndFamily;
-  CHAR lfFaceName[LF_FACESIZE];
-};
-#endif
-
 struct NONCLIENTMETRICSA {
   UINT cbSize;
   int iBorderWidth;
