@@ -197,11 +197,8 @@ ULONG_PTR* ClassField(WindowClass* c, int index, ULONG_PTR& scratch) {
 
 ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return 0;
   ULONG_PTR scratch = 0;
   ULONG_PTR* field = ClassField(w->cls, index, scratch);
   if (!field) {
@@ -215,11 +212,8 @@ ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
 
 ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return 0;
   if (index == GCW_ATOM || index == GCL_CBWNDEXTRA || index == GCL_CBCLSEXTRA) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;

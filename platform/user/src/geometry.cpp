@@ -40,11 +40,8 @@ void ReorderLocked(Window* w, HWND insertAfter) {
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   if (!rect) return FALSE;
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return FALSE;
   POINT o{0, 0};
   if (w->parent)
     if (Window* p = FindWindowLocked(w->parent)) o = ClientOriginLocked(p);
@@ -56,11 +53,8 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   if (!rect) return FALSE;
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return FALSE;
   *rect = RECT{0, 0, std::max(0, static_cast<int>(w->client.right - w->client.left)),
                std::max(0, static_cast<int>(w->client.bottom - w->client.top))};
   return TRUE;
@@ -92,19 +86,13 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
   std::lock_guard<std::mutex> lock(User().mutex);
   POINT a{0, 0}, b{0, 0};
   if (from && from != GetDesktopWindow()) {
-    Window* w = FindWindowLocked(from);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
+    Window* w = FindWindowOrFail(from);
+    if (!w) return 0;
     a = ClientOriginLocked(w);
   }
   if (to && to != GetDesktopWindow()) {
-    Window* w = FindWindowLocked(to);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
+    Window* w = FindWindowOrFail(to);
+    if (!w) return 0;
     b = ClientOriginLocked(w);
   }
   LONG dx = a.x - b.x, dy = a.y - b.y;
@@ -161,11 +149,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   bool wasVisible;
   {
     std::lock_guard<std::mutex> lock(User().mutex);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w) return FALSE;
     oldRect = w->rect;
     oldClient = w->client;
     wasVisible = (w->style & WS_VISIBLE) != 0;
@@ -255,11 +240,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   RECT target{}, normal{};
   {
     std::lock_guard<std::mutex> lock(User().mutex);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w) return FALSE;
     style = w->style;
     normal = w->normal;
     if (w->parent) {

@@ -259,11 +259,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   std::vector<HWND> paint;
   {
     std::lock_guard<std::mutex> lock(User().mutex);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w) return FALSE;
     bool children = (flags & RDW_ALLCHILDREN) ||
                     (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
     HRGN r = region ? region : RegionOf(rect);
@@ -296,11 +293,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
   if (!hwnd) return CreateScreenDC();
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return nullptr;
   Window* draw = w;
   if (flags & DCX_PARENTCLIP)
     if (Window* p = w->parent ? FindWindowLocked(w->parent) : nullptr) draw = p;

@@ -132,11 +132,8 @@ void WakeQueueLocked(DWORD thread) {
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return PostThreadMessageA(GetCurrentThreadId(), msg, wParam, lParam);
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return FALSE;
   Queue* q = QueueOfLocked(w->thread);
   if (q->posted.size() >= kMaxPosted) {
     SetLastError(ERROR_NOT_ENOUGH_QUOTA);
@@ -179,11 +176,8 @@ void PostQuitMessage(int exitCode) {
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::unique_lock<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return 0;
   DWORD me = GetCurrentThreadId();
   if (w->thread == me) {
     WNDPROC proc = w->proc;
@@ -309,11 +303,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   std::lock_guard<std::mutex> lock(User().mutex);
   DWORD thread = GetCurrentThreadId();
   if (hwnd) {
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w) return 0;
     thread = w->thread;
   }
   Queue* q = QueueOfLocked(thread);
@@ -345,11 +336,8 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   std::lock_guard<std::mutex> lock(User().mutex);
   DWORD thread = GetCurrentThreadId();
   if (hwnd) {
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w) return FALSE;
     thread = w->thread;
   }
   Queue* q = QueueOfLocked(thread);

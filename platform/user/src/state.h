@@ -120,6 +120,8 @@ UserState& User();
 
 // Under the lock: the live window of a handle, or null (stale, foreign, destroyed).
 Window* FindWindowLocked(HWND hwnd);
+// The same for a function's window argument: null sets ERROR_INVALID_WINDOW_HANDLE.
+Window* FindWindowOrFail(HWND hwnd);
 // Under the lock: the calling thread's queue, made on first use.
 Queue* QueueOfLocked(DWORD thread);
 // Under the lock: wakes whatever waits on the thread's queue.

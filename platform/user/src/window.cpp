@@ -138,6 +138,12 @@ Window* FindWindowLocked(HWND hwnd) {
   return w;
 }
 
+Window* FindWindowOrFail(HWND hwnd) {
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
 void CollectTreeLocked(Window* w, std::vector<Window*>& out) {
   out.push_back(w);
   for (HWND c : w->children)
@@ -370,11 +376,8 @@ BOOL DestroyWindow(HWND hwnd) {
   bool child;
   {
     std::lock_guard<std::mutex> lock(User().mutex);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w) return FALSE;
     if (w->thread != GetCurrentThreadId()) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
@@ -431,11 +434,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   bool wasDisabled;
   {
     std::lock_guard<std::mutex> lock(User().mutex);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w) return FALSE;
     wasDisabled = (w->style & WS_DISABLED) != 0;
     if (wasDisabled == !enable) return wasDisabled;
     if (enable) w->style &= ~WS_DISABLED;
@@ -447,11 +447,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return nullptr;
   if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (cmd == GW_OWNER) return w->owner;
   auto& s = SiblingsLocked(w);
@@ -467,11 +464,8 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
 
 HWND GetParent(HWND hwnd) {
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return nullptr;
   if (w->style & WS_CHILD) return w->parent;
   return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
@@ -508,11 +502,8 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
   std::lock_guard<std::mutex> lock(User().mutex);
   std::vector<HWND>* list = &User().topLevel;
   if (parent && parent != GetDesktopWindow()) {
-    Window* p = FindWindowLocked(parent);
-    if (!p) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    Window* p = FindWindowOrFail(parent);
+    if (!p) return nullptr;
     list = &p->children;
   }
   WindowClass* cls = className ? FindClassLocked(className) : nullptr;
@@ -534,11 +525,8 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
 
 HWND GetDlgItem(HWND dialog, int id) {
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(dialog);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  Window* w = FindWindowOrFail(dialog);
+  if (!w) return nullptr;
   for (HWND c : w->children)
     if (Window* cw = FindWindowLocked(c); cw && static_cast<int>(cw->id) == id) return c;
   return nullptr;
@@ -552,11 +540,8 @@ int GetDlgCtrlID(HWND hwnd) {
 
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return 0;
   switch (index) {
     case GWL_STYLE: return static_cast<LONG>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
@@ -579,11 +564,8 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
 LONG GetWindowLongA(HWND hwnd, int index) {
   if (index >= 0) {
     std::lock_guard<std::mutex> lock(User().mutex);
-    Window* w = FindWindowLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w) return 0;
     if (static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) {
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
@@ -644,11 +626,8 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t size) {
     return SetStyle(hwnd, index, static_cast<DWORD>(value));
   }
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return 0;
   LONG_PTR old;
   switch (index) {
     case GWLP_WNDPROC:
@@ -715,11 +694,8 @@ BOOL SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
   if (!name) return FALSE;
   std::string key = PropKey(name);
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return FALSE;
   w->props[key] = data;
   return TRUE;
 }
@@ -749,11 +725,8 @@ HANDLE RemovePropA(HWND hwnd, LPCSTR name) {
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return 0;
   if (processId) *processId = GetCurrentProcessId();
   return w->thread;
 }
