@@ -10,5 +10,6 @@
 #include "system/paths.h"
 #include "system/registry.h"
 #include "system/safefile.h"
+#include "system/sysinfo.h"
 #include "system/treewalk.h"
 #include "system/truecase.h"

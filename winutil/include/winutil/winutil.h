@@ -1,0 +1,2 @@
+// The whole public surface of the window utilities.
+#pragma once
