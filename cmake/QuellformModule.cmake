@@ -17,6 +17,23 @@ function(qf_module name)
 
   if(QF_TESTS)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    # tests/threads/ holds the cross-thread tests: their own executable, labelled "threads",
+    # which scripts/test also runs under ThreadSanitizer (preset tsan, target thread_tests).
+    file(GLOB_RECURSE thread_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/threads/*.cpp)
+    if(thread_tests)
+      list(REMOVE_ITEM tests ${thread_tests})
+      add_executable(${name}_thread_tests ${thread_tests})
+      target_include_directories(${name}_thread_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
+                                                              ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      target_link_libraries(${name}_thread_tests PRIVATE ${name} ${QF_TEST_DEPS} testsupport
+                                                         GTest::gtest_main GTest::gmock)
+      target_compile_definitions(${name}_thread_tests PRIVATE
+          QF_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+      gtest_discover_tests(${name}_thread_tests DISCOVERY_MODE PRE_TEST
+                           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                           PROPERTIES LABELS threads)
+      add_dependencies(thread_tests ${name}_thread_tests)
+    endif()
     if(tests)
       add_executable(${name}_tests ${tests})
       target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
