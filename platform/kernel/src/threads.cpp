@@ -83,7 +83,7 @@ void* ThreadMain(void* argument) {
     thread.exitCode = result;
     thread.ended = true;
   }
-  thread.cv.notify_all();
+  thread.NotifyWaiters();
   return nullptr;
 }
 

@@ -1,6 +1,9 @@
-// WaitForSingleObject over threads and semaphores, and the semaphores themselves. A finite wait
-// ends at its deadline on the tick clock, so tests run the callers' time-outs on a frozen clock.
+// WaitForSingleObject over threads and semaphores, the wait for several of them together with a
+// condition of another area, and the semaphores themselves. A finite wait ends at its deadline
+// on the tick clock, so tests run the callers' time-outs on a frozen clock.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/kernel/layer.h"
 #include "platform/kernel/threads.h"
@@ -31,6 +34,66 @@ std::shared_ptr<WaitableObject> FindWaitable(HANDLE handle) {
 }
 
 }  // namespace
+
+void WaitableObject::NotifyWaiters() {
+  cv.notify_all();
+  std::lock_guard<std::mutex> guard(watchLock);
+  for (ObjectWatcher* w : watchers) {
+    std::lock_guard<std::mutex> watcherGuard(*w->mutex);
+    w->cv->notify_all();
+  }
+}
+
+void WaitableObject::AddWatcher(ObjectWatcher* watcher) {
+  std::lock_guard<std::mutex> guard(watchLock);
+  watchers.push_back(watcher);
+}
+
+void WaitableObject::RemoveWatcher(ObjectWatcher* watcher) {
+  std::lock_guard<std::mutex> guard(watchLock);
+  auto it = std::find(watchers.begin(), watchers.end(), watcher);
+  if (it != watchers.end()) watchers.erase(it);
+}
+
+DWORD WaitForObjectsOrCondition(DWORD count, const HANDLE* handles, ULONGLONG deadline,
+                                std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                                bool (*ready)(void* context), void* context) {
+  std::vector<std::shared_ptr<WaitableObject>> objects;
+  objects.reserve(count);
+  for (DWORD i = 0; i < count; ++i) {
+    std::shared_ptr<WaitableObject> object = handles ? FindWaitable(handles[i]) : nullptr;
+    if (!object) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return WAIT_FAILED;
+    }
+    objects.push_back(std::move(object));
+  }
+  ObjectWatcher self{lock.mutex(), &cv};
+  lock.unlock();
+  for (auto& object : objects) object->AddWatcher(&self);
+  lock.lock();
+  DWORD result = WAIT_TIMEOUT;
+  // Under the caller's lock: the objects in order, then the caller's condition.
+  auto satisfied = [&] {
+    for (DWORD i = 0; i < count; ++i) {
+      std::lock_guard<std::mutex> guard(objects[i]->mutex);
+      if (objects[i]->TakeSignal()) {
+        result = WAIT_OBJECT_0 + i;
+        return true;
+      }
+    }
+    if (ready(context)) {
+      result = WAIT_OBJECT_0 + count;
+      return true;
+    }
+    return false;
+  };
+  WaitForClockDeadline(lock, cv, deadline, satisfied);
+  lock.unlock();
+  for (auto& object : objects) object->RemoveWatcher(&self);
+  lock.lock();
+  return result;
+}
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD timeout) {
   const ULONGLONG deadline = ClockDeadlineAfter(timeout);
@@ -83,6 +146,6 @@ BOOL ReleaseSemaphore(HANDLE handle, LONG count, LPLONG previousCount) {
     if (previousCount != nullptr) *previousCount = semaphore.count;
     semaphore.count += count;
   }
-  semaphore.cv.notify_all();
+  semaphore.NotifyWaiters();
   return TRUE;
 }

@@ -31,6 +31,10 @@ struct Installer {
 } gInstaller;
 }  // namespace
 
+// Named as undefined on every link with this module, so that this file, and with it the box
+// hook, is part of each test program, even of one that calls nothing here.
+extern "C" void QfTestingHooksLinked() {}
+
 int PumpUntilIdle(DWORD ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   int count = 0;

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include "platform/gdi/layer.h"
+#include "platform/kernel/file.h"
 #include "platform/user/testhooks.h"
 #include "state.h"
 
@@ -277,9 +279,11 @@ std::vector<UINT> TakeBeepLog() {
   return b;
 }
 
-void SetMessageBoxHook(MessageBoxHook hook) {
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
   std::lock_guard<std::mutex> lock(HookMutex());
+  MessageBoxHook old = gBoxHook;
   gBoxHook = hook;
+  return old;
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -288,14 +292,22 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     std::lock_guard<std::mutex> lock(HookMutex());
     hook = gBoxHook;
   }
-  if (hook) return hook(owner, text ? text : "", caption ? caption : "Fehler", type);
-  std::fprintf(stderr, "%s: %s\n", caption ? caption : "Fehler", text ? text : "");
-  static const int answers[6][3] = {{IDOK, IDOK, IDOK},          {IDOK, IDCANCEL, IDCANCEL},
+  if (!caption) caption = "Fehler";
+  if (!text) text = "";
+  if (hook) return hook(owner, text, caption, type);
+  // Until boxes are drawn: one line on standard error (which takes the 1252 text to UTF-8),
+  // and the default button's answer.
+  std::string line = std::string(caption) + ": " + text + "\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
+            nullptr);
+  static const int answers[6][3] = {{IDOK},          {IDOK, IDCANCEL},
                                     {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
-                                    {IDYES, IDNO, IDNO},          {IDRETRY, IDCANCEL, IDCANCEL}};
+                                    {IDYES, IDNO},  {IDRETRY, IDCANCEL}};
   UINT kind = type & MB_TYPEMASK;
   UINT button = (type & MB_DEFMASK) >> 8;
   if (kind > 5) kind = 0;
-  if (button > 2) button = 0;
+  // A default button the box does not have is its first one.
+  if (button > 2 || answers[kind][button] == 0) button = 0;
   return answers[kind][button];
 }

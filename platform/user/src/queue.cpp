@@ -234,9 +234,9 @@ LRESULT DispatchMessageA(const MSG* msg) {
   return r;
 }
 
-DWORD GetQueueStatus(UINT flags) {
-  std::lock_guard<std::mutex> lock(User().mutex);
-  Queue* q = QueueOfLocked(GetCurrentThreadId());
+namespace {
+// Under the lock: the QS_ kinds the queue holds now.
+DWORD QueueStatusLocked(Queue* q) {
   DWORD now = 0;
   if (!q->posted.empty() || q->quit) now |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   if (!q->sent.empty()) now |= QS_SENDMESSAGE;
@@ -244,7 +244,13 @@ DWORD GetQueueStatus(UINT flags) {
   ULONGLONG t = GetTickCount64();
   for (const Timer& tm : q->timers)
     if (tm.due <= t) now |= QS_TIMER;
-  now &= flags;
+  return now;
+}
+}  // namespace
+
+DWORD GetQueueStatus(UINT flags) {
+  std::lock_guard<std::mutex> lock(User().mutex);
+  DWORD now = QueueStatusLocked(QueueOfLocked(GetCurrentThreadId())) & flags;
   return MAKELONG(now, now);
 }
 
@@ -254,32 +260,30 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
-  ULONGLONG deadline = ClockDeadlineAfter(milliseconds);
+  // Waiting for all handles at once has no caller; it fails rather than half-working.
+  if (flags & ~(MWMO_ALERTABLE | MWMO_INPUTAVAILABLE)) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return WAIT_FAILED;
+  }
+  const ULONGLONG deadline = ClockDeadlineAfter(milliseconds);
+  std::unique_lock<std::mutex> lock(User().mutex);
+  Queue* q = QueueOfLocked(GetCurrentThreadId());
   for (;;) {
-    DWORD signalled = 0;
-    for (DWORD i = 0; i < count; ++i) {
-      DWORD r = WaitForSingleObject(handles[i], 0);
-      if (r == WAIT_FAILED) return WAIT_FAILED;
-      if (r == WAIT_OBJECT_0) {
-        if (!(flags & MWMO_WAITALL)) return WAIT_OBJECT_0 + i;
-        ++signalled;
-      }
-    }
-    if ((flags & MWMO_WAITALL) && count && signalled == count) return WAIT_OBJECT_0;
-    {
-      std::unique_lock<std::mutex> lock(User().mutex);
-      Queue* q = QueueOfLocked(GetCurrentThreadId());
-      if ((wakeMask & QS_SENDMESSAGE) && !q->sent.empty()) return WAIT_OBJECT_0 + count;
-      lock.unlock();
-      if (HIWORD(GetQueueStatus(wakeMask)) & wakeMask) return WAIT_OBJECT_0 + count;
-      lock.lock();
-      if (GetTickCount64() >= deadline) return WAIT_TIMEOUT;
-      // The handles have no condition to wait on here: look again after a short real pause,
-      // or at once when a message comes.
-        q->cv.wait_for(lock, std::chrono::milliseconds(1),
-                     [&] { return q->wake || !q->sent.empty(); });
-      q->wake = false;
-    }
+    // A timer falling due is no event anybody signals: the wait ends at the next one to
+    // look again. Anything that arrives (a post, a send, an invalidation, a new timer) wakes
+    // it through the queue's condition.
+    ULONGLONG until = deadline;
+    if (wakeMask & QS_TIMER) until = std::min(until, NextTimerLocked(q));
+    bool met = false;
+    q->wake = false;
+    PresentChangedLocked(q->thread);
+    DWORD r = WaitForObjectsOrCondition(count, handles, until, lock, q->cv, [&] {
+      met = (QueueStatusLocked(q) & wakeMask) != 0;
+      return met || q->wake;
+    });
+    if (r == WAIT_FAILED || r < WAIT_OBJECT_0 + count) return r;
+    if (met) return WAIT_OBJECT_0 + count;
+    if (r == WAIT_TIMEOUT && GetTickCount64() >= deadline) return WAIT_TIMEOUT;
   }
 }
 

@@ -1,83 +1,12 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <functional>
 
 #include "platform/kernel/testing.h"
 #include "platform/testing/testing.h"
-#include "recorder.h"
+#include "platform/user/testhooks.h"
+#include "queue_fixture.h"
 
 namespace {
-
-class QueueTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Recorder::ClassName();
-    Recorder::Get().Clear();
-    hwnd_ = CreateWindowExA(0, Recorder::ClassName(), "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
-                            nullptr, nullptr, nullptr, nullptr);
-    PumpUntilIdle(100);
-    Recorder::Get().Clear();
-  }
-  void TearDown() override {
-    ThawClockForTesting();
-    DestroyWindow(hwnd_);
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    Recorder::Get().Clear();
-  }
-  HWND hwnd_ = nullptr;
-};
-
-struct Thread {
-  template <typename F>
-  explicit Thread(F f) : fn(f) {
-    handle = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-  }
-  ~Thread() { Join(); }
-  void Join() {
-    if (handle) {
-      WaitForSingleObject(handle, 10000);
-      CloseHandle(handle);
-      handle = nullptr;
-    }
-  }
-  static DWORD WINAPI Run(LPVOID p) {
-    static_cast<Thread*>(p)->fn();
-    return 0;
-  }
-  std::function<void()> fn;
-  HANDLE handle;
-};
-
-TEST_F(QueueTest, RetrievalOrderSendPostQuitPaintTimer) {
-  FreezeClockForTesting(1000);
-  SetTimer(hwnd_, 1, 10, nullptr);
-  AdvanceClockForTesting(20);
-  InvalidateRect(hwnd_, nullptr, FALSE);
-  PostMessageA(hwnd_, WM_USER + 1, 0, 0);
-  PostMessageA(hwnd_, WM_USER + 2, 0, 0);
-  PostQuitMessage(3);
-  std::atomic<bool> sent{false};
-  Thread worker([&] {
-    SendMessageA(hwnd_, WM_USER + 9, 0, 0);
-    sent = true;
-  });
-  while (GetQueueStatus(QS_SENDMESSAGE) == 0) Sleep(0);
-  std::vector<UINT> got;
-  MSG m;
-  for (int i = 0; i < 5 && GetMessageA(&m, nullptr, 0, 0) >= 0; ++i) {
-    got.push_back(m.message);
-    if (m.message == WM_QUIT) continue;
-    DispatchMessageA(&m);
-  }
-  worker.Join();
-  EXPECT_TRUE(sent);
-  EXPECT_EQ(Recorder::Get().Messages(hwnd_, {WM_USER + 9}).size(), 1u);
-  EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_QUIT, WM_PAINT, WM_TIMER}));
-  KillTimer(hwnd_, 1);
-}
 
 TEST_F(QueueTest, FilterTakesDescendantsAndMinusOneOnlyThreadMessages) {
   HWND child = CreateWindowExA(0, Recorder::ClassName(), "", WS_CHILD, 0, 0, 5, 5, hwnd_, nullptr,
@@ -101,83 +30,6 @@ TEST_F(QueueTest, PostQuotaAndDeadWindows) {
   MSG m;
   while (PeekMessageA(&m, nullptr, WM_USER, WM_USER, PM_REMOVE)) {
   }
-}
-
-TEST_F(QueueTest, CrossThreadSendsReturnResultsAndNest) {
-  Recorder::Get().answers[WM_USER + 5] = 42;
-  LRESULT result = 0;
-  std::atomic<bool> done{false};
-  HWND workerWindow = nullptr;
-  std::atomic<bool> ready{false};
-  // A -> B -> A: the worker's window sends back to ours while our send waits.
-  Thread worker([&] {
-    workerWindow = CreateWindowExA(0, Recorder::ClassName(), "", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                   nullptr, nullptr, nullptr);
-    ready = true;
-    MSG m;
-    while (!done && GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
-  });
-  while (!ready) Sleep(0);
-  result = SendMessageA(workerWindow, WM_USER + 5, 0, 0);
-  EXPECT_EQ(result, 42);
-  // The worker's procedure is the recorder, so ask the worker to send to us with a timer proc.
-  static HWND target;
-  target = hwnd_;
-  Recorder::Get().answers[WM_USER + 6] = 7;
-  struct Nested {
-    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
-      if (msg == WM_USER + 8) return SendMessageA(target, WM_USER + 6, 0, 0) + 1;
-      return DefWindowProcA(h, msg, w, l);
-    }
-  };
-  SetWindowLongPtrA(workerWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Nested::Proc));
-  EXPECT_EQ(SendMessageA(workerWindow, WM_USER + 8, 0, 0), 8);
-  done = true;
-  PostMessageA(workerWindow, WM_NULL, 0, 0);
-  worker.Join();
-  // The worker's thread ended: its window is gone and a send gives 0.
-  EXPECT_FALSE(IsWindow(workerWindow));
-  EXPECT_EQ(SendMessageA(workerWindow, WM_USER + 5, 0, 0), 0);
-}
-
-TEST_F(QueueTest, SendToAWindowDestroyedMeanwhileGivesZero) {
-  Recorder::Get().answers[WM_USER + 5] = 42;
-  std::atomic<LRESULT> result{-1};
-  Thread worker([&] { result = SendMessageA(hwnd_, WM_USER + 5, 0, 0); });
-  while (GetQueueStatus(QS_SENDMESSAGE) == 0) Sleep(0);
-  HWND h = hwnd_;
-  DestroyWindow(h);
-  MSG m;
-  PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
-  worker.Join();
-  EXPECT_EQ(result, 0);
-}
-
-TEST_F(QueueTest, TimersOnTheFrozenClock) {
-  FreezeClockForTesting(5000);
-  SetTimer(hwnd_, 4, 400, nullptr);
-  for (int i = 0; i < 9; ++i) {
-    AdvanceClockForTesting(100);
-    PumpUntilIdle(100);
-  }
-  EXPECT_EQ(Recorder::Get().Messages(hwnd_, {WM_TIMER}).size(), 2u);
-  Recorder::Get().Clear();
-  SetTimer(hwnd_, 4, 400, nullptr);  // restarts: 400 ms from now
-  AdvanceClockForTesting(300);
-  PumpUntilIdle(100);
-  EXPECT_TRUE(Recorder::Get().Messages(hwnd_, {WM_TIMER}).empty());
-  AdvanceClockForTesting(200);
-  EXPECT_TRUE(KillTimer(hwnd_, 4));  // drops the due tick
-  PumpUntilIdle(100);
-  EXPECT_TRUE(Recorder::Get().Messages(hwnd_, {WM_TIMER}).empty());
-  // A worker's timer on our window fires on our thread.
-  Thread worker([&] { SetTimer(hwnd_, 5, 100, nullptr); });
-  worker.Join();
-  AdvanceClockForTesting(100);
-  MSG m;
-  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
-  EXPECT_EQ(m.wParam, 5u);
-  KillTimer(hwnd_, 5);
 }
 
 TEST_F(QueueTest, PaintingFollowsUpdateRegions) {
@@ -223,29 +75,54 @@ TEST_F(QueueTest, PaintingFollowsUpdateRegions) {
   DestroyWindow(child);
 }
 
-TEST_F(QueueTest, InvalidateFromAWorkerWakesGetMessage) {
-  PumpUntilIdle(100);
-  Thread worker([&] {
-    Sleep(20);
-    InvalidateRect(hwnd_, nullptr, FALSE);
-  });
-  MSG m;
-  ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
-  EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
-  DispatchMessageA(&m);
-}
-
-TEST_F(QueueTest, MessageBoxIsScripted) {
+TEST_F(QueueTest, MessageBoxesAreScriptedInTests) {
   ScriptMessageBox(IDNO);
   EXPECT_EQ(MessageBoxA(hwnd_, "Text", "Titel", MB_YESNO | MB_ICONQUESTION), IDNO);
+  ScriptMessageBox(IDOK);
+  EXPECT_EQ(MessageBoxW(hwnd_, u"Gr\u00FC\u00DFe \u20AC \u0416", nullptr, MB_OK), IDOK);
   auto boxes = TakeMessageBoxesForTesting();
-  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].caption, "Titel");
+  EXPECT_EQ(boxes[0].text, "Text");
   EXPECT_EQ(boxes[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(boxes[1].caption, "Fehler");
+  EXPECT_EQ(boxes[1].text, "Grüße € ?");
+  // A box nobody scripted fails the test that shows it.
+  EXPECT_NONFATAL_FAILURE(MessageBoxA(nullptr, "Unerwartet", "Titel", MB_OK), "Unerwartet");
+  EXPECT_EQ(TakeMessageBoxesForTesting().size(), 1u);
   MessageBeep(MB_ICONHAND);
   EXPECT_EQ(BeepLogForTesting(), std::vector<UINT>{MB_ICONHAND});
 }
 
+// Outside tests, until boxes are drawn, the text goes to standard error in UTF-8 and the box
+// answers with its default button (the first when it has no such button).
+TEST(MessageBoxOutsideTests, WritesTheTextAndAnswersTheDefaultButton) {
+  struct Case {
+    UINT type;
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_OK, IDOK},
+      {MB_OK | MB_DEFBUTTON2, IDOK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
+      {MB_YESNOCANCEL, IDYES},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, IDNO},
+      {MB_YESNO | MB_DEFBUTTON3, IDYES},
+      {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
+  };
+  MessageBoxHook scripted = SetMessageBoxHook(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    testing::internal::CaptureStderr();
+    int answer = MessageBoxA(nullptr, "Datei löschen?", "Quellform", c.type);
+    std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(written, reinterpret_cast<const char*>(u8"Quellform: Datei l\u00F6schen?\n"));
+  }
+  SetMessageBoxHook(scripted);
+}
 TEST_F(QueueTest, MetricsAndMonitors) {
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
   EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
@@ -270,6 +147,66 @@ TEST_F(QueueTest, MetricsAndMonitors) {
   EXPECT_EQ(info.rcMonitor.left, 1280);
   EXPECT_EQ(info.dwFlags, 0u);
   SetMonitorsForTesting({});
+}
+
+// The 16-bit forms meet the 8-bit windows in code page 1252: a character 1252 lacks becomes '?',
+// a text asked for is widened and cut to the buffer as the 8-bit form cuts it.
+TEST_F(QueueTest, WideFormsConvertAtTheCall) {
+  const WCHAR title[] = u"Gr\u00FC\u00DFe \u20AC \u0416";
+  HWND h = CreateWindowExW(0, u"QfRecorder", title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_TRUE(h);
+  char narrow[32];
+  EXPECT_EQ(GetWindowTextA(h, narrow, sizeof narrow), 9);
+  EXPECT_STREQ(narrow, "Grüße € ?");
+  EXPECT_EQ(GetWindowTextLengthW(h), 9);
+  WCHAR wide[32];
+  EXPECT_EQ(GetWindowTextW(h, wide, 32), 9);
+  EXPECT_EQ(std::u16string(wide), u"Gr\u00FC\u00DFe \u20AC ?");
+  EXPECT_EQ(GetWindowTextW(h, wide, 4), 3);
+  EXPECT_EQ(std::u16string(wide), u"Gr\u00FC");
+  EXPECT_TRUE(SetWindowTextW(h, u"\u00C4nderung"));
+  EXPECT_EQ(GetWindowTextA(h, narrow, sizeof narrow), 8);
+  EXPECT_STREQ(narrow, "Änderung");
+  EXPECT_EQ(SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"\u00D6l")), TRUE);
+  EXPECT_EQ(SendMessageW(h, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(wide)), 2);
+  EXPECT_EQ(std::u16string(wide), u"\u00D6l");
+  EXPECT_EQ(DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"\u00DC")), TRUE);
+  EXPECT_EQ(CallWindowProcW(DefWindowProcA, h, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(wide)), 1);
+  EXPECT_EQ(std::u16string(wide), u"\u00DC");
+  EXPECT_EQ(SendMessageW(h, WM_GETTEXTLENGTH, 0, 0), 1);
+  SetLastError(0);
+  EXPECT_FALSE(PostMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"x")));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MESSAGE_SYNC_ONLY));
+  EXPECT_TRUE(PostMessageW(h, WM_USER, 1, 2));
+  ATOM atom = GlobalAddAtomW(u"CeData");
+  EXPECT_NE(atom, 0);
+  EXPECT_EQ(GlobalFindAtomA("cedata"), atom);
+  EXPECT_EQ(GlobalFindAtomW(u"CEDATA"), atom);
+  DestroyWindow(h);
+}
+
+TEST_F(QueueTest, MsgWaitRefusesWhatItDoesNotOffer) {
+  HANDLE sem = CreateSemaphoreA(nullptr, 1, 1, nullptr);
+  HANDLE stale = CreateSemaphoreA(nullptr, 0, 1, nullptr);
+  CloseHandle(stale);
+  HANDLE bad[] = {sem, stale};
+  SetLastError(0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, bad, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &sem, TRUE, 0, QS_ALLINPUT), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_OBJECT_0) << "a refused wait takes nothing";
+  // Without time-out the wait looks once: nothing there, or what is there now.
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &sem, FALSE, 0, QS_ALLINPUT),
+            static_cast<DWORD>(WAIT_TIMEOUT));
+  PostMessageA(hwnd_, WM_USER, 0, 0);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &sem, FALSE, 0, QS_PAINT), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(MsgWaitForMultipleObjectsEx(1, &sem, 0, QS_POSTMESSAGE, MWMO_INPUTAVAILABLE),
+            WAIT_OBJECT_0 + 1);
+  ReleaseSemaphore(sem, 1, nullptr);
+  EXPECT_EQ(MsgWaitForMultipleObjects(1, &sem, FALSE, 0, QS_POSTMESSAGE), WAIT_OBJECT_0);
+  CloseHandle(sem);
 }
 
 }  // namespace

@@ -43,6 +43,28 @@ bool WaitForClockDeadline(std::unique_lock<std::mutex>& lock, std::condition_var
       &ready);
 }
 
+// --- Waiting for kernel objects and a condition of the caller ------------------------------
+// The window manager's wait that also serves messages. With lock held on the mutex that guards
+// the caller's state, waits on cv until one of the waitable handles (threads, semaphores) is
+// signalled, ready() is true (both looked at under the lock, the handles first and in order), or
+// the clock reaches the deadline. A signalled handle is taken as WaitForSingleObject takes it
+// (a semaphore count). Returns WAIT_OBJECT_0 + i for handle i, WAIT_OBJECT_0 + count for ready(),
+// WAIT_TIMEOUT, or WAIT_FAILED with ERROR_INVALID_HANDLE for a value that is no waitable handle.
+// Signalling a handle notifies cv with the caller's mutex taken: nobody may signal one of the
+// handles (ReleaseSemaphore, a thread's end) while holding that mutex.
+DWORD WaitForObjectsOrCondition(DWORD count, const HANDLE* handles, ULONGLONG deadline,
+                                std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                                bool (*ready)(void* context), void* context);
+
+template <typename Ready>
+DWORD WaitForObjectsOrCondition(DWORD count, const HANDLE* handles, ULONGLONG deadline,
+                                std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                                Ready ready) {
+  return WaitForObjectsOrCondition(
+      count, handles, deadline, lock, cv,
+      [](void* c) { return static_cast<bool>((*static_cast<Ready*>(c))()); }, &ready);
+}
+
 // --- The layer's modules -------------------------------------------------------------------
 struct ModuleExport {
   LPCSTR name;

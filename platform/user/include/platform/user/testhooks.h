@@ -5,9 +5,10 @@
 
 #include "platform/user/types.h"
 
-// Answers MessageBoxA in place of the box while set (null restores the box).
+// Answers MessageBoxA in place of the box while set (null restores the box); returns the hook
+// it replaces.
 using MessageBoxHook = int (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-void SetMessageBoxHook(MessageBoxHook hook);
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 // The MessageBeep types since the last call.
 std::vector<UINT> TakeBeepLog();
 // A client pixel of a window, read from its top-level window's back buffer.

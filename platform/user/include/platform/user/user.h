@@ -1,5 +1,10 @@
 // The window manager: classes and atoms, windows, queues and sends, timers, painting, system
 // metrics and monitors, scroll-bar values, message boxes.
+//
+// Window procedures take code page 1252 text. The W forms below take and give 16-bit text and
+// convert at the call (a character 1252 lacks becomes '?'): names, titles and box texts, and for
+// SendMessageW, CallWindowProcW and DefWindowProcW the text of WM_SETTEXT and WM_GETTEXT (the
+// length of WM_GETTEXTLENGTH is the same in both forms). Other messages pass unchanged.
 #pragma once
 
 #include "platform/user/types.h"
@@ -8,6 +13,8 @@
 ATOM GlobalAddAtomA(LPCSTR name);
 ATOM GlobalFindAtomA(LPCSTR name);
 UINT GlobalGetAtomNameA(ATOM atom, LPSTR buffer, int size);
+ATOM GlobalAddAtomW(LPCWSTR name);
+ATOM GlobalFindAtomW(LPCWSTR name);
 ATOM RegisterClassA(const WNDCLASSA* wc);
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);
 BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance);
@@ -19,6 +26,9 @@ ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value);
 
 // Windows.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
@@ -39,10 +49,15 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value);
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size);
 int GetWindowTextLengthA(HWND hwnd);
+int GetWindowTextLengthW(HWND hwnd);
 BOOL SetPropA(HWND hwnd, LPCSTR name, HANDLE data);
 HANDLE GetPropA(HWND hwnd, LPCSTR name);
 HANDLE RemovePropA(HWND hwnd, LPCSTR name);
@@ -64,15 +79,23 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 
 // Queues.
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// As PostMessageA; WM_SETTEXT and WM_GETTEXT, whose text would have to be converted, are not
+// posted (ERROR_MESSAGE_SYNC_ONLY).
+BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last);
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 LONG GetMessageTime();
 DWORD GetQueueStatus(UINT flags);
+// Blocks until one of the waitable handles is signalled (WAIT_OBJECT_0 + its index), the queue
+// holds a message of a QS_ kind in wakeMask (WAIT_OBJECT_0 + count; sends wait to be served by
+// the next GetMessageA or PeekMessageA), or the time-out passes on the tick clock. Waiting for
+// all handles (waitAll, MWMO_WAITALL) is not offered: WAIT_FAILED with ERROR_NOT_SUPPORTED.
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                 DWORD milliseconds, DWORD wakeMask);
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
@@ -122,3 +145,4 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 // Message boxes.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
