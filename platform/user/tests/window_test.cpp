@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 
 #include "platform/testing/testing.h"
 #include "recorder.h"
@@ -160,23 +160,86 @@ TEST_F(WindowTest, GeometryAndClientArea) {
 }
 
 TEST_F(WindowTest, HandlesAreNotReusedSoon) {
-  std::set<ULONG_PTR> seen;
+  std::map<ULONG_PTR, int> lastSeen;
   std::vector<HWND> stale;
+  stale.reserve(100000);
   for (int i = 0; i < 100000; ++i) {
     HWND h = CreateWindowExA(0, Recorder::ClassName(), "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                              nullptr, nullptr);
     ASSERT_TRUE(h);
-    if (i < 65536) {
-      EXPECT_TRUE(seen.insert(reinterpret_cast<ULONG_PTR>(h)).second);
+    auto [it, fresh] = lastSeen.try_emplace(reinterpret_cast<ULONG_PTR>(h), i);
+    if (!fresh) {
+      EXPECT_GE(i - it->second, 65536) << "a handle came back after " << i - it->second;
+      it->second = i;
     }
     DestroyWindow(h);
-    if (i % 997 == 0) stale.push_back(h);
+    stale.push_back(h);
     if (i % 4096 == 0) Recorder::Get().Clear();
   }
-  for (HWND h : stale) {
-    EXPECT_FALSE(IsWindow(h));
-    EXPECT_FALSE(PostMessageA(h, WM_USER, 0, 0));
+  HWND live = Top();  // a live window among the stale values changes nothing for them
+  int failures = 0;
+  for (HWND h : stale)
+    if (IsWindow(h) || PostMessageA(h, WM_USER, 0, 0)) ++failures;
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(IsWindow(live));
+}
+
+namespace {
+// What a procedure sees at the moments the documented orders are about.
+struct Moments {
+  bool disabledAtEnable = false;
+  int enables = 0;
+  bool windowAtNcDestroy = true;
+  HANDLE propAtNcDestroy = nullptr;
+  BOOL timerKilledAtNcDestroy = TRUE;
+  BOOL updateAtNcDestroy = TRUE;
+};
+Moments gMoments;
+
+LRESULT CALLBACK MomentProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  switch (msg) {
+    case WM_STYLECHANGING:
+      // The procedure may edit the new style: it takes WS_VSCROLL away again.
+      if (w == static_cast<WPARAM>(GWL_STYLE))
+        reinterpret_cast<STYLESTRUCT*>(l)->styleNew &= ~WS_VSCROLL;
+      return 0;
+    case WM_ENABLE:
+      ++gMoments.enables;
+      gMoments.disabledAtEnable = (GetWindowLongA(h, GWL_STYLE) & WS_DISABLED) != 0;
+      return 0;
+    case WM_NCDESTROY:
+      gMoments.windowAtNcDestroy = IsWindow(h);
+      gMoments.propAtNcDestroy = GetPropA(h, "Prop");
+      gMoments.timerKilledAtNcDestroy = KillTimer(h, 3);
+      RECT r;
+      gMoments.updateAtNcDestroy = GetUpdateRect(h, &r, FALSE);
+      return 0;
+    default:
+      return DefWindowProcA(h, msg, w, l);
   }
+}
+}  // namespace
+
+TEST_F(WindowTest, StyleEnableAndDestroyMoments) {
+  HWND top = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MomentProc));
+  gMoments = Moments{};
+  LONG style = GetWindowLongA(top, GWL_STYLE);
+  SetWindowLongA(top, GWL_STYLE, style | WS_VSCROLL | WS_HSCROLL);
+  EXPECT_EQ(GetWindowLongA(top, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), WS_HSCROLL);
+  EnableWindow(top, FALSE);
+  EXPECT_TRUE(gMoments.disabledAtEnable) << "WM_ENABLE comes after WS_DISABLED is set";
+  EnableWindow(top, FALSE);
+  EnableWindow(top, TRUE);
+  EXPECT_EQ(gMoments.enables, 2) << "only a change sends WM_ENABLE";
+  SetPropA(top, "Prop", reinterpret_cast<HANDLE>(1));
+  SetTimer(top, 3, 100, nullptr);
+  InvalidateRect(top, nullptr, TRUE);
+  DestroyWindow(top);
+  EXPECT_FALSE(gMoments.windowAtNcDestroy);
+  EXPECT_EQ(gMoments.propAtNcDestroy, nullptr);
+  EXPECT_FALSE(gMoments.timerKilledAtNcDestroy);
+  EXPECT_FALSE(gMoments.updateAtNcDestroy);
 }
 
 }  // namespace
