@@ -44,18 +44,19 @@ HRGN VisibleRegionLocked(Window* w, bool window, bool clipChildren, bool clipSib
     OffsetRect(&c, r.left, r.top);
     r = c;
   }
+  // The ancestors' client areas cut a rectangle: one region is made of what is left.
+  for (Window* a = w; a->parent;) {
+    a = FindWindowLocked(a->parent);
+    if (!a) break;
+    RECT ar = WindowRectInTopLocked(a), ac = a->client;
+    OffsetRect(&ac, ar.left, ar.top);
+    IntersectRect(&r, &r, &ac);
+  }
   HRGN rgn = CreateRectRgnIndirect(&r);
   bool locked = false;
   for (Window* a = w; a; a = a->parent ? FindWindowLocked(a->parent) : nullptr) {
     if (a->handle == gLocked) locked = true;
     if (!(a->style & WS_VISIBLE)) locked = true;
-    if (a != w) {
-      RECT ar = WindowRectInTopLocked(a), ac = a->client;
-      OffsetRect(&ac, ar.left, ar.top);
-      HRGN clip = CreateRectRgnIndirect(&ac);
-      CombineRgn(rgn, rgn, clip, RGN_AND);
-      DeleteObject(clip);
-    }
     if (!a->parent) break;
   }
   if (locked) SetRectRgn(rgn, 0, 0, 0, 0);
@@ -79,44 +80,46 @@ HRGN VisibleRegionLocked(Window* w, bool window, bool clipChildren, bool clipSib
 }
 
 void AddUpdateLocked(Window* w, HRGN region, bool erase, bool children) {
-  if (!w->update) w->update = CreateRectRgn(0, 0, 0, 0);
   RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
   HRGN part = CreateRectRgnIndirect(&client);
   if (region) CombineRgn(part, part, region, RGN_AND);
-  CombineRgn(w->update, w->update, part, RGN_OR);
-  RECT box;
-  if (GetRgnBox(w->update, &box) == NULLREGION) {
-    DeleteObject(w->update);
-    w->update = nullptr;
-  } else if (erase) {
-    w->erase = true;
+  RECT partBox;
+  bool empty = GetRgnBox(part, &partBox) == NULLREGION;
+  if (!empty) {
+    if (w->update) {
+      CombineRgn(w->update, w->update, part, RGN_OR);
+    } else {
+      w->update = part;
+      part = nullptr;
+    }
+    if (erase) w->erase = true;
+    WakeQueueLocked(w->thread);
   }
-  WakeQueueLocked(w->thread);
-  if (children) {
+  if (children && !empty) {
+    // Each child takes the part in its own client coordinates: the region (the window's new
+    // update region when it had none) moves there and back instead of being copied per child.
+    HRGN shared = part ? part : w->update;
     for (HWND c : w->children) {
       Window* cw = FindWindowLocked(c);
       if (!cw || !(cw->style & WS_VISIBLE)) continue;
-      HRGN sub = CreateRectRgn(0, 0, 0, 0);
-      CombineRgn(sub, part, nullptr, RGN_COPY);
-      OffsetRgn(sub, -(cw->rect.left + cw->client.left), -(cw->rect.top + cw->client.top));
-      RECT b;
-      if (GetRgnBox(sub, &b) != NULLREGION)
-        AddUpdateLocked(cw, sub, erase, !(cw->style & WS_CLIPCHILDREN));
-      DeleteObject(sub);
+      POINT o{cw->rect.left + cw->client.left, cw->rect.top + cw->client.top};
+      RECT cr{o.x, o.y, o.x + cw->client.right - cw->client.left,
+              o.y + cw->client.bottom - cw->client.top};
+      RECT meet;
+      if (!IntersectRect(&meet, &cr, &partBox)) continue;
+      OffsetRgn(shared, -o.x, -o.y);
+      AddUpdateLocked(cw, shared, erase, !(cw->style & WS_CLIPCHILDREN));
+      OffsetRgn(shared, o.x, o.y);
     }
   }
-  DeleteObject(part);
+  if (part) DeleteObject(part);
 }
 
 void RemoveUpdateLocked(Window* w, HRGN region, bool children) {
   if (w->update) {
-    if (region) {
-      CombineRgn(w->update, w->update, region, RGN_DIFF);
-    } else {
-      SetRectRgn(w->update, 0, 0, 0, 0);
-    }
     RECT box;
-    if (GetRgnBox(w->update, &box) == NULLREGION) {
+    if (!region || (CombineRgn(w->update, w->update, region, RGN_DIFF),
+                    GetRgnBox(w->update, &box) == NULLREGION)) {
       DeleteObject(w->update);
       w->update = nullptr;
       w->erase = false;
@@ -290,11 +293,10 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   return TRUE;
 }
 
-HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
-  if (!hwnd) return CreateScreenDC();
-  std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowOrFail(hwnd);
-  if (!w) return nullptr;
+namespace {
+// Under the lock: a DC of w drawing into its top-level window's back buffer; clip, when given,
+// is in the buffer's coordinates and kept by the caller.
+HDC MakeDCLocked(Window* w, HRGN clip, DWORD flags) {
   Window* draw = w;
   if (flags & DCX_PARENTCLIP)
     if (Window* p = w->parent ? FindWindowLocked(w->parent) : nullptr) draw = p;
@@ -305,23 +307,33 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
                                      (flags & DCX_CLIPCHILDREN) || (draw->style & WS_CLIPCHILDREN),
                                      (flags & DCX_CLIPSIBLINGS) || (draw->style & WS_CLIPSIBLINGS));
   gLocked = saved;
-  POINT offset;
-  Window* top = TopLevelOfLocked(w, &offset);
+  Window* top = TopLevelOfLocked(w, nullptr);
   if (!top->pixels) ResizeBufferLocked(top);
   RECT wr = WindowRectInTopLocked(w);
   POINT origin = window ? POINT{wr.left, wr.top} : POINT{wr.left + w->client.left, wr.top + w->client.top};
-  if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
-    // The clip region comes in screen coordinates.
-    HRGN c = CreateRectRgn(0, 0, 0, 0);
-    CombineRgn(c, clip, nullptr, RGN_COPY);
-    OffsetRgn(c, -top->rect.left, -top->rect.top);
-    CombineRgn(visible, visible, c, (flags & DCX_INTERSECTRGN) ? RGN_AND : RGN_DIFF);
-    DeleteObject(c);
-  }
+  if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)))
+    CombineRgn(visible, visible, clip, (flags & DCX_INTERSECTRGN) ? RGN_AND : RGN_DIFF);
   GdiSurface s{top->pixels->data(), top->bufferWidth, top->bufferWidth, top->bufferHeight};
   HDC dc = CreateSurfaceDC(s, origin, visible);
   DeleteObject(visible);
-  if (dc) GivenDCs()[dc] = GivenDC{hwnd, top->pixels, top->handle};
+  if (dc) GivenDCs()[dc] = GivenDC{w->handle, top->pixels, top->handle};
+  return dc;
+}
+}  // namespace
+
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+  if (!hwnd) return CreateScreenDC();
+  std::lock_guard<std::mutex> lock(User().mutex);
+  Window* w = FindWindowOrFail(hwnd);
+  if (!w) return nullptr;
+  if (!clip || !(flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) return MakeDCLocked(w, nullptr, flags);
+  // The clip region comes in screen coordinates.
+  Window* top = TopLevelOfLocked(w, nullptr);
+  HRGN c = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(c, clip, nullptr, RGN_COPY);
+  OffsetRgn(c, -top->rect.left, -top->rect.top);
+  HDC dc = MakeDCLocked(w, c, flags);
+  DeleteObject(c);
   return dc;
 }
 
@@ -359,27 +371,28 @@ BOOL LockWindowUpdate(HWND hwnd) {
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   if (!paint) return nullptr;
-  HRGN update = CreateRectRgn(0, 0, 0, 0);
   bool erase;
-  POINT screen;
+  HDC dc;
   {
     std::lock_guard<std::mutex> lock(User().mutex);
     Window* w = FindWindowLocked(hwnd);
     if (!w) {
-      DeleteObject(update);
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return nullptr;
     }
-    if (w->update) CombineRgn(update, w->update, nullptr, RGN_COPY);
+    // The window becomes valid; its update region is taken over as the DC's clip.
+    HRGN update = w->update ? w->update : CreateRectRgn(0, 0, 0, 0);
+    w->update = nullptr;
     erase = w->erase;
-    RemoveUpdateLocked(w, nullptr, false);
-    screen = ClientOriginLocked(w);
+    w->erase = false;
+    w->internalPaint = false;
+    *paint = PAINTSTRUCT{};
+    GetRgnBox(update, &paint->rcPaint);
+    RECT wr = WindowRectInTopLocked(w);
+    OffsetRgn(update, wr.left + w->client.left, wr.top + w->client.top);
+    dc = MakeDCLocked(w, update, DCX_INTERSECTRGN);
+    DeleteObject(update);
   }
-  *paint = PAINTSTRUCT{};
-  GetRgnBox(update, &paint->rcPaint);
-  OffsetRgn(update, screen.x, screen.y);
-  HDC dc = GetDCEx(hwnd, update, DCX_INTERSECTRGN);
-  DeleteObject(update);
   paint->hdc = dc;
   paint->fErase = TRUE;
   if (erase && dc) paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;

@@ -48,6 +48,23 @@ TEST_F(QueueTest, PaintingFollowsUpdateRegions) {
   EndPaint(child, &ps);
   (void)dc;
   EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+  // A part of the parent reaches the child in the child's coordinates, and only the children
+  // it meets; the parent keeps exactly that part.
+  HWND far = CreateWindowExA(0, Recorder::ClassName(), "", WS_CHILD | WS_VISIBLE, 70, 70, 10, 10,
+                             hwnd_, nullptr, nullptr, nullptr);
+  PumpUntilIdle(100);
+  RECT part{5, 20, 30, 60}, got;
+  InvalidateRect(hwnd_, &part, FALSE);
+  ASSERT_TRUE(GetUpdateRect(hwnd_, &got, FALSE));
+  EXPECT_TRUE(EqualRect(&got, &part));
+  ASSERT_TRUE(GetUpdateRect(child, &got, FALSE));
+  RECT inChild{0, 10, 20, 30};
+  EXPECT_TRUE(EqualRect(&got, &inChild));
+  EXPECT_FALSE(GetUpdateRect(far, &got, FALSE));
+  PumpUntilIdle(100);
+  DestroyWindow(far);
+  PumpUntilIdle(100);
+  Recorder::Get().Clear();
   // Without WS_CLIPCHILDREN the parent repaints, then its child; with it only itself.
   InvalidateRect(hwnd_, nullptr, TRUE);
   PumpUntilIdle(100);
