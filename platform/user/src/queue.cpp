@@ -46,7 +46,7 @@ bool ServeSendsLocked(std::unique_lock<std::mutex>& lock, Queue* q) {
     lock.lock();
     s->result = r;
     s->done = true;
-    for (auto& [id, other] : User().queues) other->cv.notify_all();
+    s->sender->cv.notify_all();
   }
   return any;
 }
@@ -186,14 +186,15 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   auto target = User().queues.find(w->thread);
   if (target == User().queues.end()) return 0;
+  Queue* mine = QueueOfLocked(me);
   auto s = std::make_shared<SentMessage>();
   s->hwnd = hwnd;
   s->msg = msg;
   s->wParam = wParam;
   s->lParam = lParam;
+  s->sender = mine;
   target->second->sent.push_back(s);
   target->second->cv.notify_all();
-  Queue* mine = QueueOfLocked(me);
   // Waits without end for a hung target (there is no time-out form); serves sends meanwhile.
   while (!s->done) {
     if (ServeSendsLocked(lock, mine)) continue;

@@ -74,11 +74,14 @@ struct Window {
   NativeWindowId native = 0;
 };
 
+struct Queue;
+
 struct SentMessage {
   HWND hwnd;
   UINT msg;
   WPARAM wParam;
   LPARAM lParam;
+  Queue* sender = nullptr;  // woken when done; queues are never freed
   LRESULT result = 0;
   bool done = false;
 };
