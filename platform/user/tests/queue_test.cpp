@@ -1,5 +1,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/kernel/testing.h"
 #include "platform/testing/testing.h"
@@ -164,6 +169,87 @@ TEST_F(QueueTest, MetricsAndMonitors) {
   EXPECT_EQ(info.rcMonitor.left, 1280);
   EXPECT_EQ(info.dwFlags, 0u);
   SetMonitorsForTesting({});
+}
+
+namespace {
+std::vector<std::pair<HWND, UINT_PTR>> gTicks;
+void CALLBACK TickProc(HWND h, UINT msg, UINT_PTR id, DWORD) {
+  if (msg == WM_TIMER) gTicks.emplace_back(h, id);
+}
+}  // namespace
+
+// A timer with a procedure: DispatchMessage calls it instead of the window procedure, and a
+// posted WM_TIMER carrying a procedure dispatches the same way; thread timers get their own ids.
+TEST_F(QueueTest, TimerProceduresAndThreadTimers) {
+  FreezeClockForTesting(3000);
+  gTicks.clear();
+  EXPECT_EQ(SetTimer(hwnd_, 7, 5, TickProc), 7u);  // below 10 ms: 10 ms
+  AdvanceClockForTesting(9);
+  PumpUntilIdle(100);
+  EXPECT_TRUE(gTicks.empty());
+  AdvanceClockForTesting(1);
+  PumpUntilIdle(100);
+  EXPECT_EQ(gTicks, (std::vector<std::pair<HWND, UINT_PTR>>{{hwnd_, 7}}));
+  EXPECT_TRUE(Recorder::Get().Messages(hwnd_, {WM_TIMER}).empty());
+  KillTimer(hwnd_, 7);
+  PostMessageA(hwnd_, WM_TIMER, 8, reinterpret_cast<LPARAM>(&TickProc));
+  PumpUntilIdle(100);
+  EXPECT_EQ(gTicks.back(), (std::pair<HWND, UINT_PTR>{hwnd_, 8}));
+  UINT_PTR a = SetTimer(nullptr, 0, 50, TickProc), b = SetTimer(nullptr, 0, 50, TickProc);
+  EXPECT_NE(a, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(SetTimer(nullptr, a, 100, TickProc), a) << "a known id restarts its timer";
+  AdvanceClockForTesting(50);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, reinterpret_cast<HWND>(-1), WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(m.wParam, b);
+  EXPECT_EQ(m.hwnd, nullptr);
+  EXPECT_EQ(GetMessageTime(), 3060);
+  EXPECT_FALSE(PeekMessageA(&m, reinterpret_cast<HWND>(-1), WM_TIMER, WM_TIMER, PM_REMOVE))
+      << "one pending tick per timer";
+  EXPECT_TRUE(KillTimer(nullptr, a));
+  EXPECT_TRUE(KillTimer(nullptr, b));
+  EXPECT_FALSE(KillTimer(nullptr, b));
+}
+
+// WM_SETREDRAW FALSE holds a window's WM_PAINT back; LockWindowUpdate keeps its DCs from
+// drawing, except one asked for with DCX_LOCKWINDOWUPDATE.
+TEST_F(QueueTest, RedrawFlagAndLockedWindows) {
+  SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  PumpUntilIdle(100);
+  EXPECT_TRUE(Recorder::Get().Messages(hwnd_, {WM_PAINT}).empty());
+  SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+  PumpUntilIdle(100);
+  EXPECT_EQ(Recorder::Get().Messages(hwnd_, {WM_PAINT}).size(), 1u);
+  ASSERT_TRUE(LockWindowUpdate(hwnd_));
+  EXPECT_FALSE(LockWindowUpdate(hwnd_)) << "one window at a time";
+  RECT all{0, 0, 100, 100};
+  HDC dc = GetDC(hwnd_);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(hwnd_, dc);
+  EXPECT_EQ(WindowPixelForTesting(hwnd_, 5, 5), RGB(255, 255, 255));
+  dc = GetDCEx(hwnd_, nullptr, DCX_LOCKWINDOWUPDATE);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(hwnd_, dc);
+  EXPECT_EQ(WindowPixelForTesting(hwnd_, 5, 5), RGB(0, 0, 0));
+  EXPECT_TRUE(LockWindowUpdate(nullptr));
+}
+
+// The snapshot hook writes the client area as its back buffer holds it.
+TEST_F(QueueTest, SnapshotsAreWrittenFromTheBackBuffer) {
+  char dir[] = "/tmp/qfuser-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/window.png";
+  ASSERT_TRUE(SaveWindowPngForTesting(hwnd_, path.c_str()));
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char head[8] = {};
+  EXPECT_EQ(std::fread(head, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(std::memcmp(head, "\x89PNG\r\n\x1a\n", 8), 0);
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 // The 16-bit forms meet the 8-bit windows in code page 1252: a character 1252 lacks becomes '?',

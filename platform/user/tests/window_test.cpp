@@ -242,4 +242,111 @@ TEST_F(WindowTest, StyleEnableAndDestroyMoments) {
   EXPECT_FALSE(gMoments.updateAtNcDestroy);
 }
 
+// Top-level windows in Z order, topmost ones first; new ones come on top, new children below
+// their siblings (the tab order).
+TEST_F(WindowTest, ZOrderOfSiblingsAndTopmostWindows) {
+  HWND a = CreateWindowExA(0, Recorder::ClassName(), "A", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr,
+                           nullptr, nullptr);
+  HWND b = CreateWindowExA(0, Recorder::ClassName(), "B", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr,
+                           nullptr, nullptr);
+  HWND c = CreateWindowExA(0, Recorder::ClassName(), "C", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr,
+                           nullptr, nullptr);
+  made_.insert(made_.end(), {a, b, c});
+  auto order = [&] {
+    std::vector<HWND> out;
+    for (HWND h = FindWindowExA(nullptr, nullptr, Recorder::ClassName(), nullptr); h;
+         h = FindWindowExA(nullptr, h, Recorder::ClassName(), nullptr))
+      out.push_back(h);
+    return out;
+  };
+  EXPECT_EQ(order(), (std::vector<HWND>{c, b, a}));
+  EXPECT_EQ(FindWindowExA(nullptr, nullptr, "qfrecorder", "B"), b);
+  SetWindowPos(a, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_TRUE(GetWindowLongA(a, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  BringWindowToTop(b);  // stays below the topmost window
+  EXPECT_EQ(order(), (std::vector<HWND>{a, b, c}));
+  SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{a, c, b}));
+  SetWindowPos(b, a, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // right after a sibling
+  EXPECT_EQ(order(), (std::vector<HWND>{a, b, c}));
+  SetWindowPos(a, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_FALSE(GetWindowLongA(a, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(order().front(), a);
+  HWND one = Child(a, 1), two = Child(a, 2);
+  EXPECT_EQ(GetWindow(a, GW_CHILD), one);
+  EXPECT_EQ(GetWindow(one, GW_HWNDNEXT), two);
+  EXPECT_EQ(GetWindow(two, GW_HWNDPREV), one);
+  SetWindowPos(two, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetWindow(a, GW_CHILD), two);
+  EXPECT_EQ(GetWindow(two, GW_HWNDLAST), one);
+  SetLastError(0);
+  EXPECT_FALSE(SetWindowPos(one, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE)) << "b is no sibling";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(WindowTest, SysColorChangesReachEveryTopLevelWindow) {
+  HWND top = Top(), popup = Top(WS_POPUP, top);
+  HWND child = Child(top, 4);
+  Recorder::Get().Clear();
+  INT element = COLOR_WINDOW;
+  COLORREF color = GetSysColor(COLOR_WINDOW);
+  ASSERT_TRUE(SetSysColors(1, &element, &color));
+  EXPECT_EQ(Recorder::Get().Messages(top, {WM_SYSCOLORCHANGE}).size(), 1u);
+  EXPECT_EQ(Recorder::Get().Messages(popup, {WM_SYSCOLORCHANGE}).size(), 1u);
+  EXPECT_TRUE(Recorder::Get().Messages(child, {WM_SYSCOLORCHANGE}).empty());
+}
+
+namespace {
+std::vector<std::pair<UINT, WPARAM>> gSizes;
+LRESULT CALLBACK SizeProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_SIZE) gSizes.emplace_back(msg, w);
+  return DefWindowProcA(h, msg, w, l);
+}
+}  // namespace
+
+// Maximizing fills the work area with the frame outside it, minimizing and restoring report
+// their kinds in WM_SIZE, and restoring brings the old rectangle back.
+TEST_F(WindowTest, ShowWindowStatesAndTheirSizes) {
+  HWND top = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SizeProc));
+  RECT before, r;
+  GetWindowRect(top, &before);
+  gSizes.clear();
+  ShowWindow(top, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(top));
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.left, -4);
+  EXPECT_EQ(r.right, 1280 + 4);
+  EXPECT_EQ(r.bottom, 984 + 4);
+  ShowWindow(top, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(top));
+  EXPECT_FALSE(IsZoomed(top));
+  ShowWindow(top, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(top));
+  GetWindowRect(top, &r);
+  EXPECT_TRUE(EqualRect(&r, &before));
+  EXPECT_EQ(gSizes, (std::vector<std::pair<UINT, WPARAM>>{{WM_SIZE, SIZE_MAXIMIZED},
+                                                          {WM_SIZE, SIZE_MINIMIZED},
+                                                          {WM_SIZE, SIZE_RESTORED}}));
+  gSizes.clear();
+  ShowWindow(top, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(top));
+  EXPECT_TRUE(gSizes.empty());
+}
+
+TEST_F(WindowTest, ClassLongsAreClassWide) {
+  HWND one = Top(), two = Top();
+  HBRUSH brush = GetSysColorBrush(COLOR_BTNFACE);
+  ULONG_PTR old = SetClassLongPtrA(one, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
+  EXPECT_EQ(GetClassLongPtrA(two, GCLP_HBRBACKGROUND), reinterpret_cast<ULONG_PTR>(brush));
+  SetClassLongPtrA(one, GCLP_HBRBACKGROUND, static_cast<LONG_PTR>(old));
+  EXPECT_EQ(GetClassLongPtrA(two, GCLP_WNDPROC), reinterpret_cast<ULONG_PTR>(&Recorder::Proc));
+  SetLastError(0);
+  EXPECT_EQ(GetClassLongPtrA(one, 4096), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+  char name[16];
+  EXPECT_EQ(GetClassNameA(two, name, sizeof name), 10);
+  EXPECT_STREQ(name, "QfRecorder");
+}
+
 }  // namespace

@@ -140,7 +140,8 @@ TEST_F(QueueTest, SendToAThreadThatEndsUnservedGivesZero) {
   Recorder::Get().answers[WM_USER + 3] = 5;
   EXPECT_EQ(SendMessageA(target, WM_USER + 3, 0, 0), 0);
   worker.Join();
-  EXPECT_TRUE(Recorder::Get().Messages(target, {WM_USER + 3}).empty());
+  // Its window died with it, without procedure calls.
+  EXPECT_TRUE(Recorder::Get().Messages(target, {WM_USER + 3, WM_DESTROY, WM_NCDESTROY}).empty());
   EXPECT_FALSE(IsWindow(target));
 }
 
