@@ -75,10 +75,11 @@ void DestroyThreadWindows(DWORD thread) {
       FreeLocked(*it);
     }
   }
-  // Children of other threads' windows made on this thread.
+  // Children of other threads' windows made on this thread. A dead one is part of a parent's
+  // destruction running on the parent's thread, which unlinks and frees it.
   for (size_t i = 0; i < u.slots.size(); ++i) {
     Window* w = u.slots[i];
-    if (w && w->thread == thread && w->parent) {
+    if (w && !w->dead && w->thread == thread && w->parent) {
       std::vector<Window*> tree;
       CollectTreeLocked(w, tree);
       UnlinkLocked(w);
