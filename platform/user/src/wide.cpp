@@ -22,7 +22,9 @@ std::string Narrow(LPCWSTR text) {
 }
 
 // A name or an integer atom (which passes as it is).
-std::string NameOf(LPCWSTR name) { return IS_INTRESOURCE(name) ? std::string() : Narrow(name); }
+std::string NameOf(LPCWSTR name) {
+  return IS_INTRESOURCE(name) ? std::string() : Narrow(name);
+}
 LPCSTR NamePointer(LPCWSTR name, const std::string& narrow) {
   return IS_INTRESOURCE(name) ? reinterpret_cast<LPCSTR>(name) : narrow.c_str();
 }
@@ -45,8 +47,9 @@ LRESULT WithNarrowText(UINT msg, WPARAM wParam, LPARAM lParam, Call call) {
       LRESULT r = call(size, reinterpret_cast<LPARAM>(buffer.data()));
       // Every 1252 byte is one 16-bit unit, so the count stays what the procedure answered.
       size_t n = static_cast<size_t>(std::clamp<LRESULT>(r, 0, static_cast<LRESULT>(size - 1)));
-      if (n) MultiByteToWideChar(CP_ACP, 0, buffer.data(), static_cast<int>(n), out,
-                                 static_cast<int>(n));
+      if (n)
+        MultiByteToWideChar(CP_ACP, 0, buffer.data(), static_cast<int>(n), out,
+                            static_cast<int>(n));
       out[n] = 0;
       return static_cast<LRESULT>(n);
     }
@@ -93,9 +96,8 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return WithNarrowText(msg, wParam, lParam, [&](WPARAM w, LPARAM l) {
-    return CallWindowProcA(proc, hwnd, msg, w, l);
-  });
+  return WithNarrowText(msg, wParam, lParam,
+                        [&](WPARAM w, LPARAM l) { return CallWindowProcA(proc, hwnd, msg, w, l); });
 }
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -115,7 +117,9 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size) {
       SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLengthW(HWND hwnd) { return GetWindowTextLengthA(hwnd); }
+int GetWindowTextLengthW(HWND hwnd) {
+  return GetWindowTextLengthA(hwnd);
+}
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   std::string narrowText = Narrow(text), narrowCaption = Narrow(caption);

@@ -52,4 +52,3 @@ struct Thread {
   std::function<void()> fn;
   HANDLE handle;
 };
-

@@ -130,8 +130,8 @@ TEST_F(QueueTest, SendToAThreadThatEndsUnservedGivesZero) {
   HWND target = nullptr;
   std::atomic<bool> ready{false};
   Thread worker([&] {
-    target = CreateWindowExA(0, Recorder::ClassName(), "", WS_POPUP, 0, 0, 1, 1, nullptr,
-                             nullptr, nullptr, nullptr);
+    target = CreateWindowExA(0, Recorder::ClassName(), "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                             nullptr, nullptr);
     ready = true;
     // Ends while our send waits, without taking it.
     while (GetQueueStatus(QS_SENDMESSAGE) == 0) Sleep(0);
