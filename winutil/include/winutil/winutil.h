@@ -2,3 +2,4 @@
 #pragma once
 
 #include "winutil/placement.h"
+#include "winutil/theme.h"
