@@ -1,5 +1,6 @@
 // The whole public surface of the window utilities.
 #pragma once
 
+#include "winutil/fonts.h"
 #include "winutil/placement.h"
 #include "winutil/theme.h"
