@@ -4,3 +4,4 @@
 #include "winutil/fonts.h"
 #include "winutil/placement.h"
 #include "winutil/theme.h"
+#include "winutil/painters.h"
