@@ -513,7 +513,7 @@ BOOL DrawComboButton(HDC dc, const RECT* rect, PainterFlags flags, int margin) {
 
 void DrawFrame3D(HDC dc, int x, int y, int width, int height, UINT frameFlags) {
   if (width <= 0 || height <= 0) return;
-  GetThemeApi();
+  LoadThemeApi();
   const COLORREF oldBk = GetBkColor(dc);
   const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
   const COLORREF white = RGB(255, 255, 255);
@@ -543,11 +543,11 @@ void DrawFrame3D(HDC dc, int x, int y, int width, int height, UINT frameFlags) {
 }
 
 int DrawDisabledTextA(HDC dc, LPCSTR text, int length, const RECT* rect, UINT format) {
-  GetThemeApi();
+  LoadThemeApi();
   return DrawDisabledTextT(dc, text, length, rect, format);
 }
 
 int DrawDisabledTextW(HDC dc, LPCWSTR text, int length, const RECT* rect, UINT format) {
-  GetThemeApi();
+  LoadThemeApi();
   return DrawDisabledTextT(dc, text, length, rect, format);
 }
