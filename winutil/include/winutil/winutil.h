@@ -3,3 +3,6 @@
 
 #include "winutil/attrtext.h"
 #include "winutil/fonts.h"
+#include "winutil/placement.h"
+#include "winutil/theme.h"
+#include "winutil/painters.h"
