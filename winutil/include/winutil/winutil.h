@@ -1,2 +1,4 @@
 // The whole public surface of the window utilities.
 #pragma once
+
+#include "winutil/fonts.h"
