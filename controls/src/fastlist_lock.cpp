@@ -5,6 +5,7 @@
 
 #include "fastlist_internal.h"
 #include "platform/kernel/modules.h"
+#include "winutil/fonts.h"
 
 namespace {
 using BufferedPaintProc = LONG (*)();  // an HRESULT
@@ -122,7 +123,4 @@ LRESULT FlNotifyRow(FastListInstance* fl, UINT code, int row, int column, UINT n
 bool FlChangeNotifies(FastListInstance* fl) { return !(fl->extStyle & FLX_NOCHANGENOTIFY); }
 
 // The default fonts of every list: GUI font 0 and its bold form 1.
-HFONT FlGuiFont(int number) {
-  (void)number;
-  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT FlGuiFont(int number) { return GetGuiFont(number); }

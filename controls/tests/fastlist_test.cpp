@@ -1,6 +1,7 @@
 // The FastList's contract on one thread: the message table, rows, the state setters, the bound
 // array with its deferred update on the frozen clock, row heights and the view.
 #include "fastlist_fixture.h"
+#include "winutil/fonts.h"
 
 namespace {
 
@@ -452,6 +453,47 @@ TEST_F(FastListTest, RowHeightsAndPageSizes) {
   SetWindowLongA(list_, GWL_STYLE, GetWindowLongA(list_, GWL_STYLE) & ~FLWS_EVENHEIGHT);
   Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
   EXPECT_EQ(Send(FLM_GETROWHEIGHT), automatic + 1);
+}
+
+TEST_F(FastListTest, FontsGiveTheBoldFontEllipsisWidthsAndTheAutomaticHeight) {
+  auto height = [](HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return static_cast<int>(tm.tmHeight);
+  };
+  EXPECT_EQ(reinterpret_cast<HFONT>(Send(WM_GETFONT)), GetGuiFont(0));
+  EXPECT_EQ(fl_->boldFont, GetGuiFont(1));
+  EXPECT_EQ(Send(FLM_GETROWHEIGHT), std::max(9, height(GetGuiFont(0)) + 3));
+  EXPECT_GT(fl_->ellipsisWidth, 0);
+
+  LOGFONTA lf{};
+  lf.lfHeight = -24;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT big = CreateFontIndirectA(&lf);
+  Send(WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(Send(WM_GETFONT)), big);
+  EXPECT_EQ(Send(FLM_GETROWHEIGHT), height(big) + 3);
+  HFONT bold = fl_->boldFont;
+  ASSERT_NE(bold, big);
+  LOGFONTA got{};
+  ASSERT_EQ(GetObjectA(bold, sizeof got, &got), static_cast<int>(sizeof got));
+  EXPECT_EQ(got.lfWeight, FW_BOLD);
+  EXPECT_GT(fl_->boldEllipsisWidth, 0);
+
+  // An owner's height stays through a font change; NULL returns to GUI font 0.
+  Send(FLM_SETROWHEIGHT, 40);
+  Send(WM_SETFONT, 0, FALSE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(Send(WM_GETFONT)), GetGuiFont(0));
+  EXPECT_EQ(Send(FLM_GETROWHEIGHT), 40);
+  EXPECT_EQ(GetObjectType(bold), 0u) << "the owned bold font is deleted";
+  EXPECT_LT(Send(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("Name")),
+            Send(LVM_GETSTRINGWIDTHA, 1, reinterpret_cast<LPARAM>("Name")));
+  EXPECT_EQ(Send(LVM_GETSTRINGWIDTHA, 0, 0), 0);
+  DeleteObject(big);
 }
 
 TEST_F(FastListTest, TopRowEnsureVisibleAndTheVerticalBar) {
