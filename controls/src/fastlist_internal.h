@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "controls/fastlist.h"
@@ -62,6 +63,7 @@ struct FastListCellBuffer {
   void* slot;
   char text[FL_CELL_CAPACITY + 1];
 };
+static_assert(offsetof(FastListCellBuffer, text) == sizeof(void*), "the slot sits right before the text");
 
 struct FastListInstance {
   // Window.

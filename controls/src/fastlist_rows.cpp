@@ -108,6 +108,7 @@ void ReloadRows(FastListInstance* fl, int32_t first, int32_t end, bool states) {
     if (fl->focusRow >= first && fl->focusRow < end) fl->focusRow = -1;
   }
   int32_t selected = fl->selCount;
+  int32_t focusMarked = -1;  // a caret mark of its own wins over the focus marker
   for (int32_t i = first; i < end; ++i) {
     char* e = Element(fl, i);
     if (!e) continue;
@@ -117,13 +118,16 @@ void ReloadRows(FastListInstance* fl, int32_t first, int32_t end, bool states) {
     uint32_t value;
     std::memcpy(&value, StateWord(fl, e), sizeof value);
     if (r.state & LVIS_SELECTED) --selected;
-    if (value & (1u << 16 | 1u << 22)) fl->caretRow = i;
+    if (value & 1u << 16) fl->caretRow = i;
+    else if (value & 1u << 22) focusMarked = i;
     r.state = static_cast<uint16_t>(value);
     r.flags = static_cast<uint8_t>((value >> 16) & ~FLRF_CARET);
     r.glyphs = static_cast<uint8_t>(value >> 24);
     if (r.state & LVIS_SELECTED) ++selected;
     if (r.flags & FLRF_FOCUS) fl->focusRow = i;
   }
+  if (states && focusMarked >= 0 && !(fl->caretRow >= first && fl->caretRow < end))
+    fl->caretRow = focusMarked;
   fl->selCount = std::max(0, selected);
 }
 }  // namespace

@@ -70,25 +70,28 @@ int FlSetCaretRow(FastListInstance* fl, int row, int column, bool exclusive) {
       (fl->rows[row].state & LVIS_SELECTED) &&
       (fl->selCount <= 1 || (fl->style & LVS_SINGLESEL)))
     return 1;
-  if (!exclusive) {
-    if (ValidRow(fl, fl->caretRow)) FlInvalidateRows(fl, fl->caretRow, fl->caretRow + 1);
-    fl->caretRow = -1;
-  } else {
+  if (exclusive) {
     for (int32_t i = 0; i < fl->count && fl->selCount > 0; ++i) {
       if (i == row || i == fl->caretRow || !(fl->rows[i].state & LVIS_SELECTED)) continue;
       FlToggleRow(fl, i);
     }
     if (!ValidRow(fl, row)) return 0;
   }
+  // A refusal leaves caret and rows as they were.
   UINT state = fl->rows[row].state;
   if (!(state & LVIS_SELECTED) && Refused(fl, row, state | LVIS_SELECTED, state, LVIS_SELECTED))
     return 0;
   int old = fl->caretRow;
-  if (exclusive && old != row && ValidRow(fl, old) && (fl->rows[old].state & LVIS_SELECTED)) {
+  bool deselectOld =
+      exclusive && old != row && ValidRow(fl, old) && (fl->rows[old].state & LVIS_SELECTED);
+  if (deselectOld) {
     UINT s = fl->rows[old].state;
     if (Refused(fl, old, s & ~LVIS_SELECTED, s, LVIS_SELECTED)) return 0;
-    if (ValidRow(fl, old)) ApplySelected(fl, old, false);
   }
+  old = fl->caretRow;
+  if (ValidRow(fl, old)) FlInvalidateRows(fl, old, old + 1);
+  fl->caretRow = -1;
+  if (deselectOld && ValidRow(fl, old)) ApplySelected(fl, old, false);
   if (!ValidRow(fl, row)) return 0;
   fl->caretRow = row;
   fl->caretColumn = column;

@@ -251,6 +251,9 @@ TEST_F(FastListTest, StateRangeSelectsDeselectsAndIsRefused) {
   NoteLog::Get().Answer(LVN_ITEMCHANGING, 1);
   EXPECT_EQ(Send(FLM_SETSTATERANGE, 0, reinterpret_cast<LPARAM>(&all)), 0);
   EXPECT_EQ(Send(LVM_GETSELECTEDCOUNT), 2);
+  EXPECT_EQ(Send(LVM_GETSELECTIONMARK), 1) << "a refusal keeps the caret";
+  EXPECT_EQ(Send(FLM_SELECTROW, 0, 3), 0);
+  EXPECT_EQ(Send(LVM_GETSELECTEDCOUNT), 2) << "an exclusive refusal keeps the old caret's row too";
   EXPECT_EQ(SetState(4, LVIS_CUT, LVIS_CUT), 0) << "other bits are asked too";
   EXPECT_EQ(Send(LVM_GETITEMSTATE, 4, 0), 0);
   NoteLog::Get().Answer(LVN_ITEMCHANGING, 0);
@@ -288,8 +291,10 @@ TEST_F(FastListTest, ReversingTheOwnersArrayCarriesSelectionAndCaret) {
   Change(changed, 0, 6, FLAC_INSERT);
   SetState(1, LVIS_SELECTED, LVIS_SELECTED);
   SetState(4, LVIS_SELECTED, LVIS_SELECTED);
-  SetState(1, LVIS_SELECTED, LVIS_SELECTED);  // already selected: the caret stays on 4
+  SetState(2, LVIS_FOCUSED, LVIS_FOCUSED);  // focus (and selection) on entry 2
+  Send(LVM_SETSELECTIONMARK, 0, 4);
   ASSERT_EQ(Send(LVM_GETSELECTIONMARK), 4);
+  ASSERT_EQ(Send(LVM_GETSELECTEDCOUNT), 3);
 
   changed(instance_, 0, 6, FLAC_REORDER | FLAC_BEFORE);
   std::reverse(items_.begin(), items_.end());
@@ -298,8 +303,10 @@ TEST_F(FastListTest, ReversingTheOwnersArrayCarriesSelectionAndCaret) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Send(FLM_GETROWPARAM, 0, i), EntryValue(i)) << i;
   EXPECT_EQ(Send(LVM_GETITEMSTATE, 4, 0), LVIS_SELECTED) << "entry 1 is row 4 now";
   EXPECT_EQ(Send(LVM_GETITEMSTATE, 1, 0), LVIS_SELECTED) << "entry 4 is row 1 now";
-  EXPECT_EQ(Send(LVM_GETSELECTEDCOUNT), 2);
+  EXPECT_EQ(Send(LVM_GETITEMSTATE, 3, 0), LVIS_SELECTED | LVIS_FOCUSED) << "entry 2";
+  EXPECT_EQ(Send(LVM_GETSELECTEDCOUNT), 3);
   EXPECT_EQ(Send(LVM_GETSELECTIONMARK), 1) << "the caret follows entry 4";
+  EXPECT_EQ(Send(LVM_GETNEXTITEM, 0, FLNI_FOCUSROW), 3) << "the focus follows entry 2";
   EXPECT_EQ(entries_[1].state >> 16 & FLRF_CARET, 0u) << "only the caret's entry had the mark";
   EXPECT_NE(entries_[4].state >> 16 & FLRF_CARET, 0u);
 }
@@ -442,9 +449,13 @@ TEST_F(FastListTest, RowHeightsAndPageSizes) {
   MoveWindow(list_, 0, 0, 200, 100, TRUE);
   EXPECT_EQ(Send(LVM_GETCOUNTPERPAGE), 7) << "a partly visible row counts";
   EXPECT_EQ(Send(FLM_GETFULLROWCOUNT), 6);
-  Send(FLM_OPTION, FLO_WRITE | FLO_BANDHEIGHT, 20);
+  NoteLog::Get().Clear();
+  EXPECT_EQ(Send(FLM_OPTION, FLO_WRITE | FLO_BANDHEIGHT, 20), 0);
   EXPECT_EQ(Send(LVM_GETCOUNTPERPAGE), 5);
   EXPECT_EQ(Send(FLM_GETFULLROWCOUNT), 5);
+  MoveWindow(list_, 0, 0, 200, 116, TRUE);
+  EXPECT_EQ(Send(FLM_GETFULLROWCOUNT), 6);
+  EXPECT_EQ(NoteLog::Get().Take({FLN_BANDCHANGED}).size(), 2u) << "band set, then resized";
 
   // Style 0x400 rounds the automatic height up to even; grid lines add a line.
   Send(FLM_SETROWHEIGHT, static_cast<WPARAM>(-1));
