@@ -532,6 +532,18 @@ TEST_F(FastListTest, TopRowEnsureVisibleAndTheVerticalBar) {
   EXPECT_EQ(Send(FLM_ISCELLVISIBLE, 0, 10), 0);
   EXPECT_EQ(Send(FLM_ISCELLVISIBLE, 0, 99), -1);
 
+  // LVM_SCROLL tells the parent first, which may refuse.
+  NoteLog::Get().Answer(FLN_SCROLL, 1);
+  EXPECT_EQ(Send(LVM_SCROLL, 0, 30), 0);
+  NoteLog::Get().Answer(FLN_SCROLL, 0);
+  EXPECT_EQ(Send(LVM_SCROLL, 0, 30), 3);
+  EXPECT_EQ(NoteLog::Get().Take({FLN_SCROLL}).size(), 2u);
+  // With style 0x0008 the caret row is brought into view.
+  SetWindowLongA(list_, GWL_STYLE, GetWindowLongA(list_, GWL_STYLE) | FLWS_CARETINVIEW);
+  EXPECT_EQ(Send(FLM_SELECTROW, 0, 35), 1);
+  EXPECT_EQ(Send(LVM_GETTOPINDEX), 26);
+  Send(FLM_SCROLLTOROW, 0);
+
   // The bar follows at most every 200 ms: the tick brings it up to date.
   PumpUntilIdle(100);
   AdvanceClockForTesting(200);
