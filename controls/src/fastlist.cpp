@@ -13,7 +13,9 @@ namespace {
 std::atomic<bool> gRegistered{false};
 std::mutex gRegisterMutex;
 
-bool ValidRow(FastListInstance* fl, int row) { return row >= 0 && row < fl->count; }
+bool ValidRow(FastListInstance* fl, int row) {
+  return row >= 0 && row < fl->count;
+}
 
 void CopyText(LPSTR buffer, int capacity, const char* text, int length) {
   if (!buffer || capacity <= 0) return;
@@ -153,10 +155,14 @@ LRESULT GetNextItem(FastListInstance* fl, int start, UINT code) {
   int32_t count = fl->count;
   if (start < -1) return -1;
   switch (code) {
-    case FLNI_HOTCOLUMN: return fl->hotColumn;
-    case FLNI_CARETCOLUMN: return fl->caretColumn;
-    case FLNI_FOCUSROW: return fl->focusRow >= 0 ? fl->focusRow : static_cast<int32_t>(fl->caretRow);
-    case FLNI_FOCUSCOLUMN: return fl->focusRow >= 0 ? fl->focusColumn : fl->caretColumn;
+    case FLNI_HOTCOLUMN:
+      return fl->hotColumn;
+    case FLNI_CARETCOLUMN:
+      return fl->caretColumn;
+    case FLNI_FOCUSROW:
+      return fl->focusRow >= 0 ? fl->focusRow : static_cast<int32_t>(fl->caretRow);
+    case FLNI_FOCUSCOLUMN:
+      return fl->focusRow >= 0 ? fl->focusColumn : fl->caretColumn;
     case FLNI_NEXTONPAGE:
     case FLNI_PREVONPAGE: {
       int64_t r = static_cast<int64_t>(start) + (code == FLNI_NEXTONPAGE ? 1 : -1);
@@ -167,10 +173,14 @@ LRESULT GetNextItem(FastListInstance* fl, int start, UINT code) {
       int64_t r = static_cast<int64_t>(fl->topRow) + fl->fullRows;
       return r < count ? r : -1;
     }
-    case FLNI_CARETROW: return fl->caretRow;
-    case FLNI_HOTROW: return fl->hotRow;
-    case FLNI_TOPROW: return count ? static_cast<int32_t>(fl->topRow) : -1;
-    default: break;
+    case FLNI_CARETROW:
+      return fl->caretRow;
+    case FLNI_HOTROW:
+      return fl->hotRow;
+    case FLNI_TOPROW:
+      return count ? static_cast<int32_t>(fl->topRow) : -1;
+    default:
+      break;
   }
   if (code == LVNI_ALL) return start + 1 < count ? start + 1 : -1;
   if (code == LVNI_SELECTED) {
@@ -274,49 +284,93 @@ LRESULT Option(FastListInstance* fl, WPARAM wParam, LPARAM value) {
   auto index = static_cast<UINT>(wParam & ~static_cast<WPARAM>(FLO_WRITE));
   if (index < 1 || index > 16) return 0;
   switch (index) {
-    case FLO_WNDPROC: return reinterpret_cast<LRESULT>(&FastListWndProc);
-    case FLO_SELCOUNT: return fl->selCount;
+    case FLO_WNDPROC:
+      return reinterpret_cast<LRESULT>(&FastListWndProc);
+    case FLO_SELCOUNT:
+      return fl->selCount;
     case FLO_USERVALUE: {  // stored on every call, read or write
       LPARAM previous = fl->userValue;
       fl->userValue = value;
       return previous;
     }
-    default: break;
+    default:
+      break;
   }
   LPARAM current = 0;
   switch (index) {
-    case FLO_TEXTDATA: current = reinterpret_cast<LPARAM>(fl->textData); break;
-    case FLO_TEXTCALLBACK: current = reinterpret_cast<LPARAM>(fl->textCallback); break;
-    case FLO_DESTROYDATA: current = reinterpret_cast<LPARAM>(fl->destroyData); break;
-    case FLO_DESTROYCALLBACK: current = reinterpret_cast<LPARAM>(fl->destroyCallback); break;
-    case FLO_CLICKEDIT: current = fl->clickEdit; break;
-    case FLO_ATTRPALETTE: current = reinterpret_cast<LPARAM>(fl->attrPalette); break;
-    case FLO_FONT3: current = reinterpret_cast<LPARAM>(fl->font3); break;
-    case FLO_FONT4: current = reinterpret_cast<LPARAM>(fl->font4); break;
-    case FLO_PLAINSTATES: current = fl->plainStates; break;
-    case FLO_BANDHEIGHT: current = fl->bandHeight; break;
-    case FLO_MARGINWIDTH: current = fl->marginWidth; break;
-    case FLO_ROWCOLORDATA: current = reinterpret_cast<LPARAM>(fl->rowColorData); break;
-    case FLO_ROWCOLORCALLBACK: current = reinterpret_cast<LPARAM>(fl->rowColorCallback); break;
-    default: break;
+    case FLO_TEXTDATA:
+      current = reinterpret_cast<LPARAM>(fl->textData);
+      break;
+    case FLO_TEXTCALLBACK:
+      current = reinterpret_cast<LPARAM>(fl->textCallback);
+      break;
+    case FLO_DESTROYDATA:
+      current = reinterpret_cast<LPARAM>(fl->destroyData);
+      break;
+    case FLO_DESTROYCALLBACK:
+      current = reinterpret_cast<LPARAM>(fl->destroyCallback);
+      break;
+    case FLO_CLICKEDIT:
+      current = fl->clickEdit;
+      break;
+    case FLO_ATTRPALETTE:
+      current = reinterpret_cast<LPARAM>(fl->attrPalette);
+      break;
+    case FLO_FONT3:
+      current = reinterpret_cast<LPARAM>(fl->font3);
+      break;
+    case FLO_FONT4:
+      current = reinterpret_cast<LPARAM>(fl->font4);
+      break;
+    case FLO_PLAINSTATES:
+      current = fl->plainStates;
+      break;
+    case FLO_BANDHEIGHT:
+      current = fl->bandHeight;
+      break;
+    case FLO_MARGINWIDTH:
+      current = fl->marginWidth;
+      break;
+    case FLO_ROWCOLORDATA:
+      current = reinterpret_cast<LPARAM>(fl->rowColorData);
+      break;
+    case FLO_ROWCOLORCALLBACK:
+      current = reinterpret_cast<LPARAM>(fl->rowColorCallback);
+      break;
+    default:
+      break;
   }
   if (!write || value == current) return current;
   switch (index) {
-    case FLO_TEXTDATA: fl->textData = reinterpret_cast<void*>(value); break;
+    case FLO_TEXTDATA:
+      fl->textData = reinterpret_cast<void*>(value);
+      break;
     case FLO_TEXTCALLBACK:
       fl->textCallback = reinterpret_cast<FastListTextCallback>(value);
       if (value) FlRedrawAll(fl);
       break;
-    case FLO_DESTROYDATA: fl->destroyData = reinterpret_cast<void*>(value); break;
+    case FLO_DESTROYDATA:
+      fl->destroyData = reinterpret_cast<void*>(value);
+      break;
     case FLO_DESTROYCALLBACK:
       fl->destroyCallback = reinterpret_cast<FastListDestroyCallback>(value);
       if (value) FlRedrawAll(fl);
       break;
-    case FLO_CLICKEDIT: fl->clickEdit = static_cast<uint8_t>(value); break;
-    case FLO_ATTRPALETTE: fl->attrPalette = reinterpret_cast<void*>(value); break;
-    case FLO_FONT3: fl->font3 = reinterpret_cast<HFONT>(value); break;
-    case FLO_FONT4: fl->font4 = reinterpret_cast<HFONT>(value); break;
-    case FLO_PLAINSTATES: fl->plainStates = value; break;
+    case FLO_CLICKEDIT:
+      fl->clickEdit = static_cast<uint8_t>(value);
+      break;
+    case FLO_ATTRPALETTE:
+      fl->attrPalette = reinterpret_cast<void*>(value);
+      break;
+    case FLO_FONT3:
+      fl->font3 = reinterpret_cast<HFONT>(value);
+      break;
+    case FLO_FONT4:
+      fl->font4 = reinterpret_cast<HFONT>(value);
+      break;
+    case FLO_PLAINSTATES:
+      fl->plainStates = value;
+      break;
     case FLO_BANDHEIGHT:
       // A negative band would move the rows over the header.
       fl->bandHeight = static_cast<int>(std::clamp<LPARAM>(value, 0, 0x7FFF));
@@ -328,12 +382,15 @@ LRESULT Option(FastListInstance* fl, WPARAM wParam, LPARAM value) {
       fl->marginWidth = static_cast<int>(std::clamp<LPARAM>(value, 0, 0x7FFF));
       FlRedrawAll(fl);
       break;
-    case FLO_ROWCOLORDATA: fl->rowColorData = reinterpret_cast<void*>(value); break;
+    case FLO_ROWCOLORDATA:
+      fl->rowColorData = reinterpret_cast<void*>(value);
+      break;
     case FLO_ROWCOLORCALLBACK:
       fl->rowColorCallback = reinterpret_cast<FastListRowColorCallback>(value);
       FlRedrawAll(fl);
       break;
-    default: break;
+    default:
+      break;
   }
   return current;
 }
@@ -352,7 +409,8 @@ LRESULT Bind(FastListInstance* fl, FastListBinding* binding) {
 
 LRESULT RowAction(FastListInstance* fl, WPARAM code, int row) {
   switch (code) {
-    case FLNI_CARETROW: return FlSetCaretRow(fl, row, 0, true);
+    case FLNI_CARETROW:
+      return FlSetCaretRow(fl, row, 0, true);
     case FLNI_HOTROW:
       if (!ValidRow(fl, row)) return 0;
       if (ValidRow(fl, fl->hotRow)) {
@@ -367,7 +425,8 @@ LRESULT RowAction(FastListInstance* fl, WPARAM code, int row) {
       if (!ValidRow(fl, row)) return 0;
       FlEnsureVisible(fl, row, 0, -2, 9);
       return 1;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -384,7 +443,9 @@ LRESULT ForwardToParent(FastListInstance* fl, UINT msg, WPARAM wParam, LPARAM lP
 LRESULT Handle(FastListInstance* fl, UINT msg, WPARAM wParam, LPARAM lParam, bool* passOn) {
   auto row = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (msg) {
-    case WM_DESTROY: Destroy(fl); return 0;
+    case WM_DESTROY:
+      Destroy(fl);
+      return 0;
     case WM_SIZE:
       fl->clientWidth = LOWORD(lParam);
       fl->clientHeight = HIWORD(lParam);
@@ -442,7 +503,9 @@ LRESULT Handle(FastListInstance* fl, UINT msg, WPARAM wParam, LPARAM lParam, boo
       if (wParam == 1 && fl->header)
         return ForwardToParent(fl, msg, static_cast<WPARAM>(GetDlgCtrlID(fl->hwnd)), lParam);
       return 0;
-    case WM_SETFONT: FlSetFont(fl, reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0); return 0;
+    case WM_SETFONT:
+      FlSetFont(fl, reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
+      return 0;
     case WM_STYLECHANGED:
       if (static_cast<int>(wParam) == GWL_STYLE && lParam)
         StyleChanged(fl, reinterpret_cast<const STYLESTRUCT*>(lParam));
@@ -453,33 +516,51 @@ LRESULT Handle(FastListInstance* fl, UINT msg, WPARAM wParam, LPARAM lParam, boo
     case WM_TIMER:
       if (wParam == FL_TIMER_UPDATE) FlTick(fl);
       return 0;
-    case LVM_GETBKCOLOR: case LVM_SETBKCOLOR: case LVM_GETTEXTBKCOLOR: case LVM_SETTEXTBKCOLOR:
-    case LVM_GETTEXTCOLOR: case LVM_SETTEXTCOLOR:
+    case LVM_GETBKCOLOR:
+    case LVM_SETBKCOLOR:
+    case LVM_GETTEXTBKCOLOR:
+    case LVM_SETTEXTBKCOLOR:
+    case LVM_GETTEXTCOLOR:
+    case LVM_SETTEXTCOLOR:
       return -1;
-    case LVM_GETITEMA: return GetItem(fl, reinterpret_cast<LVITEMA*>(lParam));
+    case LVM_GETITEMA:
+      return GetItem(fl, reinterpret_cast<LVITEMA*>(lParam));
     case LVM_SETITEMA: {
       auto* item = reinterpret_cast<const LVITEMA*>(lParam);
       if (!item || !ValidRow(fl, item->iItem)) return 0;
       if (item->mask & LVIF_PARAM) fl->rows[item->iItem].lParam = item->lParam;
-      if (item->mask & LVIF_STATE) return FlSetItemState(fl, item->iItem, item->state, item->stateMask);
+      if (item->mask & LVIF_STATE)
+        return FlSetItemState(fl, item->iItem, item->state, item->stateMask);
       return 1;
     }
-    case LVM_INSERTITEMA: return FlInsertItem(fl, reinterpret_cast<const LVITEMA*>(lParam));
-    case LVM_DELETEITEM: return FlDeleteRows(fl, row, 1);
-    case LVM_DELETEALLITEMS: return FlDeleteRows(fl, 0, fl->count);
-    case LVM_GETNEXTITEM: return GetNextItem(fl, row, static_cast<UINT>(lParam));
-    case LVM_FINDITEMA: case LVM_HITTEST: case LVM_SUBITEMHITTEST: case LVM_INSERTCOLUMNA:
+    case LVM_INSERTITEMA:
+      return FlInsertItem(fl, reinterpret_cast<const LVITEMA*>(lParam));
+    case LVM_DELETEITEM:
+      return FlDeleteRows(fl, row, 1);
+    case LVM_DELETEALLITEMS:
+      return FlDeleteRows(fl, 0, fl->count);
+    case LVM_GETNEXTITEM:
+      return GetNextItem(fl, row, static_cast<UINT>(lParam));
+    case LVM_FINDITEMA:
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST:
+    case LVM_INSERTCOLUMNA:
       return -1;
     case LVM_GETITEMRECT:
     case LVM_GETSUBITEMRECT:
       if (lParam) *reinterpret_cast<RECT*>(lParam) = RECT{};
       return 0;
-    case LVM_GETSTRINGWIDTHA: return StringWidth(fl, wParam != 0, reinterpret_cast<LPCSTR>(lParam));
-    case LVM_ENSUREVISIBLE: return FlEnsureVisible(fl, row, static_cast<int>(lParam), 0, -1);
+    case LVM_GETSTRINGWIDTHA:
+      return StringWidth(fl, wParam != 0, reinterpret_cast<LPCSTR>(lParam));
+    case LVM_ENSUREVISIBLE:
+      return FlEnsureVisible(fl, row, static_cast<int>(lParam), 0, -1);
     case LVM_SCROLL: {
       int32_t rows = static_cast<int32_t>(lParam) / std::max<int32_t>(fl->rowHeight, 1);
-      if (rows) FlSetTopRow(fl, static_cast<int32_t>(std::clamp<int64_t>(
-                                    static_cast<int64_t>(fl->topRow) + rows, 0, INT32_MAX)), 9);
+      if (rows)
+        FlSetTopRow(fl,
+                    static_cast<int32_t>(
+                        std::clamp<int64_t>(static_cast<int64_t>(fl->topRow) + rows, 0, INT32_MAX)),
+                    9);
       return fl->topRow;
     }
     case LVM_REDRAWITEMS: {
@@ -488,13 +569,16 @@ LRESULT Handle(FastListInstance* fl, UINT msg, WPARAM wParam, LPARAM lParam, boo
       FlInvalidateRows(fl, a, std::min<int64_t>(static_cast<int64_t>(b) + 1, fl->count));
       return 1;
     }
-    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(fl->header);
+    case LVM_GETHEADER:
+      return reinterpret_cast<LRESULT>(fl->header);
     case LVM_SETITEMSTATE: {
       auto* item = reinterpret_cast<const LVITEMA*>(lParam);
       return item ? FlSetItemState(fl, row, item->state, item->stateMask) : 0;
     }
-    case LVM_GETITEMSTATE: return GetItemState(fl, row, static_cast<UINT>(lParam));
-    case LVM_GETITEMTEXTA: return GetItemText(fl, row, reinterpret_cast<LVITEMA*>(lParam));
+    case LVM_GETITEMSTATE:
+      return GetItemState(fl, row, static_cast<UINT>(lParam));
+    case LVM_GETITEMTEXTA:
+      return GetItemText(fl, row, reinterpret_cast<LVITEMA*>(lParam));
     case LVM_SETEXTENDEDLISTVIEWSTYLE:
       return SetExtendedStyle(fl, static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
     case LVM_SETSELECTIONMARK: {
@@ -517,39 +601,77 @@ LRESULT Handle(FastListInstance* fl, UINT msg, WPARAM wParam, LPARAM lParam, boo
       int r = static_cast<int>(lParam);
       return ValidRow(fl, r) ? fl->rows[r].lParam : 0;
     }
-    case FLM_SETFOCUSCELL: return FlSetFocusCell(fl, wParam, static_cast<int>(lParam));
+    case FLM_SETFOCUSCELL:
+      return FlSetFocusCell(fl, wParam, static_cast<int>(lParam));
     case FLM_SETSTATERANGE:
       return FlSetStateRange(fl, reinterpret_cast<const FastListStateRange*>(lParam));
     case FLM_UPDATE:
       fl->updateState = 2;
       SetTimer(fl->hwnd, FL_TIMER_UPDATE, 200, nullptr);
       return 0;
-    case FLM_BINDARRAY: return Bind(fl, reinterpret_cast<FastListBinding*>(lParam));
+    case FLM_BINDARRAY:
+      return Bind(fl, reinterpret_cast<FastListBinding*>(lParam));
     case FLM_APPENDROWS:
       return lParam ? FlAppend(fl, wParam, reinterpret_cast<const LPARAM*>(lParam), 0) : 0;
-    case FLM_APPENDRANGE: return FlAppend(fl, wParam, nullptr, lParam);
-    case FLM_SCROLLTOROW: FlSetTopRow(fl, row, -1); return 1;
-    case FLM_OPTION: return Option(fl, wParam, lParam);
-    case FLM_DELETEROWS: return FlDeleteRows(fl, row, static_cast<int32_t>(lParam));
-    case FLM_ROWACTION: return RowAction(fl, wParam, static_cast<int>(lParam));
-    case FLM_GETCELLCOLOR: return CellColor(fl, row, static_cast<int>(lParam), false);
-    case FLM_GETCELLBKCOLOR: return CellColor(fl, row, static_cast<int>(lParam), true);
-    case FLM_SETROWHEIGHT: return FlSetRowHeight(fl, row);
+    case FLM_APPENDRANGE:
+      return FlAppend(fl, wParam, nullptr, lParam);
+    case FLM_SCROLLTOROW:
+      FlSetTopRow(fl, row, -1);
+      return 1;
+    case FLM_OPTION:
+      return Option(fl, wParam, lParam);
+    case FLM_DELETEROWS:
+      return FlDeleteRows(fl, row, static_cast<int32_t>(lParam));
+    case FLM_ROWACTION:
+      return RowAction(fl, wParam, static_cast<int>(lParam));
+    case FLM_GETCELLCOLOR:
+      return CellColor(fl, row, static_cast<int>(lParam), false);
+    case FLM_GETCELLBKCOLOR:
+      return CellColor(fl, row, static_cast<int>(lParam), true);
+    case FLM_SETROWHEIGHT:
+      return FlSetRowHeight(fl, row);
     case FLM_SELECTROW:
-      return FlSetCaretRow(fl, static_cast<int>(lParam),
-                           (fl->extStyle & FLX_CELLCARET) ? row : 0, true);
-    case FLM_ISCELLVISIBLE: return IsCellVisible(fl, row, static_cast<int>(lParam));
+      return FlSetCaretRow(fl, static_cast<int>(lParam), (fl->extStyle & FLX_CELLCARET) ? row : 0,
+                           true);
+    case FLM_ISCELLVISIBLE:
+      return IsCellVisible(fl, row, static_cast<int>(lParam));
     // Answered by the parts of the control still to come; until then their failure value.
-    case WM_SYSCOLORCHANGE: case WM_NOTIFY: case WM_KEYDOWN: case WM_CHAR: case WM_HSCROLL:
-    case WM_VSCROLL: case WM_MOUSEMOVE: case WM_MOUSELEAVE: case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: case WM_MOUSEWHEEL:
-    case LVM_GETIMAGELIST: case LVM_SETIMAGELIST: case LVM_EDITLABELA: case LVM_GETEDITCONTROL:
-    case LVM_GETCOLUMNA: case LVM_SETCOLUMNA: case LVM_DELETECOLUMN: case LVM_GETCOLUMNWIDTH:
-    case LVM_SETCOLUMNWIDTH: case LVM_CREATEDRAGIMAGE: case LVM_SETITEMTEXTA:
-    case CCM_GETUNICODEFORMAT: case LVM_SORTITEMS: case LVM_GETISEARCHSTRINGA:
-    case LVM_SETCOLUMNORDERARRAY: case LVM_GETCOLUMNORDERARRAY: case FLM_SETCOLUMNKIND:
-    case FLM_REDRAWCELLS: case FLM_ENDEDIT:
+    case WM_SYSCOLORCHANGE:
+    case WM_NOTIFY:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case LVM_GETIMAGELIST:
+    case LVM_SETIMAGELIST:
+    case LVM_EDITLABELA:
+    case LVM_GETEDITCONTROL:
+    case LVM_GETCOLUMNA:
+    case LVM_SETCOLUMNA:
+    case LVM_DELETECOLUMN:
+    case LVM_GETCOLUMNWIDTH:
+    case LVM_SETCOLUMNWIDTH:
+    case LVM_CREATEDRAGIMAGE:
+    case LVM_SETITEMTEXTA:
+    case CCM_GETUNICODEFORMAT:
+    case LVM_SORTITEMS:
+    case LVM_GETISEARCHSTRINGA:
+    case LVM_SETCOLUMNORDERARRAY:
+    case LVM_GETCOLUMNORDERARRAY:
+    case FLM_SETCOLUMNKIND:
+    case FLM_REDRAWCELLS:
+    case FLM_ENDEDIT:
       return 0;
     default:
       *passOn = true;
@@ -580,25 +702,41 @@ LRESULT CALLBACK FastListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   FastListInstance* fl = FlFromWindow(hwnd);
   if (!fl) return DefWindowProcA(hwnd, msg, wParam, lParam);
   switch (msg) {  // getters of one field, without the lock
-    case WM_NCDESTROY: NcDestroy(hwnd, fl); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(static_cast<HFONT>(fl->font));
+    case WM_NCDESTROY:
+      NcDestroy(hwnd, fl);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(static_cast<HFONT>(fl->font));
     case WM_GETDLGCODE: {
       auto* m = reinterpret_cast<const MSG*>(lParam);
       if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN) return DLGC_WANTALLKEYS;
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     }
-    case WM_KEYUP: DefWindowProcA(hwnd, msg, wParam, lParam); return 1;
-    case LVM_GETITEMCOUNT: return fl->count;
-    case LVM_GETTOPINDEX: return fl->count ? static_cast<int32_t>(fl->topRow) : -1;
-    case LVM_GETCOUNTPERPAGE: return fl->pageRows;
-    case LVM_GETSELECTEDCOUNT: return fl->selCount;
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return static_cast<DWORD>(fl->extStyle);
-    case LVM_GETSELECTIONMARK: return fl->caretRow;
-    case LVM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(static_cast<HWND>(fl->toolTip));
-    case FLM_GETCOLUMNCOUNT: return fl->columnCount;
-    case FLM_GETFULLROWCOUNT: return fl->fullRows;
-    case FLM_GETROWHEIGHT: return fl->rowHeight;
-    default: break;
+    case WM_KEYUP:
+      DefWindowProcA(hwnd, msg, wParam, lParam);
+      return 1;
+    case LVM_GETITEMCOUNT:
+      return fl->count;
+    case LVM_GETTOPINDEX:
+      return fl->count ? static_cast<int32_t>(fl->topRow) : -1;
+    case LVM_GETCOUNTPERPAGE:
+      return fl->pageRows;
+    case LVM_GETSELECTEDCOUNT:
+      return fl->selCount;
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return static_cast<DWORD>(fl->extStyle);
+    case LVM_GETSELECTIONMARK:
+      return fl->caretRow;
+    case LVM_GETTOOLTIPS:
+      return reinterpret_cast<LRESULT>(static_cast<HWND>(fl->toolTip));
+    case FLM_GETCOLUMNCOUNT:
+      return fl->columnCount;
+    case FLM_GETFULLROWCOUNT:
+      return fl->fullRows;
+    case FLM_GETROWHEIGHT:
+      return fl->rowHeight;
+    default:
+      break;
   }
   FlLock(fl);
   bool passOn = false;

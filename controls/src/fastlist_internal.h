@@ -63,7 +63,8 @@ struct FastListCellBuffer {
   void* slot;
   char text[FL_CELL_CAPACITY + 1];
 };
-static_assert(offsetof(FastListCellBuffer, text) == sizeof(void*), "the slot sits right before the text");
+static_assert(offsetof(FastListCellBuffer, text) == sizeof(void*),
+              "the slot sits right before the text");
 
 struct FastListInstance {
   // Window.
@@ -78,7 +79,7 @@ struct FastListInstance {
   HFONT ownedBold = nullptr;  // a bold font the control made and deletes
   HFONT font3 = nullptr, font4 = nullptr;
   int textHeight = 0;
-  int ascent = 0;        // ascent + 1
+  int ascent = 0;  // ascent + 1
   int pitchCorrection = 0;
   int ellipsisWidth = 0;
   int boldEllipsisWidth = 0;

@@ -69,7 +69,9 @@ void FlLastInstance() {
   if (p.bufferedPaintUnInit) p.bufferedPaintUnInit();
 }
 
-void FlLock(FastListInstance* fl) { EnterCriticalSection(&fl->lock); }
+void FlLock(FastListInstance* fl) {
+  EnterCriticalSection(&fl->lock);
+}
 
 bool FlHoldsLock(FastListInstance* fl) {
   return static_cast<DWORD>(fl->lock.OwningThread.Load(std::memory_order_acquire)) ==
@@ -120,7 +122,11 @@ LRESULT FlNotifyRow(FastListInstance* fl, UINT code, int row, int column, UINT n
   return FlNotify(fl, &nm.hdr, code);
 }
 
-bool FlChangeNotifies(FastListInstance* fl) { return !(fl->extStyle & FLX_NOCHANGENOTIFY); }
+bool FlChangeNotifies(FastListInstance* fl) {
+  return !(fl->extStyle & FLX_NOCHANGENOTIFY);
+}
 
 // The default fonts of every list: GUI font 0 and its bold form 1.
-HFONT FlGuiFont(int number) { return GetGuiFont(number); }
+HFONT FlGuiFont(int number) {
+  return GetGuiFont(number);
+}

@@ -11,7 +11,9 @@ namespace {
 // A row being deleted that was selected, so that LVN_DELETEITEM still reports its old state.
 constexpr uint8_t FLRF_WASSELECTED = 0x80;
 
-int32_t ViewTop(FastListInstance* fl) { return fl->pendingTopSet ? fl->pendingTop : static_cast<int32_t>(fl->topRow); }
+int32_t ViewTop(FastListInstance* fl) {
+  return fl->pendingTopSet ? fl->pendingTop : static_cast<int32_t>(fl->topRow);
+}
 
 void SetViewTop(FastListInstance* fl, int32_t top) {
   if (fl->deferred) {
@@ -44,7 +46,8 @@ void PlaceInserted(FastListInstance* fl, int32_t at, int32_t n, uint32_t flags) 
   int32_t last = at + n - 1;
   if (flags & FLIF_FOLLOWEND) {
     int32_t page = fl->pageRows, full = std::max<int32_t>(fl->fullRows, 2);
-    if (last >= top + page - 2 && last <= top + page - 1) SetViewTop(fl, std::max(0, last - full + 2));
+    if (last >= top + page - 2 && last <= top + page - 1)
+      SetViewTop(fl, std::max(0, last - full + 2));
   } else if (flags & FLIF_SCROLLINTOVIEW) {
     FlEnsureVisible(fl, last, 0, 0, -1);
   }
@@ -57,7 +60,8 @@ void PlaceInserted(FastListInstance* fl, int32_t at, int32_t n, uint32_t flags) 
 bool OpenRows(FastListInstance* fl, int32_t at, int32_t n) {
   int32_t count = fl->count;
   if (!FlGrow(fl, count + n)) return false;
-  std::memmove(fl->rows + at + n, fl->rows + at, static_cast<size_t>(count - at) * sizeof(FastListRow));
+  std::memmove(fl->rows + at + n, fl->rows + at,
+               static_cast<size_t>(count - at) * sizeof(FastListRow));
   fl->count = count + n;
   FlRowsInserted(fl, at, n);
   return true;
@@ -93,8 +97,8 @@ void SaveStates(FastListInstance* fl, int32_t first, int32_t end) {
     char* e = Element(fl, i);
     if (!e) continue;
     const FastListRow& r = fl->rows[i];
-    uint32_t value = r.state | static_cast<uint32_t>(r.flags) << 16 |
-                     static_cast<uint32_t>(r.glyphs) << 24;
+    uint32_t value =
+        r.state | static_cast<uint32_t>(r.flags) << 16 | static_cast<uint32_t>(r.glyphs) << 24;
     // The caret travels with its entry as the selection does.
     if (i == fl->caretRow) value |= static_cast<uint32_t>(FLRF_CARET) << 16;
     std::memcpy(StateWord(fl, e), &value, sizeof value);
@@ -118,8 +122,10 @@ void ReloadRows(FastListInstance* fl, int32_t first, int32_t end, bool states) {
     uint32_t value;
     std::memcpy(&value, StateWord(fl, e), sizeof value);
     if (r.state & LVIS_SELECTED) --selected;
-    if (value & 1u << 16) fl->caretRow = i;
-    else if (value & 1u << 22) focusMarked = i;
+    if (value & 1u << 16)
+      fl->caretRow = i;
+    else if (value & 1u << 22)
+      focusMarked = i;
     r.state = static_cast<uint16_t>(value);
     r.flags = static_cast<uint8_t>((value >> 16) & ~FLRF_CARET);
     r.glyphs = static_cast<uint8_t>(value >> 24);
@@ -139,7 +145,8 @@ bool FlGrow(FastListInstance* fl, int32_t needed) {
   while (capacity < needed) capacity = capacity + capacity / 2 + 64;
   capacity = std::min<int64_t>(capacity, FL_MAX_ROWS);
   // One spare row beyond the capacity, zeroed with the rest.
-  auto* rows = static_cast<FastListRow*>(std::calloc(static_cast<size_t>(capacity) + 1, sizeof(FastListRow)));
+  auto* rows = static_cast<FastListRow*>(
+      std::calloc(static_cast<size_t>(capacity) + 1, sizeof(FastListRow)));
   if (!rows) return false;
   if (fl->rows) std::memcpy(rows, fl->rows, static_cast<size_t>(fl->count) * sizeof(FastListRow));
   std::free(fl->rows);
@@ -153,8 +160,10 @@ int FlInsertItem(FastListInstance* fl, const LVITEMA* item) {
   int32_t at = std::min<int32_t>(item->iItem, fl->count);
   if (!OpenRows(fl, at, 1)) return -1;
   UINT state = 0;
-  if (item->mask & LVIF_STATE) state = item->state & item->stateMask;
-  else if (fl->extStyle & LVS_EX_CHECKBOXES) state = 0x1000;
+  if (item->mask & LVIF_STATE)
+    state = item->state & item->stateMask;
+  else if (fl->extStyle & LVS_EX_CHECKBOXES)
+    state = 0x1000;
   FastListRow& row = fl->rows[at];
   row = FastListRow{(item->mask & LVIF_PARAM) ? item->lParam : 0,
                     static_cast<uint16_t>(state & ~LVIS_SELECTED), 0, 0};
@@ -177,15 +186,16 @@ int FlInsertItem(FastListInstance* fl, const LVITEMA* item) {
 int FlInsertBound(FastListInstance* fl, int32_t first, int32_t count, uint32_t flags) {
   int32_t elements = FlElementCount(fl);
   if (count <= 0 || first < 0 || first >= elements) return 0;
-  int32_t n = static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(elements) - first));
+  int32_t n =
+      static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(elements) - first));
   n = std::min(n, FL_MAX_ROWS - fl->count);
   int32_t at = std::min<int32_t>(first, fl->count);
   if (n <= 0 || !OpenRows(fl, at, n)) return 0;
   UINT state = (fl->extStyle & LVS_EX_CHECKBOXES) ? 0x1000 : 0;
   for (int32_t i = 0; i < n; ++i) {
     char* e = Element(fl, first + i);
-    fl->rows[at + i] =
-        FastListRow{e ? reinterpret_cast<LPARAM>(e + fl->lParamOffset) : 0, static_cast<uint16_t>(state), 0, 0};
+    fl->rows[at + i] = FastListRow{e ? reinterpret_cast<LPARAM>(e + fl->lParamOffset) : 0,
+                                   static_cast<uint16_t>(state), 0, 0};
   }
   PlaceInserted(fl, at, n, flags & FLIF_MASK);
   return n;
@@ -253,7 +263,7 @@ bool FlRequestCell(FastListInstance* fl, int row, int column, CellRequest* reque
   fl->cell.slot = nullptr;
   fl->cell.text[0] = 0;
   bool valid = row >= 0 && row < fl->count && column >= 0 && column < fl->columnCount;
-  *request = CellRequest{fl->cell.text, FL_CELL_CAPACITY, -2, valid ? fl->rows[row].state : 0u,
+  *request = CellRequest{fl->cell.text,    FL_CELL_CAPACITY, -2, valid ? fl->rows[row].state : 0u,
                          FL_COLOR_DEFAULT, FL_COLOR_DEFAULT};
   if (!valid || !fl->textCallback) {
     request->length = 0;
@@ -304,11 +314,14 @@ void FastListArrayChanged(void* instance, int32_t first, int32_t count, uint32_t
   fl->deferred = true;
   uint32_t code = kind & 0xFF;
   if (count > 0 && first >= 0) {
-    int32_t rowEnd = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(first) + count, fl->count));
+    int32_t rowEnd =
+        static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(first) + count, fl->count));
     int32_t end = std::min(rowEnd, FlElementCount(fl));
     if (before) {
-      if (code == FLAC_DELETE) FlDeleteRows(fl, first, count);
-      else if (code == FLAC_REORDER || code == FLAC_SAVESTATES) SaveStates(fl, first, end);
+      if (code == FLAC_DELETE)
+        FlDeleteRows(fl, first, count);
+      else if (code == FLAC_REORDER || code == FLAC_SAVESTATES)
+        SaveStates(fl, first, end);
     } else {
       switch (code) {
         case FLAC_INSERT:

@@ -6,7 +6,9 @@
 #include "fastlist_internal.h"
 
 namespace {
-bool ValidRow(FastListInstance* fl, int row) { return row >= 0 && row < fl->count; }
+bool ValidRow(FastListInstance* fl, int row) {
+  return row >= 0 && row < fl->count;
+}
 
 // LVN_ITEMCHANGING: true when the parent refuses.
 bool Refused(FastListInstance* fl, int row, UINT newState, UINT oldState, UINT changed) {
@@ -26,8 +28,10 @@ void ApplySelected(FastListInstance* fl, int row, bool select) {
   UINT old = r.state;
   if (((old & LVIS_SELECTED) != 0) == select) return;
   r.state = static_cast<uint16_t>(old ^ LVIS_SELECTED);
-  if (select) ++fl->selCount;
-  else --fl->selCount;
+  if (select)
+    ++fl->selCount;
+  else
+    --fl->selCount;
   FlInvalidateRows(fl, row, row + 1);
   Changed(fl, row, r.state, old, LVIS_SELECTED);
 }
@@ -55,8 +59,10 @@ int FlToggleRow(FastListInstance* fl, int row) {
   if (!ValidRow(fl, row)) return 0;
   old = fl->rows[row].state;
   fl->rows[row].state = static_cast<uint16_t>(old ^ LVIS_SELECTED);
-  if (old & LVIS_SELECTED) --fl->selCount;
-  else ++fl->selCount;
+  if (old & LVIS_SELECTED)
+    --fl->selCount;
+  else
+    ++fl->selCount;
   FlInvalidateRows(fl, row, row + 1);
   Changed(fl, row, old ^ LVIS_SELECTED, old, LVIS_SELECTED);
   return 1;
@@ -66,8 +72,7 @@ int FlSetCaretRow(FastListInstance* fl, int row, int column, bool exclusive) {
   if (!ValidRow(fl, row) || column < 0 || (column > 0 && column >= fl->columnCount)) return 0;
   if (fl->style & LVS_SINGLESEL) exclusive = true;
   // Already the caret: nothing to do, unless the caret row was deselected meanwhile.
-  if (row == fl->caretRow && column == fl->caretColumn &&
-      (fl->rows[row].state & LVIS_SELECTED) &&
+  if (row == fl->caretRow && column == fl->caretColumn && (fl->rows[row].state & LVIS_SELECTED) &&
       (fl->selCount <= 1 || (fl->style & LVS_SINGLESEL)))
     return 1;
   if (exclusive) {

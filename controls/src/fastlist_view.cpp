@@ -7,7 +7,9 @@
 #include "fastlist_internal.h"
 
 namespace {
-bool ValidRow(FastListInstance* fl, int row) { return row >= 0 && row < fl->count; }
+bool ValidRow(FastListInstance* fl, int row) {
+  return row >= 0 && row < fl->count;
+}
 
 int32_t MaxTop(FastListInstance* fl) {
   return std::max<int32_t>(0, fl->count - std::max<int32_t>(fl->fullRows, 1) + 1);
@@ -257,8 +259,10 @@ void FlRowsInserted(FastListInstance* fl, int32_t at, int32_t n) {
 void FlRowsRemoved(FastListInstance* fl, int32_t first, int32_t n) {
   int32_t end = first + n;
   auto move = [&](int32_t& index) {
-    if (index >= end) index -= n;
-    else if (index >= first) index = -1;
+    if (index >= end)
+      index -= n;
+    else if (index >= first)
+      index = -1;
   };
   int32_t caret = fl->caretRow;
   move(caret);
@@ -274,8 +278,10 @@ void FlRowsRemoved(FastListInstance* fl, int32_t first, int32_t n) {
   move(fl->scrollRow);
   if (fl->pendingRowsSet) {
     auto clip = [&](int32_t& index) {
-      if (index >= end) index -= n;
-      else if (index > first) index = first;
+      if (index >= end)
+        index -= n;
+      else if (index > first)
+        index = first;
     };
     clip(fl->pendingFirst);
     if (fl->pendingEnd != INT32_MAX) clip(fl->pendingEnd);

@@ -57,9 +57,9 @@ TEST_F(FastListTest, NextItemCodes) {
     UINT code;
     LRESULT expected;
   } twoSelected[] = {
-      {-1, LVNI_ALL, 0}, {4, LVNI_ALL, -1}, {-1, LVNI_SELECTED, 1}, {1, LVNI_SELECTED, 3},
+      {-1, LVNI_ALL, 0},      {4, LVNI_ALL, -1},      {-1, LVNI_SELECTED, 1}, {1, LVNI_SELECTED, 3},
       {3, LVNI_SELECTED, -1}, {-1, FLNI_FOCUSROW, 3}, {-1, FLNI_CARETROW, 3}, {2, FLNI_TOPROW, 0},
-      {-5, LVNI_ALL, -1}, {0, 0x10, -1},
+      {-5, LVNI_ALL, -1},     {0, 0x10, -1},
   };
   for (const Case& c : twoSelected)
     EXPECT_EQ(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(c.start), c.code), c.expected)
@@ -111,8 +111,10 @@ TEST_F(FastListTest, DeletingTheCaretsRangeNotifiesSelectedRowsThenEachRowLastFi
   auto notes = NoteLog::Get().Take({LVN_ITEMCHANGED, LVN_DELETEITEM});
   std::vector<std::pair<UINT, int>> seen;
   for (const Note& n : notes) seen.emplace_back(n.code, n.item);
-  std::vector<std::pair<UINT, int>> expected = {{LVN_ITEMCHANGED, 2}, {LVN_ITEMCHANGED, 3},
-                                                {LVN_DELETEITEM, 3},  {LVN_DELETEITEM, 2},
+  std::vector<std::pair<UINT, int>> expected = {{LVN_ITEMCHANGED, 2},
+                                                {LVN_ITEMCHANGED, 3},
+                                                {LVN_DELETEITEM, 3},
+                                                {LVN_DELETEITEM, 2},
                                                 {LVN_DELETEITEM, 1}};
   EXPECT_EQ(seen, expected);
   ASSERT_EQ(notes.size(), 5u);
@@ -153,7 +155,8 @@ TEST_F(FastListTest, RowTableGrowsByHalfPlus64WithAZeroedSpareRow) {
   std::vector<int32_t> capacities;
   for (int i = 0; i < 400; ++i) {
     Insert(i, 0, i + 1);
-    if (capacities.empty() || capacities.back() != fl_->capacity) capacities.push_back(fl_->capacity);
+    if (capacities.empty() || capacities.back() != fl_->capacity)
+      capacities.push_back(fl_->capacity);
   }
   EXPECT_EQ(capacities, (std::vector<int32_t>{64, 160, 304, 520}));
   const FastListRow& spare = fl_->rows[fl_->capacity];

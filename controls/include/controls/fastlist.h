@@ -18,15 +18,15 @@ LRESULT CALLBACK FastListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 
 // ---------------------------------------------------------------------------------------------
 // Window style bits of the control's own (the list-view ones are in listview.h).
-#define FLWS_CARETINVIEW 0x0008     // the caret row is scrolled into view after each change
-#define FLWS_EVENHEIGHT 0x0400      // an automatic row height is rounded up to even
-#define FLWS_KEEPCARETLOOK 0x400000 // column 0 of the caret row keeps its selected look
+#define FLWS_CARETINVIEW 0x0008      // the caret row is scrolled into view after each change
+#define FLWS_EVENHEIGHT 0x0400       // an automatic row height is rounded up to even
+#define FLWS_KEEPCARETLOOK 0x400000  // column 0 of the caret row keeps its selected look
 
 // Extended style bits (LVM_SETEXTENDEDLISTVIEWSTYLE) beyond the standard ones.
-#define FLX_COLUMNSCHANGED 0x00000100   // FLN_COLUMNSCHANGED is sent
-#define FLX_ALWAYSVSCROLL 0x00000200    // the vertical bar is always shown
-#define FLX_ODDHEIGHTS 0x00000400       // FLM_SETROWHEIGHT keeps odd heights (= LVS_EX_INFOTIP)
-#define FLX_SCROLLNOTIFY 0x00002000     // FLN_SCROLL before every scroll
+#define FLX_COLUMNSCHANGED 0x00000100  // FLN_COLUMNSCHANGED is sent
+#define FLX_ALWAYSVSCROLL 0x00000200   // the vertical bar is always shown
+#define FLX_ODDHEIGHTS 0x00000400      // FLM_SETROWHEIGHT keeps odd heights (= LVS_EX_INFOTIP)
+#define FLX_SCROLLNOTIFY 0x00002000    // FLN_SCROLL before every scroll
 #define FLX_EDITARROWS 0x00004000
 #define FLX_RIGHTKEEPSSEL 0x00008000
 #define FLX_NOCLICKCARET 0x00020000
@@ -40,8 +40,8 @@ LRESULT CALLBACK FastListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 #define FLX_GREYDISABLED 0x02000000
 #define FLX_NOHSCROLL 0x04000000
 #define FLX_RESIZENEXT 0x08000000
-#define FLX_NODELETENOTIFY 0x10000000   // deleting rows sends no LVN_DELETEITEM
-#define FLX_NOCHANGENOTIFY 0x20000000   // no LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_INSERTITEM
+#define FLX_NODELETENOTIFY 0x10000000  // deleting rows sends no LVN_DELETEITEM
+#define FLX_NOCHANGENOTIFY 0x20000000  // no LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_INSERTITEM
 #define FLX_NOBEGINDRAG 0x40000000
 #define FLX_NOTIPS 0x80000000u
 
@@ -55,7 +55,7 @@ LRESULT CALLBACK FastListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 #define FLRF_CARET 0x01   // only in a saved value: the row was the caret row
 #define FLRF_SELECT 0x02  // select this row at the next deferred update
 #define FLRF_HOT 0x08
-#define FLRF_FOCUS 0x40   // focus-row marker
+#define FLRF_FOCUS 0x40  // focus-row marker
 
 // Kinds of FastListArrayChanged (low byte), with FLAC_BEFORE on the call before the change.
 #define FLAC_INSERT 1
@@ -148,12 +148,12 @@ LRESULT CALLBACK FastListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 
 // FLM_BINDARRAY's lParam: the owner's element array, read again at every change.
 struct FastListBinding {
-  char** const* elements;     // the owner's variable holding the address of its element array
-  const int32_t* count;       // the owner's element count; null: the list's own row count
-  void* instance;             // out: first argument of FastListArrayChanged
-  FileListChangeProc changed; // out: FastListArrayChanged
-  int32_t lParamOffset;       // row lParam = element address + this offset
-  int32_t stateOffset;        // offset of the element's 32-bit state word
+  char** const* elements;      // the owner's variable holding the address of its element array
+  const int32_t* count;        // the owner's element count; null: the list's own row count
+  void* instance;              // out: first argument of FastListArrayChanged
+  FileListChangeProc changed;  // out: FastListArrayChanged
+  int32_t lParamOffset;        // row lParam = element address + this offset
+  int32_t stateOffset;         // offset of the element's 32-bit state word
 };
 
 // One cell asked from the owner. The text buffer the control passes has a pointer-sized slot

@@ -8,7 +8,9 @@
 
 namespace {
 
-void Yield() { std::this_thread::yield(); }
+void Yield() {
+  std::this_thread::yield();
+}
 
 TEST_F(FastListTest, BindingFromAWorkerWhileTheWindowThreadPumps) {
   FileListChangeProc changed = Bind(8);
