@@ -1,2 +1,4 @@
 // The whole public surface of the list controls.
 #pragma once
+
+#include "controls/fastlist.h"

@@ -60,6 +60,7 @@ struct Window {
   DWORD thread = 0;
   bool dying = false;      // WM_DESTROY sent: no new children
   bool dead = false;       // from WM_NCDESTROY
+  bool inNcDestroy = false;  // its WM_NCDESTROY runs: its own window longs stay reachable
   bool redraw = true;      // WM_SETREDRAW
   HRGN update = nullptr;   // client coordinates; null when valid
   bool erase = false;

@@ -145,6 +145,27 @@ Window* FindWindowOrFail(HWND hwnd) {
   return w;
 }
 
+namespace {
+// Under the lock: the window of a handle whether dead or not, until its slot is freed.
+Window* SlotLocked(HWND hwnd) {
+  auto& u = User();
+  ULONG_PTR v = reinterpret_cast<ULONG_PTR>(hwnd);
+  size_t index = (v >> 16) - 1;
+  if (v >> 32 || (v >> 16) == 0 || index >= u.slots.size()) return nullptr;
+  Window* w = u.slots[index];
+  return w && w->handle == hwnd ? w : nullptr;
+}
+
+// Under the lock: the window whose longs a function reads or writes. While its WM_NCDESTROY
+// runs they stay reachable, so that a procedure can free the data it keeps there.
+Window* FindWindowForLongsOrFail(HWND hwnd) {
+  Window* w = SlotLocked(hwnd);
+  if (w && (!w->dead || w->inNcDestroy)) return w;
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return nullptr;
+}
+}  // namespace
+
 void CollectTreeLocked(Window* w, std::vector<Window*>& out) {
   out.push_back(w);
   for (HWND c : w->children)
@@ -357,7 +378,14 @@ void SendNcDestroyUp(HWND hwnd) {
     w->update = nullptr;
     w->internalPaint = false;
   }
-  if (proc) proc(hwnd, WM_NCDESTROY, 0, 0);
+  if (!proc) return;
+  {
+    std::lock_guard<std::mutex> lock(User().mutex);
+    if (Window* w = SlotLocked(hwnd)) w->inNcDestroy = true;
+  }
+  proc(hwnd, WM_NCDESTROY, 0, 0);
+  std::lock_guard<std::mutex> lock(User().mutex);
+  if (Window* w = SlotLocked(hwnd)) w->inNcDestroy = false;
 }
 
 void FreeTreeLocked(Window* w) {
@@ -541,7 +569,7 @@ int GetDlgCtrlID(HWND hwnd) {
 
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowOrFail(hwnd);
+  Window* w = FindWindowForLongsOrFail(hwnd);
   if (!w) return 0;
   switch (index) {
     case GWL_STYLE: return static_cast<LONG>(w->style);
@@ -565,7 +593,7 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
 LONG GetWindowLongA(HWND hwnd, int index) {
   if (index >= 0) {
     std::lock_guard<std::mutex> lock(User().mutex);
-    Window* w = FindWindowOrFail(hwnd);
+    Window* w = FindWindowForLongsOrFail(hwnd);
     if (!w) return 0;
     if (static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) {
       SetLastError(ERROR_INVALID_INDEX);
@@ -627,7 +655,7 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t size) {
     return SetStyle(hwnd, index, static_cast<DWORD>(value));
   }
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowOrFail(hwnd);
+  Window* w = FindWindowForLongsOrFail(hwnd);
   if (!w) return 0;
   LONG_PTR old;
   switch (index) {

@@ -114,6 +114,44 @@ TEST_F(WindowTest, DestructionOrder) {
   for (HWND h : {top, a, b, popup}) EXPECT_FALSE(IsWindow(h));
 }
 
+// A procedure frees what it keeps in its window longs at WM_NCDESTROY, so they stay reachable
+// to it there, although IsWindow is already FALSE; afterwards they are gone.
+TEST_F(WindowTest, WindowLongsReachableDuringNcDestroy) {
+  struct Seen {
+    LONG_PTR extra = 0, user = 0, cleared = -1;
+    BOOL isWindow = TRUE;
+  };
+  static Seen seen;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg == WM_NCDESTROY) {
+      seen.extra = GetWindowLongPtrA(hwnd, 0);
+      seen.user = GetWindowLongPtrA(hwnd, GWLP_USERDATA);
+      SetWindowLongPtrA(hwnd, 0, 0);
+      seen.cleared = GetWindowLongPtrA(hwnd, 0);
+      seen.isWindow = IsWindow(hwnd);
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  };
+  wc.cbWndExtra = sizeof(LONG_PTR);
+  wc.lpszClassName = "QfNcLongs";
+  RegisterClassA(&wc);
+  HWND top = Top();
+  HWND h = CreateWindowExA(0, "QfNcLongs", "", WS_CHILD, 0, 0, 10, 10, top, nullptr, nullptr,
+                           nullptr);
+  ASSERT_NE(h, nullptr);
+  SetWindowLongPtrA(h, 0, 4321);
+  SetWindowLongPtrA(h, GWLP_USERDATA, 99);
+  ASSERT_TRUE(DestroyWindow(h));
+  EXPECT_EQ(seen.extra, 4321);
+  EXPECT_EQ(seen.user, 99);
+  EXPECT_EQ(seen.cleared, 0);
+  EXPECT_FALSE(seen.isWindow);
+  SetLastError(0);
+  EXPECT_EQ(GetWindowLongPtrA(h, GWLP_USERDATA), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
 TEST_F(WindowTest, WindowLongsStylesAndEnable) {
   HWND top = Top();
   EXPECT_EQ(SetWindowLongPtrA(top, 8, 1234), 0);
