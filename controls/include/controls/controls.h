@@ -1,2 +1,3 @@
 // The whole public surface of the list controls.
 #pragma once
+#include "controls/treelist.h"
