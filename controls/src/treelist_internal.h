@@ -105,6 +105,7 @@ struct TreeListQueueItem {
 
 struct TreeListInstance {
   HWND hwnd = nullptr;
+  DWORD windowThread = 0;
   CRITICAL_SECTION lock;
   HANDLE busyRelease = nullptr;  // semaphore: one count per caller waiting for busy to clear
   UINT busyWaiters = 0;

@@ -212,8 +212,10 @@ void TreeListUpdateVScrollBar(TreeListInstance* tl, bool forced) {
   si.nPage = static_cast<UINT>(page);
   si.nPos = top;
   ULONGLONG now = GetTickCount64();
-  // The bar is drawn at most every 200 ms; the values are set at once, the drawing later.
-  bool draw = forced || now - tl->lastVScrollTick >= 200;
+  // Updates from another thread draw the bar at most every 200 ms: the values are set at once,
+  // the drawing waits for the window's thread. On that thread the bar is drawn at once.
+  bool draw = forced || GetCurrentThreadId() == tl->windowThread ||
+              now - tl->lastVScrollTick >= 200;
   if (draw) tl->lastVScrollTick = now;
   HWND hwnd = tl->hwnd;
   LONG depth = TreeListUnlockAll(tl);

@@ -427,6 +427,7 @@ LRESULT TreeListCreate(HWND hwnd, const CREATESTRUCTA* create) {
 
   DWORD style = create ? static_cast<DWORD>(create->style) : GetWindowLongA(hwnd, GWL_STYLE);
   tl->hwnd = hwnd;
+  tl->windowThread = GetWindowThreadProcessId(hwnd, nullptr);
   tl->style = style;
   tl->enabled = IsWindowEnabled(hwnd) != FALSE;
   tl->buttonHalf = GetSystemMetrics(SM_CYICON) * 4 / 32;

@@ -60,6 +60,7 @@ struct Window {
   DWORD thread = 0;
   bool dying = false;      // WM_DESTROY sent: no new children
   bool dead = false;       // from WM_NCDESTROY
+  bool ncDestroying = false;  // its WM_NCDESTROY runs: the window longs stay readable
   bool redraw = true;      // WM_SETREDRAW
   HRGN update = nullptr;   // client coordinates; null when valid
   bool erase = false;
@@ -122,6 +123,9 @@ UserState& User();
 Window* FindWindowLocked(HWND hwnd);
 // The same for a function's window argument: null sets ERROR_INVALID_WINDOW_HANDLE.
 Window* FindWindowOrFail(HWND hwnd);
+// As FindWindowOrFail, and also a window inside its WM_NCDESTROY: the last message frees what
+// the window longs point to.
+Window* FindWindowForLongsLocked(HWND hwnd);
 // Under the lock: the calling thread's queue, made on first use.
 Queue* QueueOfLocked(DWORD thread);
 // Under the lock: wakes whatever waits on the thread's queue.

@@ -144,6 +144,17 @@ Window* FindWindowOrFail(HWND hwnd) {
   return w;
 }
 
+Window* FindWindowForLongsLocked(HWND hwnd) {
+  auto& u = User();
+  ULONG_PTR v = reinterpret_cast<ULONG_PTR>(hwnd);
+  size_t index = (v >> 16) - 1;
+  if (!(v >> 32) && (v >> 16) != 0 && index < u.slots.size()) {
+    Window* w = u.slots[index];
+    if (w && w->handle == hwnd && w->dead && w->ncDestroying) return w;
+  }
+  return FindWindowOrFail(hwnd);
+}
+
 void CollectTreeLocked(Window* w, std::vector<Window*>& out) {
   out.push_back(w);
   for (HWND c : w->children)
@@ -350,6 +361,7 @@ void SendNcDestroyUp(HWND hwnd) {
     if (!w) return;
     proc = w->proc;
     w->dead = true;  // IsWindow is FALSE from here on
+    w->ncDestroying = true;
     w->props.clear();
     KillWindowTimersLocked(w);
     if (w->update) DeleteObject(w->update);
@@ -357,6 +369,12 @@ void SendNcDestroyUp(HWND hwnd) {
     w->internalPaint = false;
   }
   if (proc) proc(hwnd, WM_NCDESTROY, 0, 0);
+  std::lock_guard<std::mutex> lock(User().mutex);
+  auto& u = User();
+  ULONG_PTR v = reinterpret_cast<ULONG_PTR>(hwnd);
+  size_t index = (v >> 16) - 1;
+  if (index < u.slots.size() && u.slots[index] && u.slots[index]->handle == hwnd)
+    u.slots[index]->ncDestroying = false;
 }
 
 void FreeTreeLocked(Window* w) {
@@ -540,7 +558,7 @@ int GetDlgCtrlID(HWND hwnd) {
 
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowOrFail(hwnd);
+  Window* w = FindWindowForLongsLocked(hwnd);
   if (!w) return 0;
   switch (index) {
     case GWL_STYLE: return static_cast<LONG>(w->style);
@@ -564,7 +582,7 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
 LONG GetWindowLongA(HWND hwnd, int index) {
   if (index >= 0) {
     std::lock_guard<std::mutex> lock(User().mutex);
-    Window* w = FindWindowOrFail(hwnd);
+    Window* w = FindWindowForLongsLocked(hwnd);
     if (!w) return 0;
     if (static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) {
       SetLastError(ERROR_INVALID_INDEX);
@@ -626,7 +644,7 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t size) {
     return SetStyle(hwnd, index, static_cast<DWORD>(value));
   }
   std::lock_guard<std::mutex> lock(User().mutex);
-  Window* w = FindWindowOrFail(hwnd);
+  Window* w = FindWindowForLongsLocked(hwnd);
   if (!w) return 0;
   LONG_PTR old;
   switch (index) {
