@@ -117,6 +117,7 @@ static_assert(sizeof(LOGFONTA) == 60 && sizeof(LOGFONTW) == 92);
 #define OEM_CHARSET 255
 #define OUT_DEFAULT_PRECIS 0
 #define OUT_TT_PRECIS 4
+#define OUT_DEVICE_PRECIS 5
 #define CLIP_DEFAULT_PRECIS 0
 #define DEFAULT_QUALITY 0
 #define ANTIALIASED_QUALITY 4
