@@ -3,17 +3,14 @@
 #include <cstring>
 
 #include "treelist_internal.h"
+#include "winutil/fonts.h"
 
 namespace {
 constexpr BYTE kOutDevicePrecis = 5;
 }
 
-// The shared GUI fonts of the window utilities. Until they are available this answers the stock
-// GUI font for 0 and nothing for 1 (the tree then makes its own bold font).
-HFONT TreeListGuiFont(int index) {
-  if (index == 0) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  return nullptr;
-}
+// The shared GUI fonts 0 (normal) and 1 (bold) of the window utilities.
+HFONT TreeListGuiFont(int index) { return GetGuiFont(index); }
 
 void TreeListUpdateFonts(TreeListInstance* tl, HFONT font) {
   HFONT gui0 = TreeListGuiFont(0);

@@ -1,6 +1,9 @@
 // The TreeList's outside contract: class, options, styles, item height and indent, handles,
 // the shared drawing objects.
+#include <cstring>
+
 #include "treelist_fixture.h"
+#include "winutil/fonts.h"
 
 namespace {
 
@@ -88,6 +91,29 @@ TEST_F(TreeListTest, AutomaticHeightFollowsStylesAndMinimum) {
   EXPECT_EQ(Send(TVM_GETITEMHEIGHT), 21);
   SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) | TVS_NONEVENHEIGHT);
   EXPECT_EQ(Send(TVM_GETITEMHEIGHT), 22);
+}
+
+TEST_F(TreeListTest, FontsAndTheAutomaticHeight) {
+  EXPECT_EQ(reinterpret_cast<HFONT>(Send(WM_GETFONT)), GetGuiFont(0));
+  EXPECT_EQ(Instance()->boldFont, GetGuiFont(1));
+  int guiHeight = 0;
+  GetGuiFontSize(nullptr, &guiHeight, 0);
+  EXPECT_EQ(Send(TVM_GETITEMHEIGHT), guiHeight + 3 > 9 ? guiHeight + 3 : 9);
+  LOGFONTA lf{};
+  lf.lfHeight = 30;
+  std::strcpy(lf.lfFaceName, "Arial");
+  HFONT big = CreateFontIndirectA(&lf);
+  Send(WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(Send(WM_GETFONT)), big);
+  HFONT ownBold = Instance()->boldFont;
+  EXPECT_TRUE(Instance()->ownBoldFont);
+  EXPECT_NE(ownBold, big);
+  EXPECT_EQ(Send(TVM_GETITEMHEIGHT), Instance()->textHeight + 3);
+  EXPECT_GE(Instance()->textHeight, 30);
+  Send(WM_SETFONT, 0, TRUE);  // back to the shared font: the own bold font goes
+  EXPECT_EQ(GetObjectType(ownBold), 0u);
+  EXPECT_EQ(Instance()->boldFont, GetGuiFont(1));
+  DeleteObject(big);
 }
 
 TEST_F(TreeListTest, ExtendedStyleReturnsTheNewStyle) {
