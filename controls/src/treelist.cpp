@@ -241,8 +241,10 @@ LRESULT CALLBACK TreeListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       TreeListInvalidateAll(tl);
       return 0;
     }
-    case WM_GETFONT:
+    case WM_GETFONT: {
+      Locked lock(tl);
       return reinterpret_cast<LRESULT>(tl->itemFont);
+    }
     case WM_STYLECHANGED:
       if (static_cast<int>(wParam) == GWL_STYLE && lParam)
         StyleChanged(tl, reinterpret_cast<const STYLESTRUCT*>(lParam));

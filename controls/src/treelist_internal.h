@@ -118,7 +118,7 @@ struct TreeListInstance {
   std::atomic<UINT> itemCount{0};
   UINT lastAllocated = 0;
   TreeListCell** cells[TREELIST_MAXCOLUMNS] = {};  // columns 1..31, capacity + 1 entries
-  UINT extraSize = 0;
+  std::atomic<UINT> extraSize{0};
   UINT firstTop = 0;
   UINT lastTop = 0;
 

@@ -498,12 +498,15 @@ LRESULT TreeListDeleteItem(TreeListInstance* tl, WPARAM mode, HTREEITEM handle) 
     TreeListClampTopRow(tl, deferred);
     return 1;
   }
+  // A listed item's rows go from the row above it on (hidden siblings have none); an item
+  // that is not listed has no rows in its subtree either.
   TreeListNode* n = tl->nodes[item];
-  UINT from = n->prevSibling ? n->prevSibling : n->parent;
+  bool wasListed = n->rowPlusOne != 0;
+  UINT from = n->rowPlusOne > 1 ? tl->rows[n->rowPlusOne - 2] : 0;
   DeleteSubtree(tl, item, deferred);
-  if (relist) {
-    if (from && !TreeListNodeOf(tl, from)) from = 0;
-    if (!from || Listed(tl, from)) TreeListRelistRows(tl, from);
+  if (relist && wasListed) {
+    if (from && !Listed(tl, from)) from = 0;
+    TreeListRelistRows(tl, from);
   }
   TreeListClampTopRow(tl, deferred);
   return 1;

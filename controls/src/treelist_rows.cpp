@@ -454,6 +454,41 @@ void SetSelected(TreeListInstance* tl, UINT item, bool on) {
   TreeListInvalidateRow(tl, item);
 }
 
+bool IsSelfOrAncestor(const TreeListInstance* tl, UINT candidate, UINT item) {
+  for (UINT x = item; x; x = tl->nodes[x]->parent)
+    if (x == candidate) return true;
+  return false;
+}
+
+// The old branch closes up to the common ancestor and the new one opens, unless the parent's
+// answer keeps the old one open (bit 0) or the new one closed (bit 1).
+void SingleExpand(TreeListInstance* tl, UINT oldItem, UINT item) {
+  NMTREEVIEWA nm{};
+  nm.hdr.code = TVN_SINGLEEXPAND;
+  TreeListFillItemRecord(tl, oldItem, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM, &nm.itemOld);
+  TreeListFillItemRecord(tl, item, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM, &nm.itemNew);
+  if (!oldItem) nm.itemOld = TVITEMA{};
+  LRESULT keep = TreeListNotify(tl, &nm.hdr);
+  if (!(keep & 1)) {
+    for (UINT x = oldItem; TreeListNodeOf(tl, x) && TreeListNodeOf(tl, item) &&
+                           !IsSelfOrAncestor(tl, x, item);) {
+      UINT parent = tl->nodes[x]->parent;
+      if (tl->nodes[x]->state & TVIS_EXPANDED) TreeListExpandItem(tl, x, TVE_COLLAPSE);
+      x = parent;
+    }
+  }
+  if (!(keep & 2)) {
+    UINT path[256];
+    int count = 0;
+    for (UINT x = TreeListNodeOf(tl, item) ? item : 0; x && count < 256; x = tl->nodes[x]->parent)
+      path[count++] = x;
+    while (count-- > 0) {
+      TreeListNode* n = TreeListNodeOf(tl, path[count]);
+      if (n && !(n->state & TVIS_EXPANDED)) TreeListExpandItem(tl, path[count], TVE_EXPAND);
+    }
+  }
+}
+
 }  // namespace
 
 LRESULT TreeListToggleSelection(TreeListInstance* tl, UINT item, UINT column, UINT cause) {
@@ -503,8 +538,13 @@ LRESULT TreeListSelectItem(TreeListInstance* tl, UINT item, UINT column, UINT ac
   tl->caretItem = item;
   tl->caretColumn = item ? column : 0;
   SendSelChange(tl, TVN_SELCHANGEDA, cause, oldItem, oldColumn, item, column);
+  LRESULT result = 1;
+  if ((tl->style & TVS_SINGLEEXPAND) && item && item != oldItem && TreeListNodeOf(tl, item)) {
+    SingleExpand(tl, TreeListNodeOf(tl, oldItem) ? oldItem : 0, item);
+    result = 2;
+  }
   if ((tl->style & TVS_SHOWSELALWAYS) && tl->caretItem) TreeListEnsureRowVisible(tl, tl->caretItem);
-  return 1;
+  return result;
 }
 
 // ---- TVM_GETNEXTITEM ---------------------------------------------------------------------

@@ -244,4 +244,39 @@ TEST_F(TreeScopeTest, SelectionThroughSetItemAndMultipleSelection) {
   EXPECT_EQ(State(c3) & TVIS_SELECTED, 0u);
 }
 
+TEST_F(TreeScopeTest, SingleExpandOpensTheNewBranchAndClosesTheOld) {
+  SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) | TVS_SINGLEEXPAND);
+  EXPECT_EQ(Send(TVM_SELECTITEM, TVGN_CARET, c1), 1);
+  EXPECT_EQ(Rows(), "p1,c1,g1,c2,p2");
+  EXPECT_EQ(Send(TVM_SELECTITEM, TVGN_CARET, c3), 1);
+  EXPECT_EQ(Rows(), "p1,p2,c3");
+  EXPECT_EQ(State(c1) & TVIS_EXPANDED, 0u);
+  EXPECT_EQ(TreeParent::Get().Notes(TVN_SINGLEEXPAND).size(), 2u);
+  // The parent keeps the old branch open and the new one closed.
+  TreeParent::Get().handlers[TVN_SINGLEEXPAND] = [](NMHDR*) { return LRESULT{3}; };
+  EXPECT_EQ(Send(TVM_SELECTITEM, TVGN_CARET, g1), 1);
+  EXPECT_EQ(Rows(), "p1,p2,c3");
+}
+
+TEST_F(TreeScopeTest, HiddenItemsLeaveTheRows) {
+  Send(TVM_SETEXTENDEDSTYLE, TVS_EX_HIDDENITEMS, TVS_EX_HIDDENITEMS);
+  Expand(p1);
+  auto hide = [&](UINT item, bool on) {
+    TVITEMA it{};
+    it.mask = TVIF_STATE;
+    it.hItem = TREELIST_HANDLE(item);
+    it.state = on ? TLIS_HIDDEN : 0;
+    it.stateMask = TLIS_HIDDEN;
+    return Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  };
+  EXPECT_EQ(hide(c1, true), 1);
+  EXPECT_EQ(Rows(), "p1,c2,p2");
+  EXPECT_EQ(Send(TVM_DELETEITEM, 0, c2), 1);  // its hidden sibling before it has no row
+  EXPECT_EQ(Rows(), "p1,p2");
+  EXPECT_EQ(hide(c1, false), 1);
+  EXPECT_EQ(Rows(), "p1,c1,p2");
+  Send(TVM_SETEXTENDEDSTYLE, TVS_EX_HIDDENITEMS, 0);
+  EXPECT_EQ(Rows(), "p1,c1,p2");
+}
+
 }  // namespace
