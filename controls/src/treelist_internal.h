@@ -220,8 +220,10 @@ inline void TreeListLock(TreeListInstance* tl) { EnterCriticalSection(&tl->lock)
 inline void TreeListUnlockOnce(TreeListInstance* tl) { LeaveCriticalSection(&tl->lock); }
 LONG TreeListUnlockAll(TreeListInstance* tl);
 void TreeListRelock(TreeListInstance* tl, LONG depth);
-// While another thread's sort or sorted insert runs: waits (serving sends) until it ends.
-// False when the busy thread is the caller itself.
+// While another thread's sort or sorted insert runs: waits (serving sends) until it ends, with
+// every level of the lock given up meanwhile. False when the busy thread is the caller itself.
+// The compare functions and handlers that run while busy must keep the lock order: they may
+// take the instance lock, never a lock that a caller of the tree holds while it calls in.
 bool TreeListWaitNotBusy(TreeListInstance* tl);
 void TreeListSetBusy(TreeListInstance* tl);
 void TreeListClearBusy(TreeListInstance* tl);

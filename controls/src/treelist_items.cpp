@@ -334,7 +334,8 @@ LRESULT TreeListInsertItem(TreeListInstance* tl, const TVINSERTSTRUCTA* ins) {
       TreeListFree(n);
       return 0;
     }
-    if (before && !TreeListNodeOf(tl, before)) before = 0;
+    if (before && (!TreeListNodeOf(tl, before) || tl->nodes[before]->parent != parent))
+      before = 0;
   }
   UINT parentChildrenBefore = parent ? tl->nodes[parent]->firstChild : tl->firstTop;
   n->level = parent ? static_cast<WORD>(tl->nodes[parent]->level + 1) : 0;
