@@ -428,4 +428,38 @@ TEST_F(TreeListTest, ParamsStatesAndNextItems) {
   }
 }
 
+TEST_F(TreeListTest, VerticalScrollPositionAndBar) {
+  Send(TVM_SETITEMHEIGHT, 10);  // 200 pixels: 20 rows fit
+  std::vector<UINT> items;
+  for (int i = 0; i < 50; ++i) items.push_back(Insert(0, "r"));
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 50);
+  EXPECT_EQ(si.nPage, 20u);
+  EXPECT_EQ(Send(TVM_GETVISIBLECOUNT), 20);
+  // Scrolling an item to the top stops where the last row reaches the bottom.
+  EXPECT_EQ(Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, items[39]), 1);
+  EXPECT_EQ(Next(TVGN_FIRSTVISIBLE, 0), items[31]);
+  EXPECT_EQ(GetScrollPos(tree_, SB_VERT), 31);
+  EXPECT_EQ(Next(TVGN_NEXTVISIBLE, items[49]), 0u);
+  EXPECT_EQ(Next(TVGN_PREVIOUSVISIBLE, items[31]), 0u);  // above the view
+  // TLN_SCROLL may veto.
+  Send(TVM_SETEXTENDEDSTYLE, TVS_EX_SCROLLNOTIFY, TVS_EX_SCROLLNOTIFY);
+  TreeParent::Get().handlers[TLN_SCROLL] = [](NMHDR* h) {
+    return LRESULT{reinterpret_cast<NMTLSCROLL*>(h)->topRow == 4 ? 1 : 0};
+  };
+  Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, items[4]);
+  EXPECT_EQ(Next(TVGN_FIRSTVISIBLE, 0), items[31]);
+  TreeParent::Get().handlers.clear();
+  // Deleting rows pulls the top row back; when all fit it becomes 0.
+  for (int i = 49; i >= 15; --i) ASSERT_EQ(Send(TVM_DELETEITEM, 0, items[i]), 1);
+  EXPECT_EQ(Next(TVGN_FIRSTVISIBLE, 0), items[0]);
+  EXPECT_EQ(GetScrollPos(tree_, SB_VERT), 0);
+  // Fixed rows stay at the top of the view.
+  Send(TLM_OPTION, TLO_FIXEDROWS | TLO_WRITE, 2);
+  EXPECT_EQ(Next(TLGN_FIRSTUNFIXED, 0), items[2]);
+}
+
 }  // namespace
