@@ -2,3 +2,4 @@
 #pragma once
 
 #include "controls/fastlist.h"
+#include "controls/treelist.h"

@@ -387,4 +387,36 @@ TEST_F(WindowTest, ClassLongsAreClassWide) {
   EXPECT_STREQ(name, "QfRecorder");
 }
 
+// A window frees what its longs point to in WM_NCDESTROY, so there they still read and write,
+// while IsWindow is already FALSE; afterwards they fail.
+LONG_PTR gLongInNcDestroy = 0;
+BOOL gIsWindowInNcDestroy = TRUE;
+LRESULT CALLBACK LongsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCDESTROY) {
+    gLongInNcDestroy = GetWindowLongPtrA(hwnd, 8) + GetWindowLongA(hwnd, 0);
+    SetWindowLongPtrA(hwnd, 8, 0);
+    gLongInNcDestroy += GetWindowLongPtrA(hwnd, 8);
+    gIsWindowInNcDestroy = IsWindow(hwnd);
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(WindowTest, WindowLongsStayReadableInNcDestroy) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = LongsProc;
+  wc.cbWndExtra = 16;
+  wc.lpszClassName = "QfLongsInNcDestroy";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND h = CreateWindowExA(0, "QfLongsInNcDestroy", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  SetWindowLongPtrA(h, 8, 0x1234567890LL);
+  SetWindowLongA(h, 0, 5);
+  DestroyWindow(h);
+  EXPECT_EQ(gLongInNcDestroy, 0x1234567895LL);
+  EXPECT_FALSE(gIsWindowInNcDestroy);
+  EXPECT_EQ(GetWindowLongPtrA(h, 8), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
 }  // namespace
