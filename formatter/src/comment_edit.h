@@ -82,7 +82,7 @@ inline std::string AsReadAt(std::string_view text, int column) {
   Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
   retab.StartLine(false);
   for (int k = 0; k < lead; ++k) retab.Put('x');  // stands for the text before the comment
-  for (char c : text) retab.Put(c);
+  retab.PutRun(text.data(), static_cast<int>(text.size()));
   retab.EndLine();
   return out.substr(static_cast<size_t>(lead));
 }

@@ -12,18 +12,28 @@ int ReadInputFile(const char* path, std::string& bytes) {
   if (in == nullptr) return -1;
   // The whole file in one block from the start: growing the text as it comes copies it again
   // and again. A size that cannot be told (a pipe) just grows.
+  size_t expected = 0;
   if (std::fseek(in, 0, SEEK_END) == 0) {
     const long size = std::ftell(in);
-    if (size > 0) bytes.reserve(static_cast<size_t>(size));
+    if (size > 0) expected = static_cast<size_t>(size);
     std::rewind(in);
   } else {
     std::clearerr(in);
   }
+  // The told size goes straight into the block; whatever follows it (a file that grew, or one
+  // whose size was not told) is appended as it comes.
+  bool more = true;
+  if (expected > 0) {
+    bytes.resize(expected);
+    const size_t got = std::fread(bytes.data(), 1, expected, in);
+    bytes.resize(got);
+    more = got == expected;
+  }
   char block[65536];
-  for (;;) {
+  while (more) {
     const size_t got = std::fread(block, 1, sizeof(block), in);
     bytes.append(block, got);
-    if (got < sizeof(block)) break;
+    more = got == sizeof(block);
   }
   // A read error is not the end of the file: nothing may be written from a partial input.
   const bool failed = std::ferror(in) != 0;
