@@ -3,7 +3,9 @@
 // Every index is checked: a line that does not exist reads as an empty, non-code item.
 #pragma once
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine.h"
 
@@ -28,6 +30,15 @@ inline int LevelOf(int i) {
 inline std::string Text(int i) {
   if (!Exists(i)) return std::string();
   return std::string(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+}
+// True when the text of item i holds c: a look before a copy of the line is worth making.
+inline bool HasChar(int i, char c) {
+  return Exists(i) && std::memchr(LineList.TextAt(i), c, static_cast<size_t>(LineList.LengthAt(i)));
+}
+// True when the text of item i holds word (anywhere, as part of a longer word too).
+inline bool HasText(int i, std::string_view word) {
+  return Exists(i) && std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))
+                              .find(word) != std::string_view::npos;
 }
 // Replaces the text of item i, keeping its record.
 inline void SetText(int i, const std::string& text) {
@@ -78,6 +89,12 @@ inline std::string PadToColumn(int column) {
   if (column < 0) column = 0;
   return std::string(static_cast<size_t>(column / ENGINE_TAB_WIDTH), '\t') +
          std::string(static_cast<size_t>(column % ENGINE_TAB_WIDTH), ' ');
+}
+// Position of the first '{' or '}' of s from `from` on, or npos.
+inline size_t FindBrace(const std::string& s, size_t from = 0) {
+  for (size_t k = from; k < s.size(); ++k)
+    if (s[k] == '{' || s[k] == '}') return k;
+  return std::string::npos;
 }
 inline int CodeEnd(const std::string& s) {
   return CodeEndBeforeComments(s.c_str(), static_cast<int>(s.size()));

@@ -62,7 +62,7 @@ bool IsTypeHeadText(const std::string& t, size_t start, size_t brace) {
 int MoveHeadBraces(const char* const* keywords, int keywordCount, bool typeHeads) {
   int count = 0;
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
+    if (!IsCode(i) || !HasChar(i, '{')) continue;  // only a line's own brace is moved
     const std::string t = Text(i);
     bool moved = false;
     for (int k = 0; k < keywordCount && !moved; ++k) {
@@ -176,7 +176,7 @@ int SplitDoubleBraces(int enumMode) {
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
     std::string t = Text(i);
-    const size_t firstBrace = t.find_first_of("{}");
+    const size_t firstBrace = FindBrace(t);
     if (firstBrace == std::string::npos) {
       if (enumMode != 0 && IsWizardDataComment(t) && JoinWizardEnum(i)) ++count;
       continue;
@@ -197,7 +197,7 @@ int SplitDoubleBraces(int enumMode) {
         if (enumMode == 2 && WordAt(t, static_cast<size_t>(idd), "IDD")) continue;
       }
     }
-    const size_t brace = t.find_first_of("{}");
+    const size_t brace = FindBrace(t);
     if (static_cast<int>(brace) >= end) continue;  // braces only inside trailing comments: none
     int split = 0;
     int codeEnd = end;
@@ -258,7 +258,7 @@ int AttachBracesToKeywords() {
       for (; at != std::string::npos; at = NextKeyword(t, keyword, at + 1)) {
         const size_t after = at + n;
         if (after < t.size() && IsWordChar(t[after])) continue;
-        if (t.find_first_of("{}", after) != std::string::npos) continue;
+        if (FindBrace(t, after) != std::string::npos) continue;
         if (static_cast<int>(after) > end || SkipBlanks(t, after) < end) continue;
         break;
       }

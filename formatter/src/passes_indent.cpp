@@ -781,19 +781,19 @@ int SecondWalk(int braceMode) {
 // Lines continuing an open parenthesis line up behind it.
 void AlignParenContinuations(int from, int last) {
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
-    if (!IsCode(i)) continue;
+    if (!IsCode(i) || !HasChar(i, '(')) continue;
     const std::string t = Text(i);
     const size_t open = t.find('(');
     if (open == std::string::npos) continue;
     int depth = 0;
     for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-    if (depth <= 0 || t.find_first_of("{}", open) != std::string::npos) continue;
+    if (depth <= 0 || FindBrace(t, open) != std::string::npos) continue;
     const std::string run =
         PadToColumn(VisualColumn(t.c_str(), static_cast<int>(open) + 1, ENGINE_TAB_WIDTH, 0));
     int j = i + 1;
     for (; IsCode(j); ++j) {
       const std::string u = Text(j);
-      if (u.find_first_of("{}") != std::string::npos) break;
+      if (FindBrace(u) != std::string::npos) break;
       SetText(j, run + u.substr(static_cast<size_t>(Indent(u))));
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
@@ -914,7 +914,7 @@ int InsertBraceLine(int index, int level, char brace) {
 int AlignContinuationLines() {
   int count = 0;
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
+    if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     const std::string t = Text(i);
     const int level = LevelOf(i);
     for (const char* keyword : kControlKeywords) {
@@ -952,7 +952,7 @@ int AlignContinuationLines() {
     }
   }
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i) || LoneElse(Text(i)) < 0) continue;
+    if (!IsCode(i) || !HasText(i, "else") || LoneElse(Text(i)) < 0) continue;
     int candidate = i + 1;
     if (KindOf(candidate) == LINE_EMPTY) ++candidate;
     const int level = LevelOf(i);
@@ -967,7 +967,7 @@ int AlignContinuationLines() {
 int BracesAroundSingleIfParts(int braceMode) {
   int count = 0;
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
+    if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     const std::string t = Text(i);
     const int level = LevelOf(i);
     for (const char* keyword : kControlKeywords) {
@@ -987,7 +987,7 @@ int BracesAroundSingleIfParts(int braceMode) {
     }
   }
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
+    if (!IsCode(i) || !HasText(i, "else")) continue;
     const std::string t = Text(i);
     const int after = LoneElse(t);
     if (after < 0) continue;

@@ -57,9 +57,7 @@ char* ItemPool::Allocate(size_t size) {
   Chunk* chunk;
   if (block != nullptr) {
     std::memcpy(&free_[units], block + kUnit, sizeof(char*));
-    uint32_t tag;
-    std::memcpy(&tag, block, sizeof tag);
-    chunk = reinterpret_cast<Chunk*>(block - static_cast<size_t>(tag & 0xFFFFFF) * kUnit);
+    chunk = ChunkOf(block);
   } else {
     chunk = chunks_;
     if (chunk == nullptr || chunk->size - chunk->used < size) {
@@ -82,7 +80,7 @@ char* ItemPool::Allocate(size_t size) {
 void ItemPool::Release(char* block) {
   uint32_t tag;
   std::memcpy(&tag, block, sizeof tag);
-  Chunk* chunk = reinterpret_cast<Chunk*>(block - static_cast<size_t>(tag & 0xFFFFFF) * kUnit);
+  Chunk* chunk = ChunkOf(block);
   ItemPool* pool = chunk->pool;
   --chunk->live;
   --pool->live_;
@@ -95,6 +93,12 @@ void ItemPool::Release(char* block) {
   const size_t units = tag >> 24;
   std::memcpy(block + kUnit, &pool->free_[units], sizeof(char*));
   pool->free_[units] = block;
+}
+
+void ItemPool::TakeAllBack() {
+  for (Chunk* chunk = chunks_; chunk != nullptr; chunk = chunk->next) chunk->live = 0;
+  live_ = 0;
+  ResetIfUnused();
 }
 
 void ItemPool::ResetIfUnused() {

@@ -38,6 +38,13 @@ class ItemPool {
   }
   // Gives a pooled block back to the pool it came from.
   static void Release(char* block);
+  // True for a block that this pool handed out.
+  bool Owns(const char* block) const { return IsPooled(block) && ChunkOf(block)->pool == this; }
+  // Blocks handed out and not given back.
+  int64_t Live() const { return live_; }
+  // Takes every block of the pool back at once (the caller holds all of them and uses none
+  // again) and starts over as ResetIfUnused does.
+  void TakeAllBack();
 
   // Called when the owning list holds no items: with no block of this pool alive anywhere, the
   // chunks go back (all but one of at most kKeptChunk bytes, which the next items reuse).
@@ -55,10 +62,16 @@ class ItemPool {
     size_t used;   // bytes cut off so far, these fields included
   };
   static constexpr size_t kFirstChunk = 64 * 1024;
-  static constexpr size_t kLargestChunk = 8 * 1024 * 1024;
+  static constexpr size_t kLargestChunk = 1024 * 1024;
   static constexpr size_t kKeptChunk = 1024 * 1024;
 
   ~ItemPool();
+  static Chunk* ChunkOf(const char* block) {
+    uint32_t tag;
+    std::memcpy(&tag, block, sizeof tag);
+    return reinterpret_cast<Chunk*>(const_cast<char*>(block) -
+                                    static_cast<size_t>(tag & 0xFFFFFF) * 8);
+  }
   Chunk* NewChunk(size_t size);
   void FreeChunk(Chunk* chunk);
   void DropFreeLists();
