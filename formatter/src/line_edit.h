@@ -31,6 +31,15 @@ inline std::string Text(int i) {
   if (!Exists(i)) return std::string();
   return std::string(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
 }
+// The text of item i into out, whose block a loop reuses line after line (empty when there is no
+// such item).
+inline void TextInto(int i, std::string& out) {
+  if (!Exists(i)) {
+    out.clear();
+    return;
+  }
+  out.assign(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+}
 // True when the text of item i holds c: a look before a copy of the line is worth making.
 inline bool HasChar(int i, char c) {
   return Exists(i) && std::memchr(LineList.TextAt(i), c, static_cast<size_t>(LineList.LengthAt(i)));
@@ -40,9 +49,13 @@ inline bool HasText(int i, std::string_view word) {
   return Exists(i) && std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))
                               .find(word) != std::string_view::npos;
 }
-// Replaces the text of item i, keeping its record.
+// Replaces the text of item i, keeping its record (an equal text is left as it is).
 inline void SetText(int i, const std::string& text) {
-  if (Exists(i)) LineList.SetData(static_cast<int32_t>(text.size()), text.data(), i, nullptr);
+  if (!Exists(i)) return;
+  if (static_cast<size_t>(LineList.LengthAt(i)) == text.size() &&
+      std::memcmp(LineList.TextAt(i), text.data(), text.size()) == 0)
+    return;
+  LineList.SetData(static_cast<int32_t>(text.size()), text.data(), i, nullptr);
 }
 // Inserts a code item at index; returns index.
 inline int Insert(int index, const std::string& text, int level = 0, int blockClass = BLOCK_NULL,

@@ -61,9 +61,10 @@ bool IsTypeHeadText(const std::string& t, size_t start, size_t brace) {
 // One brace per line moved behind the first keyword whose head qualifies.
 int MoveHeadBraces(const char* const* keywords, int keywordCount, bool typeHeads) {
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasChar(i, '{')) continue;  // only a line's own brace is moved
-    const std::string t = Text(i);
+    TextInto(i, t);
     bool moved = false;
     for (int k = 0; k < keywordCount && !moved; ++k) {
       const char* keyword = keywords[k];
@@ -173,9 +174,10 @@ int MoveTypeBraceToNewLine() {
 
 int SplitDoubleBraces(int enumMode) {
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
-    std::string t = Text(i);
+    TextInto(i, t);
     const size_t firstBrace = FindBrace(t);
     if (firstBrace == std::string::npos) {
       if (enumMode != 0 && IsWizardDataComment(t) && JoinWizardEnum(i)) ++count;
@@ -248,9 +250,10 @@ int SplitDoubleBraces(int enumMode) {
 int AttachBracesToKeywords() {
   static const char* const kKeywords[] = {"else", "enum", "do"};
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    TextInto(i, t);
     const int end = CodeEnd(t);
     for (const char* keyword : kKeywords) {
       const size_t n = std::strlen(keyword);
@@ -288,9 +291,10 @@ int AttachBracesToKeywords() {
 
 int AttachWhileToBrace() {
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    TextInto(i, t);
     const int w = Indent(t);
     if (!WordAt(t, static_cast<size_t>(w), "while")) continue;
     const size_t semi = t.find(';', static_cast<size_t>(w));
