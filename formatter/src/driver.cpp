@@ -122,9 +122,7 @@ int FormatSourceFile(const char* inputPath, const char* outputPath) {
   if (outputPath == nullptr) {
     BuildPreview(map);
   } else {
-    std::string image;
-    BuildFileImage(image, map);
-    if (WriteOutputFile(outputPath, image) != 0) return -2;
+    if (WriteImageFile(outputPath, map) != 0) return -2;
   }
   InstallLineNumberMap(map);
   return 0;

@@ -2,6 +2,8 @@
 // output is written through its replace road, so a failed write never damages the target.
 #include "source_io.h"
 
+#include "engine.h"
+
 #include <platform/kernel/stream.h>
 
 #include <cstdio>
@@ -43,6 +45,17 @@ int ReadInputFile(const char* path, std::string& bytes) {
     return -1;
   }
   return 0;
+}
+
+int WriteImageFile(const char* path, std::vector<int32_t>& map) {
+  if (path == nullptr) return -2;
+  FILE* out = OpenReplaceStreamA(path);
+  if (out == nullptr) return -2;
+  if (!WriteFileImage(out, map)) {
+    AbortReplaceStream(out);
+    return -2;
+  }
+  return CommitReplaceStream(out) ? 0 : -2;
 }
 
 int WriteOutputFile(const char* path, const std::string& bytes) {

@@ -179,6 +179,29 @@ void BuildFileImage(std::string& out, std::vector<int32_t>& map) {
   }
 }
 
+bool WriteFileImage(FILE* stream, std::vector<int32_t>& map) {
+  // Pieces of about this size go to the stream: the image is never held whole.
+  constexpr size_t kPiece = 256 * 1024;
+  map.clear();
+  ReserveForImage(nullptr, map);
+  LineSink sink(map);
+  std::string out;
+  out.reserve(kPiece + 4096);
+  const int count = LineList.GetCount();
+  const char* lineEnd = FileLineEndIsCrLf ? "\r\n" : "\n";
+  for (int i = 0; i < count; ++i) {
+    const size_t start = out.size();
+    ItemBytes(i, false, lineEnd, out);
+    sink.CountLines(out.data() + start, out.size() - start, LineRecordAt(i)->SourceLine);
+    if (out.size() >= kPiece || i + 1 == count) {
+      if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stream) != out.size())
+        return false;
+      out.clear();
+    }
+  }
+  return true;
+}
+
 void BuildPreview(std::vector<int32_t>& map) {
   map.clear();
   ReserveForImage(nullptr, map);
