@@ -5,8 +5,8 @@
 // - EngineLargeFile: one large file through the engine on one core (the preview road, so no
 //   disk time is counted); EngineScaling: the same text at 1, 2, 4 and 8 times a base size.
 // - Preview10000Lines: the preview of a 10,000-line file.
-// - EnginePeakMemory: the engine's peak resident memory beyond the process's own, against the
-//   size of the file it formats.
+// - EnginePeakMemory (run first): the engine's peak resident memory beyond the process's own,
+//   against the size of the file it formats.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <malloc.h>
@@ -125,6 +125,70 @@ bool AstyleInstalled() {
   return std::system("command -v astyle >/dev/null 2>&1") == 0;
 }
 
+// Writes text to a file of its own and sets the application's default options.
+std::string PrepareInput(const std::string& text, const char* name) {
+  const std::string path = "/tmp/qf_speed_" + std::to_string(getpid()) + "_" + name + ".cpp";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  std::memset(Active, 0, sizeof(Active));
+  std::memset(Parameter, 0, sizeof(Parameter));
+  LoadDefaultOptions();
+  return path;
+}
+
+// Resident memory of this process now, and its peak since the last reset, in bytes.
+int64_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const size_t n = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0) return std::atoll(line.c_str() + n) * 1024;
+  return 0;
+}
+
+void BM_EnginePeakMemory(benchmark::State& state) {
+  const std::string text = WizardText(6800 * 1024);
+  const std::string path = PrepareInput(text, "memory");
+  const std::string empty = PrepareInput("", "empty");
+  double peak = 0;
+  for (auto _ : state) {
+    // The run happens in a copy of this process that first empties the engine's lists, gives its
+    // free memory back and resets its peak, so that only what the engine takes for this file is
+    // counted. It is registered first: no earlier run of the engine in this process has shaped
+    // the heap that the copy inherits.
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      FormatSourceFile(empty.c_str(), nullptr);
+      malloc_trim(0);
+      std::ofstream("/proc/self/clear_refs") << "5";
+      const int64_t before = StatusBytes("VmRSS:");
+      FormatSourceFile(path.c_str(), nullptr);
+      const int64_t grown = StatusBytes("VmHWM:") - before;
+      _exit(write(fds[1], &grown, sizeof grown) == sizeof grown ? 0 : 1);
+    }
+    close(fds[1]);
+    int64_t grown = 0;
+    const bool got = pid > 0 && read(fds[0], &grown, sizeof grown) == sizeof grown;
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    if (!got) {
+      state.SkipWithError("no copy of the process");
+      break;
+    }
+    peak = static_cast<double>(grown);
+  }
+  state.counters["peak_MB"] = peak / (1024 * 1024);
+  state.counters["peak_per_input_byte"] = peak / static_cast<double>(text.size());
+  std::remove(path.c_str());
+  std::remove(empty.c_str());
+}
+BENCHMARK(BM_EnginePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_BatchRunWizardTree(benchmark::State& state) {
   const Tree& tree = SharedTree();
   if (!tree.ok()) {
@@ -153,15 +217,6 @@ void BM_BatchRunWizardTree(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchRunWizardTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Writes text to a file of its own and sets the application's default options.
-std::string PrepareInput(const std::string& text, const char* name) {
-  const std::string path = "/tmp/qf_speed_" + std::to_string(getpid()) + "_" + name + ".cpp";
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  std::memset(Active, 0, sizeof(Active));
-  std::memset(Parameter, 0, sizeof(Parameter));
-  LoadDefaultOptions();
-  return path;
-}
 
 void BM_EngineLargeFile(benchmark::State& state) {
   const std::string text = WizardText(6800 * 1024);
@@ -170,7 +225,8 @@ void BM_EngineLargeFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
   std::remove(path.c_str());
 }
-BENCHMARK(BM_EngineLargeFile)->Unit(benchmark::kMillisecond);
+// Several runs: the first one also pays for the memory the process has not touched before.
+BENCHMARK(BM_EngineLargeFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_EngineScaling(benchmark::State& state) {
   const std::string text = WizardText(static_cast<size_t>(state.range(0)) * 256 * 1024);
@@ -195,53 +251,5 @@ void BM_Preview10000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_Preview10000Lines)->Unit(benchmark::kMillisecond);
 
-// Resident memory of this process now, and its peak since the last reset, in bytes.
-int64_t StatusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t n = std::strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, n, field) == 0) return std::atoll(line.c_str() + n) * 1024;
-  return 0;
-}
-
-void BM_EnginePeakMemory(benchmark::State& state) {
-  const std::string text = WizardText(6800 * 1024);
-  const std::string path = PrepareInput(text, "memory");
-  double peak = 0;
-  for (auto _ : state) {
-    // The run happens in a copy of this process that first gives its free memory back and
-    // resets its peak, so that only what the engine takes is counted.
-    int fds[2];
-    if (pipe(fds) != 0) {
-      state.SkipWithError("no pipe");
-      break;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-      malloc_trim(0);
-      std::ofstream("/proc/self/clear_refs") << "5";
-      const int64_t before = StatusBytes("VmRSS:");
-      FormatSourceFile(path.c_str(), nullptr);
-      const int64_t grown = StatusBytes("VmHWM:") - before;
-      _exit(write(fds[1], &grown, sizeof grown) == sizeof grown ? 0 : 1);
-    }
-    close(fds[1]);
-    int64_t grown = 0;
-    const bool got = pid > 0 && read(fds[0], &grown, sizeof grown) == sizeof grown;
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    if (!got) {
-      state.SkipWithError("no copy of the process");
-      break;
-    }
-    peak = static_cast<double>(grown);
-  }
-  state.counters["peak_MB"] = peak / (1024 * 1024);
-  state.counters["peak_per_input_byte"] = peak / static_cast<double>(text.size());
-  std::remove(path.c_str());
-}
-BENCHMARK(BM_EnginePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

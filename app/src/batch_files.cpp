@@ -8,6 +8,7 @@
 #include <platform/kernel/workers.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,7 +70,10 @@ void FormatListedFiles(const CTextList& files, int32_t* results) {
     for (int i = 0; i < count; ++i) results[i] = FormatSourceFile(files.TextAt(i), files.TextAt(i));
     return;
   }
-  for (int& g : group) g %= workers;
+  // Neighbours in the list go to the same worker: the files of one folder mostly stay together,
+  // so that each worker flushes few folders. A file named twice is one group, so one worker.
+  for (int& g : group)
+    g = static_cast<int>(static_cast<int64_t>(g) * workers / distinct);
   // A worker that ends before reporting leaves its remaining files unformatted.
   RunInWorkerProcesses(workers, group.data(), count, FormatInBatches,
                        const_cast<CTextList*>(&files), -3, results);

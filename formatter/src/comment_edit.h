@@ -16,7 +16,9 @@ inline std::string_view ProtectedView(int item) {
                           static_cast<size_t>(ProtectedTextList.LengthAt(item)));
 }
 
+// Replaces the text of a protected item (an equal text is left as it is).
 inline void SetProtected(int item, const std::string& text) {
+  if (ProtectedView(item) == text) return;
   ProtectedTextList.SetData(static_cast<int32_t>(text.size()), text.data(), item, nullptr);
 }
 
@@ -77,12 +79,16 @@ inline bool OnlyWhiteFrom(const char* text, int n, int from) {
 // so a comment that a pass writes or moves must already have this form.
 inline std::string AsReadAt(std::string_view text, int column) {
   const int lead = column > 0 ? column % ENGINE_TAB_WIDTH : 0;
+  // Without tabs and blanks (a frame line) there is nothing to re-encode.
+  bool white = false;
+  for (char c : text) white = white || IsBlank(c);
+  if (!white) return std::string(text);
   std::string out;
   out.reserve(text.size() + static_cast<size_t>(lead));
   Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
   retab.StartLine(false);
   for (int k = 0; k < lead; ++k) retab.Put('x');  // stands for the text before the comment
-  for (char c : text) retab.Put(c);
+  retab.PutRun(text.data(), static_cast<int>(text.size()));
   retab.EndLine();
   return out.substr(static_cast<size_t>(lead));
 }

@@ -36,7 +36,11 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   LineList.RemoveAll();
   // Passes insert and remove lines as they walk: the list keeps its free slots where they edit.
   LineList.KeepEditGap(true);
+  // Lines and protected pieces are replaced pass after pass: their blocks come from the lists'
+  // own pools.
+  LineList.PoolItems(true);
   ProtectedTextList.RemoveAll();
+  ProtectedTextList.PoolItems(true);
   const ProtectedRecord dummy = {0, 0};
   ProtectedTextList.InsertData(0, "", -1, &dummy);
   CharSetBuildA(&ValueStartChars, "(~!-+*", 0);
@@ -58,8 +62,9 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
       settings.On(OPT_LABEL_BLANK_LINES) && settings.P(OPT_LABEL_BLANK_LINES, 1) != 0;
 }
 
-// True when at least as many line ends of the input are CR LF as LF (and there is one at all).
-bool MostLinesEndInCrLf(const char* data, size_t size) {
+// True when at least as many line ends of the input are CR LF as LF (and there is one at all);
+// *lineEnds receives how many there are.
+bool MostLinesEndInCrLf(const char* data, size_t size, size_t* lineEnds) {
   size_t crlf = 0, lf = 0;
   for (const char* p = data; (p = static_cast<const char*>(
                                   std::memchr(p, '\n', static_cast<size_t>(data + size - p)))) !=
@@ -70,18 +75,31 @@ bool MostLinesEndInCrLf(const char* data, size_t size) {
     else
       ++lf;
   }
+  *lineEnds = crlf + lf;
   return crlf > 0 && crlf >= lf;
+}
+
+// The run up to the passes: set-up and reading. 0, or -3 when the input is not formattable.
+int StartAndRead(const char* inputPath, const char* data, size_t size,
+                 const RunSettings& settings) {
+  if (size > MAX_INPUT_SIZE) return -3;
+  // A zero byte means binary data, not source: nothing is formatted.
+  if (size > 0 && std::memchr(data, '\0', size) != nullptr) return -3;
+  StartRun(inputPath, settings);
+  size_t lineEnds = 0;
+  FileLineEndIsCrLf = MostLinesEndInCrLf(data, size, &lineEnds);
+  // Room for the lines read and the ones passes add (box lines above functions, split braces),
+  // so that the array seldom grows while it holds the whole file.
+  LineList.Reserve(static_cast<int32_t>(lineEnds + lineEnds / 2 + 64));
+  if (ReadSourceText(data, size) < 0) return -3;
+  return 0;
 }
 
 }  // namespace
 
 int FormatText(const char* inputPath, const char* data, size_t size, const RunSettings& settings) {
-  if (size > MAX_INPUT_SIZE) return -3;
-  // A zero byte means binary data, not source: nothing is formatted.
-  if (size > 0 && std::memchr(data, '\0', size) != nullptr) return -3;
-  StartRun(inputPath, settings);
-  FileLineEndIsCrLf = MostLinesEndInCrLf(data, size);
-  if (ReadSourceText(data, size) < 0) return -3;
+  const int result = StartAndRead(inputPath, data, size, settings);
+  if (result != 0) return result;
   RunPassTable(settings, nullptr);
   return 0;
 }
@@ -94,18 +112,17 @@ int FormatSourceFile(const char* inputPath, const char* outputPath) {
 
   std::string input;
   if (inputPath == nullptr || ReadInputFile(inputPath, input) != 0) return -1;
-  const int result = FormatText(inputPath, input.data(), input.size(), settings);
+  const int result = StartAndRead(inputPath, input.data(), input.size(), settings);
   if (result != 0) return result;
-  input.clear();
-  input.shrink_to_fit();
+  // The lines hold everything the passes need: the input's block goes before they run.
+  std::string().swap(input);
+  RunPassTable(settings, nullptr);
 
   std::vector<int32_t> map;
   if (outputPath == nullptr) {
     BuildPreview(map);
   } else {
-    std::string image;
-    BuildFileImage(image, map);
-    if (WriteOutputFile(outputPath, image) != 0) return -2;
+    if (WriteImageFile(outputPath, map) != 0) return -2;
   }
   InstallLineNumberMap(map);
   return 0;

@@ -8,6 +8,7 @@
 #include <textlib/textlist.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,9 @@ void RunPassTable(const RunSettings& settings, std::vector<int>* ranSteps);
 // blanks outside comments and literals; the preview fills
 // PreviewBuffer up to its cut and gives the lines it did not reach entry 0.
 void BuildFileImage(std::string& out, std::vector<int32_t>& map);
+// The file image written to stream in pieces as it is made, with the same map; false when a
+// write fails (what reached the stream is then incomplete).
+bool WriteFileImage(FILE* stream, std::vector<int32_t>& map);
 void BuildPreview(std::vector<int32_t>& map);
 // Makes LineNumberMap hold the entries (growing it in blocks of 4096; the replaced array is kept
 // until the next growth) and clears the entries of the previous run behind them.

@@ -3,7 +3,9 @@
 // Every index is checked: a line that does not exist reads as an empty, non-code item.
 #pragma once
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine.h"
 
@@ -29,9 +31,31 @@ inline std::string Text(int i) {
   if (!Exists(i)) return std::string();
   return std::string(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
 }
-// Replaces the text of item i, keeping its record.
+// The text of item i into out, whose block a loop reuses line after line (empty when there is no
+// such item).
+inline void TextInto(int i, std::string& out) {
+  if (!Exists(i)) {
+    out.clear();
+    return;
+  }
+  out.assign(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+}
+// True when the text of item i holds c: a look before a copy of the line is worth making.
+inline bool HasChar(int i, char c) {
+  return Exists(i) && std::memchr(LineList.TextAt(i), c, static_cast<size_t>(LineList.LengthAt(i)));
+}
+// True when the text of item i holds word (anywhere, as part of a longer word too).
+inline bool HasText(int i, std::string_view word) {
+  return Exists(i) && std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))
+                              .find(word) != std::string_view::npos;
+}
+// Replaces the text of item i, keeping its record (an equal text is left as it is).
 inline void SetText(int i, const std::string& text) {
-  if (Exists(i)) LineList.SetData(static_cast<int32_t>(text.size()), text.data(), i, nullptr);
+  if (!Exists(i)) return;
+  if (static_cast<size_t>(LineList.LengthAt(i)) == text.size() &&
+      std::memcmp(LineList.TextAt(i), text.data(), text.size()) == 0)
+    return;
+  LineList.SetData(static_cast<int32_t>(text.size()), text.data(), i, nullptr);
 }
 // Inserts a code item at index; returns index.
 inline int Insert(int index, const std::string& text, int level = 0, int blockClass = BLOCK_NULL,
@@ -78,6 +102,12 @@ inline std::string PadToColumn(int column) {
   if (column < 0) column = 0;
   return std::string(static_cast<size_t>(column / ENGINE_TAB_WIDTH), '\t') +
          std::string(static_cast<size_t>(column % ENGINE_TAB_WIDTH), ' ');
+}
+// Position of the first '{' or '}' of s from `from` on, or npos.
+inline size_t FindBrace(const std::string& s, size_t from = 0) {
+  for (size_t k = from; k < s.size(); ++k)
+    if (s[k] == '{' || s[k] == '}') return k;
+  return std::string::npos;
 }
 inline int CodeEnd(const std::string& s) {
   return CodeEndBeforeComments(s.c_str(), static_cast<int>(s.size()));

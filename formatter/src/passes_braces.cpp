@@ -61,9 +61,10 @@ bool IsTypeHeadText(const std::string& t, size_t start, size_t brace) {
 // One brace per line moved behind the first keyword whose head qualifies.
 int MoveHeadBraces(const char* const* keywords, int keywordCount, bool typeHeads) {
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    if (!IsCode(i) || !HasChar(i, '{')) continue;  // only a line's own brace is moved
+    TextInto(i, t);
     bool moved = false;
     for (int k = 0; k < keywordCount && !moved; ++k) {
       const char* keyword = keywords[k];
@@ -173,10 +174,11 @@ int MoveTypeBraceToNewLine() {
 
 int SplitDoubleBraces(int enumMode) {
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
-    std::string t = Text(i);
-    const size_t firstBrace = t.find_first_of("{}");
+    TextInto(i, t);
+    const size_t firstBrace = FindBrace(t);
     if (firstBrace == std::string::npos) {
       if (enumMode != 0 && IsWizardDataComment(t) && JoinWizardEnum(i)) ++count;
       continue;
@@ -197,7 +199,7 @@ int SplitDoubleBraces(int enumMode) {
         if (enumMode == 2 && WordAt(t, static_cast<size_t>(idd), "IDD")) continue;
       }
     }
-    const size_t brace = t.find_first_of("{}");
+    const size_t brace = FindBrace(t);
     if (static_cast<int>(brace) >= end) continue;  // braces only inside trailing comments: none
     int split = 0;
     int codeEnd = end;
@@ -248,9 +250,10 @@ int SplitDoubleBraces(int enumMode) {
 int AttachBracesToKeywords() {
   static const char* const kKeywords[] = {"else", "enum", "do"};
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    TextInto(i, t);
     const int end = CodeEnd(t);
     for (const char* keyword : kKeywords) {
       const size_t n = std::strlen(keyword);
@@ -258,7 +261,7 @@ int AttachBracesToKeywords() {
       for (; at != std::string::npos; at = NextKeyword(t, keyword, at + 1)) {
         const size_t after = at + n;
         if (after < t.size() && IsWordChar(t[after])) continue;
-        if (t.find_first_of("{}", after) != std::string::npos) continue;
+        if (FindBrace(t, after) != std::string::npos) continue;
         if (static_cast<int>(after) > end || SkipBlanks(t, after) < end) continue;
         break;
       }
@@ -288,9 +291,10 @@ int AttachBracesToKeywords() {
 
 int AttachWhileToBrace() {
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    TextInto(i, t);
     const int w = Indent(t);
     if (!WordAt(t, static_cast<size_t>(w), "while")) continue;
     const size_t semi = t.find(';', static_cast<size_t>(w));

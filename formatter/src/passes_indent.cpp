@@ -574,6 +574,7 @@ void FirstWalk(int braceMode, int oldStyle) {
   WalkState saved;
   int limit = -1;
   int conversions = 0;
+  std::string text;
   for (int i = 0; i < Count(); ++i) {
     LineRecord* record = LineRecordAt(i);
     if (record->Kind != LINE_NORMAL) {
@@ -581,7 +582,7 @@ void FirstWalk(int braceMode, int oldStyle) {
       record->BlockClass = state.TopClass();
       continue;
     }
-    const std::string text = Text(i);
+    TextInto(i, text);
     int opens = 0, closes = 0;
     for (char c : text) {
       if (c == '{') ++opens;
@@ -701,6 +702,7 @@ bool IsKeepIndentWord(const std::string& t, int w) {
 
 int SecondWalk(int braceMode) {
   int rewritten = 0;
+  std::string t, rest, outer;
   for (int i = 0; i < Count(); ++i) {
     const LineRecord* record = LineRecordAt(i);
     if (record->Kind == LINE_EMPTY) {
@@ -709,10 +711,10 @@ int SecondWalk(int braceMode) {
     }
     if (record->Kind != LINE_NORMAL) continue;
     const int n = record->Level;
-    const std::string t = Text(i);
+    TextInto(i, t);
     const int w = Indent(t);
-    const std::string rest = t.substr(static_cast<size_t>(w));
-    const std::string outer(static_cast<size_t>(n > 0 ? n - 1 : 0), '\t');
+    rest.assign(t, static_cast<size_t>(w));
+    outer.assign(static_cast<size_t>(n > 0 ? n - 1 : 0), '\t');
     if (n > 0 && IsBoxComment(t, w)) {
       SetText(i, rest);
       continue;
@@ -780,20 +782,21 @@ int SecondWalk(int braceMode) {
 
 // Lines continuing an open parenthesis line up behind it.
 void AlignParenContinuations(int from, int last) {
+  std::string t;
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
-    if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    if (!IsCode(i) || !HasChar(i, '(')) continue;
+    TextInto(i, t);
     const size_t open = t.find('(');
     if (open == std::string::npos) continue;
     int depth = 0;
     for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-    if (depth <= 0 || t.find_first_of("{}", open) != std::string::npos) continue;
+    if (depth <= 0 || FindBrace(t, open) != std::string::npos) continue;
     const std::string run =
         PadToColumn(VisualColumn(t.c_str(), static_cast<int>(open) + 1, ENGINE_TAB_WIDTH, 0));
     int j = i + 1;
     for (; IsCode(j); ++j) {
       const std::string u = Text(j);
-      if (u.find_first_of("{}") != std::string::npos) break;
+      if (FindBrace(u) != std::string::npos) break;
       SetText(j, run + u.substr(static_cast<size_t>(Indent(u))));
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
@@ -913,9 +916,10 @@ int InsertBraceLine(int index, int level, char brace) {
 
 int AlignContinuationLines() {
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
+    TextInto(i, t);
     const int level = LevelOf(i);
     for (const char* keyword : kControlKeywords) {
       const int open = KeywordParen(t, keyword);
@@ -952,7 +956,7 @@ int AlignContinuationLines() {
     }
   }
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i) || LoneElse(Text(i)) < 0) continue;
+    if (!IsCode(i) || !HasText(i, "else") || LoneElse(Text(i)) < 0) continue;
     int candidate = i + 1;
     if (KindOf(candidate) == LINE_EMPTY) ++candidate;
     const int level = LevelOf(i);
@@ -966,9 +970,10 @@ int AlignContinuationLines() {
 
 int BracesAroundSingleIfParts(int braceMode) {
   int count = 0;
+  std::string t;
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
+    TextInto(i, t);
     const int level = LevelOf(i);
     for (const char* keyword : kControlKeywords) {
       const int open = KeywordParen(t, keyword);
@@ -987,8 +992,8 @@ int BracesAroundSingleIfParts(int braceMode) {
     }
   }
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    if (!IsCode(i) || !HasText(i, "else")) continue;
+    TextInto(i, t);
     const int after = LoneElse(t);
     if (after < 0) continue;
     int candidate = i + 1;

@@ -68,6 +68,24 @@ bool NoFormStartIn(const char* s, int from, int to) {
   return true;
 }
 
+// Characters at which the reader's scan of a code line looks closer: they may begin a comment,
+// a literal or a marker look-alike. Everything between them goes to the re-tabber in one piece.
+struct ScanStops {
+  bool stop[256] = {};
+  ScanStops() {
+    for (const char c : {'/', '"', '\'', SIGIL_LITERAL, SIGIL_LINE_COMMENT, SIGIL_BLOCK_COMMENT,
+                         SIGIL_COMMENT_FIRST, SIGIL_COMMENT_MIDDLE, SIGIL_COMMENT_LAST})
+      stop[static_cast<unsigned char>(c)] = true;
+  }
+};
+const ScanStops kCodeStops;
+
+// End of the run of s[from, to) without a character of stops.
+int RunEnd(const char* s, int from, int to, const ScanStops& stops) {
+  while (from < to && !stops.stop[static_cast<unsigned char>(s[from])]) ++from;
+  return from;
+}
+
 int CountLeadingBlanks(const char* s, int n) {
   int k = 0;
   while (k < n && IsBlank(s[k])) ++k;
@@ -150,6 +168,12 @@ void SourceReader::Directive(const PhysicalLine& line, int formFeed) {
       j = j < n ? j + 1 : n;
       retab_.PutVerbatim(s + i, j - i);
       i = j;
+    } else if (i != formFeed) {
+      int j = i + 1;
+      const int to = formFeed > i ? formFeed : n;
+      while (j < to && s[j] != '"' && s[j] != '\'') ++j;
+      retab_.PutRun(s + i, j - i);
+      i = j;
     } else {
       retab_.Put(i == formFeed ? ' ' : c);
       ++i;
@@ -185,11 +209,17 @@ int SourceReader::CodeLine(PhysicalLine line, int formFeed) {
   retab_.StartLine(false);
   int i = 0;
   while (i < n) {
+    const int run = RunEnd(s, i, formFeed >= i ? formFeed : n, kCodeStops);
+    if (run > i) {
+      retab_.PutRun(s + i, run - i);
+      i = run;
+      continue;
+    }
     const char c = s[i];
     if (c == '/' && i + 1 < n && s[i + 1] == '/') {
       retab_.FillGap();
       const size_t from = work_.size();
-      for (int k = i; k < n; ++k) retab_.Put(s[k]);
+      retab_.PutRun(s + i, n - i);
       retab_.EndLine();
       if (Protect(SIGIL_LINE_COMMENT, from) < 0) return -1;
       break;
@@ -199,14 +229,14 @@ int SourceReader::CodeLine(PhysicalLine line, int formFeed) {
       const size_t from = work_.size();
       const int close = FindPair(s, i + 2, n, '*', '/');
       if (close >= 0) {
-        for (int k = i; k < close + 2; ++k) retab_.Put(s[k]);
+        retab_.PutRun(s + i, close + 2 - i);
         if (Protect(SIGIL_BLOCK_COMMENT, from) < 0) return -1;
         i = close + 2;
         continue;
       }
       // A block comment running over lines: its first line ends this item, every middle line
       // is an item of its own, and the scan goes on behind the "*/" of the last line.
-      for (int k = i; k < n; ++k) retab_.Put(s[k]);
+      retab_.PutRun(s + i, n - i);
       retab_.EndLine();
       const int first = Protect(SIGIL_COMMENT_FIRST, from);
       if (first < 0) return -1;

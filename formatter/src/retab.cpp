@@ -37,8 +37,7 @@ void Retabber::StartLineAt(int column) {
   col_ = pos_ = column;
 }
 
-void Retabber::FillGap() {
-  if (raw_ || pos_ == col_) return;
+void Retabber::WriteGap() {
   if (pos_ < col_) {
     if (new_ != 0 && col_ - pos_ > 1) {
       const int tabs = col_ / new_ - pos_ / new_;
@@ -52,26 +51,27 @@ void Retabber::FillGap() {
   pos_ = col_;
 }
 
-void Retabber::Put(char c) {
+void Retabber::PutRun(const char* s, int n) {
   if (raw_) {
-    out_ += c;
+    if (n > 0) out_.append(s, static_cast<size_t>(n));
     return;
   }
-  if (c == '\t' || (c == ' ' && squeeze_)) {
-    col_ = c == '\t' ? (col_ / old_ + 1) * old_ : col_ + 1;
-    trailing_ += c;
-    return;
+  for (int k = 0; k < n;) {
+    if (s[k] == ' ' || s[k] == '\t') {
+      Put(s[k++]);
+      continue;
+    }
+    int e = k + 1;
+    while (e < n && s[e] != ' ' && s[e] != '\t') ++e;
+    FillGap();
+    out_.append(s + k, static_cast<size_t>(e - k));
+    col_ += e - k;
+    pos_ = col_;
+    lastKeep_ = out_.size();
+    lastChar_ = s[e - 1];
+    trailing_.clear();
+    k = e;
   }
-  FillGap();
-  out_ += c;
-  pos_ = ++col_;
-  if (c == ' ') {
-    trailing_ += c;  // an unsqueezed blank is written but still counts as trailing whitespace
-    return;
-  }
-  lastKeep_ = out_.size();
-  lastChar_ = c;
-  trailing_.clear();
 }
 
 void Retabber::PutVerbatim(const char* s, int n) {
@@ -123,7 +123,7 @@ int RetabLine(int oldWidth, int newWidth, int squeeze, const char* src, int srcL
   std::string out;
   Retabber retab(out, oldWidth, newWidth, squeeze != 0);
   retab.StartLine(false);
-  for (int i = 0; src != nullptr && i < srcLength; ++i) retab.Put(src[i]);
+  if (src != nullptr) retab.PutRun(src, srcLength);
   retab.EndLine();
   const size_t length =
       out.size() < static_cast<size_t>(dstSize - 1) ? out.size() : static_cast<size_t>(dstSize - 1);
@@ -167,7 +167,7 @@ int RetabLineAsRead(int line, int from) {
       if (c == SIGIL_LITERAL) {
         retab.PutVerbatim(inner.data(), static_cast<int>(inner.size()));
       } else {
-        for (char k : inner) retab.Put(k);
+        retab.PutRun(inner.data(), static_cast<int>(inner.size()));
         if (c != SIGIL_BLOCK_COMMENT) retab.EndLine();
         const std::string encoded = out.substr(at);
         if (encoded != inner) {

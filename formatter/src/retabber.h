@@ -16,11 +16,37 @@ class Retabber {
   void StartLineAt(int column);
   // A character of code or comment text: tabs (and, with squeeze, blanks) wait until the next
   // other character decides how the gap is written.
-  void Put(char c);
+  void Put(char c) {
+    if (raw_) {
+      out_ += c;
+      return;
+    }
+    if (c == '\t' || (c == ' ' && squeeze_)) {
+      col_ = c == '\t' ? (col_ / old_ + 1) * old_ : col_ + 1;
+      trailing_ += c;
+      return;
+    }
+    FillGap();
+    out_ += c;
+    pos_ = ++col_;
+    if (c == ' ') {
+      trailing_ += c;  // an unsqueezed blank is written but still counts as trailing whitespace
+      return;
+    }
+    lastKeep_ = out_.size();
+    lastChar_ = c;
+    trailing_.clear();
+  }
+  // The same as Put for every character of s[0, n), with the characters between whitespace
+  // written in one piece.
+  void PutRun(const char* s, int n);
   // Characters copied exactly (literals): they only advance the columns; an LF restarts them.
   void PutVerbatim(const char* s, int n);
   // Writes the pending gap, so that out.size() is where the next character will stand.
-  void FillGap();
+  void FillGap() {
+    if (raw_ || pos_ == col_) return;
+    WriteGap();
+  }
   // The end of the line: trailing whitespace is dropped, except behind a final backslash, where
   // it stays as read so that the line does not come to end in a backslash.
   void EndLine();
@@ -38,4 +64,6 @@ class Retabber {
   size_t lastKeep_ = 0;   // out_ length behind the last character that is not whitespace
   char lastChar_ = 0;     // that character
   std::string trailing_;  // the source whitespace behind it, as read
+
+  void WriteGap();
 };

@@ -16,16 +16,11 @@ int32_t* PreviousLineNumberMap = nullptr;
 
 namespace {
 
-// Appends text to out and one map entry for every line that begins in it.
+// Adds one map entry for every line that begins in the written text (or, for lines the preview
+// did not reach, in the text it leaves out).
 class LineSink {
  public:
-  LineSink(std::string& out, std::vector<int32_t>& map) : out_(out), map_(map) {}
-  void Put(const char* text, size_t length, int32_t sourceLine) {
-    if (length == 0) return;
-    out_.append(text, length);
-    CountLines(text, length, sourceLine);
-  }
-  // Counts the lines of text without keeping it (lines the preview did not reach).
+  explicit LineSink(std::vector<int32_t>& map) : map_(map) {}
   void CountLines(const char* text, size_t length, int32_t sourceLine) {
     if (length == 0) return;
     if (atLineStart_) map_.push_back(sourceLine);
@@ -40,7 +35,6 @@ class LineSink {
   }
 
  private:
-  std::string& out_;
   std::vector<int32_t>& map_;
   bool atLineStart_ = true;
 };
@@ -141,15 +135,14 @@ void PutStoredLines(const char* text, size_t length, const char* lineEnd, std::s
   }
 }
 
-// The written bytes of item i: code lines expanded, every line ended in lineEnd (the preview:
-// code and empty lines in CR LF, directives as stored).
+// Appends the written bytes of item i to out: code lines expanded, every line ended in lineEnd
+// (the preview: code and empty lines in CR LF, directives as stored).
 void ItemBytes(int i, bool preview, const char* lineEnd, std::string& out) {
-  out.clear();
   const char* text = LineList.TextAt(i);
   const int length = LineList.LengthAt(i);
   if (LineRecordAt(i)->Kind != LINE_NORMAL) {
     if (preview && length == 1 && text[0] == '\n')
-      out = "\r\n";
+      out += "\r\n";
     else
       PutStoredLines(text, static_cast<size_t>(length), preview ? "\n" : lineEnd, out);
     return;
@@ -159,15 +152,15 @@ void ItemBytes(int i, bool preview, const char* lineEnd, std::string& out) {
   out += preview ? "\r\n" : lineEnd;
 }
 
-// Room for about what the lines will take written out (markers expand, line ends are added), at
-// most limit bytes, so that neither the text nor the map is copied again while it grows.
-void ReserveForImage(std::string& out, std::vector<int32_t>& map, size_t limit) {
-  size_t bytes = 0;
+// Room for about what the lines will take written out (markers expand, line ends are added), so
+// that neither the text nor the map is copied again while it grows.
+void ReserveForImage(std::string* out, std::vector<int32_t>& map) {
   const int items = LineList.GetCount();
-  for (int i = 0; i < items; ++i) bytes += static_cast<size_t>(LineList.LengthAt(i)) + 2;
-  bytes += bytes / 8;
-  out.reserve(bytes < limit ? bytes : limit);
   map.reserve(static_cast<size_t>(items) + static_cast<size_t>(items) / 4);
+  if (out == nullptr) return;
+  size_t bytes = 0;
+  for (int i = 0; i < items; ++i) bytes += static_cast<size_t>(LineList.LengthAt(i)) + 2;
+  out->reserve(bytes + bytes / 8);
 }
 
 }  // namespace
@@ -175,39 +168,66 @@ void ReserveForImage(std::string& out, std::vector<int32_t>& map, size_t limit) 
 void BuildFileImage(std::string& out, std::vector<int32_t>& map) {
   out.clear();
   map.clear();
-  ReserveForImage(out, map, SIZE_MAX);
-  LineSink sink(out, map);
-  std::string item;
+  ReserveForImage(&out, map);
+  LineSink sink(map);
   const int count = LineList.GetCount();
   const char* lineEnd = FileLineEndIsCrLf ? "\r\n" : "\n";
   for (int i = 0; i < count; ++i) {
-    ItemBytes(i, false, lineEnd, item);
-    sink.Put(item.data(), item.size(), LineRecordAt(i)->SourceLine);
+    const size_t start = out.size();
+    ItemBytes(i, false, lineEnd, out);
+    sink.CountLines(out.data() + start, out.size() - start, LineRecordAt(i)->SourceLine);
   }
+}
+
+bool WriteFileImage(FILE* stream, std::vector<int32_t>& map) {
+  // Pieces of about this size go to the stream: the image is never held whole.
+  constexpr size_t kPiece = 256 * 1024;
+  map.clear();
+  ReserveForImage(nullptr, map);
+  LineSink sink(map);
+  std::string out;
+  out.reserve(kPiece + 4096);
+  const int count = LineList.GetCount();
+  const char* lineEnd = FileLineEndIsCrLf ? "\r\n" : "\n";
+  for (int i = 0; i < count; ++i) {
+    const size_t start = out.size();
+    ItemBytes(i, false, lineEnd, out);
+    sink.CountLines(out.data() + start, out.size() - start, LineRecordAt(i)->SourceLine);
+    if (out.size() >= kPiece || i + 1 == count) {
+      if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stream) != out.size())
+        return false;
+      out.clear();
+    }
+  }
+  return true;
 }
 
 void BuildPreview(std::vector<int32_t>& map) {
   map.clear();
-  std::string out;
-  ReserveForImage(out, map, PREVIEW_BUFFER_SIZE);
-  LineSink sink(out, map);
+  ReserveForImage(nullptr, map);
+  LineSink sink(map);
   std::string item;
+  size_t length = 0;
   bool cut = false;
   const int count = LineList.GetCount();
   for (int i = 0; i < count; ++i) {
+    item.clear();
     ItemBytes(i, true, "\r\n", item);
-    // Stop behind the mark, and before an item that would not fit with the terminator.
-    if (!cut && (out.size() > static_cast<size_t>(PREVIEW_CUT_MARK) ||
-                 out.size() + item.size() > static_cast<size_t>(PREVIEW_BUFFER_SIZE - 1)))
+    // Stop behind the mark, and before an item that would not fit with the terminator. The text
+    // goes straight into the buffer.
+    if (!cut && (length > static_cast<size_t>(PREVIEW_CUT_MARK) ||
+                 length + item.size() > static_cast<size_t>(PREVIEW_BUFFER_SIZE - 1)))
       cut = true;
-    if (cut)
+    if (cut) {
       sink.CountLines(item.data(), item.size(), 0);
-    else
-      sink.Put(item.data(), item.size(), LineRecordAt(i)->SourceLine);
+      continue;
+    }
+    std::memcpy(PreviewBuffer + length, item.data(), item.size());
+    length += item.size();
+    sink.CountLines(item.data(), item.size(), LineRecordAt(i)->SourceLine);
   }
-  std::memcpy(PreviewBuffer, out.data(), out.size());
-  PreviewBuffer[out.size()] = '\0';
-  PreviewLength = static_cast<int32_t>(out.size());
+  PreviewBuffer[length] = '\0';
+  PreviewLength = static_cast<int32_t>(length);
 }
 
 void InstallLineNumberMap(const std::vector<int32_t>& map) {

@@ -72,6 +72,27 @@ TEST_F(Driver, FormatsAFileInPlace) {
   EXPECT_EQ(ReadFile(in), "int\t   a;\n");
 }
 
+// The file image goes to the target in pieces: a file of several pieces, CR LF ends and
+// multi-line directives among its lines, comes out byte for byte as the whole image, and the map
+// is the image's.
+TEST_F(Driver, AFileOfManyWrittenPiecesIsWrittenWhole) {
+  const std::string in = Path("big.c");
+  std::string source;
+  for (int i = 0; source.size() < 900000; ++i) {
+    source += "int    value" + std::to_string(i) + " = " + std::to_string(i) + ";   // v\r\n";
+    if (i % 7 == 0) source += "#define M" + std::to_string(i) + "(a) \\\r\n  (a)\r\n\r\n";
+  }
+  Write(in, source);
+  ASSERT_EQ(FormatSourceFile(in.c_str(), in.c_str()), 0);
+  const std::vector<int32_t> written = Map();
+  std::string image;
+  std::vector<int32_t> map;
+  BuildFileImage(image, map);
+  EXPECT_GT(image.size(), 3u * 256 * 1024);
+  EXPECT_TRUE(ReadFile(in) == image);
+  EXPECT_TRUE(written == map);
+}
+
 TEST_F(Driver, FailedWriteKeepsTheTargetAndLeavesNoTemporaryFile) {
   const std::string in = Path("in.c"), out = Path("out.c");
   Write(in, std::string(200000, 'x') + "\n");

@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "item_pool.h"
 #include "textlib/casecmp.h"
 #include "textlib/charclass.h"
 
@@ -69,6 +70,7 @@ CTextList::CTextList(const CTextList& other) : CTextList(0) {
 
 CTextList::~CTextList() {
   RemoveAll();
+  PoolItems(false);
 }
 
 CTextList& CTextList::operator=(const CTextList& other) {
@@ -105,22 +107,26 @@ bool CTextList::ClampJoinRange(int32_t& start, int32_t& end) const {
 
 namespace {
 // A block for a text of length bytes behind a header of headerSize bytes, with its length word
-// set; the header, text and zero are the caller's to write.
-char* AllocateItem(int32_t length, int32_t headerSize) {
-  char* block = static_cast<char*>(::operator new(kItemLead + static_cast<size_t>(headerSize) +
-                                                  static_cast<size_t>(length) + 1));
-  std::memset(block, 0, kItemLead - 4);
+// set; the header, text and zero are the caller's to write. With a pool the block comes from it
+// when it is small enough.
+char* AllocateItem(int32_t length, int32_t headerSize, textlist_detail::ItemPool* pool) {
+  const size_t size =
+      kItemLead + static_cast<size_t>(headerSize) + static_cast<size_t>(length) + 1;
+  char* block = nullptr;
+  if (pool != nullptr && size <= textlist_detail::ItemPool::kMaxBlock)
+    block = pool->Allocate((size + 7) & ~static_cast<size_t>(7));
+  if (block == nullptr) {
+    block = static_cast<char*>(::operator new(size));
+    std::memset(block, 0, kItemLead - 4);
+  }
   char* item = block + kItemLead;
   SetItemLength(item, length);
   return item;
 }
-}  // namespace
 
-char* CTextList::MakeItem(int32_t length, const void* bytes, int32_t headerSize,
-                          const void* header) {
-  if (!bytes || length < 0) length = 0;
-  if (headerSize < 0) headerSize = 0;
-  char* item = AllocateItem(length, headerSize);
+// Fills a block from AllocateItem: the header (zeros for none), the text and its zero.
+char* FillItem(char* item, int32_t length, const void* bytes, int32_t headerSize,
+               const void* header) {
   if (header)
     std::memcpy(item, header, static_cast<size_t>(headerSize));
   else
@@ -129,10 +135,36 @@ char* CTextList::MakeItem(int32_t length, const void* bytes, int32_t headerSize,
   item[headerSize + length] = 0;
   return item;
 }
+}  // namespace
+
+char* CTextList::MakeItem(int32_t length, const void* bytes, int32_t headerSize,
+                          const void* header) {
+  if (!bytes || length < 0) length = 0;
+  if (headerSize < 0) headerSize = 0;
+  return FillItem(AllocateItem(length, headerSize, nullptr), length, bytes, headerSize, header);
+}
+
+char* CTextList::NewItem(int32_t length) const {
+  return AllocateItem(length, m_nHeaderSize, m_pPool);
+}
 
 char* CTextList::FreeItem(char* item) {
-  if (item) ::operator delete(item - kItemLead);
+  if (!item) return nullptr;
+  char* block = item - kItemLead;
+  if (textlist_detail::ItemPool::IsPooled(block))
+    textlist_detail::ItemPool::Release(block);
+  else
+    ::operator delete(block);
   return nullptr;
+}
+
+void CTextList::PoolItems(bool pool) {
+  if (pool && m_pPool == nullptr) {
+    m_pPool = new (std::nothrow) textlist_detail::ItemPool();
+  } else if (!pool && m_pPool != nullptr) {
+    m_pPool->Orphan();
+    m_pPool = nullptr;
+  }
 }
 
 void CTextList::Reallocate(int32_t capacity) {
@@ -142,6 +174,12 @@ void CTextList::Reallocate(int32_t capacity) {
   delete[] m_pItems;
   m_pItems = items;
   m_nCapacity = capacity;
+}
+
+int32_t CTextList::Reserve(int32_t capacity) {
+  // One slot stays free beyond the items, as growth keeps it.
+  if (capacity >= m_nCapacity && capacity < INT32_MAX) Reallocate(capacity + 1);
+  return m_nCapacity;
 }
 
 void CTextList::GrowForOne() {
@@ -325,7 +363,8 @@ int32_t CTextList::Insert(const char* text, int32_t index, const void* header) {
 
 int32_t CTextList::InsertData(int32_t length, const void* bytes, int32_t index,
                               const void* header) {
-  char* item = MakeItem(length, bytes, m_nHeaderSize, header);
+  if (!bytes || length < 0) length = 0;
+  char* item = FillItem(NewItem(length), length, bytes, m_nHeaderSize, header);
   return InsertItems(&item, 1, index);
 }
 
@@ -339,8 +378,9 @@ int32_t CTextList::InsertFrom(const CTextList* other, int32_t index, int32_t sta
       other->m_nHeaderSize < m_nHeaderSize ? other->m_nHeaderSize : m_nHeaderSize;
   for (int32_t k = 0; k < n; ++k) {
     const char* source = other->At(start + k);
+    const int32_t length = ItemLength(source);
     char* item =
-        MakeItem(ItemLength(source), source + other->m_nHeaderSize, m_nHeaderSize, nullptr);
+        FillItem(NewItem(length), length, source + other->m_nHeaderSize, m_nHeaderSize, nullptr);
     std::memcpy(item, source, static_cast<size_t>(common));
     items[k] = item;
   }
@@ -423,7 +463,9 @@ int32_t CTextList::SetText(const char* text, int32_t i, const void* header) {
 int32_t CTextList::SetData(int32_t length, const void* bytes, int32_t i, const void* header) {
   if (!InRange(i)) return -1;
   // The new block is complete before the old one goes, so the bytes may come from the item.
-  return ReplaceItem(i, MakeItem(length, bytes, m_nHeaderSize, header ? header : At(i)));
+  if (!bytes || length < 0) length = 0;
+  return ReplaceItem(
+      i, FillItem(NewItem(length), length, bytes, m_nHeaderSize, header ? header : At(i)));
 }
 
 int32_t CTextList::AppendToItem(int32_t length, const void* bytes, int32_t i, const void* header) {
@@ -432,7 +474,7 @@ int32_t CTextList::AppendToItem(int32_t length, const void* bytes, int32_t i, co
   const char* old = At(i);
   const int32_t oldLength = ItemLength(old);
   if (static_cast<int64_t>(oldLength) + length > INT32_MAX - m_nHeaderSize - 16) return -1;
-  char* item = AllocateItem(oldLength + length, m_nHeaderSize);
+  char* item = NewItem(oldLength + length);
   std::memcpy(item, old, static_cast<size_t>(m_nHeaderSize));
   char* text = item + m_nHeaderSize;
   std::memcpy(text, old + m_nHeaderSize, static_cast<size_t>(oldLength));
@@ -455,6 +497,14 @@ int32_t CTextList::Remove(int32_t i) {
 
 int32_t CTextList::RemoveRange(int32_t start, int32_t end) {
   if (!ClampRange(start, end)) return 0;
+  if (m_bKeepGap) {
+    // The removed slots join the free ones: nothing behind the range moves.
+    MoveGap(end);
+    for (int32_t k = start; k < end; ++k) FreeItem(m_pItems[k]);
+    m_nGap = start;
+    m_nCount -= end - start;
+    return end - start;
+  }
   CloseGap();
   for (int32_t k = start; k < end; ++k) FreeItem(At(k));
   std::memmove(m_pItems + start, m_pItems + end,
@@ -464,12 +514,23 @@ int32_t CTextList::RemoveRange(int32_t start, int32_t end) {
 }
 
 int32_t CTextList::RemoveAll() {
-  for (int32_t k = m_nCount - 1; k >= 0; --k) FreeItem(At(k));
+  int64_t pooled = 0;
+  if (m_pPool != nullptr)
+    for (int32_t k = 0; k < m_nCount; ++k) pooled += m_pPool->Owns(At(k) - kItemLead) ? 1 : 0;
+  if (m_pPool != nullptr && pooled == m_pPool->Live()) {
+    // Every block of the pool is here: the pool takes them back at once, without touching them.
+    for (int32_t k = m_nCount - 1; k >= 0; --k)
+      if (!m_pPool->Owns(At(k) - kItemLead)) FreeItem(At(k));
+    m_pPool->TakeAllBack();
+  } else {
+    for (int32_t k = m_nCount - 1; k >= 0; --k) FreeItem(At(k));
+  }
   delete[] m_pItems;
   m_pItems = nullptr;
   m_nCount = 0;
   m_nCapacity = 0;
   m_nGap = -1;
+  if (m_pPool != nullptr) m_pPool->ResetIfUnused();
   return 1;
 }
 

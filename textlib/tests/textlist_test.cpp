@@ -533,35 +533,63 @@ TEST(TextList, CopiesListsAndRangesSafely) {
   EXPECT_EQ(none.HeaderSize(12), 12);
 }
 
-// A list that keeps its edit gap behaves as one without: random inserts, removals, replacements,
-// moves and searches, mirrored by a vector; closing the gap leaves the item array in order.
-TEST(TextListEditGap, RandomEditsMatchAPlainList) {
+// A list that keeps its edit gap, pools its items, or both, behaves as a plain one: random
+// inserts, removals (single and ranges), replacements, appends, trims, moves and searches,
+// mirrored by a vector, with texts short and long (past the largest pooled block); emptying the
+// list midway lets a pool start over; closing the gap leaves the item array in order.
+namespace {
+void RunRandomEdits(bool gap, bool pool) {
   CTextList list(4);
-  list.KeepEditGap(true);
+  list.KeepEditGap(gap);
+  list.PoolItems(pool);
   std::vector<std::string> mirror;
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
   };
-  for (int step = 0; step < 4000; ++step) {
-    const uint32_t op = next(10);
+  auto makeText = [&](char first, int step) {
+    std::string text = first + std::to_string(step);
+    if (next(8) == 0) text.append(next(3000), 'x');
+    return text;
+  };
+  for (int step = 0; step < 6000; ++step) {
+    const uint32_t op = next(12);
     const int32_t count = static_cast<int32_t>(mirror.size());
-    if (op < 5 || count == 0) {
+    if (step == 3000) {
+      list.RemoveAll();
+      mirror.clear();
+    } else if (op < 5 || count == 0) {
       const int32_t at = static_cast<int32_t>(next(static_cast<uint32_t>(count) + 1));
-      const std::string text = "t" + std::to_string(step);
+      const std::string text = makeText('t', step);
       const int32_t header = step;
       ASSERT_EQ(list.InsertData(static_cast<int32_t>(text.size()), text.data(), at, &header), at);
       mirror.insert(mirror.begin() + at, text);
-    } else if (op < 8) {
+    } else if (op < 7) {
       const int32_t at = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
       ASSERT_EQ(list.Remove(at), 1);
       mirror.erase(mirror.begin() + at);
+    } else if (op < 8) {
+      const int32_t from = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
+      const int32_t n = static_cast<int32_t>(next(4));
+      const int32_t to = from + n > count ? count : from + n;
+      ASSERT_EQ(list.RemoveRange(from, to), to - from);
+      mirror.erase(mirror.begin() + from, mirror.begin() + to);
     } else if (op < 9) {
       const int32_t at = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
-      const std::string text = "s" + std::to_string(step);
+      const std::string text = makeText('s', step);
       list.SetText(text.c_str(), at);
       mirror[static_cast<size_t>(at)] = text;
+    } else if (op < 10) {
+      const int32_t at = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
+      const std::string tail = makeText(' ', step) + "  ";
+      list.AppendTextToItem(tail.c_str(), at);
+      mirror[static_cast<size_t>(at)] += tail;
+      if (next(2) == 0) {
+        list.TrimRight(at, at + 1);
+        std::string& m = mirror[static_cast<size_t>(at)];
+        while (!m.empty() && m.back() == ' ') m.pop_back();
+      }
     } else {
       const int32_t from = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
       const int32_t to = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
@@ -583,4 +611,46 @@ TEST(TextListEditGap, RandomEditsMatchAPlainList) {
   list.KeepEditGap(false);
   for (size_t k = 0; k < mirror.size(); ++k)
     ASSERT_EQ(std::string(list.m_pItems[k] + list.m_nHeaderSize), mirror[k]);
+}
+}  // namespace
+
+TEST(TextListEditGap, RandomEditsMatchAPlainList) {
+  const struct {
+    bool gap, pool;
+  } kCases[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "gap " << c.gap << " pool " << c.pool);
+    RunRandomEdits(c.gap, c.pool);
+  }
+}
+
+// Items of a pooled list may leave it: detached ones attached to a plain list, or kept, outlive
+// the list and are freed by their new owner or FreeItem; headers are 8-byte aligned as in a
+// plain list. (The sanitizer build reports any block freed twice or read after its pool went.)
+TEST(TextListPool, ItemsOutliveTheirList) {
+  CTextList plain(8);
+  char* kept = nullptr;
+  {
+    CTextList pooled(8);
+    pooled.PoolItems(true);
+    for (int i = 0; i < 100; ++i) {
+      const std::string text = "item" + std::to_string(i);
+      pooled.Insert(text.c_str());
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(pooled.ItemAt(i)) % 8, 0u);
+    }
+    plain.AttachItem(pooled.DetachItem(10), -1);
+    plain.AttachItem(pooled.DetachItem(20), -1);
+    kept = pooled.DetachItem(30);
+    pooled.RemoveAll();  // the pool cannot start over: three of its blocks live on
+    pooled.Insert("again");
+    EXPECT_STREQ(pooled.TextAt(0), "again");
+  }
+  ASSERT_EQ(plain.GetCount(), 2);
+  EXPECT_STREQ(plain.TextAt(0), "item10");
+  EXPECT_STREQ(plain.TextAt(1), "item21");
+  EXPECT_STREQ(kept + 8, "item32");
+  plain.Remove(0);
+  EXPECT_EQ(CTextList::FreeItem(kept), nullptr);
+  plain.SetText("replaced", 0);  // the last pooled block goes, and its pool with it
+  EXPECT_STREQ(plain.TextAt(0), "replaced");
 }

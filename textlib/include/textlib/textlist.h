@@ -1,4 +1,4 @@
-// CTextList: the library's ordered list of texts. Every item is one heap block holding the
+// CTextList: the library's ordered list of texts. Every item is one block holding the
 // text's length, a caller header of the list's header size, the text and a terminating zero;
 // the engine's lines, the directory listing, the registry's multi-strings and every history
 // keep their texts in one. Index and range rules: see the comment above the class.
@@ -10,6 +10,9 @@
 
 class CString;
 class CTextList;
+namespace textlist_detail {
+class ItemPool;
+}
 
 // Compares items i and j of a list for CTextList::Sort: -1, 0 or 1.
 using TextListCompare = int (*)(const CTextList* list, int32_t i, int32_t j);
@@ -70,6 +73,9 @@ class CTextList {
   // refused.
   int32_t HeaderSize(int32_t size);
   int32_t GetCount() const { return m_nCount; }
+  // Makes room for at least capacity items, so that inserts up to that count do not grow the
+  // array (it never shrinks). Returns the capacity.
+  int32_t Reserve(int32_t capacity);
 
   // The length word of an item (given by its item pointer).
   static int32_t ItemLength(const char* item) {
@@ -283,6 +289,13 @@ class CTextList {
   // the whole tail every time (the engine's line list). While such a gap is open m_pItems is not
   // in index order: a list that a control binds must not keep one. Clearing keep closes the gap.
   void KeepEditGap(bool keep);
+  // With pool set, the list cuts the blocks of its items from large chunks of its own and keeps
+  // freed blocks for the next items of their size, instead of taking every item from the heap
+  // (the engine's lists, whose items are replaced pass after pass). Items behave as before: they
+  // may be detached, attached to other lists and freed by FreeItem; a pool's chunks go back when
+  // the list is emptied (all but a small one kept for reuse) or gone and no item of it is left.
+  // A pooled list and its items belong to one thread at a time.
+  void PoolItems(bool pool);
 
   // Plain fields with stable addresses: list controls bind to the count and the item array.
   int32_t m_nCount;
@@ -304,6 +317,10 @@ class CTextList {
   void CloseGap();
   int32_t m_nGap = -1;
   bool m_bKeepGap = false;
+  textlist_detail::ItemPool* m_pPool = nullptr;
+  // A block for an item of length text bytes with this list's header size and its length word
+  // set (pooled when the list pools); the header, text and zero are the caller's.
+  char* NewItem(int32_t length) const;
 
   bool InRange(int32_t i) const {
     return static_cast<uint32_t>(i) < static_cast<uint32_t>(m_nCount);

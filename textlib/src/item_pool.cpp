@@ -1,0 +1,140 @@
+// The item pool of pooled CTextLists: chunks, size lists, and the release of a pool whose list
+// is gone while some of its items still live elsewhere.
+#include "item_pool.h"
+
+#include <new>
+
+namespace textlist_detail {
+
+namespace {
+constexpr size_t kUnit = 8;
+constexpr size_t kChunkFields = 48;  // sizeof(Chunk) rounded up to the unit
+
+uint32_t Tag(size_t offset, size_t size) {
+  return static_cast<uint32_t>(offset / kUnit) | static_cast<uint32_t>(size / kUnit) << 24;
+}
+}  // namespace
+
+ItemPool::~ItemPool() {
+  while (chunks_ != nullptr) {
+    Chunk* next = chunks_->next;
+    ::operator delete(chunks_);
+    chunks_ = next;
+  }
+}
+
+ItemPool::Chunk* ItemPool::NewChunk(size_t size) {
+  static_assert(sizeof(Chunk) <= kChunkFields, "chunk fields");
+  void* memory = ::operator new(size, std::nothrow);
+  if (memory == nullptr) return nullptr;
+  Chunk* chunk = static_cast<Chunk*>(memory);
+  chunk->pool = this;
+  chunk->next = chunks_;
+  chunk->live = 0;
+  chunk->size = size;
+  chunk->used = kChunkFields;
+  chunks_ = chunk;
+  return chunk;
+}
+
+void ItemPool::FreeChunk(Chunk* chunk) {
+  for (Chunk** link = &chunks_; *link != nullptr; link = &(*link)->next) {
+    if (*link == chunk) {
+      *link = chunk->next;
+      ::operator delete(chunk);
+      return;
+    }
+  }
+}
+
+void ItemPool::DropFreeLists() {
+  for (char*& head : free_) head = nullptr;
+}
+
+char* ItemPool::Allocate(size_t size) {
+  const size_t units = size / kUnit;
+  char* block = free_[units];
+  Chunk* chunk;
+  if (block != nullptr) {
+    std::memcpy(&free_[units], block + kUnit, sizeof(char*));
+    chunk = ChunkOf(block);
+  } else {
+    chunk = chunks_;
+    if (chunk == nullptr || chunk->size - chunk->used < size) {
+      // Chunks grow with the pool, so that a large list takes few of them.
+      size_t next = chunk == nullptr ? kFirstChunk : chunk->size * 2;
+      if (next > kLargestChunk) next = kLargestChunk;
+      chunk = NewChunk(next);
+      if (chunk == nullptr) return nullptr;
+    }
+    block = reinterpret_cast<char*>(chunk) + chunk->used;
+    const uint32_t tag = Tag(chunk->used, size);
+    std::memcpy(block, &tag, sizeof tag);
+    chunk->used += size;
+  }
+  ++chunk->live;
+  ++live_;
+  return block;
+}
+
+void ItemPool::Release(char* block) {
+  uint32_t tag;
+  std::memcpy(&tag, block, sizeof tag);
+  Chunk* chunk = ChunkOf(block);
+  ItemPool* pool = chunk->pool;
+  --chunk->live;
+  --pool->live_;
+  if (pool->orphaned_) {
+    // Nothing is cut from an orphaned pool again: its chunks go as soon as they are empty.
+    if (chunk->live == 0) pool->FreeChunk(chunk);
+    if (pool->chunks_ == nullptr) delete pool;
+    return;
+  }
+  const size_t units = tag >> 24;
+  std::memcpy(block + kUnit, &pool->free_[units], sizeof(char*));
+  pool->free_[units] = block;
+}
+
+void ItemPool::TakeAllBack() {
+  for (Chunk* chunk = chunks_; chunk != nullptr; chunk = chunk->next) chunk->live = 0;
+  live_ = 0;
+  ResetIfUnused();
+}
+
+void ItemPool::ResetIfUnused() {
+  if (live_ != 0 || chunks_ == nullptr) return;
+  DropFreeLists();
+  // The newest chunk is the largest: it stays when it is small enough to keep.
+  Chunk* kept = chunks_->size <= kKeptChunk ? chunks_ : nullptr;
+  Chunk* chunk = kept != nullptr ? kept->next : chunks_;
+  while (chunk != nullptr) {
+    Chunk* next = chunk->next;
+    ::operator delete(chunk);
+    chunk = next;
+  }
+  chunks_ = kept;
+  if (kept != nullptr) {
+    kept->next = nullptr;
+    kept->used = kChunkFields;
+  }
+}
+
+bool ItemPool::Orphan() {
+  orphaned_ = true;
+  DropFreeLists();
+  // Empty chunks go now; the others with their last block.
+  for (Chunk** link = &chunks_; *link != nullptr;) {
+    Chunk* chunk = *link;
+    if (chunk->live == 0) {
+      *link = chunk->next;
+      ::operator delete(chunk);
+    } else {
+      link = &chunk->next;
+    }
+  }
+  if (chunks_ != nullptr) return false;
+  delete this;
+  return true;
+}
+
+}  // namespace textlist_detail

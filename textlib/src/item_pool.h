@@ -1,0 +1,85 @@
+// Item blocks of a CTextList that pools them: blocks are cut from large chunks and a freed block
+// waits on a list of its size for the next item of that size, so that a list whose items are
+// replaced again and again (the engine's lines) neither pays the heap for every item nor
+// scatters them over it.
+//
+// Every block starts with the item lead (4 bytes, then the length word). In a pooled block the
+// first 4 bytes say where it is: bits 0-23 its distance from its chunk's start in 8-byte units
+// (never 0, the chunk's own fields come first), bits 24-31 its size in 8-byte units. A heap
+// block has zeros there, so a block tells by itself which kind it is.
+//
+// A pool and every item cut from it belong to one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace textlist_detail {
+
+class ItemPool {
+ public:
+  // The largest block a pool hands out; larger items take a heap block.
+  static constexpr size_t kMaxBlock = 255 * 8;
+
+  ItemPool() = default;
+  ItemPool(const ItemPool&) = delete;
+  ItemPool& operator=(const ItemPool&) = delete;
+
+  // A block of size bytes (a multiple of 8, 16 .. kMaxBlock) with its first 4 bytes set as
+  // described above; nullptr when no chunk can be had.
+  char* Allocate(size_t size);
+
+  // True for a block that a pool handed out.
+  static bool IsPooled(const char* block) {
+    uint32_t tag;
+    std::memcpy(&tag, block, sizeof tag);
+    return tag != 0;
+  }
+  // Gives a pooled block back to the pool it came from.
+  static void Release(char* block);
+  // True for a block that this pool handed out.
+  bool Owns(const char* block) const { return IsPooled(block) && ChunkOf(block)->pool == this; }
+  // Blocks handed out and not given back.
+  int64_t Live() const { return live_; }
+  // Takes every block of the pool back at once (the caller holds all of them and uses none
+  // again) and starts over as ResetIfUnused does.
+  void TakeAllBack();
+
+  // Called when the owning list holds no items: with no block of this pool alive anywhere, the
+  // chunks go back (all but one of at most kKeptChunk bytes, which the next items reuse).
+  void ResetIfUnused();
+  // The owning list is gone or stopped pooling: the pool frees itself with its last block.
+  // Returns true when it was freed at once.
+  bool Orphan();
+
+ private:
+  struct Chunk {
+    ItemPool* pool;
+    Chunk* next;
+    int64_t live;  // blocks handed out and not given back
+    size_t size;   // bytes, these fields included
+    size_t used;   // bytes cut off so far, these fields included
+  };
+  static constexpr size_t kFirstChunk = 64 * 1024;
+  static constexpr size_t kLargestChunk = 1024 * 1024;
+  static constexpr size_t kKeptChunk = 1024 * 1024;
+
+  ~ItemPool();
+  static Chunk* ChunkOf(const char* block) {
+    uint32_t tag;
+    std::memcpy(&tag, block, sizeof tag);
+    return reinterpret_cast<Chunk*>(const_cast<char*>(block) -
+                                    static_cast<size_t>(tag & 0xFFFFFF) * 8);
+  }
+  Chunk* NewChunk(size_t size);
+  void FreeChunk(Chunk* chunk);
+  void DropFreeLists();
+
+  Chunk* chunks_ = nullptr;  // the newest first; blocks are cut from the newest
+  int64_t live_ = 0;
+  bool orphaned_ = false;
+  char* free_[256] = {};  // freed blocks by size in 8-byte units, linked through their bytes 8-15
+};
+
+}  // namespace textlist_detail
