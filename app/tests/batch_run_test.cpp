@@ -319,3 +319,22 @@ TEST_F(BatchRun, ManyFilesAreReportedInListOrderWhileWorkersFormatTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The defaults as the batch run loads them clean up wizard-generated code: the hint comment
+// and the default-argument comment go, a function box names the constructor.
+TEST_F(BatchRun, TheDefaultsCleanUpWizardCode) {
+  const std::string file = Source("MyDlg.cpp",
+                                  "CMyDlg::CMyDlg(CWnd* pParent /*=NULL*/)\n"
+                                  "{\n"
+                                  "\t// TODO: Add extra initialization here\n"
+                                  "\tInit();\n"
+                                  "}\n");
+  EXPECT_EQ(Run({"-h", file}), 0) << err_;
+  const std::string rule = "//" + std::string(77, '*') + "\n";
+  EXPECT_EQ(Body(ReadAll(file)), "\n\n\n\n" + rule + "//*\n//*\t\tCMyDlg\n//*\n" + rule +
+                                     "CMyDlg::CMyDlg(CWnd* pParent)\n{\n\tInit();\n}\n");
+}
+
+}  // namespace

@@ -57,13 +57,7 @@ inline int JoinMultiLineCalls(int) {
 inline int JoinParameterLists(int, int, int) {
   return 0;
 }
-inline int CleanWizardCode(int, int, int) {
-  return 0;
-}
 inline int CompressFunctionLines(int, int) {
-  return 0;
-}
-inline int CleanWizardBoxes(int, int, int) {
   return 0;
 }
 }  // namespace pending
