@@ -65,7 +65,7 @@ const PassStep kPassTable[] = {
   {28, OPT_BRACKET_SECTIONS,      [](const S& s) { AlignBracketSections(s.P(24, 0), s.P(24, 1), s.P(24, 2), s.P(24, 3)); }},
   {29, OPT_IFDEFS,                [](const S& s) { BeautifyIfdefs(s.P(20, 0), s.P(20, 1)); }},
   {30, OPT_INCLUDES,              [](const S&) { BeautifyIncludes(); }},
-  {31, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardCode(s.P(28, 0), s.P(28, 1), s.P(28, 2)); }},
+  {31, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardCode(s.P(28, 0), s.P(28, 1), 0); }},
   {32, OPT_COMPRESS_FUNCTIONS,    [](const S& s) { pending::CompressFunctionLines(s.P(22, 0), s.P(22, 1)); }},
   {33, OPT_TRAILING_COMMENTS,     [](const S& s) { IndentTrailingComments(s.P(12, 0), s.P(12, 1)); }},
   {34, OPT_FUNCTION_BLANK_LINES,  [](const S& s) { TrimBlankLinesBeforeFunctions(s.P(15, 0), s.P(15, 1)); }},
@@ -81,9 +81,18 @@ const PassStep kPassTable[] = {
 };
 // clang-format on
 
+// Step 31's code stage (the OnPaint body and the about box) runs ahead of the table, before the
+// first pass: the template lines it puts in are then braced, indented and aligned by the passes
+// like the code around them, and the next run finds them as this run left them. The stages keep
+// their order; step 31 at its place runs the other two.
+void WizardCodeStage(const S& s) {
+  CleanWizardCode(0, 0, s.P(OPT_WIZARD_CODE, 2));
+}
+
 }  // namespace
 
 void RunPassTable(const RunSettings& settings, std::vector<int>* ranSteps) {
+  if (settings.On(OPT_WIZARD_CODE)) WizardCodeStage(settings);
   for (const PassStep& step : kPassTable) {
     if (!settings.On(step.guard)) continue;
     step.run(settings);

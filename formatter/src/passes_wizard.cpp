@@ -732,6 +732,34 @@ int TidyVersionTest() {
   return 0;
 }
 
+bool IsBoxRule(std::string_view c) {
+  if (c.size() < 70 || c.size() > 90 || c.substr(0, 2) != "//") return false;
+  size_t i = 2;
+  while (i < c.size() && c[i] == '*') ++i;
+  if (i < 70) return false;
+  while (i < c.size() && IsBlank(c[i])) ++i;
+  return i == c.size();
+}
+
+bool IsBoxRuleLine(int i) {
+  const int item = CommentAtLineStart(i);
+  return item >= 0 && IsBoxRule(comments::ProtectedView(item));
+}
+
+// Every box rule line that directly follows another goes, so a run of them keeps its first
+// line only: keeping every second one would leave neighbours that the next run removes again.
+int CollapseBoxRules() {
+  int removed = 0;
+  for (int i = 0; i < Count() - 1; ++i) {
+    if (!IsBoxRuleLine(i)) continue;
+    while (Exists(i + 1) && IsBoxRuleLine(i + 1)) {
+      lines::Remove(i + 1);
+      ++removed;
+    }
+  }
+  return removed;
+}
+
 }  // namespace
 
 int MatchLineSequence(const char* const* patterns, int start, int flags, int* outFirst) {
@@ -823,36 +851,14 @@ int CleanWizardCode(int standardChanges, int insertWinver, int writeCode) {
     const CommentRows rows(CurrentSourcePath);
     changes += StandardChanges(rows).Run();
     changes += TidyDebugBlocks() + DropNullDefaultComments() + TidyVersionTest();
+    // The header passes that follow count box rules: they must see the runs that the box
+    // clean-up after them will leave, or the next run finds a box gone and inserts another.
+    changes += CollapseBoxRules();
   }
   return changes;
 }
 
-namespace {
-
-bool IsBoxRule(std::string_view c) {
-  if (c.size() < 70 || c.size() > 90 || c.substr(0, 2) != "//") return false;
-  size_t i = 2;
-  while (i < c.size() && c[i] == '*') ++i;
-  if (i < 70) return false;
-  while (i < c.size() && IsBlank(c[i])) ++i;
-  return i == c.size();
-}
-
-bool IsBoxRuleLine(int i) {
-  const int item = CommentAtLineStart(i);
-  return item >= 0 && IsBoxRule(comments::ProtectedView(item));
-}
-
-}  // namespace
-
 int CleanWizardBoxes(int standardChanges, int, int) {
   if (standardChanges == 0) return 0;
-  int removed = 0;
-  for (int i = 0; i < Count() - 1; ++i) {
-    if (IsBoxRuleLine(i) && IsBoxRuleLine(i + 1)) {
-      lines::Remove(i + 1);
-      ++removed;
-    }
-  }
-  return removed;
+  return CollapseBoxRules();
 }
