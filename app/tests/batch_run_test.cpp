@@ -323,7 +323,8 @@ TEST_F(BatchRun, ManyFilesAreReportedInListOrderWhileWorkersFormatTheRest) {
 namespace {
 
 // The defaults as the batch run loads them clean up wizard-generated code: the hint comment
-// and the default-argument comment go, a function box names the constructor.
+// and the default-argument comment go, a function box names the constructor, and the head's
+// pointer mark moves to the name.
 TEST_F(BatchRun, TheDefaultsCleanUpWizardCode) {
   const std::string file = Source("MyDlg.cpp",
                                   "CMyDlg::CMyDlg(CWnd* pParent /*=NULL*/)\n"
@@ -334,7 +335,7 @@ TEST_F(BatchRun, TheDefaultsCleanUpWizardCode) {
   EXPECT_EQ(Run({"-h", file}), 0) << err_;
   const std::string rule = "//" + std::string(77, '*') + "\n";
   EXPECT_EQ(Body(ReadAll(file)), "\n\n\n\n" + rule + "//*\n//*\t\tCMyDlg\n//*\n" + rule +
-                                     "CMyDlg::CMyDlg(CWnd* pParent)\n{\n\tInit();\n}\n");
+                                     "CMyDlg::CMyDlg(CWnd *pParent)\n{\n\tInit();\n}\n");
 }
 
 // The compact OnPaint body comes out laid out like the code around it, so that formatting the

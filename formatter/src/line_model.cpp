@@ -14,6 +14,8 @@ CharSet ValueStartChars;
 bool LinesReindented = false;
 bool BracesSplitInRun = false;
 bool DefinesLaidOutInRun = false;
+bool KeywordBlanksRemovedInRun = false;
+bool BoxesInsertedInRun = false;
 bool CaseLabelsSetApartInRun = false;
 bool GotoLabelsSetApartInRun = false;
 bool CurrentFileIsC = false;

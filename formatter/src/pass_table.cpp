@@ -1,5 +1,5 @@
 // The fixed order of the formatting passes: each step runs only when its option is on, with the
-// parameters it names. A pass whose family has not been built yet is called as pending::Name.
+// parameters it names.
 #include "engine.h"
 #include "passes.h"
 
@@ -36,7 +36,7 @@ void BraceModeStep(const S& s) {
 // clang-format off
 const PassStep kPassTable[] = {
   { 1, OPT_IF_BLANKS,             [](const S&) { RemoveKeywordBlanks(); }},
-  { 2, OPT_JOIN_CALLS,            [](const S& s) { pending::JoinMultiLineCalls(s.P(38, 0)); }},
+  { 2, OPT_JOIN_CALLS,            [](const S& s) { JoinMultiLineCalls(s.P(38, 0)); }},
   { 3, OPT_BRACE_NEW_LINE,        [](const S&) { MoveBraceToNewLine(); }},
   { 4, OPT_BRACE_NEW_LINE,        [](const S&) { MoveTypeBraceToNewLine(); }},
   { 5, OPT_IF_BLANK_LINES,        [](const S& s) { TrimBlankLinesAtIf(s.P(3, 0), s.P(3, 1), s.P(3, 2), s.P(3, 3)); }},
@@ -46,7 +46,7 @@ const PassStep kPassTable[] = {
   { 9, OPT_BRACE_MODE,            BraceModeStep},
   {10, OPT_DECLARATIONS_AT_START, [](const S& s) { MoveDeclarationsToStart(s.P(42, 0), s.P(42, 1), s.P(42, 2)); }},
   {11, OPT_DDK_HEADERS,           [](const S&) { ConvertDdkHeaders(); }},
-  {12, OPT_JOIN_PARAMETERS,       [](const S& s) { pending::JoinParameterLists(s.P(29, 0), s.P(29, 1), s.P(29, 3)); }},
+  {12, OPT_JOIN_PARAMETERS,       [](const S& s) { JoinParameterLists(s.P(29, 0), s.P(29, 1), s.P(29, 3)); }},
   {13, OPT_TYPEDEF_NAME,          [](const S&) { JoinTypedefName(); }},
   {14, OPT_IF_BRACES,             [](const S& s) { BracesAroundSingleIfParts(s.P(6, 0)); }},
   {15, OPT_FOR_HEADERS,           [](const S&) { NormalizeForHeaders(); }},
@@ -66,7 +66,7 @@ const PassStep kPassTable[] = {
   {29, OPT_IFDEFS,                [](const S& s) { BeautifyIfdefs(s.P(20, 0), s.P(20, 1)); }},
   {30, OPT_INCLUDES,              [](const S&) { BeautifyIncludes(); }},
   {31, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardCode(s.P(28, 0), s.P(28, 1), 0); }},
-  {32, OPT_COMPRESS_FUNCTIONS,    [](const S& s) { pending::CompressFunctionLines(s.P(22, 0), s.P(22, 1)); }},
+  {32, OPT_COMPRESS_FUNCTIONS,    [](const S& s) { CompressFunctionLines(s.P(22, 0), s.P(22, 1)); }},
   {33, OPT_TRAILING_COMMENTS,     [](const S& s) { IndentTrailingComments(s.P(12, 0), s.P(12, 1)); }},
   {34, OPT_FUNCTION_BLANK_LINES,  [](const S& s) { TrimBlankLinesBeforeFunctions(s.P(15, 0), s.P(15, 1)); }},
   {35, OPT_FUNCTION_HEADERS,      [](const S& s) { InsertFunctionHeaders(static_cast<unsigned>(s.P(17, 0)) | static_cast<unsigned>(s.P(17, 1)) << 1); }},

@@ -4,7 +4,11 @@
 // uses one, never dividing by zero or writing past a buffer).
 #pragma once
 
+#include <string>
+
 int RemoveKeywordBlanks();
+// The keyword blank removal of one line text (a line that a later pass joins); true when changed.
+bool RemoveKeywordBlanksIn(std::string& text);
 int JoinMultiLineCalls(int maxWidth);
 int MoveBraceToNewLine();
 int MoveTypeBraceToNewLine();
@@ -18,7 +22,7 @@ int AttachBracesToKeywords();
 int AttachWhileToBrace();
 int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);
 int ConvertDdkHeaders();
-int JoinParameterLists(int maxWidth, int heads, int calls);
+int JoinParameterLists(int maxWidth, int heads, int declarations);
 int JoinTypedefName();
 int BracesAroundSingleIfParts(int braceMode);
 int NormalizeForHeaders();
@@ -46,18 +50,3 @@ int BlankLinesAtCase(int before, int after);
 int BlankLinesAtLabels(int before, int after);
 int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth);
 int TrimBlankLinesBetweenBraces();
-
-// Stand-ins for the passes whose family has not been built yet: each leaves the lines unchanged.
-// When a family lands, its functions are defined in passes_<family>.cpp, their stand-ins here are
-// deleted, and "pending::" is dropped from their lines of the pass table.
-namespace pending {
-inline int JoinMultiLineCalls(int) {
-  return 0;
-}
-inline int JoinParameterLists(int, int, int) {
-  return 0;
-}
-inline int CompressFunctionLines(int, int) {
-  return 0;
-}
-}  // namespace pending

@@ -197,11 +197,7 @@ TEST(GoldenCoverage, EveryStepRunsInSomeCase) {
     ASSERT_TRUE(ApplyOptions(ReadBytes(folder / "options"), error)) << error;
     for (int step : StepsRun(CurrentSettings())) covered.insert(step);
   }
-  // Function head compression and the joins of calls and parameter lists are still stand-ins.
-  const std::set<int> standIns = {2, 12, 32};
-  for (int step = 1; step <= 43; ++step) {
-    if (standIns.count(step) == 0) EXPECT_EQ(covered.count(step), 1u) << "step " << step;
-  }
+  for (int step = 1; step <= 43; ++step) EXPECT_EQ(covered.count(step), 1u) << "step " << step;
 }
 
 // A step runs only when its guard is on: with everything off nothing runs, and switching one
