@@ -637,7 +637,8 @@ class StandardChanges {
         if (t != "\t\n") SetText(k, "\t\n");
         continue;
       }
-      const std::string one = "\t" + AfterBlanks(t);
+      std::string one(1, '\t');
+      one += AfterBlanks(t);
       if (one != t) SetText(k, one);
     }
     if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m) {
