@@ -45,6 +45,11 @@ int InsertFunctionHeaders(unsigned flags);
 int ConvertFunctionHeaders(unsigned flags);
 int InsertFileHeader(const char* inputPath);
 int CleanWizardBoxes(int p0, int p1, int p2);
+// The wizard clean-up's line routines: the number of lines from start on (and above it, as the
+// flags say) that a pattern table matches, its first index through outFirst; and a template's
+// lines put in at index (returns the index behind them).
+int MatchLineSequence(const char* const* patterns, int start, int flags, int* outFirst);
+int InsertTemplateLines(const char* const* lineTemplate, int index);
 int InsertLineAfterBlock(int mode);
 int BlankLinesAtCase(int before, int after);
 int BlankLinesAtLabels(int before, int after);

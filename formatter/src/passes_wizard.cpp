@@ -12,9 +12,6 @@
 #include "passes.h"
 #include "wizard_tables.h"
 
-int MatchLineSequence(const char* const* patterns, int start, int flags, int* outFirst);
-int InsertTemplateLines(const char* const* lineTemplate, int index);
-
 namespace {
 
 using lines::Count;
