@@ -383,7 +383,7 @@ bool JoinHead(int i, int limit) {
     const std::string_view text = comments::ProtectedView(item);
     comments::SetProtected(item, "/*" + std::string(text.substr(2)) + "*/");
   }
-  std::string line = t.substr(0, static_cast<size_t>(indent)) + CollapseBlanks(joined, 0, true);
+  std::string line = CollapseBlanks(joined, 0, true);
   for (int item : items) {
     const std::string converted = comments::MarkerText(SIGIL_BLOCK_COMMENT, item);
     for (char sigil : {SIGIL_LINE_COMMENT, SIGIL_COMMENT_FIRST}) {
