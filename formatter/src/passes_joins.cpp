@@ -251,10 +251,13 @@ bool CallSeamNeedsBlank(const std::string& left, const std::string& right) {
 }
 
 // The call statement of lines first to last as one line, into out; false when it cannot be
-// joined: a line without text, a comment spread over lines, a second line comment, a result
-// beyond limit characters, or no room left for the line comment that moves to its end.
+// joined: a line without text, a comment spread over lines, a second line comment, code beyond
+// limit characters, a line beyond the work buffer, or no room left for the line comment that
+// moves to its end. The limit counts the code without the first line's indentation, which the
+// re-indentation later in the run changes: the next run decides as this one did.
 bool BuildJoinedCall(int first, int last, int limit, std::string& out) {
   int comment = -1;
+  int indent = 0;
   out.clear();
   for (int k = first; k <= last; ++k) {
     if (!IsCode(k)) return false;
@@ -270,9 +273,12 @@ bool BuildJoinedCall(int first, int last, int limit, std::string& out) {
       part.resize(static_cast<size_t>(scan.lastLineComment));
       part.resize(static_cast<size_t>(TrimmedEnd(part)));
     }
+    if (k == first) indent = Indent(part);
     if (CallSeamNeedsBlank(out, part)) out += ' ';
     out += part;
-    if (static_cast<int>(out.size()) > limit) return false;
+    if (static_cast<int>(out.size()) - indent > limit ||
+        out.size() > static_cast<size_t>(MAX_JOINED_LINE))
+      return false;
   }
   if (comment >= 0) {
     if (out.size() + MARKER_LENGTH >= static_cast<size_t>(MAX_JOINED_LINE)) return false;
