@@ -11,6 +11,8 @@ int RemoveKeywordBlanks();
 bool RemoveKeywordBlanksIn(std::string& text);
 int JoinMultiLineCalls(int maxWidth);
 int MoveBraceToNewLine();
+// True when MoveBraceToNewLine moves a brace of this line text to a line of its own.
+bool ControlBraceMovesToNewLine(const std::string& text);
 int MoveTypeBraceToNewLine();
 int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3);
 int ConvertToLineComments(int multiLine);

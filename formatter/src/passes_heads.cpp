@@ -80,13 +80,13 @@ bool JoinReturnType(int i) {
 
 // Head line t with tight blanks and pointer marks in one style, into out. False when the line is
 // left as it is: it holds a ';', a ')' without its '(', a '=' or ',' outside the parentheses
-// (with tightening), no or more than five '(', an unclosed '(', or nothing changes. The line
-// keeps its indentation. A blank that a rule drops stays where the characters on both sides
-// would otherwise read as another token.
+// (with tightening), no or more than five '(', an unclosed '(', or nothing changes. The copy
+// starts as if behind a blank, so that tightening also takes the indentation of a head's
+// continuation line. A blank that a rule drops stays where the characters on both sides would
+// otherwise read as another token.
 bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::string& out) {
   const int n = static_cast<int>(t.size());
-  const int indent = Indent(t);
-  out.assign(t, 0, static_cast<size_t>(indent));
+  out.clear();
   // Whether dropping the blanks from q on would let the written text fuse with what follows.
   auto fusesAcross = [&](int q) {
     while (q < n && IsBlank(t[static_cast<size_t>(q)])) ++q;
@@ -94,7 +94,7 @@ bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::str
   };
   char prev = ' ';
   int opens = 0, depth = 0;
-  for (int p = indent; p < n;) {
+  for (int p = 0; p < n;) {
     const char c = t[static_cast<size_t>(p)];
     if (IsSigil(c) && MarkerItemAt(t.data(), n, p) > 0) {
       // "*" and a comment's "/*" must not touch.
@@ -117,7 +117,7 @@ bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::str
     }
     if (tighten && (c == '=' || c == ',')) {
       if (depth == 0) return false;
-      if (prev == ' ' && static_cast<int>(out.size()) > indent && out.back() == ' ' &&
+      if (prev == ' ' && !out.empty() && out.back() == ' ' &&
           !JoiningWouldFuse(out.data(), static_cast<int>(out.size()) - 1, t.data() + p - 1,
                             n - p + 1))
         out.pop_back();

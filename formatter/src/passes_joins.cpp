@@ -183,10 +183,14 @@ std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun)
 // ---- Calls -----------------------------------------------------------------------------------
 
 // Where the statement of line text t begins: behind its indentation, or behind a label
-// ("word:") or a case label ("case word:") that opens it.
+// ("word:") or a case label ("case word:") that opens it. When the run splits double braces, a
+// closing brace that opens the line goes to a line of its own, and the statement begins behind
+// it.
 int StatementStart(const std::string& t) {
   const int n = static_cast<int>(t.size());
-  const int w = Indent(t);
+  int w = Indent(t);
+  if (BracesSplitInRun && w < n && t[static_cast<size_t>(w)] == '}')
+    w = SkipBlanks(t, static_cast<size_t>(w) + 1);
   int p = WordAt(t, static_cast<size_t>(w), "case") ? SkipBlanks(t, static_cast<size_t>(w) + 4) : w;
   const int word = p;
   while (p < n && IsNameChar(t[p])) ++p;
@@ -221,6 +225,20 @@ bool OnlySemicolonFrom(const std::string& t, int from) {
   return p >= t.size();
 }
 
+// True when a '{' follows position from of t, with nothing but one-line comments behind it.
+bool BraceFrom(const std::string& t, int from) {
+  const size_t p = static_cast<size_t>(SkipBlanks(t, static_cast<size_t>(from)));
+  return p < t.size() && t[p] == '{' &&
+         OnlyCommentsFollow(t.c_str() + p + 1, static_cast<int>(t.size() - p - 1)) == 1;
+}
+
+// True when a brace follows position from of t, behind blanks and at most one ';'.
+bool BraceBehind(const std::string& t, int from) {
+  size_t p = static_cast<size_t>(SkipBlanks(t, static_cast<size_t>(from)));
+  if (p < t.size() && t[p] == ';') p = static_cast<size_t>(SkipBlanks(t, p + 1));
+  return p < t.size() && (t[p] == '{' || t[p] == '}');
+}
+
 // Whether the seam between joined text and the next part of a call needs a blank: both sides
 // would otherwise read as one token, or a "&&" or "||" meets the seam.
 bool CallSeamNeedsBlank(const std::string& left, const std::string& right) {
@@ -233,10 +251,13 @@ bool CallSeamNeedsBlank(const std::string& left, const std::string& right) {
 }
 
 // The call statement of lines first to last as one line, into out; false when it cannot be
-// joined: a line without text, a comment spread over lines, a second line comment, a result
-// beyond limit characters, or no room left for the line comment that moves to its end.
+// joined: a line without text, a comment spread over lines, a second line comment, code beyond
+// limit characters, a line beyond the work buffer, or no room left for the line comment that
+// moves to its end. The limit counts the code without the first line's indentation, which the
+// re-indentation later in the run changes: the next run decides as this one did.
 bool BuildJoinedCall(int first, int last, int limit, std::string& out) {
   int comment = -1;
+  int indent = 0;
   out.clear();
   for (int k = first; k <= last; ++k) {
     if (!IsCode(k)) return false;
@@ -252,9 +273,12 @@ bool BuildJoinedCall(int first, int last, int limit, std::string& out) {
       part.resize(static_cast<size_t>(scan.lastLineComment));
       part.resize(static_cast<size_t>(TrimmedEnd(part)));
     }
+    if (k == first) indent = Indent(part);
     if (CallSeamNeedsBlank(out, part)) out += ' ';
     out += part;
-    if (static_cast<int>(out.size()) > limit) return false;
+    if (static_cast<int>(out.size()) - indent > limit ||
+        out.size() > static_cast<size_t>(MAX_JOINED_LINE))
+      return false;
   }
   if (comment >= 0) {
     if (out.size() + MARKER_LENGTH >= static_cast<size_t>(MAX_JOINED_LINE)) return false;
@@ -365,7 +389,7 @@ bool JoinHead(int i, int limit) {
     const std::string_view text = comments::ProtectedView(item);
     comments::SetProtected(item, "/*" + std::string(text.substr(2)) + "*/");
   }
-  std::string line = t.substr(0, static_cast<size_t>(indent)) + CollapseBlanks(joined, 0, true);
+  std::string line = CollapseBlanks(joined, 0, true);
   for (int item : items) {
     const std::string converted = comments::MarkerText(SIGIL_BLOCK_COMMENT, item);
     for (char sigil : {SIGIL_LINE_COMMENT, SIGIL_COMMENT_FIRST}) {
@@ -393,8 +417,15 @@ int JoinMultiLineCalls(int maxWidth) {
     if (open < 0) continue;
     int behind = 0;
     const int last = FindMatchingParen(t.c_str(), open, i, &behind, 2);
-    if (last <= i || last > i + MAX_CALL_LINES || !OnlySemicolonFrom(Text(last), behind)) continue;
+    if (last <= i || last > i + MAX_CALL_LINES) continue;
+    // Braces behind the ')' that the brace passes of this run move to lines of their own: the
+    // next run would join the statement without them, so it is joined with them.
+    const std::string end = Text(last);
+    const bool braceBehind = !OnlySemicolonFrom(end, behind);
+    const bool split = BracesSplitInRun && BraceBehind(end, behind);
+    if (braceBehind && !split && (!ControlBracesMovedInRun || !BraceFrom(end, behind))) continue;
     if (!BuildJoinedCall(i, last, limit, line)) continue;
+    if (braceBehind && !split && !ControlBraceMovesToNewLine(line)) continue;
     // The blanks inside keyword parentheses went before the join; the joined line follows suit.
     if (KeywordBlanksRemovedInRun) RemoveKeywordBlanksIn(line);
     LineList.RemoveRange(i + 1, last + 1);
