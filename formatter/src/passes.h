@@ -36,6 +36,9 @@ int AlignAssignments(int local, int p0, int p1, int p2, int p3);
 int AlignSpecialIfs();
 int AlignStructMembers(int local, int columns, int minimum);
 int BeautifyDefines(int column);
+// Gives directive line i, which a later pass wrote, the define layout of this run when the run
+// lays out defines, as the next run's BeautifyDefines would; returns 1 when it did.
+int LayOutWrittenDefine(int i);
 int AlignBracketSections(int p0, int p1, int p2, int p3);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();

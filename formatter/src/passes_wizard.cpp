@@ -232,6 +232,7 @@ int InsertWinverBlock() {
     const LineRecord record = {LINE_PREPORZ, level, BLOCK_NULL, 0};
     LineList.InsertData(static_cast<int32_t>(std::strlen(kBlock[j])), kBlock[j], k + 2 + j,
                         &record);
+    LayOutWrittenDefine(k + 2 + j);
   }
   return 1;
 }
