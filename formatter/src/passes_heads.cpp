@@ -149,7 +149,9 @@ bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::str
 int CompressFunctionLines(int blanks, int pointers) {
   for (int i = 0; i + 1 < Count(); ++i) {
     if (ClassOf(i) != BLOCK_FUNCDEF) continue;
-    if (ClassOf(i + 1) == BLOCK_FUNCDEF) JoinReturnType(i);
+    // Looking again at the joined line gives in one run what further runs would join.
+    while (ClassOf(i + 1) == BLOCK_FUNCDEF && JoinReturnType(i)) {
+    }
     while (ClassOf(i + 1) == BLOCK_FUNCDEF) ++i;  // the rest of the head
   }
   if (blanks == 0 && pointers == 0) return 0;
