@@ -1,9 +1,9 @@
 // Line joins: call statements spread over a few lines, the parameter lists of file-level
 // declarations and of function definition heads, and the type name of a typedef'd struct moved
 // behind its closing brace. Lines are read in place; only a joined line is copied.
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comment_edit.h"
@@ -105,9 +105,9 @@ bool EndsWith(const std::string& s, const char* pair) {
 
 // The comment markers of a text that a join must not run into its neighbours.
 struct CommentScan {
-  int lineComments = 0;     // markers of line comments ("°", or a "§" converted to one)
-  int lastLineComment = -1; // position of the last of them
-  bool multiLine = false;   // a marker of a comment spread over lines
+  int lineComments = 0;      // markers of line comments ("°", or a "§" converted to one)
+  int lastLineComment = -1;  // position of the last of them
+  bool multiLine = false;    // a marker of a comment spread over lines
 };
 
 CommentScan ScanComments(const std::string& t) {
@@ -188,7 +188,8 @@ std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun)
 int StatementStart(const std::string& t) {
   const int n = static_cast<int>(t.size());
   int w = Indent(t);
-  if (BracesSplitInRun && w < n && (t[static_cast<size_t>(w)] == '}' || t[static_cast<size_t>(w)] == '{'))
+  if (BracesSplitInRun && w < n &&
+      (t[static_cast<size_t>(w)] == '}' || t[static_cast<size_t>(w)] == '{'))
     w = SkipBlanks(t, static_cast<size_t>(w) + 1);
   int p = WordAt(t, static_cast<size_t>(w), "case") ? SkipBlanks(t, static_cast<size_t>(w) + 4) : w;
   const int word = p;
@@ -235,7 +236,8 @@ bool BraceFrom(const std::string& t, int from) {
 int EndingBlockCommentLength(const std::string& t) {
   const int n = static_cast<int>(t.size());
   const int at = n - MARKER_LENGTH;
-  if (at < 0 || t[static_cast<size_t>(at)] != SIGIL_BLOCK_COMMENT || MarkerItemAt(t.data(), n, at) < 0)
+  if (at < 0 || t[static_cast<size_t>(at)] != SIGIL_BLOCK_COMMENT ||
+      MarkerItemAt(t.data(), n, at) < 0)
     return 0;
   return n - TrimmedEnd(t.substr(0, static_cast<size_t>(at)));
 }
@@ -274,8 +276,8 @@ bool BuildJoinedCall(int first, int last, int limit, int braceAt, std::string& o
   for (int k = first; k <= last; ++k) {
     if (!IsCode(k)) return false;
     const std::string raw = Text(k);
-    std::string part = k == first ? raw.substr(0, static_cast<size_t>(TrimmedEnd(raw)))
-                                  : Trimmed(raw);
+    std::string part =
+        k == first ? raw.substr(0, static_cast<size_t>(TrimmedEnd(raw))) : Trimmed(raw);
     if (part.empty() && k != first) return false;
     const CommentScan scan = ScanComments(part);
     if (scan.multiLine || scan.lineComments > 1) return false;

@@ -86,7 +86,8 @@ void ClearRunFlags() {
 }
 
 const PassCase kCases[] = {
-    {"call_joined_behind_case_label", Calls<160>, "x;\ncase 1: f(a,\n  b);\n", "x;\ncase 1: f(a,b);\n"},
+    {"call_joined_behind_case_label", Calls<160>, "x;\ncase 1: f(a,\n  b);\n",
+     "x;\ncase 1: f(a,b);\n"},
     {"call_width_counts_code_without_indentation", Calls<10>, "x;\n\t\t\t\t\t\tf(a,\nb);\n",
      "x;\n\t\t\t\t\t\tf(a,b);\n"},
     {"call_wider_than_width_stays", Calls<6>, "x;\n\tf(a,\nb);\n", "x;\n\tf(a,\nb);\n"},
@@ -109,8 +110,7 @@ const PassCase kCases[] = {
     {"call_behind_opening_brace_joined_when_split", CallsWhen<&BracesSplitInRun>,
      "x;\n{ return (a &&\nb); }\n", "x;\n{ return (a && b); }\n"},
     {"call_width_leaves_out_comment_that_becomes_line_comment",
-     CallsWhen<&LineCommentsConvertedInRun, 7>, "x;\nf(a, /* c */\nb);\n",
-     "x;\nf(a, /* c */b);\n"},
+     CallsWhen<&LineCommentsConvertedInRun, 7>, "x;\nf(a, /* c */\nb);\n", "x;\nf(a, /* c */b);\n"},
     {"call_width_counts_comment_that_stays", Calls<7>, "x;\nf(a, /* c */\nb);\n",
      "x;\nf(a, /* c */\nb);\n"},
     {"call_keyword_blanks_go_with_theirs", CallsWhen<&KeywordBlanksRemovedInRun>,
@@ -267,7 +267,8 @@ TEST_F(LayoutTest, JoinedCallsStayWithinTheirBuffer) {
 }
 
 const char* const kHeadsAndCalls =
-    "int f(int a,\n      int b);\nint\ng(char * p,\n  int n = 1)\n{\n\tcall(a, // c\n\t     b);\n}\n";
+    "int f(int a,\n      int b);\nint\ng(char * p,\n  int n = 1)\n{\n"
+    "\tcall(a, // c\n\t     b);\n}\n";
 
 TEST_F(LayoutTest, JoinsAndHeadsAcceptAnyInt) {
   for (int a : kAnyInts) {
