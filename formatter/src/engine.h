@@ -138,6 +138,8 @@ extern bool DefinesLaidOutInRun;
 // True when the run moves the opening brace of control heads to a line of its own
 // (OPT_BRACE_NEW_LINE on): a join that runs before may leave such a brace behind a head.
 extern bool ControlBracesMovedInRun;
+// True when the run turns block comments at line ends into line comments (OPT_LINE_COMMENTS on).
+extern bool LineCommentsConvertedInRun;
 // True when the run removes the blanks inside keyword parentheses (OPT_IF_BLANKS on): a line
 // that a later pass joins gets that form at once.
 extern bool KeywordBlanksRemovedInRun;

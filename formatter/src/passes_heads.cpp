@@ -69,8 +69,8 @@ bool JoinReturnType(int i) {
   if (stop >= static_cast<int>(name.size()) || name[static_cast<size_t>(stop)] != '(') return false;
   const int end = TrimmedEnd(type);
   if (end <= Indent(type) || EndsInOpenComment(type)) return false;
-  const std::string joined =
-      type.substr(0, static_cast<size_t>(end)) + ' ' + name.substr(static_cast<size_t>(Indent(name)));
+  const std::string joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
+                             name.substr(static_cast<size_t>(Indent(name)));
   Remove(i + 1);
   SetLineTextAsRead(i, joined);
   // The lines that continue the head's parameter list line up behind its '(' again.
@@ -108,8 +108,8 @@ bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::str
     ++p;
     if (IsBlank(c)) {
       const bool afterBlank = tighten && prev == ' ';
-      const bool afterMark = (tighten && (prev == ',' || prev == '=')) ||
-                             (pointers && (prev == '*' || prev == '&'));
+      const bool afterMark =
+          (tighten && (prev == ',' || prev == '=')) || (pointers && (prev == '*' || prev == '&'));
       if (afterBlank || (afterMark && !fusesAcross(p - 1))) continue;
       out += tighten ? ' ' : c;
       prev = ' ';
@@ -149,7 +149,9 @@ bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::str
 int CompressFunctionLines(int blanks, int pointers) {
   for (int i = 0; i + 1 < Count(); ++i) {
     if (ClassOf(i) != BLOCK_FUNCDEF) continue;
-    if (ClassOf(i + 1) == BLOCK_FUNCDEF) JoinReturnType(i);
+    // Looking again at the joined line gives in one run what further runs would join.
+    while (ClassOf(i + 1) == BLOCK_FUNCDEF && JoinReturnType(i)) {
+    }
     while (ClassOf(i + 1) == BLOCK_FUNCDEF) ++i;  // the rest of the head
   }
   if (blanks == 0 && pointers == 0) return 0;

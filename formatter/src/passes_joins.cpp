@@ -1,9 +1,9 @@
 // Line joins: call statements spread over a few lines, the parameter lists of file-level
 // declarations and of function definition heads, and the type name of a typedef'd struct moved
 // behind its closing brace. Lines are read in place; only a joined line is copied.
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comment_edit.h"
@@ -105,9 +105,9 @@ bool EndsWith(const std::string& s, const char* pair) {
 
 // The comment markers of a text that a join must not run into its neighbours.
 struct CommentScan {
-  int lineComments = 0;     // markers of line comments ("°", or a "§" converted to one)
-  int lastLineComment = -1; // position of the last of them
-  bool multiLine = false;   // a marker of a comment spread over lines
+  int lineComments = 0;      // markers of line comments ("°", or a "§" converted to one)
+  int lastLineComment = -1;  // position of the last of them
+  bool multiLine = false;    // a marker of a comment spread over lines
 };
 
 CommentScan ScanComments(const std::string& t) {
@@ -184,12 +184,12 @@ std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun)
 
 // Where the statement of line text t begins: behind its indentation, or behind a label
 // ("word:") or a case label ("case word:") that opens it. When the run splits double braces, a
-// closing brace that opens the line goes to a line of its own, and the statement begins behind
-// it.
+// brace that opens the line goes to a line of its own, and the statement begins behind it.
 int StatementStart(const std::string& t) {
   const int n = static_cast<int>(t.size());
   int w = Indent(t);
-  if (BracesSplitInRun && w < n && t[static_cast<size_t>(w)] == '}')
+  if (BracesSplitInRun && w < n &&
+      (t[static_cast<size_t>(w)] == '}' || t[static_cast<size_t>(w)] == '{'))
     w = SkipBlanks(t, static_cast<size_t>(w) + 1);
   int p = WordAt(t, static_cast<size_t>(w), "case") ? SkipBlanks(t, static_cast<size_t>(w) + 4) : w;
   const int word = p;
@@ -232,6 +232,16 @@ bool BraceFrom(const std::string& t, int from) {
          OnlyCommentsFollow(t.c_str() + p + 1, static_cast<int>(t.size() - p - 1)) == 1;
 }
 
+// Length of the one-line block comment that ends t with the blanks before it; 0 when none.
+int EndingBlockCommentLength(const std::string& t) {
+  const int n = static_cast<int>(t.size());
+  const int at = n - MARKER_LENGTH;
+  if (at < 0 || t[static_cast<size_t>(at)] != SIGIL_BLOCK_COMMENT ||
+      MarkerItemAt(t.data(), n, at) < 0)
+    return 0;
+  return n - TrimmedEnd(t.substr(0, static_cast<size_t>(at)));
+}
+
 // True when a brace follows position from of t, behind blanks and at most one ';'.
 bool BraceBehind(const std::string& t, int from) {
   size_t p = static_cast<size_t>(SkipBlanks(t, static_cast<size_t>(from)));
@@ -253,16 +263,21 @@ bool CallSeamNeedsBlank(const std::string& left, const std::string& right) {
 // The call statement of lines first to last as one line, into out; false when it cannot be
 // joined: a line without text, a comment spread over lines, a second line comment, code beyond
 // limit characters, a line beyond the work buffer, or no room left for the line comment that
-// moves to its end. The limit counts the code without the first line's indentation, which the
-// re-indentation later in the run changes: the next run decides as this one did.
-bool BuildJoinedCall(int first, int last, int limit, std::string& out) {
+// moves to its end. The limit counts no text that a later pass of the run moves away or
+// rewrites in length, so that the next run decides as this one did: the first line's
+// indentation (re-indentation), the brace that a brace pass moves off the last line from
+// position braceAt on (-1: none), and a block comment that ends a line (it becomes a line
+// comment, which the next run's join sets apart).
+bool BuildJoinedCall(int first, int last, int limit, int braceAt, std::string& out) {
   int comment = -1;
   int indent = 0;
+  int excluded = 0;  // characters of out that the limit does not count
   out.clear();
   for (int k = first; k <= last; ++k) {
     if (!IsCode(k)) return false;
-    std::string part = k == first ? Text(k).substr(0, static_cast<size_t>(TrimmedEnd(Text(k))))
-                                  : Trimmed(Text(k));
+    const std::string raw = Text(k);
+    std::string part =
+        k == first ? raw.substr(0, static_cast<size_t>(TrimmedEnd(raw))) : Trimmed(raw);
     if (part.empty() && k != first) return false;
     const CommentScan scan = ScanComments(part);
     if (scan.multiLine || scan.lineComments > 1) return false;
@@ -275,8 +290,13 @@ bool BuildJoinedCall(int first, int last, int limit, std::string& out) {
     }
     if (k == first) indent = Indent(part);
     if (CallSeamNeedsBlank(out, part)) out += ' ';
+    if (k == last && braceAt >= 0)
+      excluded += static_cast<int>(part.size()) -
+                  (TrimmedEnd(raw.substr(0, static_cast<size_t>(braceAt))) - Indent(raw));
+    else if (LineCommentsConvertedInRun)
+      excluded += EndingBlockCommentLength(part);
     out += part;
-    if (static_cast<int>(out.size()) - indent > limit ||
+    if (static_cast<int>(out.size()) - indent - excluded > limit ||
         out.size() > static_cast<size_t>(MAX_JOINED_LINE))
       return false;
   }
@@ -424,7 +444,12 @@ int JoinMultiLineCalls(int maxWidth) {
     const bool braceBehind = !OnlySemicolonFrom(end, behind);
     const bool split = BracesSplitInRun && BraceBehind(end, behind);
     if (braceBehind && !split && (!ControlBracesMovedInRun || !BraceFrom(end, behind))) continue;
-    if (!BuildJoinedCall(i, last, limit, line)) continue;
+    int braceAt = -1;
+    if (braceBehind) {
+      braceAt = SkipBlanks(end, static_cast<size_t>(behind));
+      if (end[static_cast<size_t>(braceAt)] == ';') braceAt = SkipBlanks(end, braceAt + 1u);
+    }
+    if (!BuildJoinedCall(i, last, limit, braceAt, line)) continue;
     if (braceBehind && !split && !ControlBraceMovesToNewLine(line)) continue;
     // The blanks inside keyword parentheses went before the join; the joined line follows suit.
     if (KeywordBlanksRemovedInRun) RemoveKeywordBlanksIn(line);

@@ -61,10 +61,10 @@ int Calls() {
 }
 
 // The call join as it runs when a later pass of the run acts on its lines.
-template <bool* Flag>
+template <bool* Flag, int Width = 160>
 int CallsWhen() {
   *Flag = true;
-  const int count = JoinMultiLineCalls(160);
+  const int count = JoinMultiLineCalls(Width);
   *Flag = false;
   return count;
 }
@@ -81,11 +81,13 @@ void ClearRunFlags() {
   BoxesInsertedInRun = false;
   ControlBracesMovedInRun = false;
   KeywordBlanksRemovedInRun = false;
+  LineCommentsConvertedInRun = false;
   LinesReindented = false;
 }
 
 const PassCase kCases[] = {
-    {"call_joined_behind_case_label", Calls<160>, "x;\ncase 1: f(a,\n  b);\n", "x;\ncase 1: f(a,b);\n"},
+    {"call_joined_behind_case_label", Calls<160>, "x;\ncase 1: f(a,\n  b);\n",
+     "x;\ncase 1: f(a,b);\n"},
     {"call_width_counts_code_without_indentation", Calls<10>, "x;\n\t\t\t\t\t\tf(a,\nb);\n",
      "x;\n\t\t\t\t\t\tf(a,b);\n"},
     {"call_wider_than_width_stays", Calls<6>, "x;\n\tf(a,\nb);\n", "x;\n\tf(a,\nb);\n"},
@@ -105,6 +107,12 @@ const PassCase kCases[] = {
      "x;\n} while (a &&\nb);\n", "x;\n} while (a && b);\n"},
     {"call_before_brace_joined_when_split", CallsWhen<&BracesSplitInRun>, "x;\ng(a,\nb); }\n",
      "x;\ng(a,b); }\n"},
+    {"call_behind_opening_brace_joined_when_split", CallsWhen<&BracesSplitInRun>,
+     "x;\n{ return (a &&\nb); }\n", "x;\n{ return (a && b); }\n"},
+    {"call_width_leaves_out_comment_that_becomes_line_comment",
+     CallsWhen<&LineCommentsConvertedInRun, 7>, "x;\nf(a, /* c */\nb);\n", "x;\nf(a, /* c */b);\n"},
+    {"call_width_counts_comment_that_stays", Calls<7>, "x;\nf(a, /* c */\nb);\n",
+     "x;\nf(a, /* c */\nb);\n"},
     {"call_keyword_blanks_go_with_theirs", CallsWhen<&KeywordBlanksRemovedInRun>,
      "x;\nif ( a &&\nb )\n", "x;\nif(a && b)\n"},
     {"head_joined_without_its_indentation", Leveled<Heads>,
@@ -259,7 +267,8 @@ TEST_F(LayoutTest, JoinedCallsStayWithinTheirBuffer) {
 }
 
 const char* const kHeadsAndCalls =
-    "int f(int a,\n      int b);\nint\ng(char * p,\n  int n = 1)\n{\n\tcall(a, // c\n\t     b);\n}\n";
+    "int f(int a,\n      int b);\nint\ng(char * p,\n  int n = 1)\n{\n"
+    "\tcall(a, // c\n\t     b);\n}\n";
 
 TEST_F(LayoutTest, JoinsAndHeadsAcceptAnyInt) {
   for (int a : kAnyInts) {
