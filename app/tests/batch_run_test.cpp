@@ -319,3 +319,45 @@ TEST_F(BatchRun, ManyFilesAreReportedInListOrderWhileWorkersFormatTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The defaults as the batch run loads them clean up wizard-generated code: the hint comment
+// and the default-argument comment go, a function box names the constructor, and the head's
+// pointer mark moves to the name.
+TEST_F(BatchRun, TheDefaultsCleanUpWizardCode) {
+  const std::string file = Source("MyDlg.cpp",
+                                  "CMyDlg::CMyDlg(CWnd* pParent /*=NULL*/)\n"
+                                  "{\n"
+                                  "\t// TODO: Add extra initialization here\n"
+                                  "\tInit();\n"
+                                  "}\n");
+  EXPECT_EQ(Run({"-h", file}), 0) << err_;
+  const std::string rule = "//" + std::string(77, '*') + "\n";
+  EXPECT_EQ(Body(ReadAll(file)), "\n\n\n\n" + rule + "//*\n//*\t\tCMyDlg\n//*\n" + rule +
+                                     "CMyDlg::CMyDlg(CWnd *pParent)\n{\n\tInit();\n}\n");
+}
+
+// The compact OnPaint body comes out laid out like the code around it, so that formatting the
+// file again with the same defaults leaves it as it is.
+TEST_F(BatchRun, TheDefaultsWriteTheOnPaintBodySettled) {
+  const std::string file =
+      Source("MyDlg.cpp",
+             "void CMyDlg::OnPaint()\n{\n\tif (IsIconic())\n\t{\n"
+             "\t\tCPaintDC dc(this); // device context for painting\n\n"
+             "\t\tSendMessage(WM_ICONERASEBKGND, (WPARAM) dc.GetSafeHdc(), 0);\n\n"
+             "\t\tint cxIcon = GetSystemMetrics(SM_CXICON);\n"
+             "\t\tint cyIcon = GetSystemMetrics(SM_CYICON);\n\t\tCRect rect;\n"
+             "\t\tGetClientRect(&rect);\n\t\tint x = (rect.Width() - cxIcon + 1) / 2;\n"
+             "\t\tint y = (rect.Height() - cyIcon + 1) / 2;\n\n"
+             "\t\tdc.DrawIcon(x, y, m_hIcon);\n\t}\n\telse\n\t{\n"
+             "\t\tCDialog::OnPaint();\n\t}\n}\n");
+  ASSERT_EQ(Run({"-h", file}), 0) << err_;
+  const std::string once = ReadAll(file);
+  EXPECT_NE(once.find("{\n\tint\t\t\tiIconX;\n"), std::string::npos) << once;
+  EXPECT_EQ(once.find("cxIcon"), std::string::npos) << once;
+  ASSERT_EQ(Run({"-h", file}), 0) << err_;
+  EXPECT_EQ(ReadAll(file), once);
+}
+
+}  // namespace

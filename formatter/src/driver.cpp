@@ -56,6 +56,10 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   LinesReindented = settings.On(OPT_BRACE_MODE);
   BracesSplitInRun = settings.On(OPT_SPLIT_BRACES);
   DefinesLaidOutInRun = settings.On(OPT_DEFINES);
+  KeywordBlanksRemovedInRun = settings.On(OPT_IF_BLANKS);
+  LineCommentsConvertedInRun = settings.On(OPT_LINE_COMMENTS);
+  ControlBracesMovedInRun = settings.On(OPT_BRACE_NEW_LINE);
+  BoxesInsertedInRun = settings.On(OPT_FILE_HEADER) || settings.On(OPT_FUNCTION_HEADERS);
   CaseLabelsSetApartInRun =
       settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 1) != 0;
   GotoLabelsSetApartInRun =

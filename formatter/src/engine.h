@@ -136,6 +136,17 @@ extern bool BracesSplitInRun;
 // True when the run lays out the define family (OPT_DEFINES on): an ifdef or ifndef that a later
 // pass of the run writes then gets the define layout at once, as the next run would give it.
 extern bool DefinesLaidOutInRun;
+// True when the run moves the opening brace of control heads to a line of its own
+// (OPT_BRACE_NEW_LINE on): a join that runs before may leave such a brace behind a head.
+extern bool ControlBracesMovedInRun;
+// True when the run turns block comments at line ends into line comments (OPT_LINE_COMMENTS on).
+extern bool LineCommentsConvertedInRun;
+// True when the run removes the blanks inside keyword parentheses (OPT_IF_BLANKS on): a line
+// that a later pass joins gets that form at once.
+extern bool KeywordBlanksRemovedInRun;
+// True when the run inserts a file header or function header boxes: the first line of the file
+// then stands below a box in the next run, and passes that pass over the first item do not.
+extern bool BoxesInsertedInRun;
 // True when the run sets case labels, or goto labels, apart from the line below them with an
 // empty line (their options on with a nonzero "after"); passes that run before that look at the
 // label as the empty line that will follow it.

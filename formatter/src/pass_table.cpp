@@ -1,5 +1,5 @@
 // The fixed order of the formatting passes: each step runs only when its option is on, with the
-// parameters it names. A pass whose family has not been built yet is called as pending::Name.
+// parameters it names.
 #include "engine.h"
 #include "passes.h"
 
@@ -36,7 +36,7 @@ void BraceModeStep(const S& s) {
 // clang-format off
 const PassStep kPassTable[] = {
   { 1, OPT_IF_BLANKS,             [](const S&) { RemoveKeywordBlanks(); }},
-  { 2, OPT_JOIN_CALLS,            [](const S& s) { pending::JoinMultiLineCalls(s.P(38, 0)); }},
+  { 2, OPT_JOIN_CALLS,            [](const S& s) { JoinMultiLineCalls(s.P(38, 0)); }},
   { 3, OPT_BRACE_NEW_LINE,        [](const S&) { MoveBraceToNewLine(); }},
   { 4, OPT_BRACE_NEW_LINE,        [](const S&) { MoveTypeBraceToNewLine(); }},
   { 5, OPT_IF_BLANK_LINES,        [](const S& s) { TrimBlankLinesAtIf(s.P(3, 0), s.P(3, 1), s.P(3, 2), s.P(3, 3)); }},
@@ -46,7 +46,7 @@ const PassStep kPassTable[] = {
   { 9, OPT_BRACE_MODE,            BraceModeStep},
   {10, OPT_DECLARATIONS_AT_START, [](const S& s) { MoveDeclarationsToStart(s.P(42, 0), s.P(42, 1), s.P(42, 2)); }},
   {11, OPT_DDK_HEADERS,           [](const S&) { ConvertDdkHeaders(); }},
-  {12, OPT_JOIN_PARAMETERS,       [](const S& s) { pending::JoinParameterLists(s.P(29, 0), s.P(29, 1), s.P(29, 3)); }},
+  {12, OPT_JOIN_PARAMETERS,       [](const S& s) { JoinParameterLists(s.P(29, 0), s.P(29, 1), s.P(29, 3)); }},
   {13, OPT_TYPEDEF_NAME,          [](const S&) { JoinTypedefName(); }},
   {14, OPT_IF_BRACES,             [](const S& s) { BracesAroundSingleIfParts(s.P(6, 0)); }},
   {15, OPT_FOR_HEADERS,           [](const S&) { NormalizeForHeaders(); }},
@@ -65,14 +65,14 @@ const PassStep kPassTable[] = {
   {28, OPT_BRACKET_SECTIONS,      [](const S& s) { AlignBracketSections(s.P(24, 0), s.P(24, 1), s.P(24, 2), s.P(24, 3)); }},
   {29, OPT_IFDEFS,                [](const S& s) { BeautifyIfdefs(s.P(20, 0), s.P(20, 1)); }},
   {30, OPT_INCLUDES,              [](const S&) { BeautifyIncludes(); }},
-  {31, OPT_WIZARD_CODE,           [](const S& s) { pending::CleanWizardCode(s.P(28, 0), s.P(28, 1), s.P(28, 2)); }},
-  {32, OPT_COMPRESS_FUNCTIONS,    [](const S& s) { pending::CompressFunctionLines(s.P(22, 0), s.P(22, 1)); }},
+  {31, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardCode(s.P(28, 0), s.P(28, 1), 0); }},
+  {32, OPT_COMPRESS_FUNCTIONS,    [](const S& s) { CompressFunctionLines(s.P(22, 0), s.P(22, 1)); }},
   {33, OPT_TRAILING_COMMENTS,     [](const S& s) { IndentTrailingComments(s.P(12, 0), s.P(12, 1)); }},
   {34, OPT_FUNCTION_BLANK_LINES,  [](const S& s) { TrimBlankLinesBeforeFunctions(s.P(15, 0), s.P(15, 1)); }},
   {35, OPT_FUNCTION_HEADERS,      [](const S& s) { InsertFunctionHeaders(static_cast<unsigned>(s.P(17, 0)) | static_cast<unsigned>(s.P(17, 1)) << 1); }},
   {36, OPT_CONVERT_HEADERS,       [](const S& s) { ConvertFunctionHeaders(static_cast<unsigned>(s.P(18, 0)) | static_cast<unsigned>(s.P(18, 1)) << 1 | static_cast<unsigned>(s.P(18, 2)) << 2 | static_cast<unsigned>(s.P(18, 3)) << 3); }},
   {37, OPT_FILE_HEADER,           [](const S&) { InsertFileHeader(CurrentSourcePath.c_str()); }},
-  {38, OPT_WIZARD_CODE,           [](const S& s) { pending::CleanWizardBoxes(s.P(28, 0), s.P(28, 1), s.P(28, 2)); }},
+  {38, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardBoxes(s.P(28, 0), s.P(28, 1), s.P(28, 2)); }},
   {39, OPT_LINE_AFTER_BLOCK,      [](const S& s) { InsertLineAfterBlock(s.P(32, 0)); }},
   {40, OPT_CASE_BLANK_LINES,      [](const S& s) { BlankLinesAtCase(s.P(35, 0), s.P(35, 1)); }},
   {41, OPT_LABEL_BLANK_LINES,     [](const S& s) { BlankLinesAtLabels(s.P(39, 0), s.P(39, 1)); }},
@@ -81,9 +81,18 @@ const PassStep kPassTable[] = {
 };
 // clang-format on
 
+// Step 31's code stage (the OnPaint body and the about box) runs ahead of the table, before the
+// first pass: the template lines it puts in are then braced, indented and aligned by the passes
+// like the code around them, and the next run finds them as this run left them. The stages keep
+// their order; step 31 at its place runs the other two.
+void WizardCodeStage(const S& s) {
+  CleanWizardCode(0, 0, s.P(OPT_WIZARD_CODE, 2));
+}
+
 }  // namespace
 
 void RunPassTable(const RunSettings& settings, std::vector<int>* ranSteps) {
+  if (settings.On(OPT_WIZARD_CODE)) WizardCodeStage(settings);
   for (const PassStep& step : kPassTable) {
     if (!settings.On(step.guard)) continue;
     step.run(settings);

@@ -4,9 +4,15 @@
 // uses one, never dividing by zero or writing past a buffer).
 #pragma once
 
+#include <string>
+
 int RemoveKeywordBlanks();
+// The keyword blank removal of one line text (a line that a later pass joins); true when changed.
+bool RemoveKeywordBlanksIn(std::string& text);
 int JoinMultiLineCalls(int maxWidth);
 int MoveBraceToNewLine();
+// True when MoveBraceToNewLine moves a brace of this line text to a line of its own.
+bool ControlBraceMovesToNewLine(const std::string& text);
 int MoveTypeBraceToNewLine();
 int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3);
 int ConvertToLineComments(int multiLine);
@@ -18,7 +24,7 @@ int AttachBracesToKeywords();
 int AttachWhileToBrace();
 int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);
 int ConvertDdkHeaders();
-int JoinParameterLists(int maxWidth, int heads, int calls);
+int JoinParameterLists(int maxWidth, int heads, int declarations);
 int JoinTypedefName();
 int BracesAroundSingleIfParts(int braceMode);
 int NormalizeForHeaders();
@@ -30,6 +36,9 @@ int AlignAssignments(int local, int p0, int p1, int p2, int p3);
 int AlignSpecialIfs();
 int AlignStructMembers(int local, int columns, int minimum);
 int BeautifyDefines(int column);
+// Gives directive line i, which a later pass wrote, the define layout of this run when the run
+// lays out defines, as the next run's BeautifyDefines would; returns 1 when it did.
+int LayOutWrittenDefine(int i);
 int AlignBracketSections(int p0, int p1, int p2, int p3);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
@@ -41,29 +50,13 @@ int InsertFunctionHeaders(unsigned flags);
 int ConvertFunctionHeaders(unsigned flags);
 int InsertFileHeader(const char* inputPath);
 int CleanWizardBoxes(int p0, int p1, int p2);
+// The wizard clean-up's line routines: the number of lines from start on (and above it, as the
+// flags say) that a pattern table matches, its first index through outFirst; and a template's
+// lines put in at index (returns the index behind them).
+int MatchLineSequence(const char* const* patterns, int start, int flags, int* outFirst);
+int InsertTemplateLines(const char* const* lineTemplate, int index);
 int InsertLineAfterBlock(int mode);
 int BlankLinesAtCase(int before, int after);
 int BlankLinesAtLabels(int before, int after);
 int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth);
 int TrimBlankLinesBetweenBraces();
-
-// Stand-ins for the passes whose family has not been built yet: each leaves the lines unchanged.
-// When a family lands, its functions are defined in passes_<family>.cpp, their stand-ins here are
-// deleted, and "pending::" is dropped from their lines of the pass table.
-namespace pending {
-inline int JoinMultiLineCalls(int) {
-  return 0;
-}
-inline int JoinParameterLists(int, int, int) {
-  return 0;
-}
-inline int CleanWizardCode(int, int, int) {
-  return 0;
-}
-inline int CompressFunctionLines(int, int) {
-  return 0;
-}
-inline int CleanWizardBoxes(int, int, int) {
-  return 0;
-}
-}  // namespace pending

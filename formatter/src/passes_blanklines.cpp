@@ -279,11 +279,14 @@ bool BeginsWithBrace(int i) {
 
 // Empty lines after and before the labels that isLabel finds, unless the neighbour below passes
 // adjacentAfter or the one above passes adjacentBefore.
-// True when item i is a control head whose statement follows on the next line: an empty line
-// there would part them, and the next run's re-indentation would then place that statement
-// differently.
+// True when item i is a control head whose statement follows on the next line, or a line whose
+// parenthesis stays open: an empty line there would part them, and the next run's
+// re-indentation would then place the next line differently.
 bool AwaitsStatement(int i) {
-  return IsCode(i) && IsControlHead(LineList.TextAt(i), LineList.LengthAt(i));
+  if (!IsCode(i)) return false;
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  return IsControlHead(t, n) || CountCharBefore(t, n, '(') > CountCharBefore(t, n, ')');
 }
 
 int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacentAfter)(int),

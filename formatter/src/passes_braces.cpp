@@ -58,6 +58,40 @@ bool IsTypeHeadText(const std::string& t, size_t start, size_t brace) {
   return true;
 }
 
+// The brace of line t that moves to a new line: behind the first keyword whose head qualifies.
+// Returns its position (npos when none) with the keyword's position and what follows the brace
+// (OnlyCommentsFollow).
+size_t HeadBraceToMove(const std::string& t, const char* const* keywords, int keywordCount,
+                       bool typeHeads, size_t* keywordAt, int* follow) {
+  for (int k = 0; k < keywordCount; ++k) {
+    const char* keyword = keywords[k];
+    const size_t n = std::strlen(keyword);
+    for (size_t at = NextKeyword(t, keyword, 0); at != std::string::npos;
+         at = NextKeyword(t, keyword, at + 1)) {
+      const size_t after = at + n;
+      if (typeHeads) {
+        if (after < t.size() && IsWordChar(t[after])) continue;
+      } else if (after >= t.size() || !(IsBlank(t[after]) || t[after] == '(')) {
+        continue;
+      }
+      const size_t brace = t.find('{', after);
+      if (brace == std::string::npos) continue;
+      const size_t close = t.find('}', after);
+      if (close != std::string::npos && close < brace) continue;
+      if (typeHeads ? !IsTypeHeadText(t, after, brace) : !IsParenthesisedHead(t, after, brace))
+        continue;
+      *follow = OnlyCommentsFollow(t.c_str() + brace + 1, static_cast<int>(t.size() - brace - 1));
+      if (*follow == 0) continue;
+      *keywordAt = at;
+      return brace;
+    }
+  }
+  return std::string::npos;
+}
+
+const char* const kControlHeads[] = {"for", "if", "switch", "while"};
+const char* const kTypeHeads[] = {"class", "struct", "union", "enum"};
+
 // One brace per line moved behind the first keyword whose head qualifies.
 int MoveHeadBraces(const char* const* keywords, int keywordCount, bool typeHeads) {
   int count = 0;
@@ -65,32 +99,12 @@ int MoveHeadBraces(const char* const* keywords, int keywordCount, bool typeHeads
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasChar(i, '{')) continue;  // only a line's own brace is moved
     TextInto(i, t);
-    bool moved = false;
-    for (int k = 0; k < keywordCount && !moved; ++k) {
-      const char* keyword = keywords[k];
-      const size_t n = std::strlen(keyword);
-      for (size_t at = NextKeyword(t, keyword, 0); at != std::string::npos && !moved;
-           at = NextKeyword(t, keyword, at + 1)) {
-        const size_t after = at + n;
-        if (typeHeads) {
-          if (after < t.size() && IsWordChar(t[after])) continue;
-        } else if (after >= t.size() || !(IsBlank(t[after]) || t[after] == '(')) {
-          continue;
-        }
-        const size_t brace = t.find('{', after);
-        if (brace == std::string::npos) continue;
-        const size_t close = t.find('}', after);
-        if (close != std::string::npos && close < brace) continue;
-        if (typeHeads ? !IsTypeHeadText(t, after, brace) : !IsParenthesisedHead(t, after, brace))
-          continue;
-        const int follow =
-            OnlyCommentsFollow(t.c_str() + brace + 1, static_cast<int>(t.size() - brace - 1));
-        if (follow == 0) continue;
-        i = MoveBrace(i, t, at, brace, follow);
-        moved = true;
-        ++count;
-      }
-    }
+    size_t keyword = 0;
+    int follow = 0;
+    const size_t brace = HeadBraceToMove(t, keywords, keywordCount, typeHeads, &keyword, &follow);
+    if (brace == std::string::npos) continue;
+    i = MoveBrace(i, t, keyword, brace, follow);
+    ++count;
   }
   return count;
 }
@@ -163,13 +177,17 @@ bool JoinWizardEnum(int i) {
 }  // namespace
 
 int MoveBraceToNewLine() {
-  static const char* const kKeywords[] = {"for", "if", "switch", "while"};
-  return MoveHeadBraces(kKeywords, 4, false);
+  return MoveHeadBraces(kControlHeads, 4, false);
 }
 
 int MoveTypeBraceToNewLine() {
-  static const char* const kKeywords[] = {"class", "struct", "union", "enum"};
-  return MoveHeadBraces(kKeywords, 4, true);
+  return MoveHeadBraces(kTypeHeads, 4, true);
+}
+
+bool ControlBraceMovesToNewLine(const std::string& text) {
+  size_t keyword = 0;
+  int follow = 0;
+  return HeadBraceToMove(text, kControlHeads, 4, false, &keyword, &follow) != std::string::npos;
 }
 
 int SplitDoubleBraces(int enumMode) {

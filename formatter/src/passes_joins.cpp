@@ -1,11 +1,17 @@
-// Line joins: the type name of a typedef'd struct moved behind its closing brace. Lines are read
-// in place; only a joined line is copied.
+// Line joins: call statements spread over a few lines, the parameter lists of file-level
+// declarations and of function definition heads, and the type name of a typedef'd struct moved
+// behind its closing brace. Lines are read in place; only a joined line is copied.
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "comment_edit.h"
 #include "engine.h"
 #include "line_edit.h"
 #include "passes.h"
+
+using namespace lines;
 
 namespace {
 
@@ -62,7 +68,416 @@ void MoveGapAsSplitWould(std::string& name) {
          name.substr(0, static_cast<size_t>(gap)) + name.substr(static_cast<size_t>(p) + 1);
 }
 
+// ---- Shared by the joins ---------------------------------------------------------------------
+
+// A joined line is built in a work buffer of this many characters.
+constexpr int MAX_JOINED_LINE = 4096;
+// A call is joined from its first line and at most this many lines below it.
+constexpr int MAX_CALL_LINES = 8;
+// A parameter list is joined from at most this many lines.
+constexpr int MAX_LIST_LINES = 32;
+
+int ClampWidth(int width) {
+  return width > MAX_JOINED_LINE ? MAX_JOINED_LINE : width;
+}
+
+// Length of t without its trailing tabs and blanks.
+int TrimmedEnd(const std::string& t) {
+  int end = static_cast<int>(t.size());
+  while (end > 0 && IsBlank(t[end - 1])) --end;
+  return end;
+}
+
+// t without leading and trailing tabs and blanks.
+std::string Trimmed(const std::string& t) {
+  const int from = Indent(t);
+  const int end = TrimmedEnd(t);
+  return end > from ? t.substr(static_cast<size_t>(from), static_cast<size_t>(end - from))
+                    : std::string();
+}
+
+bool StartsWith(const std::string& s, const char* pair) {
+  return s.size() >= 2 && s[0] == pair[0] && s[1] == pair[1];
+}
+bool EndsWith(const std::string& s, const char* pair) {
+  return s.size() >= 2 && s[s.size() - 2] == pair[0] && s[s.size() - 1] == pair[1];
+}
+
+// The comment markers of a text that a join must not run into its neighbours.
+struct CommentScan {
+  int lineComments = 0;      // markers of line comments ("°", or a "§" converted to one)
+  int lastLineComment = -1;  // position of the last of them
+  bool multiLine = false;    // a marker of a comment spread over lines
+};
+
+CommentScan ScanComments(const std::string& t) {
+  CommentScan scan;
+  const int n = static_cast<int>(t.size());
+  for (int p = 0; p < n; ++p) {
+    if (!IsCommentSigil(t[p]) || MarkerItemAt(t.data(), n, p) < 0) continue;
+    if (comments::IsLineCommentAt(t.data(), n, p)) {
+      ++scan.lineComments;
+      scan.lastLineComment = p;
+    } else if (t[p] != SIGIL_BLOCK_COMMENT) {
+      scan.multiLine = true;
+    }
+    p += MARKER_LENGTH - 1;
+  }
+  return scan;
+}
+
+// The item of the line comment that ends t (behind its code), or -1.
+int EndingLineComment(const std::string& t) {
+  const int end = TrimmedEnd(t);
+  const int at = end - MARKER_LENGTH;
+  if (at < 0 || !comments::IsLineCommentAt(t.data(), end, at)) return -1;
+  return MarkerItemAt(t.data(), end, at);
+}
+
+// True when t begins or ends (tabs and blanks aside) with a comment marker.
+bool BeginsOrEndsWithComment(const std::string& t) {
+  const int n = static_cast<int>(t.size());
+  const int from = Indent(t);
+  const int end = TrimmedEnd(t);
+  return (from < n && IsCommentSigil(t[from]) && MarkerItemAt(t.data(), n, from) > 0) ||
+         (end >= MARKER_LENGTH && IsCommentSigil(t[end - MARKER_LENGTH]) &&
+          MarkerItemAt(t.data(), end, end - MARKER_LENGTH) > 0);
+}
+
+// The whitespace of t from `from` on as the parameter joins leave it: tabs count as blanks; a
+// run before a letter, digit or '_' becomes one blank, with heads also the first run before '*'
+// or '&' that comes before any run before a bracket; every other run goes, unless the characters
+// on both sides would then read as another token.
+std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
+  const int n = static_cast<int>(t.size());
+  std::string out = t.substr(0, static_cast<size_t>(from));
+  bool pointerRunOpen = firstPointerRun;
+  for (int p = from; p < n;) {
+    if (IsBlank(t[p])) {
+      int q = p;
+      while (q < n && IsBlank(t[q])) ++q;
+      if (q == n) break;
+      const char next = t[q];
+      bool keep = IsNameChar(next);
+      if (!keep && pointerRunOpen && (next == '*' || next == '&')) {
+        keep = true;
+        pointerRunOpen = false;
+      }
+      if (std::strchr("()[]", next) != nullptr) pointerRunOpen = false;
+      if (!keep)
+        keep = JoiningWouldFuse(out.data(), static_cast<int>(out.size()), t.data() + q, n - q);
+      if (keep && static_cast<int>(out.size()) > from) out += ' ';
+      p = q;
+      continue;
+    }
+    if (IsSigil(t[p]) && MarkerItemAt(t.data(), n, p) > 0) {
+      out.append(t, static_cast<size_t>(p), MARKER_LENGTH);
+      p += MARKER_LENGTH;
+      continue;
+    }
+    out += t[p++];
+  }
+  return out;
+}
+
+// ---- Calls -----------------------------------------------------------------------------------
+
+// Where the statement of line text t begins: behind its indentation, or behind a label
+// ("word:") or a case label ("case word:") that opens it. When the run splits double braces, a
+// brace that opens the line goes to a line of its own, and the statement begins behind it.
+int StatementStart(const std::string& t) {
+  const int n = static_cast<int>(t.size());
+  int w = Indent(t);
+  if (BracesSplitInRun && w < n &&
+      (t[static_cast<size_t>(w)] == '}' || t[static_cast<size_t>(w)] == '{'))
+    w = SkipBlanks(t, static_cast<size_t>(w) + 1);
+  int p = WordAt(t, static_cast<size_t>(w), "case") ? SkipBlanks(t, static_cast<size_t>(w) + 4) : w;
+  const int word = p;
+  while (p < n && IsNameChar(t[p])) ++p;
+  if (p == word) return w;
+  p = SkipBlanks(t, static_cast<size_t>(p));
+  return p < n && t[p] == ':' ? p + 1 : w;
+}
+
+// The '(' that opens the call of the statement from start, or -1: names are passed over with
+// the blanks behind them, and a '(' behind a name is the call; a bracket, brace or ':' before it,
+// or a '(' behind anything else, means the statement is no call.
+int CallParen(const std::string& t, int start) {
+  const int n = static_cast<int>(t.size());
+  for (int p = start; p < n;) {
+    const char c = t[p];
+    if (c == '(' || c == ')' || c == '{' || c == '}' || c == ':') return -1;
+    if (!IsNameChar(c)) {
+      ++p;
+      continue;
+    }
+    while (p < n && IsNameChar(t[p])) ++p;
+    p = SkipBlanks(t, static_cast<size_t>(p));
+    if (p < n && t[p] == '(') return p;
+  }
+  return -1;
+}
+
+// True when nothing but blanks and at most one ';' follows position from of t.
+bool OnlySemicolonFrom(const std::string& t, int from) {
+  size_t p = static_cast<size_t>(SkipBlanks(t, static_cast<size_t>(from)));
+  if (p < t.size() && t[p] == ';') p = static_cast<size_t>(SkipBlanks(t, p + 1));
+  return p >= t.size();
+}
+
+// True when a '{' follows position from of t, with nothing but one-line comments behind it.
+bool BraceFrom(const std::string& t, int from) {
+  const size_t p = static_cast<size_t>(SkipBlanks(t, static_cast<size_t>(from)));
+  return p < t.size() && t[p] == '{' &&
+         OnlyCommentsFollow(t.c_str() + p + 1, static_cast<int>(t.size() - p - 1)) == 1;
+}
+
+// Length of the one-line block comment that ends t with the blanks before it; 0 when none.
+int EndingBlockCommentLength(const std::string& t) {
+  const int n = static_cast<int>(t.size());
+  const int at = n - MARKER_LENGTH;
+  if (at < 0 || t[static_cast<size_t>(at)] != SIGIL_BLOCK_COMMENT ||
+      MarkerItemAt(t.data(), n, at) < 0)
+    return 0;
+  return n - TrimmedEnd(t.substr(0, static_cast<size_t>(at)));
+}
+
+// True when a brace follows position from of t, behind blanks and at most one ';'.
+bool BraceBehind(const std::string& t, int from) {
+  size_t p = static_cast<size_t>(SkipBlanks(t, static_cast<size_t>(from)));
+  if (p < t.size() && t[p] == ';') p = static_cast<size_t>(SkipBlanks(t, p + 1));
+  return p < t.size() && (t[p] == '{' || t[p] == '}');
+}
+
+// Whether the seam between joined text and the next part of a call needs a blank: both sides
+// would otherwise read as one token, or a "&&" or "||" meets the seam.
+bool CallSeamNeedsBlank(const std::string& left, const std::string& right) {
+  if (left.empty() || right.empty()) return false;
+  if (StartsWith(right, "&&") || StartsWith(right, "||") || EndsWith(left, "&&") ||
+      EndsWith(left, "||"))
+    return true;
+  return JoiningWouldFuse(left.data(), static_cast<int>(left.size()), right.data(),
+                          static_cast<int>(right.size()));
+}
+
+// The call statement of lines first to last as one line, into out; false when it cannot be
+// joined: a line without text, a comment spread over lines, a second line comment, code beyond
+// limit characters, a line beyond the work buffer, or no room left for the line comment that
+// moves to its end. The limit counts no text that a later pass of the run moves away or
+// rewrites in length, so that the next run decides as this one did: the first line's
+// indentation (re-indentation), the brace that a brace pass moves off the last line from
+// position braceAt on (-1: none), and a block comment that ends a line (it becomes a line
+// comment, which the next run's join sets apart).
+bool BuildJoinedCall(int first, int last, int limit, int braceAt, std::string& out) {
+  int comment = -1;
+  int indent = 0;
+  int excluded = 0;  // characters of out that the limit does not count
+  out.clear();
+  for (int k = first; k <= last; ++k) {
+    if (!IsCode(k)) return false;
+    const std::string raw = Text(k);
+    std::string part =
+        k == first ? raw.substr(0, static_cast<size_t>(TrimmedEnd(raw))) : Trimmed(raw);
+    if (part.empty() && k != first) return false;
+    const CommentScan scan = ScanComments(part);
+    if (scan.multiLine || scan.lineComments > 1) return false;
+    if (scan.lineComments == 1) {
+      const int item = EndingLineComment(part);
+      if (item < 0 || comment >= 0) return false;
+      comment = item;
+      part.resize(static_cast<size_t>(scan.lastLineComment));
+      part.resize(static_cast<size_t>(TrimmedEnd(part)));
+    }
+    if (k == first) indent = Indent(part);
+    if (CallSeamNeedsBlank(out, part)) out += ' ';
+    if (k == last && braceAt >= 0)
+      excluded += static_cast<int>(part.size()) -
+                  (TrimmedEnd(raw.substr(0, static_cast<size_t>(braceAt))) - Indent(raw));
+    else if (LineCommentsConvertedInRun)
+      excluded += EndingBlockCommentLength(part);
+    out += part;
+    if (static_cast<int>(out.size()) - indent - excluded > limit ||
+        out.size() > static_cast<size_t>(MAX_JOINED_LINE))
+      return false;
+  }
+  if (comment >= 0) {
+    if (out.size() + MARKER_LENGTH >= static_cast<size_t>(MAX_JOINED_LINE)) return false;
+    out += comments::MarkerText(SIGIL_LINE_COMMENT, comment);
+  }
+  return true;
+}
+
+// ---- Parameter lists -------------------------------------------------------------------------
+
+// Joins the file-level declaration whose parameter list begins on line i and ends on a later
+// line in ')' and ';'. True when joined.
+bool JoinDeclaration(int i, int limit) {
+  const std::string t = Text(i);
+  const int end = TrimmedEnd(t);
+  if (t.size() <= 2 || end == 0 || t[static_cast<size_t>(end) - 1] != ',') return false;
+  const int list = FindOpenParenBack(t.c_str(), end, 0);
+  if (list <= 0) return false;
+  int name = list - 1;
+  while (name > 0 && IsBlank(t[static_cast<size_t>(name) - 1])) --name;
+  if (name == 0 || !IsNameChar(t[static_cast<size_t>(name) - 1])) return false;
+  const int firstFrom = SkipBlanks(t, static_cast<size_t>(list));
+  std::vector<std::string> parts = {
+      t.substr(static_cast<size_t>(firstFrom), static_cast<size_t>(end - 1 - firstFrom))};
+  std::string tail;
+  int last = -1;
+  for (int k = i + 1; k < Count() && k < i + MAX_LIST_LINES && last < 0; ++k) {
+    if (!IsCode(k)) return false;
+    const std::string u = Text(k);
+    const int from = Indent(u);
+    const int e = TrimmedEnd(u);
+    if (e <= from) return false;
+    if (u[static_cast<size_t>(e) - 1] == ',') {
+      if (FindOpenParenBack(u.c_str(), e, 1) != 0) return false;
+      parts.push_back(u.substr(static_cast<size_t>(from), static_cast<size_t>(e - 1 - from)));
+      continue;
+    }
+    if (u[static_cast<size_t>(e) - 1] != ';') return false;
+    int p = e - 1;
+    while (p > from && IsBlank(u[static_cast<size_t>(p) - 1])) --p;
+    while (p > from && IsNameChar(u[static_cast<size_t>(p) - 1])) --p;
+    while (p > from && IsBlank(u[static_cast<size_t>(p) - 1])) --p;
+    if (p <= from || u[static_cast<size_t>(p) - 1] != ')') return false;
+    const int close = p - 1;
+    parts.push_back(u.substr(static_cast<size_t>(from), static_cast<size_t>(close - from)));
+    tail = u.substr(static_cast<size_t>(close));
+    last = k;
+  }
+  if (last < 0) return false;
+  std::string joined = t.substr(0, static_cast<size_t>(list));
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) joined += ',';
+    joined += parts[k];
+  }
+  joined += tail;
+  if (static_cast<int>(joined.size()) > limit) return false;
+  SetLineTextAsRead(i, CollapseBlanks(joined, Indent(joined), false));
+  LineList.RemoveRange(i + 1, last + 1);
+  return true;
+}
+
+// Joins the definition head that begins on line i. True when joined.
+bool JoinHead(int i, int limit) {
+  const std::string t = Text(i);
+  const int indent = Indent(t);
+  if (indent >= static_cast<int>(t.size()) || !IsNameChar(t[static_cast<size_t>(indent)]))
+    return false;
+  std::vector<std::string> parts = {Trimmed(t)};
+  bool closed = parts[0].back() == ')';
+  int k = i + 1;
+  for (; !closed; ++k) {
+    if (k >= i + MAX_LIST_LINES || !Exists(k)) return false;
+    const LineRecord* record = LineRecordAt(k);
+    if (record->BlockClass != BLOCK_FUNCDEF) return false;
+    if (record->Kind == LINE_EMPTY) continue;  // its line end is dropped
+    if (record->Kind != LINE_NORMAL) return false;
+    const std::string u = Text(k);
+    if (BeginsOrEndsWithComment(u)) return false;
+    parts.push_back(Trimmed(u));
+    closed = !parts.back().empty() && parts.back().back() == ')';
+  }
+  const int last = k - 1;
+  std::string joined;
+  for (const std::string& part : parts) {
+    if (JoiningWouldFuse(joined.data(), static_cast<int>(joined.size()), part.data(),
+                         static_cast<int>(part.size())))
+      joined += ' ';
+    joined += part;
+  }
+  if (static_cast<int>(joined.size()) > limit) return false;
+  // Line comments inside the head become block comments: refused where the comment's text would
+  // then end early ("*/" in it) or where its closing backslash carries it onto the next line.
+  const CommentScan scan = ScanComments(joined);
+  if (scan.multiLine) return false;
+  std::vector<int> items;
+  const int n = static_cast<int>(joined.size());
+  for (int p = 0; p < n && scan.lineComments > 0; ++p) {
+    if (!comments::IsLineCommentAt(joined.data(), n, p)) continue;
+    const int item = MarkerItemAt(joined.data(), n, p);
+    const std::string_view text = comments::ProtectedView(item);
+    if (text.substr(0, 2) != "//" || text.find("*/") != std::string_view::npos ||
+        comments::EndsInBackslash(text))
+      return false;
+    items.push_back(item);
+    p += MARKER_LENGTH - 1;
+  }
+  for (int item : items) {
+    const std::string_view text = comments::ProtectedView(item);
+    comments::SetProtected(item, "/*" + std::string(text.substr(2)) + "*/");
+  }
+  std::string line = CollapseBlanks(joined, 0, true);
+  for (int item : items) {
+    const std::string converted = comments::MarkerText(SIGIL_BLOCK_COMMENT, item);
+    for (char sigil : {SIGIL_LINE_COMMENT, SIGIL_COMMENT_FIRST}) {
+      const size_t at = line.find(comments::MarkerText(sigil, item));
+      if (at != std::string::npos) line.replace(at, MARKER_LENGTH, converted);
+    }
+  }
+  LineList.RemoveRange(i + 1, last + 1);
+  while (Exists(i + 1) && KindOf(i + 1) == LINE_EMPTY) Remove(i + 1);
+  SetLineTextAsRead(i, line);
+  return true;
+}
+
 }  // namespace
+
+int JoinMultiLineCalls(int maxWidth) {
+  const int limit = ClampWidth(maxWidth);
+  int joined = 0;
+  std::string line;
+  // The first item is passed over, unless a box will stand above it in the next run.
+  for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const std::string t = Text(i);
+    const int open = CallParen(t, StatementStart(t));
+    if (open < 0) continue;
+    int behind = 0;
+    const int last = FindMatchingParen(t.c_str(), open, i, &behind, 2);
+    if (last <= i || last > i + MAX_CALL_LINES) continue;
+    // Braces behind the ')' that the brace passes of this run move to lines of their own: the
+    // next run would join the statement without them, so it is joined with them.
+    const std::string end = Text(last);
+    const bool braceBehind = !OnlySemicolonFrom(end, behind);
+    const bool split = BracesSplitInRun && BraceBehind(end, behind);
+    if (braceBehind && !split && (!ControlBracesMovedInRun || !BraceFrom(end, behind))) continue;
+    int braceAt = -1;
+    if (braceBehind) {
+      braceAt = SkipBlanks(end, static_cast<size_t>(behind));
+      if (end[static_cast<size_t>(braceAt)] == ';') braceAt = SkipBlanks(end, braceAt + 1u);
+    }
+    if (!BuildJoinedCall(i, last, limit, braceAt, line)) continue;
+    if (braceBehind && !split && !ControlBraceMovesToNewLine(line)) continue;
+    // The blanks inside keyword parentheses went before the join; the joined line follows suit.
+    if (KeywordBlanksRemovedInRun) RemoveKeywordBlanksIn(line);
+    LineList.RemoveRange(i + 1, last + 1);
+    SetLineTextAsRead(i, line);
+    ++joined;
+  }
+  return joined;
+}
+
+int JoinParameterLists(int maxWidth, int heads, int declarations) {
+  const int limit = ClampWidth(maxWidth);
+  for (int i = 0; i + 1 < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const int blockClass = LineRecordAt(i)->BlockClass;
+    if (blockClass == BLOCK_FUNCDEF) {
+      // An empty line inside the head, also right below its first line, is dropped by the join.
+      const bool next = IsCode(i + 1) || (KindOf(i + 1) == LINE_EMPTY &&
+                                          LineRecordAt(i + 1)->BlockClass == BLOCK_FUNCDEF);
+      if (heads != 0 && next) JoinHead(i, limit);
+      // A head is tried from its first line only; what is left of it is passed over.
+      while (Exists(i + 1) && LineRecordAt(i + 1)->BlockClass == BLOCK_FUNCDEF) ++i;
+    } else if (declarations != 0 && blockClass == BLOCK_FUNCHDR && IsCode(i + 1)) {
+      JoinDeclaration(i, limit);
+    }
+  }
+  return 0;
+}
 
 int JoinTypedefName() {
   int moved = 0;

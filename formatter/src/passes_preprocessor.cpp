@@ -128,36 +128,64 @@ int runValueColumn = 40;
 
 }  // namespace
 
+namespace {
+
+// The define layout of the directive at line i, inside code nested depth deep; false when the
+// line is not one of the define family.
+bool LayOutDefineAt(int i, int depth, int valueColumn) {
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  if (LineRecordAt(i)->Kind != LINE_PREPORZ || n >= kLongestDefineEntry) return false;
+  for (const DefineKind& kind : kDefineKinds) {
+    const int p = PatternMatchSz(kind.pattern, t, n, PM_PREFIX);
+    if (p <= 0) continue;
+    std::string s(static_cast<size_t>(depth), '\t');
+    s += kind.written;
+    const size_t head = s.size();
+    s.append(t + p, static_cast<size_t>(n - p));
+    LayOutDefine(s, head, valueColumn);
+    StoreDirective(i, s);
+    return true;
+  }
+  return false;
+}
+
+// The nesting depth that code line i leaves for the directives below it.
+int DepthAfter(int i) {
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int depth = LineRecordAt(i)->Level + CountCharBefore(t, n, '{') - CountCharBefore(t, n, '}');
+  if (depth < 0) depth = 0;
+  if (depth > kDeepestDirective) depth = kDeepestDirective;
+  return depth;
+}
+
+}  // namespace
+
 int BeautifyDefines(int valueColumn) {
   if (valueColumn > kWidestValueColumn) valueColumn = kWidestValueColumn;
   runValueColumn = valueColumn;
   int depth = 0;
   int rewritten = 0;
   for (int i = 0; i < LineList.GetCount(); ++i) {
-    const LineRecord* record = LineRecordAt(i);
-    const char* t = LineList.TextAt(i);
-    const int n = LineList.LengthAt(i);
-    if (record->Kind == LINE_NORMAL) {
-      depth = record->Level + CountCharBefore(t, n, '{') - CountCharBefore(t, n, '}');
-      if (depth < 0) depth = 0;
-      if (depth > kDeepestDirective) depth = kDeepestDirective;
+    if (LineRecordAt(i)->Kind == LINE_NORMAL) {
+      depth = DepthAfter(i);
       continue;
     }
-    if (record->Kind != LINE_PREPORZ || n >= kLongestDefineEntry) continue;
-    for (const DefineKind& kind : kDefineKinds) {
-      const int p = PatternMatchSz(kind.pattern, t, n, PM_PREFIX);
-      if (p <= 0) continue;
-      std::string s(static_cast<size_t>(depth), '\t');
-      s += kind.written;
-      const size_t head = s.size();
-      s.append(t + p, static_cast<size_t>(n - p));
-      LayOutDefine(s, head, valueColumn);
-      StoreDirective(i, s);
-      ++rewritten;
-      break;
-    }
+    if (LayOutDefineAt(i, depth, valueColumn)) ++rewritten;
   }
   return rewritten;
+}
+
+int LayOutWrittenDefine(int i) {
+  if (!DefinesLaidOutInRun || i < 0 || i >= LineList.GetCount()) return 0;
+  int depth = 0;
+  for (int k = i - 1; k >= 0; --k) {
+    if (LineRecordAt(k)->Kind != LINE_NORMAL) continue;
+    depth = DepthAfter(k);
+    break;
+  }
+  return LayOutDefineAt(i, depth, runValueColumn) ? 1 : 0;
 }
 
 int BeautifyIfdefs(int indent, int toIfdef) {

@@ -197,49 +197,52 @@ int NormalizeHexIn(std::string& t, size_t start, int mode, bool stepOverLiterals
 
 }  // namespace
 
+bool RemoveKeywordBlanksIn(std::string& t) {
+  if (t.find('(') == std::string::npos) return false;
+  bool holds = false;
+  for (const char* word : kControlWords) holds = holds || t.find(word) != std::string::npos;
+  if (!holds) return false;
+  bool changed = false;
+  for (const char* word : kControlWords) {
+    const size_t length = std::strlen(word);
+    for (size_t at = FindStandalone(t, word, 0); at != std::string::npos;
+         at = FindStandalone(t, word, at + 1)) {
+      const size_t behind = at + length;
+      const size_t paren = static_cast<size_t>(SkipBlanks(t, behind));
+      if (paren < t.size() && t[paren] == '(') changed |= EraseBlanks(t, behind, paren);
+    }
+  }
+  for (const char* word : kControlWords) {
+    const std::string head = std::string(word) + "(";
+    for (size_t at = FindStandalone(t, head.c_str(), 0); at != std::string::npos;
+         at = FindStandalone(t, head.c_str(), at + 1)) {
+      const size_t inside = at + head.size();
+      changed |= EraseBlanks(t, inside, static_cast<size_t>(SkipBlanks(t, inside)));
+      int depth = 1;
+      size_t q = inside;
+      for (; q < t.size(); ++q) {
+        const char c = t[q];
+        if (c == '{' || c == '}') break;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) break;
+      }
+      if (q >= t.size() || t[q] != ')') continue;  // it closes on a later line
+      size_t b = q;
+      while (b > inside && IsBlank(t[b - 1])) --b;
+      changed |= EraseBlanks(t, b, q);
+    }
+  }
+  return changed;
+}
+
 int RemoveKeywordBlanks() {
   int count = 0;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
-    const char* raw = LineList.TextAt(i);
-    const int n = LineList.LengthAt(i);
-    const std::string_view view(raw, static_cast<size_t>(n));
+    const std::string_view view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
     if (view.find('(') == std::string_view::npos) continue;
-    bool holds = false;
-    for (const char* word : kControlWords) holds = holds || view.find(word) != std::string_view::npos;
-    if (!holds) continue;
     std::string t(view);
-    bool changed = false;
-    for (const char* word : kControlWords) {
-      const size_t length = std::strlen(word);
-      for (size_t at = FindStandalone(t, word, 0); at != std::string::npos;
-           at = FindStandalone(t, word, at + 1)) {
-        const size_t behind = at + length;
-        const size_t paren = static_cast<size_t>(SkipBlanks(t, behind));
-        if (paren < t.size() && t[paren] == '(') changed |= EraseBlanks(t, behind, paren);
-      }
-    }
-    for (const char* word : kControlWords) {
-      const std::string head = std::string(word) + "(";
-      for (size_t at = FindStandalone(t, head.c_str(), 0); at != std::string::npos;
-           at = FindStandalone(t, head.c_str(), at + 1)) {
-        const size_t inside = at + head.size();
-        changed |= EraseBlanks(t, inside, static_cast<size_t>(SkipBlanks(t, inside)));
-        int depth = 1;
-        size_t q = inside;
-        for (; q < t.size(); ++q) {
-          const char c = t[q];
-          if (c == '{' || c == '}') break;
-          if (c == '(') ++depth;
-          if (c == ')' && --depth == 0) break;
-        }
-        if (q >= t.size() || t[q] != ')') continue;  // it closes on a later line
-        size_t b = q;
-        while (b > inside && IsBlank(t[b - 1])) --b;
-        changed |= EraseBlanks(t, b, q);
-      }
-    }
-    if (changed) count += SetLineTextAsRead(i, t);
+    if (RemoveKeywordBlanksIn(t)) count += SetLineTextAsRead(i, t);
   }
   return count;
 }

@@ -1,5 +1,6 @@
-// Formatting output again changes nothing: every golden input and every fixture file, with the
-// application's default option table in each brace mode, settles in one run; ten runs in a row
+// Formatting output again changes nothing: every golden input (under the file name its case
+// gives, where the rewrites depend on it) and every fixture file, with the application's
+// default option table in each brace mode, settles in one run; ten runs in a row
 // on the larger fixtures stay equal; and no written code line ends in a blank or a tab.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ namespace {
 struct Input {
   fs::path file;
   int braceMode;
+  std::string name;  // the file name the case is formatted under ("" for "work" and its extension)
 };
 
 // The source file of a case folder ("input.c", or "input.c.in" where the build must not see it).
@@ -29,6 +32,14 @@ fs::path CaseInput(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.path().filename().string().rfind("input.", 0) == 0) return entry.path();
   return {};
+}
+
+// The name a golden case gives its input in a file "name", or "".
+std::string CaseName(const fs::path& file) {
+  std::ifstream in(file.parent_path() / "name");
+  std::string name;
+  std::getline(in, name);
+  return name;
 }
 
 std::vector<Input> Inputs() {
@@ -42,7 +53,7 @@ std::vector<Input> Inputs() {
   std::sort(files.begin(), files.end());
   std::vector<Input> inputs;
   for (const fs::path& file : files)
-    for (int mode : {0, 1, 2}) inputs.push_back({file, mode});
+    for (int mode : {0, 1, 2}) inputs.push_back({file, mode, CaseName(file)});
   return inputs;
 }
 
@@ -61,9 +72,9 @@ void ApplyDefaultTable(int braceMode) {
 
 class Runs {
  public:
-  explicit Runs(const std::string& ext)
+  explicit Runs(const std::string& ext, const std::string& name = "")
       : dir_(fs::temp_directory_path() / ("qf_fixed_point_" + std::to_string(getpid()))),
-        path_((dir_ / ("work" + ext)).string()) {
+        path_((dir_ / (name.empty() ? "work" + ext : name)).string()) {
     fs::create_directories(dir_);
   }
   ~Runs() {
@@ -111,7 +122,7 @@ class FixedPoint : public ::testing::TestWithParam<Input> {};
 TEST_P(FixedPoint, SecondRunWithTheDefaultsChangesNothing) {
   const Input& input = GetParam();
   ApplyDefaultTable(input.braceMode);
-  Runs runs(SourceExtension(input.file));
+  Runs runs(SourceExtension(input.file), input.name);
   const std::string first = runs.Format(testsupport::ReadAll(input.file.string()));
   const std::string second = runs.Format(first);
   EXPECT_EQ(second, first) << input.file.filename();

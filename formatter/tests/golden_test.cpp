@@ -1,21 +1,29 @@
 // The golden-file runner: every folder of tests/golden holds an input file (input.<ext>), the
 // options of the run ("options": one line per option that is on, its name and up to four
 // parameters) and the exact bytes expected in the written file ("expected") and, where it
-// matters, in the preview ("expected.preview"). Adding a case is adding a folder.
+// matters, in the preview ("expected.preview"). Adding a case is adding a folder. An options file
+// whose first word is "defaults" starts from the application's default settings (brace mode 0);
+// its further lines set options ("NAME p0 p1 ...": on, with the parameters given) or switch them
+// off ("-NAME"). A file "name" gives the file name the input is formatted under.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "engine.h"
 #include "formatter/formatter.h"
+#include "options/option_table.h"
 #include "options/options.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +89,13 @@ bool ApplyOptions(const std::string& text, std::string& error) {
     std::istringstream words(line);
     std::string name;
     if (!(words >> name) || name[0] == '#') continue;
+    if (name == "defaults") {
+      LoadDefaultOptions();
+      Parameter[OPT_BRACE_MODE][0] = 0;
+      continue;
+    }
+    const bool off = name[0] == '-';
+    if (off) name.erase(0, 1);
     int slot = -1;
     for (int i = 0; i < OPTION_COUNT; ++i)
       if (name == kOptionNames[i]) slot = i;
@@ -88,7 +103,7 @@ bool ApplyOptions(const std::string& text, std::string& error) {
       error = "unknown option " + name;
       return false;
     }
-    Active[slot] = 1;
+    Active[slot] = off ? 0 : 1;
     for (int k = 0; k < OPTION_PARAMETER_COUNT && (words >> Parameter[slot][k]); ++k) {
     }
   }
@@ -117,9 +132,16 @@ TEST_P(Golden, WritesExactlyTheExpectedBytes) {
   const fs::path work = fs::temp_directory_path() / ("qf_golden_" + folder.filename().string() + "_" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
-  const fs::path source = work / input.filename();
+  std::string name = input.filename().string();
+  if (fs::exists(folder / "name")) {
+    std::istringstream given(ReadBytes(folder / "name"));
+    std::getline(given, name);
+  }
+  const fs::path source = work / name;
   fs::copy_file(input, source);
-  const fs::path target = work / ("output" + input.extension().string());
+  // The output keeps the input's name: some rewrites depend on it, also in the second run.
+  const fs::path target = work / "output" / name;
+  fs::create_directories(target.parent_path());
 
   ASSERT_EQ(FormatSourceFile(source.c_str(), target.c_str()), 0);
   // QF_WRITE_GOLDEN=1 rewrites the expected files from this run (read them before committing).
@@ -141,7 +163,8 @@ TEST_P(Golden, WritesExactlyTheExpectedBytes) {
     fs::remove_all(work);
     return;
   }
-  const fs::path again = work / ("again" + input.extension().string());
+  const fs::path again = work / "again" / name;
+  fs::create_directories(again.parent_path());
   ASSERT_EQ(FormatSourceFile(target.c_str(), again.c_str()), 0);
   EXPECT_EQ(ReadBytes(again), ReadBytes(target)) << folder.filename();
   fs::remove_all(work);
@@ -151,5 +174,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(GoldenCases()),
                          [](const ::testing::TestParamInfo<fs::path>& info) {
                            return info.param.filename().string();
                          });
+
+RunSettings CurrentSettings() {
+  RunSettings settings;
+  std::memcpy(settings.active, Active, sizeof(settings.active));
+  std::memcpy(settings.parameter, Parameter, sizeof(settings.parameter));
+  return settings;
+}
+
+std::set<int> StepsRun(const RunSettings& settings) {
+  std::vector<int> ran;
+  EXPECT_EQ(ReadSourceText("", 0), 0);
+  RunPassTable(settings, &ran);
+  return std::set<int>(ran.begin(), ran.end());
+}
+
+// Every step of the pass table runs in at least one golden case.
+TEST(GoldenCoverage, EveryStepRunsInSomeCase) {
+  std::set<int> covered;
+  for (const fs::path& folder : GoldenCases()) {
+    std::string error;
+    ASSERT_TRUE(ApplyOptions(ReadBytes(folder / "options"), error)) << error;
+    for (int step : StepsRun(CurrentSettings())) covered.insert(step);
+  }
+  for (int step = 1; step <= 43; ++step) EXPECT_EQ(covered.count(step), 1u) << "step " << step;
+}
+
+// A step runs only when its guard is on: with everything off nothing runs, and switching one
+// option off from all-on stops a set of steps that no other option stops.
+TEST(GoldenCoverage, NoStepRunsWhenItsGuardIsOff) {
+  RunSettings settings{};
+  EXPECT_TRUE(StepsRun(settings).empty());
+  for (int& a : settings.active) a = 1;
+  const std::set<int> all = StepsRun(settings);
+  EXPECT_EQ(all.size(), 43u);
+  std::set<int> stopped;
+  for (int slot = 0; slot < OPTION_COUNT; ++slot) {
+    settings.active[slot] = 0;
+    const std::set<int> ran = StepsRun(settings);
+    settings.active[slot] = 1;
+    for (int step : all) {
+      if (ran.count(step) != 0) continue;
+      EXPECT_TRUE(stopped.insert(step).second) << "step " << step << " has two guards";
+    }
+  }
+  EXPECT_EQ(stopped, all);
+}
+
+// Any int in any slot: random settings over every golden input, each run ends and reports
+// success or a clean refusal.
+TEST(GoldenCoverage, AnyIntSettingsEnd) {
+  std::mt19937 random(20261215u);
+  std::uniform_int_distribution<int> any(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<int> small(-3, 300);
+  const fs::path work = fs::temp_directory_path() / ("qf_anyint_" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  int round = 0;
+  for (const fs::path& folder : GoldenCases()) {
+    fs::path input;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().stem() == "input") input = entry.path();
+    if (input.empty()) continue;
+    for (int k = 0; k < OPTION_COUNT; ++k) {
+      Active[k] = (random() & 1) != 0 ? any(random) : 0;
+      for (int p = 0; p < OPTION_PARAMETER_COUNT; ++p)
+        Parameter[k][p] = (random() & 1) != 0 ? any(random) : small(random);
+    }
+    Active[OPT_TAB_WIDTH] = 0;
+    const fs::path target = work / ("out" + std::to_string(round++) + input.extension().string());
+    const int result = FormatSourceFile(input.c_str(), target.c_str());
+    EXPECT_TRUE(result == 0 || result == -3) << folder.filename() << " " << result;
+  }
+  fs::remove_all(work);
+}
 
 }  // namespace

@@ -22,6 +22,10 @@ int Defines() {
   return BeautifyDefines(Column);
 }
 
+int Heads() {
+  return JoinParameterLists(160, 1, 1);
+}
+
 template <int Indent, int ToIfdef>
 int Ifdefs() {
   return BeautifyIfdefs(Indent, ToIfdef);
@@ -51,7 +55,72 @@ int DefinesThen() {
   return count;
 }
 
+template <int Width>
+int Calls() {
+  return JoinMultiLineCalls(Width);
+}
+
+// The call join as it runs when a later pass of the run acts on its lines.
+template <bool* Flag, int Width = 160>
+int CallsWhen() {
+  *Flag = true;
+  const int count = JoinMultiLineCalls(Width);
+  *Flag = false;
+  return count;
+}
+
+template <int Blanks, int Pointers>
+int Compress() {
+  return CompressFunctionLines(Blanks, Pointers);
+}
+
+// The flags of the later passes of a run, as an earlier run in this process may have left them.
+void ClearRunFlags() {
+  BracesSplitInRun = false;
+  DefinesLaidOutInRun = false;
+  BoxesInsertedInRun = false;
+  ControlBracesMovedInRun = false;
+  KeywordBlanksRemovedInRun = false;
+  LineCommentsConvertedInRun = false;
+  LinesReindented = false;
+}
+
 const PassCase kCases[] = {
+    {"call_joined_behind_case_label", Calls<160>, "x;\ncase 1: f(a,\n  b);\n",
+     "x;\ncase 1: f(a,b);\n"},
+    {"call_width_counts_code_without_indentation", Calls<10>, "x;\n\t\t\t\t\t\tf(a,\nb);\n",
+     "x;\n\t\t\t\t\t\tf(a,b);\n"},
+    {"call_wider_than_width_stays", Calls<6>, "x;\n\tf(a,\nb);\n", "x;\n\tf(a,\nb);\n"},
+    {"call_with_comment_over_lines_stays", Calls<160>, "x;\nf(a, /* one\n two */ b);\n",
+     "x;\nf(a, /* one\n two */ b);\n"},
+    {"call_on_first_item_stays", Calls<160>, "f(a,\nb);\n", "f(a,\nb);\n"},
+    {"call_on_first_item_joined_below_a_box", CallsWhen<&BoxesInsertedInRun>, "f(a,\nb);\n",
+     "f(a,b);\n"},
+    {"call_with_brace_behind_stays", Calls<160>, "x;\nif (a &&\nb) {\n", "x;\nif (a &&\nb) {\n"},
+    {"call_joined_with_brace_that_moves", CallsWhen<&ControlBracesMovedInRun>,
+     "x;\nif (a &&\nb) { // c\n", "x;\nif (a && b) {// c\n"},
+    {"call_with_brace_that_stays_not_joined", CallsWhen<&ControlBracesMovedInRun>,
+     "x;\nf(a,\nb) {\n", "x;\nf(a,\nb) {\n"},
+    {"call_behind_brace_stays", Calls<160>, "x;\n} while (a &&\nb);\n",
+     "x;\n} while (a &&\nb);\n"},
+    {"call_behind_brace_joined_when_split", CallsWhen<&BracesSplitInRun>,
+     "x;\n} while (a &&\nb);\n", "x;\n} while (a && b);\n"},
+    {"call_before_brace_joined_when_split", CallsWhen<&BracesSplitInRun>, "x;\ng(a,\nb); }\n",
+     "x;\ng(a,b); }\n"},
+    {"call_behind_opening_brace_joined_when_split", CallsWhen<&BracesSplitInRun>,
+     "x;\n{ return (a &&\nb); }\n", "x;\n{ return (a && b); }\n"},
+    {"call_width_leaves_out_comment_that_becomes_line_comment",
+     CallsWhen<&LineCommentsConvertedInRun, 7>, "x;\nf(a, /* c */\nb);\n", "x;\nf(a, /* c */b);\n"},
+    {"call_width_counts_comment_that_stays", Calls<7>, "x;\nf(a, /* c */\nb);\n",
+     "x;\nf(a, /* c */\nb);\n"},
+    {"call_keyword_blanks_go_with_theirs", CallsWhen<&KeywordBlanksRemovedInRun>,
+     "x;\nif ( a &&\nb )\n", "x;\nif(a && b)\n"},
+    {"head_joined_without_its_indentation", Leveled<Heads>,
+     "int\nf(int a,\n  int b)\n{\n}\n", "int f(int a,int b)\n{\n}\n"},
+    {"head_fusing_marks_keep_a_blank", Leveled<Compress<1, 1>>,
+     "x;\nvoid f(int & &r, int a = - -1)\n{\n}\n", "x;\nvoid f(int & &r,int a=- -1)\n{\n}\n"},
+    {"head_pointer_style_alone_keeps_blanks", Leveled<Compress<0, 1>>,
+     "x;\nvoid f(char* p,  int  n)\n{\n}\n", "x;\nvoid f(char *p,\t int  n)\n{\n}\n"},
     {"define_value_column", Defines<40>, "#define X 1\n", "#define\t\tX\t\t\t\t\t\t\t1\n"},
     {"define_continued_backslashes_line_up", Defines<40>,
      "#define M(x) \\\n  x \\\n  (x)\n",
@@ -96,8 +165,7 @@ class LayoutCases : public EngineTest, public ::testing::WithParamInterface<Pass
 TEST_P(LayoutCases, RewritesAsExpected) {
   const PassCase& c = GetParam();
   ASSERT_EQ(Read(c.input), 0);
-  BracesSplitInRun = false;
-  DefinesLaidOutInRun = false;
+  ClearRunFlags();
   c.run();
   if (c.expected != nullptr) {
     EXPECT_EQ(Written(), c.expected);
@@ -109,13 +177,42 @@ INSTANTIATE_TEST_SUITE_P(Passes, LayoutCases, ::testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
+class LayoutTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ClearRunFlags();
+  }
+};
+
+// Heads and calls that the joins and the head compression leave as the re-indentation wrote them.
+TEST_F(LayoutTest, LeavesAlone) {
+  const struct {
+    const char* name;
+    int (*pass)();
+    const char* input;
+  } cases[] = {
+      {"head_with_directive_inside", Heads, "int f(int a,\n#ifdef X\nint b)\n#endif\n{\n}\n"},
+      // The block comment would end at the backslash's line, the next line is part of the comment.
+      {"head_with_continued_line_comment", Heads, "int f(int a, // x \\\nint b)\n{\n}\n"},
+      {"head_behind_line_comment", Compress<0, 0>, "x;\nint // type\nf(void)\n{\n}\n"},
+      {"head_unbalanced", Compress<1, 1>, "x;\nvoid f(int a ,\n  int b)\n{\n}\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Read(c.input), 0);
+    ReindentLines(1, 0);
+    const std::string before = Written();
+    c.pass();
+    EXPECT_EQ(Written(), before) << c.name;
+  }
+}
+
 const char* const kDirectives =
     "#  define  M( a , b )  ((a)+(b)) \\\n  + 1\n#if !defined( G )\n#include  \"a.h\"\n"
     "void f()\n{\n#if defined(A)\n#define X 1\n#endif\n}\ntypedef struct\n{\nint x;\n}\nP;\n";
 
 constexpr int kAnyInts[] = {INT_MIN, -1, 0, 1, 2, 160, 4096, 4097, INT_MAX};
 
-class LayoutTest : public EngineTest {};
 
 // Layout and joins move whitespace only: the code tokens stay (the defined-tests aside).
 TEST_F(LayoutTest, TokensStay) {
@@ -139,6 +236,48 @@ TEST_F(LayoutTest, AnyIntParameters) {
       BeautifyIfdefs(a, b);
       BeautifyIncludes();
       JoinTypedefName();
+      EXPECT_FALSE(Written().empty()) << a << " " << b;
+    }
+  }
+}
+
+// A joined call stays within its work buffer: a statement beyond it stays on its lines whatever
+// the width, and so does one whose line comment would no longer fit behind it.
+TEST_F(LayoutTest, JoinedCallsStayWithinTheirBuffer) {
+  const struct {
+    const char* name;
+    std::string input;
+    int shortest;  // the narrowest width that joins it, 0 when none does
+  } cases[] = {
+      {"too_long", "x;\nf(" + std::string(4000, 'a') + ",\n" + std::string(200, 'b') + ");\n", 0},
+      {"no_room_for_comment", "x;\nf(a, // c\n" + std::string(4085, 'b') + ");\n", 0},
+      {"room_for_comment", "x;\nf(a, // c\n" + std::string(4070, 'b') + ");\n", 4076},
+  };
+  for (const auto& c : cases) {
+    for (int width : kAnyInts) {
+      ASSERT_EQ(Read(c.input), 0);
+      const int before = LineList.GetCount();
+      JoinMultiLineCalls(width);
+      const bool joins = c.shortest > 0 && width >= c.shortest;
+      EXPECT_EQ(LineList.GetCount(), joins ? before - 1 : before) << c.name << " " << width;
+      for (int i = 0; i < LineList.GetCount(); ++i)
+        EXPECT_LE(LineList.LengthAt(i), 4096 + MARKER_LENGTH) << c.name << " " << width;
+    }
+  }
+}
+
+const char* const kHeadsAndCalls =
+    "int f(int a,\n      int b);\nint\ng(char * p,\n  int n = 1)\n{\n"
+    "\tcall(a, // c\n\t     b);\n}\n";
+
+TEST_F(LayoutTest, JoinsAndHeadsAcceptAnyInt) {
+  for (int a : kAnyInts) {
+    for (int b : kAnyInts) {
+      ASSERT_EQ(Read(kHeadsAndCalls), 0);
+      JoinMultiLineCalls(a);
+      ReindentLines(1, 0);
+      JoinParameterLists(a, b, a);
+      CompressFunctionLines(a, b);
       EXPECT_FALSE(Written().empty()) << a << " " << b;
     }
   }

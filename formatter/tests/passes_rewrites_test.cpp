@@ -105,6 +105,8 @@ const PassCase kCases[] = {
      "x();\n} else\nif (b)\n"},
     {"case_head_keeps_its_statement", Cases<1, 1>, "{\ncase 1: if (a)\nx();\nfor (;;)\ncase 2:\n}\n",
      "{\n\ncase 1: if (a)\nx();\nfor (;;)\ncase 2:\n}\n"},
+    {"case_call_keeps_its_continuation", Cases<1, 1>, "{\ncase 1: f(a,\nb);\n}\n",
+     "{\n\ncase 1: f(a,\nb);\n}\n"},
     {"else_with_code_not_joined", JoinOnly, "else x();\nif (b)\n", "else x();\nif (b)\n"},
     // Closing braces.
     {"closing_braces_one_empty_line", Leveled<TrimBlankLinesBetweenBraces>, kNested,

@@ -1,7 +1,9 @@
-// Properties of the blank-line passes, the statement rewrites and the hexadecimal notation over
-// every golden input and fixture file: each pass alone and all of them with the application's
-// defaults settle in one run, keep the code tokens (increments compared as moved, hexadecimal
-// constants without case, leading zeros and suffix case), and any int as a parameter ends.
+// Properties of the blank-line passes, the statement rewrites, the hexadecimal notation, the
+// directive layout, the head compression and the line joins over every golden input and fixture
+// file: each pass alone and all of them with the application's defaults settle in one run, keep
+// the code tokens (increments compared as moved, hexadecimal constants without case, leading
+// zeros and suffix case, defined-tests as the ifdef forms they become), and any int as a
+// parameter ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,7 +57,7 @@ const std::vector<Source>& AllSources() {
 }
 
 // How the tokens of input and output are compared.
-enum Compare { SAME, INCREMENTS_MOVED, HEX_NORMALISED, BOTH };
+enum Compare { SAME, INCREMENTS_MOVED, HEX_NORMALISED, BOTH, IFDEF_FORMS };
 
 struct Setting {
   int slot;
@@ -106,6 +108,25 @@ std::vector<Config> Configs() {
       {"turn_inc_dec", {{OPT_TURN_INC_DEC, {}}}, INCREMENTS_MOVED},
       {"hex_mode1", {{OPT_HEX_NUMBERS, {1}}}, HEX_NORMALISED},
       {"hex_mode2", {{OPT_HEX_NUMBERS, {2}}}, HEX_NORMALISED},
+      {"join_calls", {{OPT_JOIN_CALLS, {160}}}, SAME},
+      {"join_calls_narrow", {{OPT_JOIN_CALLS, {24}}}, SAME},
+      {"join_calls_brace_mode1", {kLevels, {OPT_JOIN_CALLS, {160}}}, SAME},
+      {"join_parameters", {kLevels, {OPT_JOIN_PARAMETERS, {160, 1, 0, 1}}}, SAME},
+      {"join_parameters_narrow", {kLevels, {OPT_JOIN_PARAMETERS, {30, 1, 0, 1}}}, SAME},
+      {"join_parameters_mode0", {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {160, 1, 0, 1}}},
+       SAME},
+      {"typedef_name", {kLevels, {OPT_TYPEDEF_NAME, {}}}, SAME},
+      {"compress_functions", {kLevels, {OPT_COMPRESS_FUNCTIONS, {1, 1}}}, SAME},
+      {"compress_blanks_only", {kLevels, {OPT_COMPRESS_FUNCTIONS, {1, 0}}}, SAME},
+      {"compress_pointers_only", {kLevels, {OPT_COMPRESS_FUNCTIONS, {0, 1}}}, SAME},
+      {"compress_return_type_only", {kLevels, {OPT_COMPRESS_FUNCTIONS, {0, 0}}}, SAME},
+      {"defines", {kLevels, {OPT_DEFINES, {40}}}, SAME},
+      {"ifdefs", {kLevels, {OPT_IFDEFS, {1, 1}}}, IFDEF_FORMS},
+      {"includes", {kLevels, {OPT_INCLUDES, {}}}, SAME},
+      {"joins_and_heads",
+       {kLevels, {OPT_JOIN_CALLS, {160}}, {OPT_JOIN_PARAMETERS, {160, 1, 0, 1}},
+        {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}},
+       SAME},
       {"defaults_mode0", Defaults(0), BOTH},
       {"defaults_mode1", Defaults(1), BOTH},
       {"defaults_mode2", Defaults(2), BOTH},
@@ -131,6 +152,25 @@ std::string Format(const Source& source, const std::string& text, const RunSetti
   return image;
 }
 
+// The tokens with every "# if defined ( X )" and "# if ! defined ( X )" written as the
+// "# ifdef X" and "# ifndef X" that the ifdef layout turns them into.
+std::vector<std::string> IfdefForms(const std::vector<std::string>& tokens) {
+  std::vector<std::string> out;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    out.push_back(tokens[k]);
+    if (tokens[k] != "#" || k + 5 >= tokens.size() || tokens[k + 1] != "if") continue;
+    const bool negated = tokens[k + 2] == "!";
+    const size_t d = k + (negated ? 3 : 2);
+    if (d + 3 >= tokens.size() || tokens[d] != "defined" || tokens[d + 1] != "(" ||
+        tokens[d + 3] != ")")
+      continue;
+    out.push_back(negated ? "ifndef" : "ifdef");
+    out.push_back(tokens[d + 2]);
+    k = d + 3;
+  }
+  return out;
+}
+
 // Tokens for the comparison: hexadecimal constants without case and leading zeros; with
 // increments moved, every '+' and '-' left out and counted instead.
 std::vector<std::string> Normalised(const std::string& text, Compare compare, int* plus,
@@ -138,7 +178,9 @@ std::vector<std::string> Normalised(const std::string& text, Compare compare, in
   int balance = 0;
   std::vector<std::string> out;
   *plus = *minus = 0;
-  for (std::string token : CodeTokens(text, &balance)) {
+  std::vector<std::string> tokens = CodeTokens(text, &balance);
+  if (compare == IFDEF_FORMS) tokens = IfdefForms(tokens);
+  for (std::string token : tokens) {
     if ((compare == INCREMENTS_MOVED || compare == BOTH) && (token == "+" || token == "-")) {
       ++*(token == "+" ? plus : minus);
       continue;
@@ -189,6 +231,29 @@ TEST(SettleAnyInt, EveryParameterAcceptsAnyInt) {
     for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k)
       for (int value : values) {
         RunSettings settings = SettingsOf(Defaults(1));
+        settings.parameter[option][k] = value;
+        for (const Source& source : AllSources())
+          EXPECT_NE(Format(source, source.text, settings), "(not formattable)")
+              << source.name << " option " << option << " p" << k << " = " << value;
+      }
+}
+
+// The directive layout, head compression and join options the same way, each beside the others
+// at their defaults.
+TEST(SettleAnyInt, LayoutAndJoinParametersAcceptAnyInt) {
+  const int options[] = {OPT_DEFINES, OPT_IFDEFS, OPT_COMPRESS_FUNCTIONS, OPT_JOIN_PARAMETERS,
+                         OPT_JOIN_CALLS};
+  const int values[] = {INT_MIN, -1, 0, 1, 2, 160, 4096, 4097, INT_MAX};
+  std::vector<Setting> on = Defaults(1);
+  on.insert(on.end(), {{OPT_DEFINES, {40}},
+                       {OPT_IFDEFS, {1, 1}},
+                       {OPT_COMPRESS_FUNCTIONS, {1, 1}},
+                       {OPT_JOIN_PARAMETERS, {160, 1, 0, 1}},
+                       {OPT_JOIN_CALLS, {160}}});
+  for (int option : options)
+    for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k)
+      for (int value : values) {
+        RunSettings settings = SettingsOf(on);
         settings.parameter[option][k] = value;
         for (const Source& source : AllSources())
           EXPECT_NE(Format(source, source.text, settings), "(not formattable)")

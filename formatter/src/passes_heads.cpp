@@ -1,0 +1,167 @@
+// Function head compression: a return type standing on a line of its own is joined to the line
+// that names the function, and the head lines are written with tight blanks and pointer marks in
+// one style. Reads the head lines (BLOCK_FUNCDEF) that the re-indentation marks.
+#include <string>
+
+#include "comment_edit.h"
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+
+using namespace lines;
+
+namespace {
+
+// A head line holding more parentheses than this is left as it is.
+constexpr int MAX_HEAD_PARENS = 5;
+
+int ClassOf(int i) {
+  return Exists(i) ? LineRecordAt(i)->BlockClass : -1;
+}
+
+int TrimmedEnd(const std::string& t) {
+  int end = static_cast<int>(t.size());
+  while (end > 0 && IsBlank(t[static_cast<size_t>(end) - 1])) --end;
+  return end;
+}
+
+// Where the scan of a name line stops: over pointer marks, words and one qualified member name
+// ("Class::name", "Class::~Class"); a line that names a function stops at its '('.
+int NameLineScanEnd(const std::string& t) {
+  const int n = static_cast<int>(t.size());
+  int p = Indent(t);
+  for (;;) {
+    bool last = false;
+    if (p < n && t[static_cast<size_t>(p)] == '*') {
+      p = SkipBlanks(t, static_cast<size_t>(p) + 1);
+      last = true;
+    }
+    if (p >= n || !IsNameChar(t[static_cast<size_t>(p)])) return p;
+    while (p < n && IsNameChar(t[static_cast<size_t>(p)])) ++p;
+    p = SkipBlanks(t, static_cast<size_t>(p));
+    if (p + 1 < n && t[static_cast<size_t>(p)] == ':' && t[static_cast<size_t>(p) + 1] == ':') {
+      p = SkipBlanks(t, static_cast<size_t>(p) + 2);
+      if (p < n && t[static_cast<size_t>(p)] == '~') p = SkipBlanks(t, static_cast<size_t>(p) + 1);
+      while (p < n && IsNameChar(t[static_cast<size_t>(p)])) ++p;
+      return SkipBlanks(t, static_cast<size_t>(p));
+    }
+    if (last) return p;
+  }
+}
+
+// True when text written behind t would land inside a comment: t ends in a line comment or
+// in a line of a comment that goes on over the next lines.
+bool EndsInOpenComment(const std::string& t) {
+  const int end = TrimmedEnd(t);
+  const int at = end - MARKER_LENGTH;
+  if (at < 0 || !IsCommentSigil(t[static_cast<size_t>(at)]) || MarkerItemAt(t.data(), end, at) < 0)
+    return false;
+  const char sigil = t[static_cast<size_t>(at)];
+  return sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_COMMENT_LAST;
+}
+
+// Joins the return type on head line i with the name line below it. True when joined.
+bool JoinReturnType(int i) {
+  if (!IsCode(i) || !IsCode(i + 1)) return false;
+  const std::string type = Text(i);
+  const std::string name = Text(i + 1);
+  const int stop = NameLineScanEnd(name);
+  if (stop >= static_cast<int>(name.size()) || name[static_cast<size_t>(stop)] != '(') return false;
+  const int end = TrimmedEnd(type);
+  if (end <= Indent(type) || EndsInOpenComment(type)) return false;
+  const std::string joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
+                             name.substr(static_cast<size_t>(Indent(name)));
+  Remove(i + 1);
+  SetLineTextAsRead(i, joined);
+  // The lines that continue the head's parameter list line up behind its '(' again.
+  if (LinesReindented) AlignParenContinuations(i, i);
+  return true;
+}
+
+// Head line t with tight blanks and pointer marks in one style, into out. False when the line is
+// left as it is: it holds a ';', a ')' without its '(', a '=' or ',' outside the parentheses
+// (with tightening), no or more than five '(', an unclosed '(', or nothing changes. The copy
+// starts as if behind a blank, so that tightening also takes the indentation of a head's
+// continuation line. A blank that a rule drops stays where the characters on both sides would
+// otherwise read as another token.
+bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::string& out) {
+  const int n = static_cast<int>(t.size());
+  out.clear();
+  // Whether dropping the blanks from q on would let the written text fuse with what follows.
+  auto fusesAcross = [&](int q) {
+    while (q < n && IsBlank(t[static_cast<size_t>(q)])) ++q;
+    return q < n && JoiningWouldFuse(out.data(), static_cast<int>(out.size()), t.data() + q, n - q);
+  };
+  char prev = ' ';
+  int opens = 0, depth = 0;
+  for (int p = 0; p < n;) {
+    const char c = t[static_cast<size_t>(p)];
+    if (IsSigil(c) && MarkerItemAt(t.data(), n, p) > 0) {
+      // "*" and a comment's "/*" must not touch.
+      if ((c == SIGIL_BLOCK_COMMENT || c == SIGIL_COMMENT_FIRST) && prev == '*') out += ' ';
+      out.append(t, static_cast<size_t>(p), MARKER_LENGTH);
+      prev = c;
+      p += MARKER_LENGTH;
+      continue;
+    }
+    if (c == ';' || (c == ')' && depth == 0)) return false;
+    ++p;
+    if (IsBlank(c)) {
+      const bool afterBlank = tighten && prev == ' ';
+      const bool afterMark =
+          (tighten && (prev == ',' || prev == '=')) || (pointers && (prev == '*' || prev == '&'));
+      if (afterBlank || (afterMark && !fusesAcross(p - 1))) continue;
+      out += tighten ? ' ' : c;
+      prev = ' ';
+      continue;
+    }
+    if (tighten && (c == '=' || c == ',')) {
+      if (depth == 0) return false;
+      if (prev == ' ' && !out.empty() && out.back() == ' ' &&
+          !JoiningWouldFuse(out.data(), static_cast<int>(out.size()) - 1, t.data() + p - 1,
+                            n - p + 1))
+        out.pop_back();
+      out += c;
+      prev = c;
+      continue;
+    }
+    if (pointers && (c == '*' || c == '&') && prev != ' ' && prev != '*' && prev != '&') out += ' ';
+    if (c == '(') {
+      ++opens;
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+      if (tighten && depth == 0 && p < n &&
+          (IsNameChar(t[static_cast<size_t>(p)]) || IsBlank(t[static_cast<size_t>(p)]))) {
+        out += ") ";
+        prev = ' ';
+        continue;
+      }
+    }
+    out += c;
+    prev = c;
+  }
+  return depth == 0 && opens >= 1 && opens <= MAX_HEAD_PARENS && out != t;
+}
+
+}  // namespace
+
+int CompressFunctionLines(int blanks, int pointers) {
+  for (int i = 0; i + 1 < Count(); ++i) {
+    if (ClassOf(i) != BLOCK_FUNCDEF) continue;
+    // Looking again at the joined line gives in one run what further runs would join.
+    while (ClassOf(i + 1) == BLOCK_FUNCDEF && JoinReturnType(i)) {
+    }
+    while (ClassOf(i + 1) == BLOCK_FUNCDEF) ++i;  // the rest of the head
+  }
+  if (blanks == 0 && pointers == 0) return 0;
+  int rewritten = 0;
+  std::string line;
+  // A head on the first item is passed over, unless a box will stand above it in the next run.
+  for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i) {
+    if (ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i)) continue;
+    if (TightenHeadLine(Text(i), blanks != 0, pointers != 0, line) && SetLineTextAsRead(i, line))
+      ++rewritten;
+  }
+  return rewritten;
+}

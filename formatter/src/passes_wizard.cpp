@@ -1,0 +1,863 @@
+// The wizard clean-up: files the framework's application and class wizards generated lose their
+// hint comments and separator lines, get box comments over their classes, a compact OnPaint
+// body, an about box that uses CDialog directly, a WINVER block in the precompiled header and a
+// tidied debug block and message map. The tables live in wizard_tables.cpp.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "comment_edit.h"
+#include "engine.h"
+#include "line_edit.h"
+#include "passes.h"
+#include "wizard_tables.h"
+
+namespace {
+
+using lines::Count;
+using lines::Exists;
+using lines::KindOf;
+using lines::LevelOf;
+using lines::Text;
+
+bool Whole(const char* pattern, const std::string& text) {
+  return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
+                      static_cast<int>(text.size()), 0) == 0;
+}
+bool WholeNoCase(const char* pattern, const std::string& text) {
+  return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
+                      static_cast<int>(text.size()), PM_IGNORECASE) == 0;
+}
+bool BeginsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+bool Contains(const std::string& s, const char* part) {
+  return s.find(part) != std::string::npos;
+}
+bool BeginsWithPattern(const char* pattern, const std::string& text) {
+  return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
+                      static_cast<int>(text.size()), PM_PREFIX) > 0;
+}
+std::string AfterBlanks(const std::string& s) {
+  return s.substr(static_cast<size_t>(lines::Indent(s)));
+}
+std::string AfterWhite(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && IsWhite(s[i])) ++i;
+  return s.substr(i);
+}
+std::string TrimEnd(std::string s) {
+  while (!s.empty() && IsWhite(s.back())) s.pop_back();
+  return s;
+}
+bool IsIdentOrHigh(char c) {
+  return CharClassTest(static_cast<unsigned char>(c), CC_IDENT | CC_HIGH) != 0;
+}
+
+// The comment of a comment line (a code line whose text after tabs and blanks begins with a "°"
+// marker): its protected item, or -1.
+int CommentLineItem(int i) {
+  int pos = 0;
+  char sigil = 0;
+  const int item = comments::LeadingCommentMarker(i, &pos, &sigil);
+  return item >= 0 && sigil == SIGIL_LINE_COMMENT ? item : -1;
+}
+// The same for a marker at the line's very first character.
+int CommentAtLineStart(int i) {
+  if (!lines::IsCode(i) || LineList.LengthAt(i) < 1 || LineList.TextAt(i)[0] != SIGIL_LINE_COMMENT)
+    return -1;
+  return MarkerItemAt(LineList.TextAt(i), LineList.LengthAt(i), 0);
+}
+std::string Comment(int item) {
+  return std::string(comments::ProtectedView(item));
+}
+// The item of the "$" marker at text[pos] when its comment is the default-argument "/*=NULL*/".
+bool IsNullDefaultAt(const std::string& text, size_t pos) {
+  if (pos >= text.size() || text[pos] != SIGIL_BLOCK_COMMENT) return false;
+  const int item = MarkerItemAt(text.data(), static_cast<int>(text.size()), static_cast<int>(pos));
+  return item >= 0 && comments::ProtectedView(item) == "/*=NULL*/";
+}
+
+// Inserts a box of five comment lines at index with level; the title line reads "//*\t\t" and
+// the title. All or nothing: returns false when the marker numbers would run out.
+bool InsertBox(int index, int level, const std::string& title) {
+  const std::string rule = "//" + std::string(77, '*');
+  if (comments::InsertCommentLines(index, {rule, "//*", "//*\t\t" + title, "//*", rule}) == 0)
+    return false;
+  for (int k = index; k < index + 5; ++k) LineRecordAt(k)->Level = level;
+  return true;
+}
+
+int TemplateComments(const char* const* lineTemplate) {
+  int c = 0;
+  for (const char* const* t = lineTemplate; *t != nullptr; ++t)
+    if (BeginsWith(*t, "//")) ++c;
+  return c;
+}
+
+// Characters of a file name in a comment-row pattern match only themselves.
+std::string QuotedForPattern(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '*' || c == '?' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The comment rows as patterns, the rows built from the file name filled in.
+class CommentRows {
+ public:
+  explicit CommentRows(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    std::string title = dot == std::string::npos ? name : name.substr(0, dot);
+    if (title.size() > 39) title.resize(39);
+    const std::string quotedTitle = QuotedForPattern(title);
+    const std::string quotedName = name.size() > 63 ? std::string() : QuotedForPattern(name);
+    for (int r = 0; WizardCommentRows[r] != nullptr; ++r) {
+      const std::string row = WizardCommentRows[r];
+      if (row == "*0") rows_.push_back("//\\_C" + quotedTitle + "App");
+      else if (row == "*60") rows_.push_back("//\\_C" + quotedTitle + "Doc");
+      else if (row == "*120") rows_.push_back("//\\_C" + quotedTitle + "View");
+      else if (row == "*180")
+        rows_.push_back("//\\_" + quotedName + " : main header file for the MYAPP application");
+      else rows_.push_back(row);
+    }
+  }
+  bool Matches(const std::string& comment, int fromRow) const {
+    for (size_t r = static_cast<size_t>(fromRow); r < rows_.size(); ++r)
+      if (Whole(rows_[r].c_str(), comment)) return true;
+    return false;
+  }
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+// ---- Stage 1: generated code -------------------------------------------------------------------
+
+std::string CodeOf(int i) {
+  return TrimEnd(AfterBlanks(Text(i)));
+}
+
+int ReplacePaintBody() {
+  for (int i = 0; i < Count(); ++i) {
+    if (KindOf(i) == LINE_EMPTY) continue;
+    if (!Whole("void\\_\\w::OnPaint()", CodeOf(i))) continue;
+    const int n = MatchLineSequence(PaintBodyPatterns, i + 1, 0, nullptr);
+    if (n <= 0 || !comments::RoomForItems(static_cast<size_t>(TemplateComments(PaintBodyTemplate))))
+      return 0;
+    for (int k = 0; k < n; ++k) lines::Remove(i + 1);
+    InsertTemplateLines(PaintBodyTemplate, i + 1);
+    return 1;
+  }
+  return 0;
+}
+
+int ReplaceAboutBox() {
+  int mapFirst = -1, mapCount = 0, classFirst = -1, classCount = 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (KindOf(i) == LINE_EMPTY) continue;
+    const std::string code = CodeOf(i);
+    if (mapCount == 0 && Whole("BEGIN_MESSAGE_MAP(\\.CAboutDlg\\.,\\.CDialog\\.)", code)) {
+      mapCount = MatchLineSequence(AboutMapPatterns, i + 1, 1, &mapFirst);
+      continue;
+    }
+    if (classCount == 0 && Whole("class\\_CAboutDlg\\.:\\.public\\_CDialog", code)) {
+      classCount = MatchLineSequence(AboutClassPatterns, i + 1, 0x301, &classFirst);
+      continue;
+    }
+    if (mapCount == 0 || classCount == 0) continue;
+    const char* const* replacement = nullptr;
+    int n = 0;
+    if (Whole("if\\.(\\.(\\.nID\\.&\\.0xFFF0\\.)\\.==\\.IDM_ABOUTBOX\\.)", code)) {
+      n = MatchLineSequence(AboutCallPatternsA, i + 1, 0, nullptr);
+      replacement = AboutCallTemplateA;
+    } else if (Whole("void\\_CMyGerApp\\.::\\.OnAppAbout\\.()", code)) {
+      n = MatchLineSequence(AboutCallPatternsB, i + 1, 0, nullptr);
+      replacement = AboutCallTemplateB;
+    }
+    if (n <= 0) continue;
+    for (int k = 0; k < n; ++k) lines::Remove(i + 1);
+    InsertTemplateLines(replacement, i + 1);
+    const bool mapLater = mapFirst > classFirst;
+    const int laterFirst = mapLater ? mapFirst : classFirst;
+    const int laterCount = mapLater ? mapCount : classCount;
+    const int earlierFirst = mapLater ? classFirst : mapFirst;
+    const int earlierCount = mapLater ? classCount : mapCount;
+    for (int k = 0; k < laterCount; ++k) lines::Remove(laterFirst);
+    for (int k = 0; k < earlierCount; ++k) lines::Remove(earlierFirst);
+    return 1;
+  }
+  return 0;
+}
+
+// ---- Stage 2: the WINVER block of the precompiled header ----------------------------------------
+
+bool IsPrecompiledHeader(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return StrICompare(name.c_str(), "StdAfx.h") == 0;
+}
+
+int InsertWinverBlock() {
+  int s = 0;
+  int k = -1;
+  for (int i = 0; i < Count(); ++i) {
+    const std::string t = AfterBlanks(Text(i));
+    if (t.empty() || t[0] != '#') continue;
+    const std::string directive = AfterBlanks(t.substr(1));
+    if (s == 1 && !directive.empty() && directive[0] == 'p' && Whole("pragma\\_once*", directive) &&
+        Exists(i + 1)) {
+      if (Whole("#\\.endif*", AfterBlanks(Text(i + 1)))) {
+        s = 2;
+        k = i + 1;
+      }
+    } else if (!directive.empty() && directive[0] == 'd') {
+      if (s == 0 && Whole("define\\_*AFX_STDAFX_H_*", directive)) {
+        s = 1;
+        k = i;
+      }
+      if (Whole("define\\_WINVER\\_0*", directive)) return 0;
+    }
+  }
+  if (s == 0) return 0;
+  const int level = LevelOf(k + 1);
+  lines::InsertEmpty(k + 1, level);
+  static const char* const kBlock[] = {"#if\t\t   _MSC_VER>=1300\n", "#ifndef\t\tWINVER\n",
+                                       "#define\t\tWINVER\t0x0501\n", "#endif\n", "#endif\n"};
+  for (int j = 0; j < 5; ++j) {
+    const LineRecord record = {LINE_PREPORZ, level, BLOCK_NULL, 0};
+    LineList.InsertData(static_cast<int32_t>(std::strlen(kBlock[j])), kBlock[j], k + 2 + j,
+                        &record);
+    LayOutWrittenDefine(k + 2 + j);
+  }
+  return 1;
+}
+
+// ---- Stage 3: standard changes ------------------------------------------------------------------
+
+enum class After { kTryOn, kNext, kAgain };
+
+const char* const kMapEndComments[] = {
+    "// HINWEIS - Hier werden Mapping-Makros vom Klassen-Assistenten eingefügt und entfernt.",
+    "//\t  Innerhalb dieser generierten Quelltextabschnitte NICHTS VERÄNDE",
+    "// NOTE - the ClassWizard will add and remove mapping macros here.",
+    "// NOTE - the ClassWizard will add and remove member functions here.",
+    "// Keine Nachrichten-Handler",
+    "// No message handlers",
+};
+
+class StandardChanges {
+ public:
+  explicit StandardChanges(const CommentRows& rows) : rows_(rows) {}
+
+  int Run() {
+    int m = 0;
+    int guardIndex = -1;
+    std::string guardText;
+    int guardCount = -1;
+    while (m < Count()) {
+      const std::string before = Text(m);
+      const int countBefore = Count();
+      const After after = Line(m);
+      if (after != After::kAgain) {
+        ++m;
+        guardIndex = -1;
+        continue;
+      }
+      if (m < 0) m = 0;
+      // An "again" that changed nothing would meet the same line the same way forever.
+      if (Count() == countBefore && Text(m) == before) {
+        if (guardIndex == m && guardCount == countBefore && guardText == before) {
+          ++m;
+          guardIndex = -1;
+          continue;
+        }
+        guardIndex = m;
+        guardCount = countBefore;
+        guardText = before;
+      }
+    }
+    return changes_;
+  }
+
+ private:
+  void SetText(int i, const std::string& text) {
+    lines::SetText(i, text);
+    ++changes_;
+  }
+  void Remove(int i) {
+    lines::Remove(i);
+    ++changes_;
+  }
+
+  After Line(int& m) {
+    const std::string s = Text(m);
+    const size_t w = static_cast<size_t>(lines::Indent(s));
+    const std::string T = s.substr(w);
+    const int L = static_cast<int>(TrimEnd(T).size());
+    const int kind = KindOf(m);
+
+    if (Whole("\\.ASSERT(IDM_ABOUTBOX < 0xF000);", T)) {
+      // Where the run re-indents, the next run would set the line at its level again.
+      const std::string indent = LinesReindented ? s.substr(0, w) : std::string("\t");
+      SetText(m, indent + "ASSERT((IDM_ABOUTBOX < 0xF000));");
+      return After::kNext;
+    }
+    if (!T.empty() && T[0] == '#' && kind == LINE_PREPORZ) {
+      const After a = Directive(m, T, L);
+      if (a != After::kTryOn) return a;
+    }
+    if (BeginsWithPattern("enum\\.{\\.IDD\\.", T)) {
+      SetText(m, "\t" + T);
+      LineRecordAt(m)->Level = 1;
+      return After::kNext;
+    }
+    if (BeginsWithPattern("HICON\\_m_hIcon\\.;", T) && m > 1 &&
+        BeginsWith(AfterWhite(Text(m - 1)), "protected:")) {
+      lines::InsertEmpty(m, LevelOf(m));
+      ++changes_;
+      return After::kNext;
+    }
+    if (kind == LINE_NORMAL && Whole("class\\_\\w\\.:\\.public\\_\\w\\.", T)) {
+      if (ClassBox(m, T)) return After::kNext;
+    }
+    if (kind == LINE_NORMAL && L > 7 && T[static_cast<size_t>(L - 7)] == SIGIL_LINE_COMMENT &&
+        T[static_cast<size_t>(L - 1)] == SIGIL_LINE_COMMENT) {
+      const int item = MarkerItemAt(T.data(), L, L - 7);
+      if (item >= 0 && rows_.Matches(TrimEnd(Comment(item)), 0)) {
+        SetText(m, s.substr(0, w + static_cast<size_t>(L - 7)));
+        return After::kNext;
+      }
+    }
+    const int item = CommentLineItem(m);
+    if (item >= 0) {
+      const After a = CommentLine(m, item);
+      if (a != After::kTryOn) return a;
+    } else if (kind != LINE_EMPTY) {
+      const After a = Replacements(m, s, w, T);
+      if (a != After::kTryOn) return a;
+    }
+    const size_t p = T.find("*pParent$");
+    if (p != std::string::npos && p > 0 && IsNullDefaultAt(T, p + 8)) {
+      std::string text = s;
+      text.erase(w + p + 8, MARKER_LENGTH);
+      SetText(m, text);
+      return After::kNext;
+    }
+    DebugBlockEnd(m, T, L);
+    if (L >= 17 && BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", T) && MessageMap(m)) return After::kNext;
+    return After::kNext;
+  }
+
+  After Directive(int& m, const std::string& T, int L) {
+    const size_t at = StrIFind(T, "\"StdAfx.h\"");
+    if (at != std::string::npos && at > 0) {
+      if (T.compare(at, 10, "\"StdAfx.h\"") != 0) {
+        std::string text = Text(m);
+        text.replace(static_cast<size_t>(lines::Indent(text)) + at, 10, "\"StdAfx.h\"");
+        SetText(m, text);
+      }
+      if (m > 1 && KindOf(m - 1) == LINE_EMPTY && IsLoneMarker(m - 2)) {
+        Remove(m - 1);
+        --m;
+      }
+    }
+    if (L >= 6 && BeginsWith(T, "#endif")) {
+      const std::string rest = T.substr(6);
+      if (Contains(rest, "// _MSC_VER >") || Contains(rest, "// AFX_") ||
+          Contains(rest, "// !defined(AFX_") || Contains(rest, "// _AFX_NO_AFXCMN_SUPPORT")) {
+        SetText(m, "#endif\n");
+        return After::kAgain;
+      }
+    }
+    if (m > 1 && m < 10 && L > 11 && BeginsWith(T, "#ifndef") && KindOf(m - 1) == LINE_EMPTY) {
+      const std::string name = AfterBlanks(T.substr(7));
+      const int item = CommentAtLineStart(m - 2);
+      if (BeginsWith(name, "AFX_") && item >= 0) {
+        const std::string c = Comment(item);
+        if (c.size() >= 2 && comments::OnlyWhiteFrom(c.data(), static_cast<int>(c.size()), 2)) {
+          Remove(m - 2);
+          --m;
+          return After::kAgain;
+        }
+      }
+    }
+    return After::kTryOn;
+  }
+
+  static size_t StrIFind(const std::string& hay, const char* needle) {
+    const size_t n = std::strlen(needle);
+    for (size_t i = 0; i + n <= hay.size(); ++i)
+      if (StrICompare(hay.substr(i, n).c_str(), needle) == 0) return i;
+    return std::string::npos;
+  }
+
+  // Line i after tabs and blanks is one "°" marker and nothing else.
+  static bool IsLoneMarker(int i) {
+    const std::string t = AfterBlanks(Text(i));
+    return lines::IsCode(i) && t.size() == MARKER_LENGTH && t[0] == SIGIL_LINE_COMMENT &&
+           MarkerItemAt(t.data(), MARKER_LENGTH, 0) >= 0;
+  }
+
+  static std::string NameAfter(const std::string& text, size_t from, bool high) {
+    size_t e = from;
+    while (e < text.size() && (high ? IsIdentOrHigh(text[e]) : IsNameChar(text[e]))) ++e;
+    return text.substr(from, e - from);
+  }
+
+  bool ClassBox(int& m, const std::string& T) {
+    const std::string name = NameAfter(T, static_cast<size_t>(lines::SkipBlanks(T, 5)), true);
+    int h = m - 1;
+    while (h > 0 && KindOf(h) == LINE_EMPTY) --h;
+    if (h <= 0) return false;
+    const std::string above = AfterWhite(Text(h));
+    const int item = CommentLineItem(h);
+    bool box = BeginsWith(above, "#endif");
+    std::string c;
+    if (item >= 0) c = Comment(item);
+    if (!box && item >= 0 && comments::OnlyWhiteFrom(c.data(), static_cast<int>(c.size()), 2))
+      box = true;
+    bool removeComment = false;
+    if (!box && item >= 0 && !name.empty()) {
+      const std::string after = AfterWhite(c.substr(2));
+      if (BeginsWith(after, name.c_str()) &&
+          (after.size() == name.size() || !IsIdentOrHigh(after[name.size()]))) {
+        const std::string rest = AfterWhite(after.substr(name.size()));
+        static const char* const kForms[] = {"Dialog used for App About\\.", "Dialog\\.",
+                                             "Klasse\\.", "Class\\."};
+        for (const char* form : kForms)
+          if (WholeNoCase(form, rest)) removeComment = true;
+      }
+    }
+    if (!box && !removeComment) return false;
+    if (!comments::RoomForItems(5)) return false;
+    if (removeComment) {
+      Remove(h);
+      --m;
+      --h;
+    }
+    while (h >= m - 2) {
+      lines::InsertEmpty(m, 1);
+      ++m;
+    }
+    const size_t pub = T.find("public");
+    const std::string base = pub == std::string::npos ? std::string()
+                                                      : AfterBlanks(T.substr(pub + 6));
+    const std::string title = (BeginsWith(base, "CDialog") ? "Dialogfeld " : "Klasse ") + name;
+    InsertBox(m, LevelOf(m), title);
+    ++changes_;
+    m += 5;
+    return true;
+  }
+
+  After CommentLine(int& m, int item) {
+    std::string K = TrimEnd(Comment(item));
+    if (rows_.Matches(K, WIZARD_LINE_ROWS_FROM)) {
+      Remove(m);
+      return After::kAgain;
+    }
+    for (int form = 0; form < 2; ++form) {
+      const char* pattern = form == 0 ? "//\\_\\w\\_Dialogfeld\\." : "//\\_Dialogfeld\\_\\w\\.";
+      if (!Whole(pattern, K) || m + 2 >= Count() || KindOf(m + 1) != LINE_EMPTY) continue;
+      const std::string below = AfterWhite(Text(m + 2));
+      if (!BeginsWith(below, "class") || below.size() < 6 || !IsWhite(below[5])) continue;
+      size_t at = 2;
+      while (at < K.size() && IsBlank(K[at])) ++at;
+      if (form == 1) at = static_cast<size_t>(lines::SkipBlanks(K, at + 10));
+      const std::string word = NameAfter(K, at, false);
+      const size_t end = at + word.size();
+      const bool ends = end < K.size() ? IsWhite(K[end]) : form == 1;
+      size_t c = 5;
+      while (c < below.size() && IsWhite(below[c])) ++c;
+      const std::string cls = NameAfter(below, c, false);
+      if (word.empty() || word != cls || !ends || !comments::RoomForItems(5)) continue;
+      const int level = LevelOf(m);
+      Remove(m);
+      lines::InsertEmpty(m, 1);
+      lines::InsertEmpty(m, 1);
+      InsertBox(m + 3, level, cls);
+      return After::kNext;
+    }
+    if (K == "//}}AFX_MSG" && m + 2 < Count()) {
+      if (BeginsWith(AfterWhite(Text(m + 1)), "DECLARE_MESSAGE_MAP()")) {
+        lines::InsertEmpty(m + 1, LevelOf(m));
+        ++changes_;
+      }
+      return After::kNext;
+    }
+    if (BeginsWith(K, "//\t\tin unregelmäßigen Abständen geändert werde")) {
+      const int next = CommentLineItem(m + 1);
+      if (next >= 0 && comments::ProtectedView(next) == "//") Remove(m + 1);
+      if (KindOf(m + 1) == LINE_EMPTY) Remove(m + 1);
+      Remove(m);
+      return After::kAgain;
+    }
+    if (BeginsWith(K, "// Beachten Sie, dass LoadIcon unter Win32 keinen nachfolgenden "
+                      "DestroyIcon-Aufruf benötig")) {
+      Remove(m);
+      lines::InsertEmpty(m, 1);
+      return After::kNext;
+    }
+    if (m < 10) {
+      const size_t a = K.find(": Schnittstelle der Klasse ");
+      const size_t b = K.find(": Implementierung der Klasse");
+      if ((a != std::string::npos && a > 4) || (b != std::string::npos && b > 4)) {
+        Remove(m);
+        return After::kAgain;
+      }
+    }
+    if (m > 5 && m < 10 && K == "//") {
+      const int above = CommentAtLineStart(m - 1);
+      if (above >= 0 && BeginsWith(Comment(above), ("//" + std::string(14, '*')).c_str())) {
+        int t = m + 1;
+        while (t < 10 && KindOf(t) == LINE_EMPTY) ++t;
+        const std::string tt = Text(t);
+        if (Exists(t) && (BeginsWith(tt, "#ifndef") || BeginsWith(tt, "#include"))) {
+          for (int k = m; k < t; ++k) Remove(m);
+          return After::kAgain;
+        }
+      }
+    }
+    if (BeginsWith(K, std::string(77, '/').c_str()) && (K.size() == 77 || K[77] != '/')) {
+      Remove(m);
+      return After::kAgain;
+    }
+    if (Contains(K, ".pch ist die vorcompilierte Header-Datei")) {
+      Remove(m);
+      return After::kAgain;
+    }
+    if (m < 16 && BeginsWith(K, "//") && (K.size() < 3 || K[2] != '*') && LevelOf(m) == 0) {
+      static const char* const kFileHints[] = {
+          ".h : header file",           ".h : Header-Datei",           ".h : Haupt-Header-Datei",
+          ".cpp: implementation file",  ".cpp: Implementierungsdatei", ".cpp: Legt das Klassenverhalten",
+          ".cpp : implementation file", ".cpp : Implementierungsdatei", ".cpp : Legt das Klassenverhalten"};
+      for (const char* hint : kFileHints) {
+        if (!Contains(K, hint)) continue;
+        Remove(m);
+        const int next = CommentLineItem(m);
+        if (next >= 0 && IsLoneMarker(m) && comments::ProtectedView(next) == "//") {
+          Remove(m);
+          if (KindOf(m) == LINE_EMPTY) Remove(m);
+        }
+        return After::kAgain;
+      }
+    }
+    if (m > 0 && LevelOf(m) == 0 &&
+        (BeginsWith(K, "// Dialogfeld ") || (BeginsWith(K, "// ") && Contains(K, "dialog")))) {
+      const size_t d = K.find("dialog");
+      if (d != std::string::npos) {
+        std::string text = Comment(item);
+        text[d] = 'D';
+        K[d] = 'D';
+        comments::SetProtected(item, text);
+        ++changes_;
+      }
+      const int above = CommentLineItem(m - 1);
+      if (above >= 0 && BeginsWith(Comment(above), std::string(30, '/').c_str()) &&
+          comments::RoomForItems(5)) {
+        Remove(m - 1);
+        Remove(m - 1);
+        --m;
+        while (KindOf(m + 1) == LINE_EMPTY) Remove(m + 1);
+        InsertBox(m + 1, LevelOf(m), K.substr(3));
+        m += 5;
+      }
+      return After::kNext;
+    }
+    return After::kTryOn;
+  }
+
+  After Replacements(int m, const std::string& s, size_t w, const std::string& T) {
+    for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
+      const size_t at = T.find(r->search);
+      if (at == std::string::npos) continue;
+      std::string text = s;
+      if (r->replacement[0] == '\x01') {
+        const size_t marker = at + std::strlen(r->search) - 1;  // the '$' the search ends in
+        if (!IsNullDefaultAt(T, marker)) return After::kTryOn;
+        const size_t behind = marker + MARKER_LENGTH;
+        const bool keepBlank = behind < T.size() && IsNameChar(T[behind]);
+        const size_t from = keepBlank ? marker : marker - 1;
+        text.erase(w + from, behind - from);
+        SetText(m, text);
+        return After::kAgain;
+      }
+      if (std::strcmp(r->search, r->replacement) == 0) return After::kTryOn;
+      text.replace(w + at, std::strlen(r->search), r->replacement);
+      SetText(m, text);
+      return After::kAgain;
+    }
+    return After::kTryOn;
+  }
+
+  void DebugBlockEnd(int m, const std::string& T, int L) {
+    if (L > 5 && BeginsWith(T, "stat") && KindOf(m + 1) == LINE_PREPORZ &&
+        KindOf(m + 2) == LINE_EMPTY && Contains(T, "THIS_FILE[]") && Contains(T, "__FILE__") &&
+        Contains(T, "char") && LineList.LengthAt(m + 1) > 5 && BeginsWith(Text(m + 1), "#endif")) {
+      debugEnd_ = m + 3 + (KindOf(m + 3) == LINE_EMPTY ? 1 : 0);
+      functions_ = 0;
+    }
+    if (debugEnd_ > 0 && Exists(m + 2) && LineRecordAt(m + 2)->BlockClass == BLOCK_FUNC)
+      ++functions_;
+  }
+
+  // Tidies the message map that begins at line m; true when it found its end.
+  bool MessageMap(int& m) {
+    int end = -1;
+    int i = m + 1;
+    for (int looked = 0; looked < 124 && i < Count(); ++looked) {
+      const int item = CommentLineItem(i);
+      if (item >= 0) {
+        const std::string c = Comment(item);
+        bool hint = c == "//\t  DO NOT EDIT what you see in these blocks of generated code !" ||
+                    c == "//\t  DO NOT EDIT what you see in these blocks of generated code!";
+        for (const char* start : kMapEndComments) hint = hint || BeginsWith(c, start);
+        if (hint) {
+          Remove(i);
+          continue;
+        }
+      } else if (BeginsWith(AfterBlanks(Text(i)), "END_MESSAGE_MAP")) {
+        end = i;
+        break;
+      }
+      ++i;
+    }
+    if (end < 0) return false;
+    SetText(m, AfterBlanks(Text(m)));
+    SetText(end, AfterBlanks(Text(end)));
+    for (int k = m + 1; k < end; ++k) {
+      const std::string t = Text(k);
+      if (KindOf(k) == LINE_EMPTY) {
+        if (t != "\t\n") SetText(k, "\t\n");
+        continue;
+      }
+      std::string one(1, '\t');
+      one += AfterBlanks(t);
+      if (one != t) SetText(k, one);
+    }
+    if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m) {
+      int last = end;
+      if (KindOf(end + 1) == LINE_EMPTY) ++last;
+      CTextList moved(sizeof(LineRecord));
+      for (int k = m; k <= last; ++k)
+        moved.InsertData(LineList.LengthAt(k), LineList.TextAt(k), moved.GetCount(),
+                         LineList.ItemAt(k));
+      for (int k = m; k <= last; ++k) LineList.Remove(m);
+      for (int k = 0; k < moved.GetCount(); ++k)
+        LineList.InsertData(moved.LengthAt(k), moved.TextAt(k), debugEnd_ + k, moved.ItemAt(k));
+      ++changes_;
+      // The moved lines have not been walked yet: go on inside the map at its new place.
+      m = debugEnd_;
+    }
+    return true;
+  }
+
+  const CommentRows& rows_;
+  int changes_ = 0;
+  int debugEnd_ = 0;
+  int functions_ = 0;
+};
+
+int TidyDebugBlocks() {
+  static const char* const kPatterns[] = {
+      "\\.#\\.ifdef\\__DEBUG\\.\\n", "\\.#\\.define\\_new\\_DEBUG_NEW\\.\\n",
+      "\\.#\\.undef\\_THIS_FILE\\.\\n", "\\.static\\_char\\_THIS_FILE\\.[\\.]\\.=\\.__FILE__\\.;\\.",
+      "\\.#\\.endif\\.\\n"};
+  static const char* const kTexts[] = {"#ifdef\t\t_DEBUG\n", "#define new\t DEBUG_NEW\n",
+                                       "#undef\t\t THIS_FILE\n", "static char\t THIS_FILE[] = __FILE__;",
+                                       "#endif\n"};
+  int changes = 0;
+  for (int m = 0; m < Count() - 2; ++m) {
+    if (KindOf(m) != LINE_PREPORZ || KindOf(m + 1) != LINE_PREPORZ ||
+        KindOf(m + 2) != LINE_PREPORZ || KindOf(m + 3) != LINE_NORMAL ||
+        KindOf(m + 4) != LINE_PREPORZ)
+      continue;
+    bool all = true;
+    for (int k = 0; k < 5 && all; ++k) all = Whole(kPatterns[k], Text(m + k));
+    if (!all) continue;
+    for (int k = 0; k < 5; ++k) {
+      if (Text(m + k) != kTexts[k]) {
+        lines::SetText(m + k, kTexts[k]);
+        ++changes;
+      }
+    }
+    m += 4;
+  }
+  return changes;
+}
+
+int DropNullDefaultComments() {
+  int changes = 0;
+  for (int m = 0; m < Count(); ++m) {
+    if (KindOf(m) != LINE_NORMAL) continue;
+    std::string text = Text(m);
+    const size_t p = text.find("pParent");
+    if (p == std::string::npos || p == 0) continue;
+    const size_t from = p + 7;
+    size_t marker = from;
+    while (marker < text.size() && IsBlank(text[marker])) ++marker;
+    if (!IsNullDefaultAt(text, marker)) continue;
+    size_t behind = marker + MARKER_LENGTH;
+    if (marker > from)
+      while (behind < text.size() && IsBlank(text[behind])) ++behind;
+    const size_t cut = behind < text.size() && IsNameChar(text[behind]) ? marker : from;
+    text.erase(cut, behind - cut);
+    lines::SetText(m, text);
+    ++changes;
+  }
+  return changes;
+}
+
+int TidyVersionTest() {
+  int counted = 0;
+  for (int m = 0; m < Count() && counted < 10; ++m) {
+    if (KindOf(m) == LINE_EMPTY || CommentLineItem(m) >= 0) continue;
+    ++counted;
+    const std::string t = AfterBlanks(Text(m));
+    if (t.empty() || t[0] != '#' || m == 0) continue;
+    if (!Whole("pragma\\_once*", AfterBlanks(t.substr(1)))) continue;
+    const std::string above = TrimEnd(AfterBlanks(Text(m - 1)));
+    if (!Whole("#\\.if\\__MSC_VER\\.>\\.\\w\\.", above)) continue;
+    const std::string full = Text(m - 1);
+    const std::string text = "#if\t\t   " + full.substr(full.find("_MSC_VER"));
+    if (text == full) return 0;
+    lines::SetText(m - 1, text);
+    return 1;
+  }
+  return 0;
+}
+
+bool IsBoxRule(std::string_view c) {
+  if (c.size() < 70 || c.size() > 90 || c.substr(0, 2) != "//") return false;
+  size_t i = 2;
+  while (i < c.size() && c[i] == '*') ++i;
+  if (i < 70) return false;
+  while (i < c.size() && IsBlank(c[i])) ++i;
+  return i == c.size();
+}
+
+bool IsBoxRuleLine(int i) {
+  const int item = CommentAtLineStart(i);
+  return item >= 0 && IsBoxRule(comments::ProtectedView(item));
+}
+
+// Every box rule line that directly follows another goes, so a run of them keeps its first
+// line only: keeping every second one would leave neighbours that the next run removes again.
+int CollapseBoxRules() {
+  int removed = 0;
+  for (int i = 0; i < Count() - 1; ++i) {
+    if (!IsBoxRuleLine(i)) continue;
+    while (Exists(i + 1) && IsBoxRuleLine(i + 1)) {
+      lines::Remove(i + 1);
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+}  // namespace
+
+int MatchLineSequence(const char* const* patterns, int start, int flags, int* outFirst) {
+  if (patterns == nullptr || patterns[0] == nullptr || start < 0) return 0;
+  int p = 0;
+  int last = -1;
+  for (int i = start; patterns[p] != nullptr; ++i) {
+    if (!Exists(i)) return 0;
+    const std::string t = AfterBlanks(Text(i));
+    if (KindOf(i) == LINE_EMPTY || (!t.empty() && t[0] == SIGIL_LINE_COMMENT)) continue;
+    const std::string code = TrimEnd(t);
+    if (code.empty()) continue;
+    for (;;) {
+      const char* pattern = patterns[p];
+      int n = 1;
+      const bool alternative = pattern[0] == '$' || pattern[0] == SIGIL_COMMENT_FIRST;
+      if (alternative) {
+        n = 0;
+        const char* q = pattern + 1;
+        while (*q >= '0' && *q <= '9' && n < 1000) n = n * 10 + (*q++ - '0');
+        const char* blank = std::strchr(pattern, ' ');
+        pattern = blank != nullptr ? blank + 1 : q;
+      }
+      if (code[0] == pattern[0] && Whole(pattern, code)) {
+        for (int k = 0; k < n && patterns[p] != nullptr; ++k) ++p;
+        last = i;
+        break;
+      }
+      if (!alternative) return 0;
+      ++p;
+      if (patterns[p] == nullptr) return 0;
+    }
+  }
+  int first = start - (flags & 0xFF);
+  if (first < 0) return 0;
+  if ((flags & 0x300) != 0) {
+    const int e = (flags & 0x200) != 0 && first > 0 && KindOf(first - 1) == LINE_EMPTY ? 1 : 0;
+    int i = 0;
+    while (i < first - e) {
+      const std::string t = AfterBlanks(Text(first - 1 - e - i));
+      if (t.empty() || !IsSigil(t[0])) break;
+      ++i;
+    }
+    if (i > 0) first -= e + i;
+  }
+  if (outFirst != nullptr) *outFirst = first;
+  return last - first + 1;
+}
+
+int InsertTemplateLines(const char* const* lineTemplate, int index) {
+  int c = 0;
+  int base = 0;
+  int previousLevel = 0;
+  for (const char* const* t = lineTemplate; *t != nullptr; ++t) {
+    std::string text = *t;
+    if (BeginsWith(text, "//")) {
+      if (c == 0) base = ProtectedTextList.GetCount();
+      AddProtectedItem(text.data(), static_cast<int>(text.size()), 0, 0);
+      ++c;
+      continue;
+    }
+    const size_t sigil = text.find(SIGIL_LINE_COMMENT);
+    if (c > 0 && sigil != std::string::npos && sigil + 1 < text.size()) {
+      int number = 0;
+      for (size_t k = sigil + 1; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+        number = number * 10 + (text[k] - '0');
+      char marker[MARKER_LENGTH];
+      MakeMarker(SIGIL_LINE_COMMENT, number + base, marker);
+      text = text.substr(0, sigil) + std::string(marker, MARKER_LENGTH);
+    }
+    if (text.empty()) {
+      lines::InsertEmpty(index++, previousLevel);
+      continue;
+    }
+    previousLevel = 0;
+    while (previousLevel < static_cast<int>(text.size()) && text[static_cast<size_t>(previousLevel)] == '\t')
+      ++previousLevel;
+    lines::Insert(index, text, previousLevel);
+    RetabLineAsRead(index++, 0);  // stored as the next run reads it back
+  }
+  return index;
+}
+
+int CleanWizardCode(int standardChanges, int insertWinver, int writeCode) {
+  int changes = 0;
+  if (writeCode != 0) changes += ReplacePaintBody() + ReplaceAboutBox();
+  if (insertWinver != 0 && IsPrecompiledHeader(CurrentSourcePath)) changes += InsertWinverBlock();
+  if (standardChanges != 0) {
+    const CommentRows rows(CurrentSourcePath);
+    changes += StandardChanges(rows).Run();
+    changes += TidyDebugBlocks() + DropNullDefaultComments() + TidyVersionTest();
+    // The header passes that follow count box rules: they must see the runs that the box
+    // clean-up after them will leave, or the next run finds a box gone and inserts another.
+    changes += CollapseBoxRules();
+  }
+  return changes;
+}
+
+int CleanWizardBoxes(int standardChanges, int, int) {
+  if (standardChanges == 0) return 0;
+  return CollapseBoxRules();
+}

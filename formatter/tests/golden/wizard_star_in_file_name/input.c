@@ -1,0 +1,4 @@
+// CMy*App
+// CMyReportApp
+// CMyApp
+int a;

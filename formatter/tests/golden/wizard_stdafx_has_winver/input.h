@@ -1,0 +1,12 @@
+#if !defined(AFX_STDAFX_H__1234__INCLUDED_)
+#define AFX_STDAFX_H__1234__INCLUDED_
+
+#if _MSC_VER > 1000
+#pragma once
+#endif // _MSC_VER > 1000
+
+#define WINVER 0x0400
+
+#include <afxwin.h>
+
+#endif // !defined(AFX_STDAFX_H__1234__INCLUDED_)

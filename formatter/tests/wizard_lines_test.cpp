@@ -1,0 +1,89 @@
+// The wizard clean-up's line routines on small line lists: which runs of lines a pattern table
+// matches (skipped lines, "$N" and "§N" alternatives, the range above the start), and how a
+// template's lines, markers and empty lines go in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "passes.h"
+
+namespace {
+
+class WizardLines : public EngineTest {
+ protected:
+  // Lines: "" is an empty item, "//..." a comment line, anything else a code line.
+  void Lines(const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) {
+      if (t.empty())
+        AddLine("\n", LINE_EMPTY);
+      else if (t.rfind("//", 0) == 0)
+        AddLine(Marker(SIGIL_LINE_COMMENT, t));
+      else
+        AddLine(t);
+    }
+  }
+};
+
+TEST_F(WizardLines, MatchLineSequenceFollowsTheTable) {
+  // "b" and "b{" are alternatives; a match of "$2 b" skips the "§2" row.
+  static const char* const kPatterns[] = {"a", "$2 b", "\xA7" "2 b\\.{", "{", "c", nullptr};
+  const struct {
+    std::vector<std::string> lines;
+    int start, flags, count, first;
+  } cases[] = {
+      {{"a", "b", "{", "c"}, 0, 0, 4, 0},
+      {{"a", "\tb {", "c"}, 0, 0, 3, 0},
+      {{"a", "x", "{", "c"}, 0, 0, 0, -1},
+      // comment lines, empty items and blank lines are passed over
+      {{"a", "// note", "", " \t ", "b", "{", "c  "}, 0, 0, 7, 0},
+      // the list ends before the table does
+      {{"a", "b", "{"}, 0, 0, 0, -1},
+      {{"a"}, 5, 0, 0, -1},
+      // one line above the start; comment lines above it only with 0x100, over an empty item
+      // only with 0x200
+      {{"// x", "// y", "", "h", "a", "b{", "c"}, 4, 1, 4, 3},
+      {{"// x", "// y", "", "h", "a", "b{", "c"}, 4, 0x101, 4, 3},
+      {{"// x", "// y", "", "h", "a", "b{", "c"}, 4, 0x301, 7, 0},
+      {{"// x", "// y", "h", "a", "b{", "c"}, 3, 0x101, 6, 0},
+      // lines above the first item are never read
+      {{"h", "a", "b{", "c"}, 1, 3, 0, -1},
+  };
+  for (const auto& c : cases) {
+    LineList.RemoveAll();
+    Lines(c.lines);
+    int first = -1;
+    EXPECT_EQ(MatchLineSequence(kPatterns, c.start, c.flags, &first), c.count)
+        << c.lines.size() << " lines, start " << c.start << ", flags " << c.flags;
+    if (c.count > 0) {
+      EXPECT_EQ(first, c.first) << c.start << " " << c.flags;
+    }
+  }
+}
+
+TEST_F(WizardLines, InsertTemplateLinesNumbersItsCommentsFromTheList) {
+  Marker(SIGIL_LINE_COMMENT, "// already there");
+  const int base = ProtectedTextList.GetCount();
+  Lines({"above", "below"});
+  static const char* const kTemplate[] = {"// first", "// second", "{", "\tx;\t\xB0" "00001\xB0",
+                                          "", "\t\ty;", "", "}", nullptr};
+  EXPECT_EQ(InsertTemplateLines(kTemplate, 1), 7);
+  ASSERT_EQ(LineList.GetCount(), 8);
+  EXPECT_EQ(std::string(ProtectedTextList.TextAt(base)), "// first");
+  EXPECT_EQ(std::string(ProtectedTextList.TextAt(base + 1)), "// second");
+  const std::string x(LineList.TextAt(2), static_cast<size_t>(LineList.LengthAt(2)));
+  char marker[MARKER_LENGTH];
+  MakeMarker(SIGIL_LINE_COMMENT, base + 1, marker);
+  EXPECT_EQ(x.substr(x.size() - MARKER_LENGTH), std::string(marker, MARKER_LENGTH)) << x;
+  // Each line's level is its tab count; an empty line takes the one of the line before it.
+  const int kinds[] = {LINE_NORMAL, LINE_NORMAL, LINE_EMPTY, LINE_NORMAL, LINE_EMPTY, LINE_NORMAL};
+  const int levels[] = {0, 1, 1, 2, 2, 0};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(LineRecordAt(1 + i)->Kind, kinds[i]) << i;
+    EXPECT_EQ(LineRecordAt(1 + i)->Level, levels[i]) << i;
+    EXPECT_EQ(LineRecordAt(1 + i)->SourceLine, 0) << i;
+  }
+}
+
+}  // namespace
