@@ -160,6 +160,22 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 
 }  // namespace
 
+namespace {
+// A single ':' (not one of "::") between a head's ')' and the next '(' starts a constructor's
+// initializer list: "X::X(int a) : Base(a)" is named X, not Base.
+bool HoldsInitializerColon(const std::string& text, size_t from, size_t to) {
+  for (size_t k = from; k < to; ++k) {
+    if (text[k] != ':') continue;
+    if (k + 1 < to && text[k + 1] == ':') {
+      ++k;
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsValue) {
   names.RemoveAll();
   if (maxWidth != nullptr) *maxWidth = 0;
@@ -178,7 +194,9 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
   const size_t next = text.find_first_of("()", open + 1);
   if (next != std::string::npos && text[next] == ')') {
     const size_t after = text.find_first_of("()", next + 1);
-    if (after != std::string::npos && text[after] == '(') open = after;
+    if (after != std::string::npos && text[after] == '(' &&
+        !HoldsInitializerColon(text, next + 1, after))
+      open = after;
   }
   int nameEnd = 0;
   int nameStart = WordBefore(text, static_cast<int>(open), &nameEnd);

@@ -87,4 +87,23 @@ TEST_F(ParseHead, Shapes) {
   EXPECT_EQ(returns, 0);
 }
 
+// A constructor's initializer list is not a parenthesised declarator: the head keeps the
+// constructor's name and parameters, over one line or two.
+TEST_F(ParseHead, ConstructorsWithInitializerLists) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"CMyDlg::CMyDlg(CWnd* pParent) : CDialog(CMyDlg::IDD, pParent)"}, {"CMyDlg", "pParent"}},
+      {{"CMyDlg::CMyDlg(CWnd* pParent)", "\t: CDialog(CMyDlg::IDD, pParent)"}, {"CMyDlg", "pParent"}},
+      {{"A::A() : b(1), c(2)"}, {"A"}},
+      {{"void (X::*member)(int a)"}, {"member", "a"}},
+  };
+  for (const Case& c : cases) {
+    int width = 0, returns = 0;
+    EXPECT_EQ(Parse(c.lines, &width, &returns), c.names) << c.lines[0];
+  }
+}
+
 }  // namespace
