@@ -235,10 +235,10 @@ void FlInvalidateRows(FastListInstance* fl, int32_t first, int32_t end) {
   InvalidateRect(fl->hwnd, &r, FALSE);
 }
 
-void FlRowsInserted(FastListInstance* fl, int32_t at, int32_t n) {
-  auto move = [&](int32_t& index) {
-    if (index >= at) index += n;
-  };
+namespace {
+// Every row index the instance keeps besides the pending range, moved by one rule.
+template <typename Move>
+void MoveRowIndexes(FastListInstance* fl, Move move) {
   int32_t caret = fl->caretRow;
   move(caret);
   fl->caretRow = caret;
@@ -250,6 +250,14 @@ void FlRowsInserted(FastListInstance* fl, int32_t at, int32_t n) {
   move(fl->tipRow);
   move(fl->anchorRow);
   move(fl->scrollRow);
+}
+}  // namespace
+
+void FlRowsInserted(FastListInstance* fl, int32_t at, int32_t n) {
+  auto move = [&](int32_t& index) {
+    if (index >= at) index += n;
+  };
+  MoveRowIndexes(fl, move);
   if (fl->pendingRowsSet) {
     move(fl->pendingFirst);
     if (fl->pendingEnd != INT32_MAX) move(fl->pendingEnd);
@@ -264,18 +272,8 @@ void FlRowsRemoved(FastListInstance* fl, int32_t first, int32_t n) {
     else if (index >= first)
       index = -1;
   };
-  int32_t caret = fl->caretRow;
-  move(caret);
-  fl->caretRow = caret;
-  move(fl->focusRow);
-  move(fl->editRow);
-  move(fl->hotRow);
-  move(fl->dragRow);
-  move(fl->pressedRow);
   if (fl->deferred && fl->tipRow >= first && fl->tipRow < end) fl->pendingTipHide = true;
-  move(fl->tipRow);
-  move(fl->anchorRow);
-  move(fl->scrollRow);
+  MoveRowIndexes(fl, move);
   if (fl->pendingRowsSet) {
     auto clip = [&](int32_t& index) {
       if (index >= end)

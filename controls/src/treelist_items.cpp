@@ -517,6 +517,15 @@ LRESULT TreeListDeleteItem(TreeListInstance* tl, WPARAM mode, HTREEITEM handle) 
 
 namespace {
 
+// An image index of an item or a cell; I_IMAGECALLBACK asks the parent each time it is drawn.
+void SetImageField(int* image, BYTE* callbacks, BYTE callbackFlag, int value) {
+  *image = value;
+  if (value == I_IMAGECALLBACK)
+    *callbacks |= callbackFlag;
+  else
+    *callbacks &= static_cast<BYTE>(~callbackFlag);
+}
+
 bool SetText(char** text, UINT* length, BYTE* callbacks, LPSTR value) {
   if (value == LPSTR_TEXTCALLBACKA) {
     TreeListFree(*text);
@@ -596,13 +605,7 @@ LRESULT TreeListSetItem(TreeListInstance* tl, TVITEMA* it) {
       cell->textWidth = 0;
     }
     if (mask & TVIF_PARAM) n->lParam = it->lParam;
-    if (mask & TVIF_IMAGE) {
-      cell->image = it->iImage;
-      if (it->iImage == I_IMAGECALLBACK)
-        cell->callbacks |= TLCB_IMAGE;
-      else
-        cell->callbacks &= ~TLCB_IMAGE;
-    }
+    if (mask & TVIF_IMAGE) SetImageField(&cell->image, &cell->callbacks, TLCB_IMAGE, it->iImage);
     if (mask & TVIF_STATE) {
       UINT sm = it->stateMask;
       if (mask & TVIF_SUBSTATE32) {
@@ -637,20 +640,9 @@ LRESULT TreeListSetItem(TreeListInstance* tl, TVITEMA* it) {
     n->textWidth = 0;
   }
   if (mask & TVIF_PARAM) n->lParam = it->lParam;
-  if (mask & TVIF_IMAGE) {
-    n->image = it->iImage;
-    if (it->iImage == I_IMAGECALLBACK)
-      n->callbacks |= TLCB_IMAGE;
-    else
-      n->callbacks &= ~TLCB_IMAGE;
-  }
-  if (mask & TVIF_SELECTEDIMAGE) {
-    n->selectedImage = it->iSelectedImage;
-    if (it->iSelectedImage == I_IMAGECALLBACK)
-      n->callbacks |= TLCB_SELIMAGE;
-    else
-      n->callbacks &= ~TLCB_SELIMAGE;
-  }
+  if (mask & TVIF_IMAGE) SetImageField(&n->image, &n->callbacks, TLCB_IMAGE, it->iImage);
+  if (mask & TVIF_SELECTEDIMAGE)
+    SetImageField(&n->selectedImage, &n->callbacks, TLCB_SELIMAGE, it->iSelectedImage);
   if (mask & TVIF_CHILDREN) {
     n->callbacks &= ~TLCB_CHILDREN;
     n->flags &= ~(TLNF_AUTOBUTTON | TLNF_BUTTON);

@@ -165,10 +165,12 @@ void ReserveForImage(std::string* out, std::vector<int32_t>& map) {
 
 }  // namespace
 
-void BuildFileImage(std::string& out, std::vector<int32_t>& map) {
-  out.clear();
-  map.clear();
-  ReserveForImage(&out, map);
+namespace {
+
+// The file form of every line appended to out, the map counted as it grows; after each line
+// handOn(last) may pass the text on (false ends with a failure).
+template <typename HandOn>
+bool AppendFileLines(std::string& out, std::vector<int32_t>& map, HandOn handOn) {
   LineSink sink(map);
   const int count = LineList.GetCount();
   const char* lineEnd = FileLineEndIsCrLf ? "\r\n" : "\n";
@@ -176,7 +178,18 @@ void BuildFileImage(std::string& out, std::vector<int32_t>& map) {
     const size_t start = out.size();
     ItemBytes(i, false, lineEnd, out);
     sink.CountLines(out.data() + start, out.size() - start, LineRecordAt(i)->SourceLine);
+    if (!handOn(i + 1 == count)) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void BuildFileImage(std::string& out, std::vector<int32_t>& map) {
+  out.clear();
+  map.clear();
+  ReserveForImage(&out, map);
+  AppendFileLines(out, map, [](bool) { return true; });
 }
 
 bool WriteFileImage(FILE* stream, std::vector<int32_t>& map) {
@@ -184,22 +197,14 @@ bool WriteFileImage(FILE* stream, std::vector<int32_t>& map) {
   constexpr size_t kPiece = 256 * 1024;
   map.clear();
   ReserveForImage(nullptr, map);
-  LineSink sink(map);
   std::string out;
   out.reserve(kPiece + 4096);
-  const int count = LineList.GetCount();
-  const char* lineEnd = FileLineEndIsCrLf ? "\r\n" : "\n";
-  for (int i = 0; i < count; ++i) {
-    const size_t start = out.size();
-    ItemBytes(i, false, lineEnd, out);
-    sink.CountLines(out.data() + start, out.size() - start, LineRecordAt(i)->SourceLine);
-    if (out.size() >= kPiece || i + 1 == count) {
-      if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stream) != out.size())
-        return false;
-      out.clear();
-    }
-  }
-  return true;
+  return AppendFileLines(out, map, [&](bool last) {
+    if (out.size() < kPiece && !last) return true;
+    if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stream) != out.size()) return false;
+    out.clear();
+    return true;
+  });
 }
 
 void BuildPreview(std::vector<int32_t>& map) {

@@ -137,14 +137,21 @@ const ThemeApi& GetThemeApi() {
   return g_api;
 }
 
-BOOL GetThemeNameW(LPWSTR buffer, int capacity) {
+namespace {
+// The current theme's name for either form of GetThemeName; false leaves the buffer empty.
+template <typename Char>
+bool StartThemeName(Char* buffer, int capacity, WCHAR (&name)[256]) {
   LoadThemeApi();
-  if (!buffer || capacity <= 0) return FALSE;
+  if (!buffer || capacity <= 0) return false;
+  if (ReadThemeName(name)) return true;
+  buffer[0] = 0;
+  return false;
+}
+}  // namespace
+
+BOOL GetThemeNameW(LPWSTR buffer, int capacity) {
   WCHAR name[256];
-  if (!ReadThemeName(name)) {
-    buffer[0] = 0;
-    return FALSE;
-  }
+  if (!StartThemeName(buffer, capacity, name)) return FALSE;
   const int n = CopyLength(name, capacity);
   for (int i = 0; i < n; ++i) buffer[i] = name[i];
   buffer[n] = 0;
@@ -152,13 +159,8 @@ BOOL GetThemeNameW(LPWSTR buffer, int capacity) {
 }
 
 BOOL GetThemeNameA(LPSTR buffer, int capacity) {
-  LoadThemeApi();
-  if (!buffer || capacity <= 0) return FALSE;
   WCHAR name[256];
-  if (!ReadThemeName(name)) {
-    buffer[0] = 0;
-    return FALSE;
-  }
+  if (!StartThemeName(buffer, capacity, name)) return FALSE;
   // One 1252 byte per unit; a unit without a 1252 form becomes '?'.
   const int n = CopyLength(name, capacity);
   const int written = n > 0 ? WideCharToMultiByte(1252, 0, name, n, buffer, n, nullptr, nullptr) : 0;
