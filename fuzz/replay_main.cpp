@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
   int failures = 0, files = 0;
   for (int i = 1; i < argc; ++i) {
     std::error_code ec;
-    std::filesystem::path p(argv[i]);
+    // Absolute, because a target may change the current folder while it runs.
+    const std::filesystem::path p = std::filesystem::absolute(argv[i], ec);
     if (std::filesystem::is_directory(p, ec)) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(p, ec))
         if (e.is_regular_file()) { failures += RunFile(e.path()); ++files; }
