@@ -83,8 +83,12 @@ __attribute__((section(".preinit_array"), used)) void (*const kAttachMap)(int, c
 
 // Returns in each child; returns false when no afl-fuzz listens (a plain run).
 bool ServeForks() {
+  if (__afl_global_area_ptr == nullptr) return false;
+  // One empty input before the first fork: what a target sets up on first use (fonts, tables)
+  // is then done once here, not again in every child, whose first input would time out.
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(""), 0);
   const uint32_t hello = kHello;
-  if (__afl_global_area_ptr == nullptr || write(kStatusFd, &hello, 4) != 4) return false;
+  if (write(kStatusFd, &hello, 4) != 4) return false;
   pid_t child = -1;
   bool stopped = false;
   for (;;) {
