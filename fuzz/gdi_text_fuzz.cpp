@@ -16,6 +16,11 @@ void Setup() {
   if (g_dc) return;
   g_dc = CreateCompatibleDC(nullptr);
   SelectObject(g_dc, CreateBitmap(64, 48, 1, 32, nullptr));
+  // The first font reads the font files, far slower than any input; the fork server's
+  // empty warm-up input does that once, before the children are forked.
+  LOGFONTA lf{};
+  std::strcpy(lf.lfFaceName, "Tahoma");
+  DeleteObject(CreateFontIndirectA(&lf));
 }
 
 template <class T>
@@ -29,8 +34,8 @@ T Take(const uint8_t*& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 32) return 0;
   Setup();
+  if (size < 32) return 0;
   const uint8_t* p = data;
   const UINT format = Take<uint32_t>(p);
   RECT rect{Take<int16_t>(p), Take<int16_t>(p), Take<int16_t>(p), Take<int16_t>(p)};

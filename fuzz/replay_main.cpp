@@ -58,6 +58,13 @@ namespace {
 
 constexpr int kControlFd = 198, kStatusFd = 199, kInputsPerChild = 2000;
 
+// The hello word tells afl-fuzz the size of the coverage map (afl-as writes 64 KiB). Without it
+// afl-fuzz assumes its 8 MiB maximum and clears, classifies and compares that much after every
+// input, which costs far more than most targets' own work.
+constexpr uint32_t kMapSize = 65536;
+constexpr uint32_t kHelloExtended = 0x80000001u, kHelloMapSize = 0x40000000u;
+constexpr uint32_t kHello = kHelloExtended | kHelloMapSize | ((kMapSize - 1) << 1);
+
 // Pre-init functions run before libc has set its environment: the loader hands it over.
 __attribute__((section("qf_afl_preinit"), no_sanitize("address", "undefined"))) void AttachMap(
     int, char**, char** env) {
@@ -76,8 +83,12 @@ __attribute__((section(".preinit_array"), used)) void (*const kAttachMap)(int, c
 
 // Returns in each child; returns false when no afl-fuzz listens (a plain run).
 bool ServeForks() {
-  int word = 0;
-  if (__afl_global_area_ptr == nullptr || write(kStatusFd, &word, 4) != 4) return false;
+  if (__afl_global_area_ptr == nullptr) return false;
+  // One empty input before the first fork: what a target sets up on first use (fonts, tables)
+  // is then done once here, not again in every child, whose first input would time out.
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(""), 0);
+  const uint32_t hello = kHello;
+  if (write(kStatusFd, &hello, 4) != 4) return false;
   pid_t child = -1;
   bool stopped = false;
   for (;;) {
@@ -130,7 +141,8 @@ int main(int argc, char** argv) {
   int failures = 0, files = 0;
   for (int i = 1; i < argc; ++i) {
     std::error_code ec;
-    std::filesystem::path p(argv[i]);
+    // Absolute, because a target may change the current folder while it runs.
+    const std::filesystem::path p = std::filesystem::absolute(argv[i], ec);
     if (std::filesystem::is_directory(p, ec)) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(p, ec))
         if (e.is_regular_file()) { failures += RunFile(e.path()); ++files; }
