@@ -136,7 +136,8 @@ int CALLBACK SlowCompare(HWND hwnd, HTREEITEM, LPCSTR siblingText, LPCSTR newTex
     p.insertFromInside =
         static_cast<UINT>(SendMessageA(hwnd, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
     while (!p.workerStarted) Sleep(1);
-    for (int i = 0; i < 5000 && !p.sawWaiter; ++i) {
+    // A loaded machine may take a while to bring the worker to its wait; it ends as soon as seen.
+    for (int i = 0; i < 60000 && !p.sawWaiter; ++i) {
       TreeListLock(p.tl);
       p.sawWaiter = p.tl->busyWaiters > 0;
       TreeListUnlockOnce(p.tl);
