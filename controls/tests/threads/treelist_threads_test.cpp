@@ -116,6 +116,7 @@ TEST_F(TreeThreadTest, AFailedPostDoesNotStallTheQueue) {
 struct BusyProbe {
   TreeThreadTest* test = nullptr;
   TreeListInstance* tl = nullptr;
+  std::atomic<bool> busy{false};  // the window thread is inside the compare function
   std::atomic<bool> workerStarted{false};
   UINT insertFromInside = 99;
   bool sawWaiter = false;
@@ -135,6 +136,7 @@ int CALLBACK SlowCompare(HWND hwnd, HTREEITEM, LPCSTR siblingText, LPCSTR newTex
     ins.item.pszText = const_cast<LPSTR>("inner");
     p.insertFromInside =
         static_cast<UINT>(SendMessageA(hwnd, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+    p.busy = true;
     while (!p.workerStarted) Sleep(1);
     // A loaded machine may take a while to bring the worker to its wait; it ends as soon as seen.
     for (int i = 0; i < 60000 && !p.sawWaiter; ++i) {
@@ -156,6 +158,8 @@ TEST_F(TreeThreadTest, ASortedInsertFromAWorkerWaitsWhileTheWindowThreadIsBusy) 
   gProbe = &probe;
   UINT workerItem = 0;
   std::thread worker([&] {
+    // Only while the window thread is busy: an insert made before would never wait.
+    while (!probe.busy) Sleep(1);
     probe.workerStarted = true;
     workerItem = DirectInsert(0, "b", TVI_SORT, TVIF_OTHERTHREAD);
   });
