@@ -218,6 +218,17 @@ HBRUSH TreeListSharedPatternBrush();
 // The lock: Leave gives up every level this thread holds and tells how many to take back.
 inline void TreeListLock(TreeListInstance* tl) { EnterCriticalSection(&tl->lock); }
 inline void TreeListUnlockOnce(TreeListInstance* tl) { LeaveCriticalSection(&tl->lock); }
+// Holds the lock for a scope: the entry points that wait out a busy window thread.
+class TreeListScopedLock {
+ public:
+  explicit TreeListScopedLock(TreeListInstance* tl) : tl_(tl) { TreeListLock(tl); }
+  ~TreeListScopedLock() { TreeListUnlockOnce(tl_); }
+  TreeListScopedLock(const TreeListScopedLock&) = delete;
+  TreeListScopedLock& operator=(const TreeListScopedLock&) = delete;
+
+ private:
+  TreeListInstance* tl_;
+};
 LONG TreeListUnlockAll(TreeListInstance* tl);
 void TreeListRelock(TreeListInstance* tl, LONG depth);
 // While another thread's sort or sorted insert runs: waits (serving sends) until it ends, with

@@ -219,11 +219,7 @@ UINT SortedPosition(TreeListInstance* tl, UINT parent, const TVINSERTSTRUCTA* in
 
 LRESULT TreeListInsertItem(TreeListInstance* tl, const TVINSERTSTRUCTA* ins) {
   if (!ins) return 0;
-  TreeListLock(tl);
-  struct Unlock {
-    TreeListInstance* tl;
-    ~Unlock() { TreeListUnlockOnce(tl); }
-  } unlock{tl};
+  TreeListScopedLock held(tl);
   if (!TreeListWaitNotBusy(tl)) return 0;
   const TVITEMA& it = ins->item;
   UINT mask = it.mask;
@@ -453,11 +449,7 @@ void TreeListDeleteAll(TreeListInstance* tl) {
 }
 
 LRESULT TreeListDeleteItem(TreeListInstance* tl, WPARAM mode, HTREEITEM handle) {
-  TreeListLock(tl);
-  struct Unlock {
-    TreeListInstance* tl;
-    ~Unlock() { TreeListUnlockOnce(tl); }
-  } unlock{tl};
+  TreeListScopedLock held(tl);
   if (!TreeListWaitNotBusy(tl)) return 0;
   bool deferred = mode == TLDEL_DEFERRED || mode == TLDEL_CHILDRENDEFERRED;
   bool childrenOnly = mode == TLDEL_CHILDREN || mode == TLDEL_CHILDRENDEFERRED;

@@ -223,11 +223,7 @@ bool IsLastInTreeOrder(const TreeListInstance* tl, UINT item) {
 
 LRESULT TreeListMoveItem(TreeListInstance* tl, UINT p, HTREEITEM targetHandle,
                          HTREEITEM itemHandle) {
-  TreeListLock(tl);
-  struct Unlock {
-    TreeListInstance* tl;
-    ~Unlock() { TreeListUnlockOnce(tl); }
-  } unlock{tl};
+  TreeListScopedLock held(tl);
   if (!TreeListWaitNotBusy(tl)) return 0;
   UINT item = TreeListHandleValue(itemHandle);
   UINT target = TreeListHandleValue(targetHandle);
