@@ -6,7 +6,7 @@
 //   disk time is counted); EngineScaling: the same text at 1, 2, 4 and 8 times a base size.
 // - Preview10000Lines: the preview of a 10,000-line file.
 // - EnginePeakMemory (run first): the engine's peak resident memory beyond the process's own,
-//   against the size of the file it formats.
+//   against the size of the file it formats, with and without the 2 MB preview buffer.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <malloc.h>
@@ -184,6 +184,9 @@ void BM_EnginePeakMemory(benchmark::State& state) {
   }
   state.counters["peak_MB"] = peak / (1024 * 1024);
   state.counters["peak_per_input_byte"] = peak / static_cast<double>(text.size());
+  // The same without the preview's fixed buffer, which the run fills up to its cut.
+  state.counters["beyond_preview_per_input_byte"] =
+      (peak - PREVIEW_BUFFER_SIZE) / static_cast<double>(text.size());
   std::remove(path.c_str());
   std::remove(empty.c_str());
 }

@@ -85,7 +85,7 @@ bool MostLinesEndInCrLf(const char* data, size_t size, size_t* lineEnds) {
 
 // The run up to the passes: set-up and reading. 0, or -3 when the input is not formattable.
 int StartAndRead(const char* inputPath, const char* data, size_t size,
-                 const RunSettings& settings) {
+                 const RunSettings& settings, InputBlock* block) {
   if (size > MAX_INPUT_SIZE) return -3;
   // A zero byte means binary data, not source: nothing is formatted.
   if (size > 0 && std::memchr(data, '\0', size) != nullptr) return -3;
@@ -94,15 +94,15 @@ int StartAndRead(const char* inputPath, const char* data, size_t size,
   FileLineEndIsCrLf = MostLinesEndInCrLf(data, size, &lineEnds);
   // Room for the lines read and the ones passes add (box lines above functions, split braces),
   // so that the array seldom grows while it holds the whole file.
-  LineList.Reserve(static_cast<int32_t>(lineEnds + lineEnds / 2 + 64));
-  if (ReadSourceText(data, size) < 0) return -3;
+  LineList.Reserve(static_cast<int32_t>(lineEnds + lineEnds / 4 + 64));
+  if (ReadSourceText(data, size, block) < 0) return -3;
   return 0;
 }
 
 }  // namespace
 
 int FormatText(const char* inputPath, const char* data, size_t size, const RunSettings& settings) {
-  const int result = StartAndRead(inputPath, data, size, settings);
+  const int result = StartAndRead(inputPath, data, size, settings, nullptr);
   if (result != 0) return result;
   RunPassTable(settings, nullptr);
   return 0;
@@ -114,12 +114,13 @@ int FormatSourceFile(const char* inputPath, const char* outputPath) {
   std::memcpy(settings.active, Active, sizeof(settings.active));
   std::memcpy(settings.parameter, Parameter, sizeof(settings.parameter));
 
-  std::string input;
+  InputBlock input;
   if (inputPath == nullptr || ReadInputFile(inputPath, input) != 0) return -1;
-  const int result = StartAndRead(inputPath, input.data(), input.size(), settings);
+  // The reader gives the input back behind itself as it builds the lines.
+  const int result = StartAndRead(inputPath, input.data(), input.size(), settings, &input);
   if (result != 0) return result;
-  // The lines hold everything the passes need: the input's block goes before they run.
-  std::string().swap(input);
+  // The lines hold everything the passes need: the rest of the input goes before they run.
+  input.Free();
   RunPassTable(settings, nullptr);
 
   std::vector<int32_t> map;

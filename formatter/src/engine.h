@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class InputBlock;
+
 // ---- Line model ------------------------------------------------------------------------------
 
 enum LineKind : int32_t {
@@ -165,8 +167,9 @@ extern bool FileLineEndIsCrLf;
 int FormatText(const char* inputPath, const char* data, size_t size, const RunSettings& settings);
 
 // Reads the input bytes (no zero byte among them) into the lists, which it empties first.
-// Returns 0, or -3 when the input holds more protected pieces than markers can number.
-int ReadSourceText(const char* data, size_t size);
+// Returns 0, or -3 when the input holds more protected pieces than markers can number. With a
+// block (whose bytes data and size are), the pages that reading has passed go back as it goes.
+int ReadSourceText(const char* data, size_t size, InputBlock* block = nullptr);
 
 // Runs every pass whose guard is on, in the fixed order. When ranSteps is given, the number of
 // every step that ran is appended to it.
@@ -181,9 +184,10 @@ void BuildFileImage(std::string& out, std::vector<int32_t>& map);
 // write fails (what reached the stream is then incomplete).
 bool WriteFileImage(FILE* stream, std::vector<int32_t>& map);
 void BuildPreview(std::vector<int32_t>& map);
-// Makes LineNumberMap hold the entries (growing it in blocks of 4096; the replaced array is kept
-// until the next growth) and clears the entries of the previous run behind them.
-void InstallLineNumberMap(const std::vector<int32_t>& map);
+// Makes LineNumberMap hold the entries and clears the entries of the previous run behind them.
+// When the map has to grow it takes over the entries' array (map is left empty) and keeps the
+// replaced array alive until the next growth.
+void InstallLineNumberMap(std::vector<int32_t>& map);
 
 // ---- Line scanning helpers -------------------------------------------------------------------
 // They read line texts with comments and literals behind markers and change nothing.

@@ -24,6 +24,10 @@ bool Whole(const char* pattern, const std::string& text) {
   return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
                       static_cast<int>(text.size()), 0) == 0;
 }
+bool Whole(const std::string& pattern, const std::string& text) {
+  return PatternMatch(pattern.data(), static_cast<int>(pattern.size()), text.data(),
+                      static_cast<int>(text.size()), 0) == 0;
+}
 bool WholeNoCase(const char* pattern, const std::string& text) {
   return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
                       static_cast<int>(text.size()), PM_IGNORECASE) == 0;
@@ -125,15 +129,36 @@ class CommentRows {
         rows_.push_back("//\\_" + quotedName + " : main header file for the MYAPP application");
       else rows_.push_back(row);
     }
+    // A row whose pattern begins with more than kKeyAt plain chars can only match a comment
+    // that has the same char there: it is filed under that char, every other row under none.
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      const std::string& pattern = rows_[r];
+      size_t plain = 0;
+      while (plain < pattern.size() && pattern[plain] != '*' && pattern[plain] != '?' &&
+             pattern[plain] != '\\')
+        ++plain;
+      if (plain > kKeyAt)
+        keyed_[static_cast<unsigned char>(pattern[kKeyAt])].push_back(static_cast<int>(r));
+      else
+        unkeyed_.push_back(static_cast<int>(r));
+    }
   }
+  // True when one of the rows from fromRow on matches the whole comment.
   bool Matches(const std::string& comment, int fromRow) const {
-    for (size_t r = static_cast<size_t>(fromRow); r < rows_.size(); ++r)
-      if (Whole(rows_[r].c_str(), comment)) return true;
+    const auto matches = [&](int r) { return r >= fromRow && Whole(rows_[r], comment); };
+    if (comment.size() > kKeyAt)
+      for (const int r : keyed_[static_cast<unsigned char>(comment[kKeyAt])])
+        if (matches(r)) return true;
+    for (const int r : unkeyed_)
+      if (matches(r)) return true;
     return false;
   }
 
  private:
+  static constexpr size_t kKeyAt = 3;  // behind "// "
   std::vector<std::string> rows_;
+  std::vector<int> keyed_[256];
+  std::vector<int> unkeyed_;
 };
 
 // ---- Stage 1: generated code -------------------------------------------------------------------
@@ -301,7 +326,9 @@ class StandardChanges {
     const int L = static_cast<int>(TrimEnd(T).size());
     const int kind = KindOf(m);
 
-    if (Whole("\\.ASSERT(IDM_ABOUTBOX < 0xF000);", T)) {
+    // (The pattern's text must stand in the line: most lines are told by that alone.)
+    if (T.find("ASSERT(IDM_ABOUTBOX < 0xF000);") != std::string::npos &&
+        Whole("\\.ASSERT(IDM_ABOUTBOX < 0xF000);", T)) {
       // Where the run re-indents, the next run would set the line at its level again.
       const std::string indent = LinesReindented ? s.substr(0, w) : std::string("\t");
       SetText(m, indent + "ASSERT((IDM_ABOUTBOX < 0xF000));");

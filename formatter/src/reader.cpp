@@ -6,6 +6,7 @@
 
 #include "engine.h"
 #include "retabber.h"
+#include "source_io.h"
 
 namespace {
 
@@ -94,8 +95,9 @@ int CountLeadingBlanks(const char* s, int n) {
 
 class SourceReader {
  public:
-  SourceReader(const char* data, size_t size)
-      : data_(data), size_(size), retab_(work_, ReadTabWidth, ENGINE_TAB_WIDTH, true) {}
+  SourceReader(const char* data, size_t size, InputBlock* block)
+      : data_(data), size_(size), block_(block),
+        retab_(work_, ReadTabWidth, ENGINE_TAB_WIDTH, true) {}
 
   int Run();
 
@@ -105,8 +107,13 @@ class SourceReader {
   int CodeLine(PhysicalLine line, int formFeed);
   int Protect(char sigil, size_t from);
 
+  // The input is given back in steps of this many bytes behind the line being read.
+  static constexpr size_t kReleaseStep = 256 * 1024;
+
   const char* data_;
   size_t size_;
+  InputBlock* block_;
+  size_t released_ = 0;
   size_t next_ = 0;
   int counter_ = 1;
   std::string work_;
@@ -134,7 +141,13 @@ bool SourceReader::NextLine(PhysicalLine& line) {
 
 int SourceReader::Run() {
   PhysicalLine line;
-  while (NextLine(line)) {
+  for (;;) {
+    // Everything before the next line has gone into the lists (copied): it is not read again.
+    if (block_ != nullptr && next_ - released_ >= kReleaseStep) {
+      block_->ReleaseBefore(next_);
+      released_ = next_;
+    }
+    if (!NextLine(line)) break;
     int first = 0;
     while (first < line.length && IsWhite(line.text[first])) ++first;
     int formFeed = -1;
@@ -354,7 +367,7 @@ int SourceReader::CodeLine(PhysicalLine line, int formFeed) {
 
 }  // namespace
 
-int ReadSourceText(const char* data, size_t size) {
-  SourceReader reader(data, size);
+int ReadSourceText(const char* data, size_t size, InputBlock* block) {
+  SourceReader reader(data, size, block);
   return reader.Run();
 }

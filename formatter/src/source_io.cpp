@@ -6,10 +6,58 @@
 
 #include <platform/kernel/stream.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 
-int ReadInputFile(const char* path, std::string& bytes) {
-  bytes.clear();
+namespace {
+size_t PageSize() {
+  static const size_t page = [] {
+    const long size = sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<size_t>(size) : static_cast<size_t>(4096);
+  }();
+  return page;
+}
+size_t RoundToPages(size_t bytes) {
+  const size_t page = PageSize();
+  return (bytes + page - 1) / page * page;
+}
+}  // namespace
+
+bool InputBlock::Reserve(size_t capacity) {
+  if (capacity <= capacity_) return true;
+  const size_t bytes = RoundToPages(capacity);
+  void* memory = data_ == nullptr
+                     ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                            -1, 0)
+                     : mremap(data_, capacity_, bytes, MREMAP_MAYMOVE);
+  if (memory == MAP_FAILED) return false;
+  data_ = static_cast<char*>(memory);
+  capacity_ = bytes;
+  return true;
+}
+
+void InputBlock::ReleaseBefore(size_t offset) {
+  if (data_ == nullptr) return;
+  if (offset > size_) offset = size_;
+  const size_t end = offset / PageSize() * PageSize();
+  if (end <= released_) return;
+  // The pages are private and anonymous: they are dropped, not written anywhere.
+  madvise(data_ + released_, end - released_, MADV_DONTNEED);
+  released_ = end;
+}
+
+void InputBlock::Free() {
+  if (data_ != nullptr) munmap(data_, capacity_);
+  data_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+  released_ = 0;
+}
+
+int ReadInputFile(const char* path, InputBlock& block) {
+  block.Free();
   FILE* in = OpenStreamA(path, "rb");
   if (in == nullptr) return -1;
   // The whole file in one block from the start: growing the text as it comes copies it again
@@ -23,25 +71,29 @@ int ReadInputFile(const char* path, std::string& bytes) {
     std::clearerr(in);
   }
   // The told size goes straight into the block; whatever follows it (a file that grew, or one
-  // whose size was not told) is appended as it comes.
-  bool more = true;
-  if (expected > 0) {
-    bytes.resize(expected);
-    const size_t got = std::fread(bytes.data(), 1, expected, in);
-    bytes.resize(got);
-    more = got == expected;
+  // whose size was not told) is appended as it comes, the block doubling when it is full.
+  bool failed = expected > 0 && !block.Reserve(expected);
+  bool more = !failed;
+  if (more && expected > 0) {
+    block.size_ = std::fread(block.data_, 1, expected, in);
+    more = block.size_ == expected;
   }
-  char block[65536];
   while (more) {
-    const size_t got = std::fread(block, 1, sizeof(block), in);
-    bytes.append(block, got);
-    more = got == sizeof(block);
+    if (block.size_ == block.capacity_ &&
+        !block.Reserve(block.capacity_ > 0 ? block.capacity_ * 2 : 65536)) {
+      failed = true;
+      break;
+    }
+    const size_t room = block.capacity_ - block.size_;
+    const size_t got = std::fread(block.data_ + block.size_, 1, room, in);
+    block.size_ += got;
+    more = got == room;
   }
   // A read error is not the end of the file: nothing may be written from a partial input.
-  const bool failed = std::ferror(in) != 0;
+  failed = failed || std::ferror(in) != 0;
   std::fclose(in);
   if (failed) {
-    bytes.clear();
+    block.Free();
     return -1;
   }
   return 0;

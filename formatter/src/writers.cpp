@@ -11,8 +11,13 @@ char PreviewBuffer[PREVIEW_BUFFER_SIZE];
 int32_t PreviewLength = 0;
 int32_t* LineNumberMap = nullptr;
 int32_t LineNumberMapCount = 0;
-int32_t LineNumberMapCapacity = 0;
-int32_t* PreviousLineNumberMap = nullptr;
+
+namespace {
+// The arrays behind LineNumberMap and the one it replaced. The current one's size is the
+// largest count it has held: the entries behind the count are zeros.
+std::vector<int32_t> g_lineNumberMap;
+std::vector<int32_t> g_previousLineNumberMap;
+}  // namespace
 
 namespace {
 
@@ -235,27 +240,27 @@ void BuildPreview(std::vector<int32_t>& map) {
   PreviewLength = static_cast<int32_t>(length);
 }
 
-void InstallLineNumberMap(const std::vector<int32_t>& map) {
-  const int32_t count = static_cast<int32_t>(map.size());
-  if (LineNumberMapCapacity < count) {
-    const int32_t capacity = (count + 4095) / 4096 * 4096;
-    int32_t* grown = new int32_t[static_cast<size_t>(capacity)];
-    if (LineNumberMap != nullptr && LineNumberMapCount > 0)
-      std::memcpy(grown, LineNumberMap, static_cast<size_t>(LineNumberMapCount) * sizeof(int32_t));
-    // The replaced array stays alive until the next growth: a reader may still hold it.
-    delete[] PreviousLineNumberMap;
-    PreviousLineNumberMap = LineNumberMap;
-    LineNumberMap = grown;
-    LineNumberMapCapacity = capacity;
+void InstallLineNumberMap(std::vector<int32_t>& map) {
+  const size_t count = map.size();
+  if (g_lineNumberMap.capacity() < count) {
+    // The entries' own array becomes the map: no second copy of it is made. The replaced array
+    // stays alive until the next growth, as a reader may still hold it.
+    g_previousLineNumberMap.swap(g_lineNumberMap);
+    g_lineNumberMap.swap(map);
+    map.clear();
+  } else {
+    const size_t previous = static_cast<size_t>(LineNumberMapCount);
+    if (g_lineNumberMap.size() < count) g_lineNumberMap.resize(count);
+    if (count > 0) std::memcpy(g_lineNumberMap.data(), map.data(), count * sizeof(int32_t));
+    for (size_t i = count; i < previous; ++i) g_lineNumberMap[i] = 0;
   }
-  if (count > 0) std::memcpy(LineNumberMap, map.data(), map.size() * sizeof(int32_t));
-  for (int32_t i = count; i < LineNumberMapCount; ++i) LineNumberMap[i] = 0;
-  LineNumberMapCount = count;
+  LineNumberMap = g_lineNumberMap.empty() ? nullptr : g_lineNumberMap.data();
+  LineNumberMapCount = static_cast<int32_t>(count);
 }
 
 void FreeLineNumberMap() {
-  delete[] LineNumberMap;
-  delete[] PreviousLineNumberMap;
-  LineNumberMap = PreviousLineNumberMap = nullptr;
-  LineNumberMapCount = LineNumberMapCapacity = 0;
+  std::vector<int32_t>().swap(g_lineNumberMap);
+  std::vector<int32_t>().swap(g_previousLineNumberMap);
+  LineNumberMap = nullptr;
+  LineNumberMapCount = 0;
 }

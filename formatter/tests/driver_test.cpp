@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,6 +92,35 @@ TEST_F(Driver, AFileOfManyWrittenPiecesIsWrittenWhole) {
   EXPECT_GT(image.size(), 3u * 256 * 1024);
   EXPECT_TRUE(ReadFile(in) == image);
   EXPECT_TRUE(written == map);
+}
+
+// The file road gives the input back to the system behind the reader as it builds the lines: a
+// large input whose comments, literals and directives run over several lines all through it
+// (so across every point where pages go back) comes out as the same bytes formatted from memory.
+TEST_F(Driver, ALargeInputGivenBackWhileReadFormatsAsTheSameBytesFromMemory) {
+  const std::string in = Path("large.cpp"), out = Path("out.cpp");
+  std::string source;
+  for (int i = 0; source.size() < 1500000; ++i) {
+    const std::string n = std::to_string(i);
+    source += "int    f" + n + "(int a)   /* opened\r\n   * middle " + n + "\r\n   */ {\r\n";
+    source += "  const char* r = R\"x(raw " + n + "\r\nline\r\n)x\";\r\n";
+    source += "  const char* s = \"cont\\\r\ninued " + n + "\";\r\n";
+    source += "#define M" + n + "(a) \\\r\n    (a)\r\n";
+    source += "  return a;   // c " + n + "\r\n}\r\n\r\n";
+  }
+  Write(in, source);
+  ASSERT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0);
+  const std::string fromFile = ReadFile(out);
+  RunSettings settings;
+  std::memcpy(settings.active, Active, sizeof(settings.active));
+  std::memcpy(settings.parameter, Parameter, sizeof(settings.parameter));
+  ASSERT_EQ(FormatText(in.c_str(), source.data(), source.size(), settings), 0);
+  std::string image;
+  std::vector<int32_t> map;
+  BuildFileImage(image, map);
+  EXPECT_GT(image.size(), source.size() / 2);
+  EXPECT_EQ(image.find('\0'), std::string::npos);
+  EXPECT_TRUE(fromFile == image);
 }
 
 TEST_F(Driver, FailedWriteKeepsTheTargetAndLeavesNoTemporaryFile) {

@@ -673,12 +673,24 @@ int MatchCall(const Ch* pat, int plen, const Ch* text, int tlen, DWORD flags,
 
   if (flags & PM_DROP_DOTSTAR) Lang::DropDotStar(pat, &plen);
 
+  using M = Matcher<Ch, Lang>;
+  // A pattern that begins with a literal run matches no text that does not begin with it: that
+  // is told char by char, up to the first char that differs, before the whole pattern is read
+  // (most calls of the engine end here). A call that reports its cost, or folds case, takes the
+  // full road.
+  if (stats == nullptr && (flags & PM_IGNORECASE) == 0) {
+    for (int k = 0; k < plen; ++k) {
+      const unsigned c = UnitValue(pat[k]);
+      if (c == '*' || (Lang::kEscapes && c == '\\')) break;
+      if (k >= tlen || (c != '?' && c != UnitValue(text[k]))) return noMatch;
+    }
+  }
+
   // Stars at the end accept the rest of the text. Only a star run that ends the pattern counts
   // (an escaped '*' stays a char).
   int elements = 0;
   int lastBegin = 0;
   bool lastIsStar = false;
-  using M = Matcher<Ch, Lang>;
   for (int i = 0; i < plen;) {
     const Elem e = M::Parse(pat, i, plen);
     ++elements;

@@ -345,6 +345,12 @@ TEST(PatternMatch, ShortcutsGiveTheAnswersOfTheFullSearch) {
     for (DWORD mode : {W, P, PI}) {
       ASSERT_EQ(Match8(pattern, text, mode), Match8(pattern, text, mode | IC))
           << "pattern " << pattern << " text [" << text << "] flags " << mode;
+      // A call that reports its cost never takes the early answer of a leading literal.
+      PatternMatchStats stats;
+      ASSERT_EQ(Match8(pattern, text, mode),
+                PatternMatchEx(pattern.data(), static_cast<int>(pattern.size()), text.data(),
+                               static_cast<int>(text.size()), mode, &stats))
+          << "pattern " << pattern << " text [" << text << "] flags " << mode;
     }
   }
 }
