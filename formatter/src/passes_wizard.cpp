@@ -141,11 +141,15 @@ class CommentRows {
         keyed_[static_cast<unsigned char>(pattern[kKeyAt])].push_back(static_cast<int>(r));
       else
         unkeyed_.push_back(static_cast<int>(r));
+      needles_.push_back(LongestPlainRun(pattern));
     }
   }
   // True when one of the rows from fromRow on matches the whole comment.
   bool Matches(const std::string& comment, int fromRow) const {
-    const auto matches = [&](int r) { return r >= fromRow && Whole(rows_[r], comment); };
+    const auto matches = [&](int r) {
+      return r >= fromRow && comment.find(needles_[static_cast<size_t>(r)]) != std::string::npos &&
+             Whole(rows_[static_cast<size_t>(r)], comment);
+    };
     if (comment.size() > kKeyAt)
       for (const int r : keyed_[static_cast<unsigned char>(comment[kKeyAt])])
         if (matches(r)) return true;
@@ -156,21 +160,63 @@ class CommentRows {
 
  private:
   static constexpr size_t kKeyAt = 3;  // behind "// "
+
+  // The longest run of plain chars in the pattern (read up to the first escape whose length is
+  // not fixed): a text that the whole pattern matches holds it.
+  static std::string LongestPlainRun(const std::string& pattern) {
+    std::string longest;
+    size_t start = 0;
+    size_t k = 0;
+    const auto endRun = [&](size_t end) {
+      if (end - start > longest.size()) longest = pattern.substr(start, end - start);
+    };
+    while (k < pattern.size()) {
+      const char c = pattern[k];
+      if (c == '*' || c == '?') {
+        endRun(k);
+        start = ++k;
+      } else if (c == '\\') {
+        endRun(k);
+        const char x = k + 1 < pattern.size() ? pattern[k + 1] : '\0';
+        if (x == '\0' || std::strchr("._+-wzfgaehmop*?\\", x) == nullptr) return longest;
+        k += 2;
+        start = k;
+      } else {
+        ++k;
+      }
+    }
+    endRun(k);
+    return longest;
+  }
+
   std::vector<std::string> rows_;
+  std::vector<std::string> needles_;  // LongestPlainRun of every row
   std::vector<int> keyed_[256];
   std::vector<int> unkeyed_;
 };
 
 // ---- Stage 1: generated code -------------------------------------------------------------------
 
-std::string CodeOf(int i) {
-  return TrimEnd(AfterBlanks(Text(i)));
+// The text of line i without its leading tabs and blanks and its trailing whitespace, into
+// code (whose block serves line after line).
+void CodeInto(int i, std::string& code) {
+  if (!Exists(i)) {
+    code.clear();
+    return;
+  }
+  const char* text = LineList.TextAt(i);
+  size_t begin = 0, end = static_cast<size_t>(LineList.LengthAt(i));
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsWhite(text[end - 1])) --end;
+  code.assign(text + begin, end - begin);
 }
 
 int ReplacePaintBody() {
+  std::string code;
   for (int i = 0; i < Count(); ++i) {
     if (KindOf(i) == LINE_EMPTY) continue;
-    if (!Whole("void\\_\\w::OnPaint()", CodeOf(i))) continue;
+    CodeInto(i, code);
+    if (!Whole("void\\_\\w::OnPaint()", code)) continue;
     const int n = MatchLineSequence(PaintBodyPatterns, i + 1, 0, nullptr);
     if (n <= 0 || !comments::RoomForItems(static_cast<size_t>(TemplateComments(PaintBodyTemplate))))
       return 0;
@@ -183,9 +229,10 @@ int ReplacePaintBody() {
 
 int ReplaceAboutBox() {
   int mapFirst = -1, mapCount = 0, classFirst = -1, classCount = 0;
+  std::string code;
   for (int i = 0; i < Count(); ++i) {
     if (KindOf(i) == LINE_EMPTY) continue;
-    const std::string code = CodeOf(i);
+    CodeInto(i, code);
     if (mapCount == 0 && Whole("BEGIN_MESSAGE_MAP(\\.CAboutDlg\\.,\\.CDialog\\.)", code)) {
       mapCount = MatchLineSequence(AboutMapPatterns, i + 1, 1, &mapFirst);
       continue;
@@ -284,8 +331,9 @@ class StandardChanges {
     int guardIndex = -1;
     std::string guardText;
     int guardCount = -1;
+    std::string before;  // one block for every line
     while (m < Count()) {
-      const std::string before = Text(m);
+      lines::TextInto(m, before);
       const int countBefore = Count();
       const After after = Line(m);
       if (after != After::kAgain) {
@@ -320,10 +368,15 @@ class StandardChanges {
   }
 
   After Line(int& m) {
-    const std::string s = Text(m);
+    // The line and its text behind the indentation go into blocks that serve every line.
+    lines::TextInto(m, line_);
+    const std::string& s = line_;
     const size_t w = static_cast<size_t>(lines::Indent(s));
-    const std::string T = s.substr(w);
-    const int L = static_cast<int>(TrimEnd(T).size());
+    code_.assign(s, w, std::string::npos);
+    const std::string& T = code_;
+    size_t trimmed = T.size();
+    while (trimmed > 0 && IsWhite(T[trimmed - 1])) --trimmed;
+    const int L = static_cast<int>(trimmed);
     const int kind = KindOf(m);
 
     // (The pattern's text must stand in the line: most lines are told by that alone.)
@@ -684,6 +737,8 @@ class StandardChanges {
   }
 
   const CommentRows& rows_;
+  std::string line_;  // Line's copy of the line
+  std::string code_;  // and of its text behind the indentation
   int changes_ = 0;
   int debugEnd_ = 0;
   int functions_ = 0;
