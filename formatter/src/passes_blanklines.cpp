@@ -83,6 +83,8 @@ bool ElseTargetPasses(int j, const TargetTest&) {
 // no brace behind the keyword.
 bool IsControlHead(const char* t, int n) {
   static const char* const kWords[] = {"for", "if", "switch", "while"};
+  // Every head has its parenthesis: most lines are told by that alone.
+  if (n <= 0 || std::memchr(t, '(', static_cast<size_t>(n)) == nullptr) return false;
   const int end = CodeEndBeforeComments(t, n);
   for (const char* word : kWords) {
     const int length = static_cast<int>(std::strlen(word));

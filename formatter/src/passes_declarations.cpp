@@ -287,10 +287,14 @@ bool IsHeadWordChar(char c) {
 }
 
 int TypeKeywordLength(const LineView& v, int p) {
-  for (const char* keyword : {"struct", "union", "enum"}) {
-    const int n = static_cast<int>(std::strlen(keyword));
-    if (p + n <= v.length && std::strncmp(v.text + p, keyword, static_cast<size_t>(n)) == 0)
-      return n;
+  static const struct {
+    const char* word;
+    int length;
+  } kKeywords[] = {{"struct", 6}, {"union", 5}, {"enum", 4}};
+  for (const auto& keyword : kKeywords) {
+    if (p + keyword.length <= v.length && v.text[p] == keyword.word[0] &&
+        std::memcmp(v.text + p, keyword.word, static_cast<size_t>(keyword.length)) == 0)
+      return keyword.length;
   }
   return 0;
 }
@@ -304,7 +308,8 @@ bool BeginsWithTypeKeyword(const LineView& v) {
 
 bool IsLoneTypedef(const LineView& v) {
   const int p = SkipBlanksIn(v.text, v.length, 0);
-  if (p + 7 > v.length || std::strncmp(v.text + p, "typedef", 7) != 0) return false;
+  if (p + 7 > v.length || v.text[p] != 't' || std::memcmp(v.text + p, "typedef", 7) != 0)
+    return false;
   for (int k = p + 7; k < v.length; ++k)
     if (!IsWhite(v.text[k])) return false;
   return true;

@@ -731,6 +731,8 @@ int SecondWalk(int braceMode) {
     if (n > 0) {
       for (const auto& form : kAccess) {
         int end = 0;
+        if (static_cast<size_t>(w) >= t.size() || t[static_cast<size_t>(w)] != form.word[0])
+          continue;
         if (MatchLabelForm(t, w, form.word, form.slots, &end)) {
           SetText(i, outer + form.written + t.substr(static_cast<size_t>(end)));
           ++rewritten;

@@ -652,7 +652,14 @@ class StandardChanges {
   }
 
   After Replacements(int m, const std::string& s, size_t w, const std::string& T) {
+    // A search text whose first or last char the line lacks is not in it.
+    bool present[256] = {};
+    for (const char c : T) present[static_cast<unsigned char>(c)] = true;
     for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
+      const size_t length = std::strlen(r->search);
+      if (length > 0 && (!present[static_cast<unsigned char>(r->search[0])] ||
+                         !present[static_cast<unsigned char>(r->search[length - 1])]))
+        continue;
       const size_t at = T.find(r->search);
       if (at == std::string::npos) continue;
       std::string text = s;
