@@ -3,8 +3,8 @@
 // PreviewBuffer). It must never crash; with every option off the output must hold the input's
 // text unchanged apart from whitespace and line ends. With QF_FUZZ_SECOND_RUN=1 in the
 // environment it also checks that formatting the output again changes nothing (read back at the
-// engine's tab width); that check is
-// off by default while the engine's known second-run drifts are being mended.
+// engine's tab width); that check is off by default while the engine's known second-run drifts
+// are being mended.
 #include <unistd.h>
 
 #include <cstdint>
