@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "charunit.h"
+#include "pattern_core.h"
 #include "textlib/casecmp.h"
 #include "textlib/pattern.h"
 
@@ -272,6 +273,8 @@ class Renamer {
 
   // The new name's length, or -1.
   int Run() {
+    budget_ = PM_STEP_FACTOR * kBudgetTimes * (static_cast<uint64_t>(dl_) + 1) *
+              (static_cast<uint64_t>(sl_) + 1);
     int i = 0;
     while (t_[i] != 0) {
       const Ch c = t_[i];
@@ -287,7 +290,7 @@ class Renamer {
       } else {
         ok = Literal(i);
       }
-      if (!ok) return -1;
+      if (!ok || spent_ > budget_) return -1;
     }
     return n_;
   }
@@ -322,6 +325,98 @@ class Renamer {
     return seg;
   }
 
+  // A whole-mode match where one step tries a match at every position of the source: its
+  // steps count against the rename's budget, and once that is spent every further match fails
+  // (the rename then gives -1, as an exhausted match gives no match).
+  static constexpr uint64_t kBudgetTimes = 8;
+  int Counted(const Ch* p, int pl, const Ch* t, int tl, DWORD flags) {
+    if (spent_ > budget_) return 1;
+    PatternMatchStats stats;
+    const int r = textlib_detail::MatchCall<Ch, textlib_detail::WildLang>(p, pl, t, tl, flags,
+                                                                          &stats);
+    spent_ += stats.Steps;
+    return spent_ > budget_ ? 1 : r;
+  }
+
+  // Where an old text with a star, matched whole from the source position on, may end: the ends
+  // e in [sp_, sEnd] for which WildMatch of old on s[sp_..e) gives a match. Its first-success
+  // search makes them few: when old ends in a star run, every end from the first that matches
+  // on (more text cannot undo a match); when one star run stands between two literals, the ends
+  // at which the last literal fits; with more star runs, only the end of the one prefix match,
+  // in which each literal takes its first place from which the rest still fits.
+  struct OldEnds {
+    enum Kind { kNone, kFrom, kExactly, kLastLiteral } kind = kNone;
+    int at = 0;  // kFrom: the first end; kExactly: the end
+    const Renamer* renamer = nullptr;
+    const Ch* literal = nullptr;  // kLastLiteral: the last literal and the least end
+    int literalLength = 0;
+    bool Has(int e) const {
+      switch (kind) {
+        case kFrom:
+          return e >= at;
+        case kExactly:
+          return e == at;
+        case kLastLiteral:
+          return e >= at && renamer->FitsAt(literal, literalLength, e - literalLength);
+        case kNone:
+          break;
+      }
+      return false;
+    }
+  };
+
+  bool FitsAt(const Ch* literal, int length, int at) const {
+    if (at < 0 || at + length > sl_) return false;
+    for (int k = 0; k < length; ++k) {
+      if (!CharFits(literal[k], s_[at + k], (match_ & PM_IGNORECASE) != 0)) return false;
+    }
+    return true;
+  }
+
+  OldEnds FindOldEnds(const Ch* old, int length, int sEnd) {
+    OldEnds ends;
+    int lastStar = length - 1;
+    while (lastStar >= 0 && old[lastStar] != '*') --lastStar;
+    bool tailOfQuestions = true;
+    for (int k = lastStar + 1; k < length; ++k) tailOfQuestions = tailOfQuestions && old[k] == '?';
+    if (tailOfQuestions) {
+      if (Counted(old, length, s_ + sp_, sEnd - sp_, match_) != 0) return ends;
+      int lo = sp_, hi = sEnd;  // hi matches; find the least end that does
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (Counted(old, length, s_ + sp_, mid - sp_, match_) == 0) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      ends.kind = OldEnds::kFrom;
+      ends.at = hi;
+      return ends;
+    }
+    int firstStar = 0;
+    while (old[firstStar] != '*') ++firstStar;
+    int runEnd = firstStar, questions = 0;
+    while (runEnd < length && (old[runEnd] == '*' || old[runEnd] == '?')) {
+      questions += old[runEnd++] == '?';
+    }
+    if (runEnd > lastStar) {  // one star run: a literal before it (maybe empty), one after it
+      if (!FitsAt(old, firstStar, sp_)) return ends;
+      ends.kind = OldEnds::kLastLiteral;
+      ends.renamer = this;
+      ends.literal = old + runEnd;
+      ends.literalLength = length - runEnd;
+      ends.at = sp_ + firstStar + questions + ends.literalLength;
+      return ends;
+    }
+    const int r = Counted(old, length, s_ + sp_, sEnd - sp_, match_ | PM_PREFIX | PM_INNER);
+    if (r >= 0) {
+      ends.kind = OldEnds::kExactly;
+      ends.at = sp_ + r;
+    }
+    return ends;
+  }
+
   bool Put(const Ch* text, int length) {
     if (length > limit_ - n_) return false;
     for (int k = 0; k < length; ++k) out_[n_++] = text[k];
@@ -334,7 +429,7 @@ class Renamer {
     if (!tails_.Holds(dFrom, dTo, sFrom, sTo) &&
         !tails_.Build(d_, dFrom, dTo, s_, sFrom < sp_ ? sFrom : sp_, sTo,
                       (match_ & PM_IGNORECASE) != 0)) {
-      return Wild(d_ + dFrom, dTo - dFrom, s_ + sFrom, sTo - sFrom, match_) == 0;
+      return Counted(d_ + dFrom, dTo - dFrom, s_ + sFrom, sTo - sFrom, match_) == 0;
     }
     return tails_.Matches(dFrom, sFrom, match_);
   }
@@ -451,12 +546,10 @@ class Renamer {
       if (m <= 0 && !(ol == 1 && t_[o] == '*')) return false;
       if (m > 0) sp_ += m;
     } else if (oldLength < g) {
+      const OldEnds ends = FindOldEnds(t_ + o, ol, seg.sourceEnd);
       int end = seg.sourceEnd;
       for (; end >= sp_; --end) {
-        if (Matches(dp_ + oldLength, seg.targetEnd, end, seg.sourceEnd) &&
-            Wild(t_ + o, ol, s_ + sp_, end - sp_, match_) == 0) {
-          break;
-        }
+        if (ends.Has(end) && Matches(dp_ + oldLength, seg.targetEnd, end, seg.sourceEnd)) break;
       }
       if (end < sp_) return false;
       sp_ = end;
@@ -481,6 +574,8 @@ class Renamer {
   int sp_ = 0;
   int dp_ = 0;
   TailMatches<Ch> tails_;
+  uint64_t budget_ = 0;
+  uint64_t spent_ = 0;
 };
 
 template <class Ch>
