@@ -93,6 +93,12 @@ const RenameCase kCases[] = {
     {"A*|a|?|b.", "a.bAAAAA.", WR_NO_DOTS, 64, -1, ""},
     {"|**.*.||*", ".AA.Ba.", WR_IGNORECASE | WR_NO_DOTS, 64, 3, "Ba."},
     {"x*|a|b|*.", "a.bbb.", WR_NO_DOTS, 64, -1, ""},
+    // An old text with stars, shorter than its segment, takes the longest prefix it matches
+    // whole; with two star runs its literals take their first places ("abc", not "abcbc").
+    {"|*a|X|*", "cacab", 0, 64, 2, "Xb"},
+    {"|*a*|X|?", "cacab", 0, 64, 2, "Xb"},
+    {"|a*b|X|*", "abcbcbd", 0, 64, 2, "Xd"},
+    {"|a*b*c|X|*", "abcbcxd", 0, 64, 5, "Xbcxd"},
 };
 
 int Rename(const char* t, int l, const char* s, char* o, int size, DWORD f) {
