@@ -32,10 +32,20 @@ void EnterTree() {
   if (chdir(root.c_str()) != 0) std::abort();
 }
 
-// Outside paths are made relative, so that no argument reaches beyond the tree.
+// Outside paths are made relative, so that no argument reaches beyond the tree: leading
+// separators and drive names ("C:" stands for the root) go, and so do parent levels.
 std::string Confined(std::string arg) {
   size_t i = 0;
-  while (i < arg.size() && (arg[i] == '/' || arg[i] == '\\')) ++i;
+  for (;;) {
+    if (i < arg.size() && (arg[i] == '/' || arg[i] == '\\')) {
+      ++i;
+    } else if (i + 1 < arg.size() && arg[i + 1] == ':' &&
+               ((arg[i] | 0x20) >= 'a' && (arg[i] | 0x20) <= 'z')) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
   arg.erase(0, i);
   for (size_t p; (p = arg.find("..")) != std::string::npos;) arg.replace(p, 2, "_");
   if (!arg.empty() && arg[0] == '~') arg[0] = '_';

@@ -2,8 +2,9 @@
 // road of FormatSourceFile (the input in a file on the memory file system, the output in
 // PreviewBuffer). It must never crash; with every option off the output must hold the input's
 // text unchanged apart from whitespace and line ends. With QF_FUZZ_SECOND_RUN=1 in the
-// environment it also checks that formatting the output again changes nothing; that check is
-// off by default while the engine's known second-run drifts are being mended.
+// environment it also checks that formatting the output again changes nothing (read back at the
+// engine's tab width); that check is off by default while the engine's known second-run drifts
+// are being mended.
 #include <unistd.h>
 
 #include <cstdint>
@@ -51,6 +52,27 @@ const std::string& InputPath() {
   return path;
 }
 
+// A failed check: with QF_FUZZ_DUMP naming a folder, the texts it compared are written there
+// (input.c, first.c, second.c) before the target aborts.
+[[noreturn]] void Fail(const std::string& input, const std::string& first,
+                       const std::string& second) {
+  if (const char* dir = std::getenv("QF_FUZZ_DUMP")) {
+    std::ofstream(std::string(dir) + "/input.c", std::ios::binary) << input;
+    std::ofstream(std::string(dir) + "/first.c", std::ios::binary) << first;
+    std::ofstream(std::string(dir) + "/second.c", std::ios::binary) << second;
+    std::string on;
+    for (int i = 0; i < OPTION_COUNT; ++i) {
+      if (!Active[i]) continue;
+      char item[80];
+      std::snprintf(item, sizeof item, "%d(%d,%d,%d,%d) ", i, Parameter[i][0], Parameter[i][1],
+                    Parameter[i][2], Parameter[i][3]);
+      on += item;
+    }
+    std::ofstream(std::string(dir) + "/options.txt") << on << "\n";
+  }
+  std::abort();
+}
+
 bool SecondRunChecked() {
   static const bool on = [] {
     const char* v = std::getenv("QF_FUZZ_SECOND_RUN");
@@ -93,11 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data) + used, size - used);
   if (Preview(input) != 0) return 0;
   const std::string first(PreviewBuffer, PreviewLength);
-  if (allOff && WithoutWhitespace(first) != WithoutWhitespace(input)) std::abort();
+  if (allOff && WithoutWhitespace(first) != WithoutWhitespace(input)) Fail(input, first, "");
   if (SecondRunChecked() && first.size() <= PREVIEW_CUT_MARK / 4) {
-    if (Preview(first) != 0) std::abort();
-    if (BlankLinesEmptied(std::string(PreviewBuffer, PreviewLength)) != BlankLinesEmptied(first))
-      std::abort();
+    // The tab-width option converts tabs of that width into the engine's; the output holds the
+    // engine's tabs, so it is read back at the engine's width.
+    Active[OPT_TAB_WIDTH] = 0;
+    if (Preview(first) != 0) Fail(input, first, "");
+    const std::string second(PreviewBuffer, PreviewLength);
+    if (BlankLinesEmptied(second) != BlankLinesEmptied(first)) Fail(input, first, second);
   }
   return 0;
 }

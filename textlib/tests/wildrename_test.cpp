@@ -88,6 +88,17 @@ const RenameCase kCases[] = {
     {"*.txt", "file.doc", kFlag8, 64, -1, ""},
     {"*.txt", "file.txt", kFlag8, 64, 8, "file.txt"},
     {"*|e|E|*", "fixx.txt", kFlag8, 64, -1, ""},
+    // The rest of a segment matches as the wildcard match decides: at the first position where
+    // a star's literal and the rest after it match, even when a later one would reach the end.
+    {"A*|a|?|b.", "a.bAAAAA.", WR_NO_DOTS, 64, -1, ""},
+    {"|**.*.||*", ".AA.Ba.", WR_IGNORECASE | WR_NO_DOTS, 64, 3, "Ba."},
+    {"x*|a|b|*.", "a.bbb.", WR_NO_DOTS, 64, -1, ""},
+    // An old text with stars, shorter than its segment, takes the longest prefix it matches
+    // whole; with two star runs its literals take their first places ("abc", not "abcbc").
+    {"|*a|X|*", "cacab", 0, 64, 2, "Xb"},
+    {"|*a*|X|?", "cacab", 0, 64, 2, "Xb"},
+    {"|a*b|X|*", "abcbcbd", 0, 64, 2, "Xd"},
+    {"|a*b*c|X|*", "abcbcxd", 0, 64, 5, "Xbcxd"},
 };
 
 int Rename(const char* t, int l, const char* s, char* o, int size, DWORD f) {

@@ -27,7 +27,10 @@ inline constexpr DWORD RP_KEEP_PLAIN = 0x8;     // plain parts are copied unchan
 // WR_MATCH_FIRST matches the source up to its terminator with PatternMatch against the target
 // read as a pattern, in which a backslash starts an escape (names never hold one); so a source
 // must be terminated under that flag even though its length is given.
-// Targets up to 255 chars need no allocation.
+// The wildcard matches follow WildMatch (a star takes the first position from which the rest
+// matches). A rename whose matches would take more steps than 8 x PM_STEP_FACTOR x (derived
+// pattern length + 1) x (source length + 1) fails with -1, as an exhausted match gives no match.
+// Targets up to 255 chars need no allocation for the derived pattern.
 int WildRename(const char* target, int sourceLength, const char* source, char* output,
                int outputSize, DWORD flags);
 int WildRenameW(const WCHAR* target, int sourceLength, const WCHAR* source, WCHAR* output,
