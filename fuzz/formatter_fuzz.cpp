@@ -118,8 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (allOff && WithoutWhitespace(first) != WithoutWhitespace(input)) Fail(input, first, "");
   if (SecondRunChecked() && first.size() <= PREVIEW_CUT_MARK / 4) {
     // The tab-width option converts tabs of that width into the engine's; the output holds the
-    // engine's tabs, so it is read back at the engine's width.
-    Active[OPT_TAB_WIDTH] = 0;
+    // engine's tabs, so it is read back at the engine's width. Width 0 keeps whitespace as read,
+    // and so does the second run.
+    if (Parameter[OPT_TAB_WIDTH][0] != 0) Active[OPT_TAB_WIDTH] = 0;
     if (Preview(first) != 0) Fail(input, first, "");
     const std::string second(PreviewBuffer, PreviewLength);
     if (BlankLinesEmptied(second) != BlankLinesEmptied(first)) Fail(input, first, second);
