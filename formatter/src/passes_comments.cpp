@@ -26,6 +26,8 @@ constexpr size_t MAX_MIDDLE_LINES = 253;
 constexpr int DDK_SEARCH_LINES = 63;
 // A description block at the top of a file must open within these first items.
 constexpr int DDK_TOP_ITEMS = 9;
+// A comment alone on its line up to this column is a header line to the box passes.
+constexpr int HEADER_COMMENT_COLUMN = 5;
 
 int ClampColumn(int column) {
   return column > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : column;
@@ -446,6 +448,11 @@ int IndentTrailingComments(int targetColumn, int fromColumn) {
     }
     const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
     if (column < from || column == target) continue;
+    // The boxes put in later in the run stand alone in the header columns, and the box passes
+    // of the next run must find them there: such comment lines stay where they are.
+    if (BoxesInsertedInRun && kind == LINE_NORMAL && column <= HEADER_COMMENT_COLUMN &&
+        CodeStartAfterComments(t, m) == m)
+      continue;
     count += PadCommentToTarget(i, m, target, item) ? 1 : 0;
   }
   return count;
