@@ -424,37 +424,45 @@ bool PadCommentToTarget(int i, int m, int target, int item) {
 
 }  // namespace
 
+namespace {
+
+// The comment at the end of line i moved to column target when it stands at from or beyond;
+// true when the line changed. Target and from are clamped already.
+bool IndentTrailingCommentOf(int i, int target, int from) {
+  const int kind = KindOf(i);
+  const char* t = LineList.TextAt(i);
+  int m = -1, item = 0;
+  if (kind == LINE_NORMAL) {
+    int e = LineList.LengthAt(i);
+    while (e > 0 && IsBlank(t[e - 1])) --e;
+    const int at = e - MARKER_LENGTH;
+    if (at < 0 || MarkerItemAt(t, e, at) < 0) return false;
+    if (t[at] != SIGIL_BLOCK_COMMENT && !IsLineCommentAt(t, e, at)) return false;
+    m = at;
+    item = MarkerItemAt(t, e, at);
+  } else if (kind == LINE_PREPORZ) {
+    m = DirectiveCommentStart(std::string_view(t, static_cast<size_t>(LineList.LengthAt(i))));
+    if (m < 0) return false;
+  } else {
+    return false;
+  }
+  const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
+  if (column < from || column == target) return false;
+  // The boxes put in later in the run stand alone in the header columns, and the box passes
+  // of the next run must find them there: such comment lines stay where they are.
+  if (BoxesInsertedInRun && kind == LINE_NORMAL && column <= HEADER_COMMENT_COLUMN &&
+      CodeStartAfterComments(t, m) == m)
+    return false;
+  return PadCommentToTarget(i, m, target, item);
+}
+
+}  // namespace
+
 int IndentTrailingComments(int targetColumn, int fromColumn) {
   const int target = ClampColumn(targetColumn);
   const int from = ClampColumn(fromColumn);
   int count = 0;
-  for (int i = 0; i < Count(); ++i) {
-    const int kind = KindOf(i);
-    const char* t = LineList.TextAt(i);
-    int m = -1, item = 0;
-    if (kind == LINE_NORMAL) {
-      int e = LineList.LengthAt(i);
-      while (e > 0 && IsBlank(t[e - 1])) --e;
-      const int at = e - MARKER_LENGTH;
-      if (at < 0 || MarkerItemAt(t, e, at) < 0) continue;
-      if (t[at] != SIGIL_BLOCK_COMMENT && !IsLineCommentAt(t, e, at)) continue;
-      m = at;
-      item = MarkerItemAt(t, e, at);
-    } else if (kind == LINE_PREPORZ) {
-      m = DirectiveCommentStart(std::string_view(t, static_cast<size_t>(LineList.LengthAt(i))));
-      if (m < 0) continue;
-    } else {
-      continue;
-    }
-    const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
-    if (column < from || column == target) continue;
-    // The boxes put in later in the run stand alone in the header columns, and the box passes
-    // of the next run must find them there: such comment lines stay where they are.
-    if (BoxesInsertedInRun && kind == LINE_NORMAL && column <= HEADER_COMMENT_COLUMN &&
-        CodeStartAfterComments(t, m) == m)
-      continue;
-    count += PadCommentToTarget(i, m, target, item) ? 1 : 0;
-  }
+  for (int i = 0; i < Count(); ++i) count += IndentTrailingCommentOf(i, target, from) ? 1 : 0;
   return count;
 }
 
@@ -504,7 +512,8 @@ int CallStatementEnd(int i) {
 
 }  // namespace
 
-int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth) {
+int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth, bool trailingOn,
+                     int trailingTarget, int trailingFrom) {
   const int widest = ClampColumn(maxWidth);
   const int target = ClampColumn(targetColumn);
   const int tab = tabWidth < 1 ? 1 : tabWidth > 32 ? 32 : tabWidth;
@@ -543,6 +552,9 @@ int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth) {
       SetText(i, pad + marker);
       SettleAt(item, VisualColumn(pad.data(), static_cast<int>(pad.size()), ENGINE_TAB_WIDTH, 0));
     }
+    // The trailing-comment layout ran before this pass; the comment's new place gets it now.
+    if (trailingOn)
+      IndentTrailingCommentOf(i, ClampColumn(trailingTarget), ClampColumn(trailingFrom));
     ++count;
   }
   return count;
