@@ -440,6 +440,16 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
     if (t[at] != SIGIL_BLOCK_COMMENT && !IsLineCommentAt(t, e, at)) return false;
     m = at;
     item = MarkerItemAt(t, e, at);
+    // Comments that a join put behind a line comment are part of it to the next run's reader:
+    // the comment starts at that line comment.
+    for (int p = at;;) {
+      while (p > 0 && IsBlank(t[p - 1])) --p;
+      const int before = p - MARKER_LENGTH;
+      if (before < 0 || !IsCommentSigil(t[before]) || MarkerItemAt(t, e, before) < 0) break;
+      if (IsLineCommentAt(t, e, before)) m = before;
+      p = before;
+    }
+    if (m != at) item = MarkerItemAt(t, e, m);
   } else if (kind == LINE_PREPORZ) {
     m = DirectiveCommentStart(std::string_view(t, static_cast<size_t>(LineList.LengthAt(i))));
     if (m < 0) return false;
@@ -453,7 +463,12 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
   if (BoxesInsertedInRun && kind == LINE_NORMAL && column <= HEADER_COMMENT_COLUMN &&
       CodeStartAfterComments(t, m) == m)
     return false;
-  return PadCommentToTarget(i, m, target, item);
+  const int length = LineList.LengthAt(i);
+  const bool changed = PadCommentToTarget(i, m, target, item);
+  // What stands behind the comment moved with it: its whitespace as the reader writes it there.
+  if (changed && item > 0 && m + MARKER_LENGTH < length)
+    RetabLineAsRead(i, m + MARKER_LENGTH + LineList.LengthAt(i) - length);
+  return changed;
 }
 
 }  // namespace
