@@ -364,8 +364,7 @@ bool IsLoneClosingBrace(int i) {
 // next run would align the joined line anew.
 int JoinTypedef(int h) {
   const int s = FirstNonEmpty(h + 1, 8);
-  if (s < 0 || !IsCode(s) || !BeginsWithTypeKeyword(View(s)) || EndsLikeDeclaration(s))
-    return -1;
+  if (s < 0 || !IsCode(s) || !BeginsWithTypeKeyword(View(s)) || EndsLikeDeclaration(s)) return -1;
   const LineView head = View(h);
   const LineView body = View(s);
   std::string joined(head.text, static_cast<size_t>(SkipBlanksIn(head.text, head.length, 0)));
