@@ -58,5 +58,8 @@ int InsertTemplateLines(const char* const* lineTemplate, int index);
 int InsertLineAfterBlock(int mode);
 int BlankLinesAtCase(int before, int after);
 int BlankLinesAtLabels(int before, int after);
-int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth);
+// With trailingOn, a comment it places gets at once the layout that IndentTrailingComments with
+// trailingTarget and trailingFrom gives it in the next run.
+int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth, bool trailingOn = false,
+                     int trailingTarget = 0, int trailingFrom = 0);
 int TrimBlankLinesBetweenBraces();

@@ -173,7 +173,11 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
     CollectRun(i, isLocal, mostEmptyLines, run);
     const int64_t n = static_cast<int64_t>(run.size());
     if (n < 2 || n < fewestLines || n > mostLines) continue;
-    if (RewriteRun(i, run, largestShift, rewritten)) i += static_cast<int>(n) - 1;
+    if (!RewriteRun(i, run, largestShift, rewritten)) continue;
+    // A parenthesis left open on a line that moved sideways takes its continuation lines with
+    // it, as the re-indentation of the next run would line them up.
+    if (LinesReindented) AlignParenContinuations(i, i + static_cast<int>(n) - 1);
+    i += static_cast<int>(n) - 1;
   }
   return rewritten;
 }

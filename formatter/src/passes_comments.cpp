@@ -26,6 +26,8 @@ constexpr size_t MAX_MIDDLE_LINES = 253;
 constexpr int DDK_SEARCH_LINES = 63;
 // A description block at the top of a file must open within these first items.
 constexpr int DDK_TOP_ITEMS = 9;
+// A comment alone on its line up to this column is a header line to the box passes.
+constexpr int HEADER_COMMENT_COLUMN = 5;
 
 int ClampColumn(int column) {
   return column > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : column;
@@ -422,32 +424,60 @@ bool PadCommentToTarget(int i, int m, int target, int item) {
 
 }  // namespace
 
+namespace {
+
+// The comment at the end of line i moved to column target when it stands at from or beyond;
+// true when the line changed. Target and from are clamped already.
+bool IndentTrailingCommentOf(int i, int target, int from) {
+  const int kind = KindOf(i);
+  const char* t = LineList.TextAt(i);
+  int m = -1, item = 0;
+  if (kind == LINE_NORMAL) {
+    int e = LineList.LengthAt(i);
+    while (e > 0 && IsBlank(t[e - 1])) --e;
+    const int at = e - MARKER_LENGTH;
+    if (at < 0 || MarkerItemAt(t, e, at) < 0) return false;
+    if (t[at] != SIGIL_BLOCK_COMMENT && !IsLineCommentAt(t, e, at)) return false;
+    m = at;
+    item = MarkerItemAt(t, e, at);
+    // Comments that a join put behind a line comment are part of it to the next run's reader:
+    // the comment starts at that line comment.
+    for (int p = at;;) {
+      while (p > 0 && IsBlank(t[p - 1])) --p;
+      const int before = p - MARKER_LENGTH;
+      if (before < 0 || !IsCommentSigil(t[before]) || MarkerItemAt(t, e, before) < 0) break;
+      if (IsLineCommentAt(t, e, before)) m = before;
+      p = before;
+    }
+    if (m != at) item = MarkerItemAt(t, e, m);
+  } else if (kind == LINE_PREPORZ) {
+    m = DirectiveCommentStart(std::string_view(t, static_cast<size_t>(LineList.LengthAt(i))));
+    if (m < 0) return false;
+  } else {
+    return false;
+  }
+  const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
+  if (column < from || column == target) return false;
+  // The boxes put in later in the run stand alone in the header columns, and the box passes
+  // of the next run must find them there: such comment lines stay where they are.
+  if (BoxesInsertedInRun && kind == LINE_NORMAL && column <= HEADER_COMMENT_COLUMN &&
+      CodeStartAfterComments(t, m) == m)
+    return false;
+  const int length = LineList.LengthAt(i);
+  const bool changed = PadCommentToTarget(i, m, target, item);
+  // What stands behind the comment moved with it: its whitespace as the reader writes it there.
+  if (changed && item > 0 && m + MARKER_LENGTH < length)
+    RetabLineAsRead(i, m + MARKER_LENGTH + LineList.LengthAt(i) - length);
+  return changed;
+}
+
+}  // namespace
+
 int IndentTrailingComments(int targetColumn, int fromColumn) {
   const int target = ClampColumn(targetColumn);
   const int from = ClampColumn(fromColumn);
   int count = 0;
-  for (int i = 0; i < Count(); ++i) {
-    const int kind = KindOf(i);
-    const char* t = LineList.TextAt(i);
-    int m = -1, item = 0;
-    if (kind == LINE_NORMAL) {
-      int e = LineList.LengthAt(i);
-      while (e > 0 && IsBlank(t[e - 1])) --e;
-      const int at = e - MARKER_LENGTH;
-      if (at < 0 || MarkerItemAt(t, e, at) < 0) continue;
-      if (t[at] != SIGIL_BLOCK_COMMENT && !IsLineCommentAt(t, e, at)) continue;
-      m = at;
-      item = MarkerItemAt(t, e, at);
-    } else if (kind == LINE_PREPORZ) {
-      m = DirectiveCommentStart(std::string_view(t, static_cast<size_t>(LineList.LengthAt(i))));
-      if (m < 0) continue;
-    } else {
-      continue;
-    }
-    const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
-    if (column < from || column == target) continue;
-    count += PadCommentToTarget(i, m, target, item) ? 1 : 0;
-  }
+  for (int i = 0; i < Count(); ++i) count += IndentTrailingCommentOf(i, target, from) ? 1 : 0;
   return count;
 }
 
@@ -497,7 +527,8 @@ int CallStatementEnd(int i) {
 
 }  // namespace
 
-int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth) {
+int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth, bool trailingOn,
+                     int trailingTarget, int trailingFrom) {
   const int widest = ClampColumn(maxWidth);
   const int target = ClampColumn(targetColumn);
   const int tab = tabWidth < 1 ? 1 : tabWidth > 32 ? 32 : tabWidth;
@@ -536,6 +567,9 @@ int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth) {
       SetText(i, pad + marker);
       SettleAt(item, VisualColumn(pad.data(), static_cast<int>(pad.size()), ENGINE_TAB_WIDTH, 0));
     }
+    // The trailing-comment layout ran before this pass; the comment's new place gets it now.
+    if (trailingOn)
+      IndentTrailingCommentOf(i, ClampColumn(trailingTarget), ClampColumn(trailingFrom));
     ++count;
   }
   return count;

@@ -364,10 +364,12 @@ bool IsLoneClosingBrace(int i) {
 }
 
 // Joins a lone "typedef" line with the struct, union or enum line that follows it; returns the
-// index of the joined line, or -1.
+// index of the joined line, or -1. A line that is a declaration of its own stays: the
+// declaration alignment, which runs before, has laid it out with the lines around it, and the
+// next run would align the joined line anew.
 int JoinTypedef(int h) {
   const int s = FirstNonEmpty(h + 1, 8);
-  if (s < 0 || !IsCode(s) || !BeginsWithTypeKeyword(View(s))) return -1;
+  if (s < 0 || !IsCode(s) || !BeginsWithTypeKeyword(View(s)) || EndsLikeDeclaration(s)) return -1;
   const LineView head = View(h);
   const LineView body = View(s);
   std::string joined(head.text, static_cast<size_t>(SkipBlanksIn(head.text, head.length, 0)));

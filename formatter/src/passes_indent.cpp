@@ -535,6 +535,32 @@ bool IsNamespaceLine(const std::string& t) {
   return after >= t.size() || !IsNameChar(t[after]);
 }
 
+// True when the statement that the '{' at bracePos of line i opens is a control statement: it
+// begins with "do" or "else", or a control keyword with its parenthesis stands in it. Such a
+// block at file level is no function body, whatever braces a later pass of the run gives it.
+bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
+  int startPos = 0;
+  const int startLine = FindStatementStart(text.c_str(), bracePos, i, &startPos, limit);
+  std::string head =
+      startLine == i ? text.substr(0, static_cast<size_t>(bracePos)) : Text(startLine);
+  if (startPos > static_cast<int>(head.size())) return false;
+  head.erase(0, static_cast<size_t>(startPos));
+  if (WordAt(head, 0, "do") || WordAt(head, 0, "else")) return true;
+  for (int l = startLine + 1; l <= i; ++l) {
+    head += ' ';
+    head += l == i ? text.substr(0, static_cast<size_t>(bracePos)) : Text(l);
+  }
+  for (size_t at = 0; at < head.size(); ++at) {
+    if (at > 0 && IsWordChar(head[at - 1])) continue;
+    for (const char* word : {"if", "for", "while", "switch"}) {
+      if (!WordAt(head, at, word)) continue;
+      const int p = SkipBlanks(head, at + std::strlen(word));
+      if (p < static_cast<int>(head.size()) && head[p] == '(') return true;
+    }
+  }
+  return false;
+}
+
 // Handles the head of a function body whose '{' stands at bracePos of line i. Returns the number
 // of lines an old-style conversion removed (the caller starts the line again), or -1 when none;
 // *i moves on when the head line was split.
@@ -602,7 +628,8 @@ void FirstWalk(int braceMode, int oldStyle) {
         state.Push(blockClass, 0, 0);
         state.namespacePending = false;
       } else {
-        if (blockClass == BLOCK_NORMAL && before == 0) {
+        if (blockClass == BLOCK_NORMAL && before == 0 &&
+            !OpensControlBody(text, bracePos, i, limit)) {
           blockClass = BLOCK_FUNC;
           const int removed =
               conversions < Count() ? HandleFunctionHead(&i, bracePos, oldStyle, limit) : -1;
@@ -712,7 +739,11 @@ int SecondWalk(int braceMode) {
     if (record->Kind != LINE_NORMAL) continue;
     const int n = record->Level;
     TextInto(i, t);
-    const int w = Indent(t);
+    // A form feed at the start of the code is a blank to the next run's reader, which the
+    // indentation would then take: it goes now, with the whitespace around it.
+    int w = Indent(t);
+    while (w < static_cast<int>(t.size()) && t[w] == '\f')
+      w = SkipBlanks(t, static_cast<size_t>(w) + 1);
     rest.assign(t, static_cast<size_t>(w));
     outer.assign(static_cast<size_t>(n > 0 ? n - 1 : 0), '\t');
     if (n > 0 && IsBoxComment(t, w)) {
@@ -971,6 +1002,8 @@ int AlignContinuationLines() {
 }
 
 int BracesAroundSingleIfParts(int braceMode) {
+  // Brace modes other than 1 and 2 re-indent as mode 0 does; the braces put in follow that.
+  if (braceMode != 1 && braceMode != 2) braceMode = 0;
   int count = 0;
   std::string t;
   for (int i = 0; i < Count(); ++i) {

@@ -483,9 +483,16 @@ int JoinTypedefName() {
   int moved = 0;
   for (int i = 0; i + 1 < LineList.GetCount(); ++i) {
     if (LineRecordAt(i)->Kind != LINE_NORMAL || !IsOpenTypedef(i)) continue;
-    const BraceCount first = CountBraces(i + 1);
+    // A head that goes on on the next line ("typedef" alone above "struct tag"), which the
+    // struct layout joins later in the run: the brace follows that line.
+    int open = i + 1;
+    if (open + 1 < LineList.GetCount() && LineRecordAt(open)->Kind == LINE_NORMAL &&
+        CountBraces(open).open == 0 && CountBraces(open).close == 0 &&
+        CountCharBefore(LineList.TextAt(open), LineList.LengthAt(open), ';') == 0)
+      ++open;
+    const BraceCount first = CountBraces(open);
     if (first.open != 1 || first.close != 0) continue;
-    int j = i + 2;
+    int j = open + 1;
     for (; j < LineList.GetCount(); ++j) {
       const BraceCount count = CountBraces(j);
       if (count.open == 0 && count.close == 0) continue;

@@ -148,6 +148,16 @@ const PassCase kCases[] = {
      },
      "void f()\n{\nif (a)\nx();\nelse\ny();\n}\n",
      "void f()\n{\n\tif (a)\n\t{\n\t\tx();\n\t}\n\telse\n\t{\n\t\ty();\n\t}\n}\n"},
+    {"if_body_braced_other_mode_as_mode0",
+     []() {
+       ReindentLines(0, 0);
+       AlignContinuationLines();
+       return BracesAroundSingleIfParts(-1);
+     },
+     "void f()\n{\nif (a)\nx();\nelse\ny();\n}\n",
+     "void f()\n{\n\tif (a)\n\t\t{\n\t\tx();\n\t\t}\n\telse{\n\t\ty();\n\t\t}\n}\n"},
+    {"form_feeds_before_code_go", Reindent1, "int a;\n\f\fint b;\n \f \fint c;\n",
+     "int a;\nint b;\nint c;\n"},
     {"mode2_bodies_not_braced_else_is",
      []() {
        ReindentLines(2, 0);
@@ -198,6 +208,18 @@ TEST_F(ReindentTest, BlockClassesAndFunctionHeads) {
   EXPECT_EQ(LineRecordAt(6)->BlockClass, BLOCK_FUNCDEF);
   EXPECT_EQ(LineRecordAt(6)->Level, 3);
   EXPECT_EQ(LineRecordAt(8)->BlockClass, BLOCK_FUNC);
+}
+
+// A block at file level whose statement is a control statement is no function body, also when
+// words stand before the keyword; a real head next to it still is one.
+TEST_F(ReindentTest, ControlStatementAtFileLevelIsNoFunctionHead) {
+  ASSERT_EQ(Read("if (a)\n{\nx();\n}\nunsigned char while (b)\n{\n}\ndo\n{\n}\n"
+                 "int iffy(int a)\n{\n}\n"),
+            0);
+  ReindentLines(1, 0);
+  for (int i : {0, 4, 7}) EXPECT_NE(LineRecordAt(i)->BlockClass, BLOCK_FUNCDEF) << i;
+  EXPECT_EQ(LineRecordAt(1)->BlockClass, BLOCK_NORMAL);
+  EXPECT_EQ(LineRecordAt(10)->BlockClass, BLOCK_FUNCDEF);
 }
 
 TEST_F(ReindentTest, ClassifyBlockShapes) {

@@ -1,0 +1,2 @@
+x=(0;
+static int count = 1;

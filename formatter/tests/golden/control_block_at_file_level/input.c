@@ -1,0 +1,4 @@
+int value;
+
+if(!value)
+return;

@@ -1,0 +1,3 @@
+int a;	// first
+// section
+int b;

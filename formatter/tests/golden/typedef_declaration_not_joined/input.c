@@ -1,0 +1,3 @@
+typedef
+struct tagA A;
+int r;

@@ -1,0 +1,6 @@
+typedef
+struct point
+{
+int x;
+}
+*PPOINT;
