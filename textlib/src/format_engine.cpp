@@ -351,9 +351,13 @@ void Engine<C>::FlushPending(bool always) {
 template <typename C>
 void Engine<C>::PadOut(bool zeros, int64_t count) {
   const C* pad = zeros ? kPad<C>.zeros : kPad<C>.blanks;
+  // A sink that takes nothing more (a full bounded buffer) ends the padding: a field width can
+  // reach two thousand million, which would otherwise be offered piece by piece.
   while (count > 0) {
     const int32_t piece = count > kPadPiece ? kPadPiece : static_cast<int32_t>(count);
-    total_ += sink_(context_, pad, piece);
+    const int32_t took = sink_(context_, pad, piece);
+    total_ += took;
+    if (took == 0) return;
     count -= piece;
   }
 }
