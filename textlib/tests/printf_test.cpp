@@ -50,6 +50,18 @@ TEST(StrPrintfN, CutsAtTheSize) {
   EXPECT_EQ(std::u16string(wide), u"abc");
 }
 
+// A field far wider than the buffer fills it and stops there: the padding of a left-aligned
+// field after its text, and of a right-aligned one before it, is never written past the size.
+TEST(StrPrintfN, HugeFieldWidthsFillTheBuffer) {
+  char buffer[16];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(StrPrintfN(buffer, 8, "%-*d|", 2000000000, 42), 7);
+  EXPECT_STREQ(buffer, "42     ");
+  EXPECT_EQ(buffer[8], 'x');
+  EXPECT_EQ(StrPrintfN(buffer, 8, "%*s", 2000000000, "end"), 7);
+  EXPECT_STREQ(buffer, "       ");
+}
+
 TEST(StrPrintfAlloc, AppendsAndGrows) {
   GrowBuffer g{};
   EXPECT_EQ(StrPrintfAlloc(&g, "%s", "abc"), 3);
