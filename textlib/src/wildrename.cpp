@@ -135,14 +135,14 @@ class TailMatches {
     const int64_t cells = static_cast<int64_t>(pe_ - dFrom + 1) * cols_;
     built_ = cells <= kMaxCells && n_ < INT16_MAX;
     if (!built_) return false;
-    if (cells > capacity_) {
+    if (cells > capacity_) {  // each buffer grows on its own: later stretches differ in shape
       cells_.reset(new int16_t[static_cast<size_t>(cells)]);
-      next_.reset(new int16_t[static_cast<size_t>(cols_) + 1]);
       capacity_ = cells;
-    } else if (cols_ + 1 > nextCapacity_) {
-      next_.reset(new int16_t[static_cast<size_t>(cols_) + 1]);
     }
-    if (cols_ + 1 > nextCapacity_) nextCapacity_ = cols_ + 1;
+    if (cols_ + 1 > nextCapacity_) {
+      next_.reset(new int16_t[static_cast<size_t>(cols_) + 1]);
+      nextCapacity_ = cols_ + 1;
+    }
     Fill();
     return true;
   }
