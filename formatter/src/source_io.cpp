@@ -7,9 +7,11 @@
 #include <platform/kernel/stream.h>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 
 namespace {
 size_t PageSize() {
@@ -23,11 +25,52 @@ size_t RoundToPages(size_t bytes) {
   const size_t page = PageSize();
   return (bytes + page - 1) / page * page;
 }
+
+// A block of at most this size is kept whole while it is read, and kept mapped for the next run
+// when it is freed: a batch of small files would otherwise map and unmap a block per file, and
+// every unmapping or dropping of pages flushes the address translations on each processor the
+// process ran on. Only larger inputs give their pages back as they go.
+constexpr size_t kKeptBytes = 1024 * 1024;
+
+std::mutex g_keptLock;
+char* g_kept = nullptr;
+size_t g_keptCapacity = 0;
+
+// Takes the kept block when it holds at least bytes.
+char* TakeKept(size_t bytes, size_t* capacity) {
+  std::lock_guard<std::mutex> lock(g_keptLock);
+  if (g_kept == nullptr || g_keptCapacity < bytes) return nullptr;
+  char* block = g_kept;
+  *capacity = g_keptCapacity;
+  g_kept = nullptr;
+  g_keptCapacity = 0;
+  return block;
+}
+
+// Keeps a small block for the next run, or unmaps it; of two the larger is kept.
+void KeepOrUnmap(char* block, size_t capacity) {
+  if (capacity <= kKeptBytes) {
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    if (g_keptCapacity < capacity) {
+      std::swap(block, g_kept);
+      std::swap(capacity, g_keptCapacity);
+    }
+  }
+  if (block != nullptr) munmap(block, capacity);
+}
 }  // namespace
 
 bool InputBlock::Reserve(size_t capacity) {
   if (capacity <= capacity_) return true;
   const size_t bytes = RoundToPages(capacity);
+  if (data_ == nullptr) {
+    size_t kept = 0;
+    if (char* block = TakeKept(bytes, &kept)) {
+      data_ = block;
+      capacity_ = kept;
+      return true;
+    }
+  }
   void* memory = data_ == nullptr
                      ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                             -1, 0)
@@ -39,7 +82,7 @@ bool InputBlock::Reserve(size_t capacity) {
 }
 
 void InputBlock::ReleaseBefore(size_t offset) {
-  if (data_ == nullptr) return;
+  if (data_ == nullptr || capacity_ <= kKeptBytes) return;
   if (offset > size_) offset = size_;
   const size_t end = offset / PageSize() * PageSize();
   if (end <= released_) return;
@@ -49,7 +92,7 @@ void InputBlock::ReleaseBefore(size_t offset) {
 }
 
 void InputBlock::Free() {
-  if (data_ != nullptr) munmap(data_, capacity_);
+  if (data_ != nullptr) KeepOrUnmap(data_, capacity_);
   data_ = nullptr;
   size_ = 0;
   capacity_ = 0;
@@ -63,7 +106,11 @@ int ReadInputFile(const char* path, InputBlock& block) {
   // The whole file in one block from the start: growing the text as it comes copies it again
   // and again. A size that cannot be told (a pipe) just grows.
   size_t expected = 0;
-  if (std::fseek(in, 0, SEEK_END) == 0) {
+  struct stat status;
+  const int fd = fileno(in);
+  if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (status.st_size > 0) expected = static_cast<size_t>(status.st_size);
+  } else if (std::fseek(in, 0, SEEK_END) == 0) {
     const long size = std::ftell(in);
     if (size > 0) expected = static_cast<size_t>(size);
     std::rewind(in);

@@ -123,6 +123,33 @@ TEST_F(Driver, ALargeInputGivenBackWhileReadFormatsAsTheSameBytesFromMemory) {
   EXPECT_TRUE(fromFile == image);
 }
 
+// A small input block is kept from one run for the next, a large one gives its pages back as
+// it is read: files of sizes on both sides of that line, read one after another, each come out
+// as their own text formatted from memory, with nothing of an earlier, longer file.
+TEST_F(Driver, FilesReadOneAfterAnotherEachComeOutAsTheirOwnText) {
+  RunSettings settings;
+  std::memcpy(settings.active, Active, sizeof(settings.active));
+  std::memcpy(settings.parameter, Parameter, sizeof(settings.parameter));
+  const size_t sizes[] = {1300000, 600000, 5, 0, 700000, 12, 4096, 8191};
+  int n = 0;
+  for (const size_t size : sizes) {
+    SCOPED_TRACE(size);
+    std::string source;
+    for (int i = 0; source.size() < size; ++i)
+      source += "int    v" + std::to_string(n) + "_" + std::to_string(i) + " = " +
+                std::to_string(i) + ";\n";
+    source.resize(size);
+    const std::string in = Path(("in" + std::to_string(n++) + ".c").c_str());
+    Write(in, source);
+    ASSERT_EQ(FormatSourceFile(in.c_str(), in.c_str()), 0);
+    ASSERT_EQ(FormatText(in.c_str(), source.data(), source.size(), settings), 0);
+    std::string image;
+    std::vector<int32_t> map;
+    BuildFileImage(image, map);
+    EXPECT_TRUE(ReadFile(in) == image);
+  }
+}
+
 TEST_F(Driver, FailedWriteKeepsTheTargetAndLeavesNoTemporaryFile) {
   const std::string in = Path("in.c"), out = Path("out.c");
   Write(in, std::string(200000, 'x') + "\n");
