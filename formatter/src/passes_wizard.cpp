@@ -109,10 +109,11 @@ std::string QuotedForPattern(const std::string& name) {
   return out;
 }
 
-// The comment rows as patterns, the rows built from the file name filled in.
+// The comment rows as patterns, the rows built from the file name filled in. The other rows,
+// their needles and the index by key are the same for every file and built once.
 class CommentRows {
  public:
-  explicit CommentRows(const std::string& path) {
+  explicit CommentRows(const std::string& path) : table_(SharedTable()) {
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');
@@ -120,46 +121,77 @@ class CommentRows {
     if (title.size() > 39) title.resize(39);
     const std::string quotedTitle = QuotedForPattern(title);
     const std::string quotedName = name.size() > 63 ? std::string() : QuotedForPattern(name);
-    for (int r = 0; WizardCommentRows[r] != nullptr; ++r) {
+    for (const int r : table_.named) {
       const std::string row = WizardCommentRows[r];
-      if (row == "*0") rows_.push_back("//\\_C" + quotedTitle + "App");
-      else if (row == "*60") rows_.push_back("//\\_C" + quotedTitle + "Doc");
-      else if (row == "*120") rows_.push_back("//\\_C" + quotedTitle + "View");
-      else if (row == "*180")
-        rows_.push_back("//\\_" + quotedName + " : main header file for the MYAPP application");
-      else rows_.push_back(row);
-    }
-    // A row whose pattern begins with more than kKeyAt plain chars can only match a comment
-    // that has the same char there: it is filed under that char, every other row under none.
-    for (size_t r = 0; r < rows_.size(); ++r) {
-      const std::string& pattern = rows_[r];
-      size_t plain = 0;
-      while (plain < pattern.size() && pattern[plain] != '*' && pattern[plain] != '?' &&
-             pattern[plain] != '\\')
-        ++plain;
-      if (plain > kKeyAt)
-        keyed_[static_cast<unsigned char>(pattern[kKeyAt])].push_back(static_cast<int>(r));
-      else
-        unkeyed_.push_back(static_cast<int>(r));
-      needles_.push_back(LongestPlainRun(pattern));
+      std::string pattern;
+      if (row == "*0") pattern = "//\\_C" + quotedTitle + "App";
+      else if (row == "*60") pattern = "//\\_C" + quotedTitle + "Doc";
+      else if (row == "*120") pattern = "//\\_C" + quotedTitle + "View";
+      else pattern = "//\\_" + quotedName + " : main header file for the MYAPP application";
+      named_.push_back({pattern, LongestPlainRun(pattern)});
     }
   }
   // True when one of the rows from fromRow on matches the whole comment.
   bool Matches(const std::string& comment, int fromRow) const {
     const auto matches = [&](int r) {
-      return r >= fromRow && comment.find(needles_[static_cast<size_t>(r)]) != std::string::npos &&
-             Whole(rows_[static_cast<size_t>(r)], comment);
+      if (r < fromRow) return false;
+      const size_t at = static_cast<size_t>(r);
+      const Row& row = table_.namedAt[at] >= 0 ? named_[static_cast<size_t>(table_.namedAt[at])]
+                                               : table_.rows[at];
+      return comment.find(row.needle) != std::string::npos && Whole(row.pattern, comment);
     };
     if (comment.size() > kKeyAt)
-      for (const int r : keyed_[static_cast<unsigned char>(comment[kKeyAt])])
+      for (const int r : table_.keyed[static_cast<unsigned char>(comment[kKeyAt])])
         if (matches(r)) return true;
-    for (const int r : unkeyed_)
+    for (const int r : table_.unkeyed)
       if (matches(r)) return true;
     return false;
   }
 
  private:
   static constexpr size_t kKeyAt = 3;  // behind "// "
+
+  struct Row {
+    std::string pattern;
+    std::string needle;  // LongestPlainRun of the pattern
+  };
+  struct Table {
+    std::vector<Row> rows;     // a row built from the file name is empty here
+    std::vector<int> namedAt;  // per row: its place in named_, or -1
+    std::vector<int> named;    // the rows built from the file name
+    std::vector<int> keyed[256];
+    std::vector<int> unkeyed;
+  };
+
+  // A row whose pattern begins with more than kKeyAt plain chars can only match a comment that
+  // has the same char there: it is filed under that char, every other row under none. The rows
+  // built from the file name begin with "//" and an escape, so they are never filed by key.
+  static const Table& SharedTable() {
+    static const Table table = [] {
+      Table t;
+      for (int r = 0; WizardCommentRows[r] != nullptr; ++r) {
+        const std::string row = WizardCommentRows[r];
+        const bool named = row == "*0" || row == "*60" || row == "*120" || row == "*180";
+        t.namedAt.push_back(named ? static_cast<int>(t.named.size()) : -1);
+        if (named) {
+          t.named.push_back(r);
+          t.rows.push_back({});
+          t.unkeyed.push_back(r);
+          continue;
+        }
+        size_t plain = 0;
+        while (plain < row.size() && row[plain] != '*' && row[plain] != '?' && row[plain] != '\\')
+          ++plain;
+        if (plain > kKeyAt)
+          t.keyed[static_cast<unsigned char>(row[kKeyAt])].push_back(r);
+        else
+          t.unkeyed.push_back(r);
+        t.rows.push_back({row, LongestPlainRun(row)});
+      }
+      return t;
+    }();
+    return table;
+  }
 
   // The longest run of plain chars in the pattern (read up to the first escape whose length is
   // not fixed): a text that the whole pattern matches holds it.
@@ -189,10 +221,8 @@ class CommentRows {
     return longest;
   }
 
-  std::vector<std::string> rows_;
-  std::vector<std::string> needles_;  // LongestPlainRun of every row
-  std::vector<int> keyed_[256];
-  std::vector<int> unkeyed_;
+  const Table& table_;
+  std::vector<Row> named_;
 };
 
 // ---- Stage 1: generated code -------------------------------------------------------------------
