@@ -1,10 +1,9 @@
 // Fuzz target of the formatting engine: random settings and random input through the preview
 // road of FormatSourceFile (the input in a file on the memory file system, the output in
 // PreviewBuffer). It must never crash; with every option off the output must hold the input's
-// text unchanged apart from whitespace and line ends. With QF_FUZZ_SECOND_RUN=1 in the
-// environment it also checks that formatting the output again changes nothing (read back at the
-// engine's tab width); that check is off by default while the engine's known second-run drifts
-// are being mended.
+// text unchanged apart from whitespace and line ends, and with any settings formatting the output
+// again must change nothing (read back at the engine's tab width). QF_FUZZ_SECOND_RUN=0 in the
+// environment leaves that second check out.
 #include <unistd.h>
 
 #include <cstdint>
@@ -76,7 +75,7 @@ const std::string& InputPath() {
 bool SecondRunChecked() {
   static const bool on = [] {
     const char* v = std::getenv("QF_FUZZ_SECOND_RUN");
-    return v != nullptr && std::strcmp(v, "1") == 0;
+    return v == nullptr || std::strcmp(v, "0") != 0;
   }();
   return on;
 }
