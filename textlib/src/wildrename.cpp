@@ -3,10 +3,12 @@
 // each element stands for, segment by segment between dots. One template for both text forms.
 #include "textlib/wildrename.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
 #include "charunit.h"
+
 #include "pattern_core.h"
 #include "textlib/casecmp.h"
 #include "textlib/pattern.h"
@@ -28,6 +30,39 @@ int Pattern(const char* p, int pl, const char* t, int tl, DWORD f) {
 }
 int Pattern(const WCHAR* p, int pl, const WCHAR* t, int tl, DWORD f) {
   return PatternMatchW(p, pl, t, tl, f);
+}
+
+// Whether a pattern of literals and star runs only (no escape) can match the whole text, its
+// literals compared as PatternMatch compares them: the literal between two star runs is taken at
+// its leftmost place behind the one before, which leaves the most room for the rest, and the
+// last one must end the text. A whole match exists exactly when this finds one, so a "no" is
+// PatternMatch's own answer without its back-tracking search (which can take its whole step
+// budget on a pattern of many stars before it says no).
+template <class Ch>
+bool LiteralsAndStarsCanMatch(const Ch* p, int pl, const Ch* t, int tl, bool fold) {
+  int i = 0;
+  int pos = 0;
+  // The literal before the first star run stands at the start.
+  while (i < pl && p[i] != '*') ++i;
+  if (i == pl) return tl == pl && textlib_detail::LiteralAt(p, t, pl, fold);
+  if (i > tl || !textlib_detail::LiteralAt(p, t, i, fold)) return false;
+  pos = i;
+  while (i < pl) {
+    int least = 0;  // the star run's '?' each take one char
+    for (; i < pl && (p[i] == '*' || p[i] == '?'); ++i)
+      if (p[i] == '?') ++least;
+    const int begin = i;
+    while (i < pl && p[i] != '*') ++i;
+    const int len = i - begin;
+    if (tl - pos < least + len) return false;
+    if (len == 0) return true;  // the pattern ends with the star run
+    if (i == pl) return textlib_detail::LiteralAt(p + begin, t + tl - len, len, fold);
+    int x = pos + least;
+    while (x + len <= tl && !textlib_detail::LiteralAt(p + begin, t + x, len, fold)) ++x;
+    if (x + len > tl) return false;
+    pos = x + len;
+  }
+  return pos == tl;
 }
 
 template <class Ch>
@@ -604,9 +639,13 @@ int RenameT(const Ch* target, int sourceLength, const Ch* source, Ch* output, in
   }
   const int derivedLength =
       ConvertT(target, derived, derivedSize, RP_STAR_PER_CHAR | (flags & RP_KEEP_PLAIN));
-  if ((flags & WR_MATCH_FIRST) != 0 &&
-      Pattern(derived, derivedLength, source, UnitLength(source), flags & PM_IGNORECASE) != 0) {
-    return -1;
+  if ((flags & WR_MATCH_FIRST) != 0) {
+    const int sl = UnitLength(source);
+    const bool plain = std::find(derived, derived + derivedLength, Ch('\\')) == derived + derivedLength;
+    if (plain &&
+        !LiteralsAndStarsCanMatch(derived, derivedLength, source, sl, (flags & PM_IGNORECASE) != 0))
+      return -1;
+    if (Pattern(derived, derivedLength, source, sl, flags & PM_IGNORECASE) != 0) return -1;
   }
   Renamer<Ch> renamer(target, source, sourceLength, output, outputSize - 1, flags, derived,
                       derivedLength);

@@ -88,6 +88,13 @@ const RenameCase kCases[] = {
     {"*.txt", "file.doc", kFlag8, 64, -1, ""},
     {"*.txt", "file.txt", kFlag8, 64, 8, "file.txt"},
     {"*|e|E|*", "fixx.txt", kFlag8, 64, -1, ""},
+    // The flag-8 test of many stars says no without searching every way the stars can split.
+    {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+     kFlag8, 64, -1, ""},
+    {"*??.txt", "ab.txt", kFlag8, 64, 8, "ab??.txt"},
+    {"*???.txt", "ab.txt", kFlag8, 64, -1, ""},
+    {"A*B", "axxb", kFlag8, 64, -1, ""},
+    {"A*B", "axxb", kFlag8 | WR_IGNORECASE, 64, 3, "AbB"},
     // The rest of a segment matches as the wildcard match decides: at the first position where
     // a star's literal and the rest after it match, even when a later one would reach the end.
     {"A*|a|?|b.", "a.bAAAAA.", WR_NO_DOTS, 64, -1, ""},
