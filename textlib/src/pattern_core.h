@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "charunit.h"
 #include "textlib/casecmp.h"
@@ -115,6 +116,16 @@ class Matcher {
  public:
   Matcher(uint64_t budget) : budget_(budget) {}
 
+  // From here on every element of pat (the whole pattern of the call) is parsed once and then
+  // read from a table: a long search visits the same elements again and again, and an element
+  // such as a set is read member by member each time it is parsed.
+  void KeepParsedElements(const Ch* pat, int plen) {
+    base_ = pat;
+    basePlen_ = plen;
+    parsed_.assign(static_cast<size_t>(plen), Elem{});
+    isParsed_.assign(static_cast<size_t>(plen), 0);
+  }
+
   uint64_t steps() const { return steps_; }
   bool exhausted() const { return exhausted_; }
 
@@ -181,7 +192,7 @@ class Matcher {
         }
         return finish(pos);
       }
-      const Elem e = Parse(pat, i, plen);
+      const Elem e = ParseAt(pat, i, plen);
       switch (e.kind) {
         case ElemKind::Literal: {
           const int len = e.end - e.begin;
@@ -200,7 +211,7 @@ class Matcher {
           int litLen = 0;
           int restAt = e.next;
           if (!IsEscapeStart(UnitValue(pat[e.next]))) {
-            const Elem lit = Parse(pat, e.next, plen);
+            const Elem lit = ParseAt(pat, e.next, plen);
             litBegin = lit.begin;
             litLen = lit.end - lit.begin;
             restAt = lit.next;
@@ -212,7 +223,7 @@ class Matcher {
           Elem runAfter;
           if constexpr (Lang::kEscapes) {
             if (litLen == 0) {
-              runAfter = Parse(pat, restAt, plen);
+              runAfter = ParseAt(pat, restAt, plen);
               skipRuns = runAfter.kind == ElemKind::Run && OnlyLongest(pat, runAfter, plen, fold);
             }
           }
@@ -405,7 +416,7 @@ class Matcher {
   bool EndAccepts(const Ch* pat, int i, int plen, bool word, bool subjectStart) {
     while (i < plen) {
       if (!Step()) return false;
-      const Elem e = Parse(pat, i, plen);
+      const Elem e = ParseAt(pat, i, plen);
       switch (e.kind) {
         case ElemKind::Star:
           if (e.questions > 0) return false;
@@ -439,11 +450,11 @@ class Matcher {
     if (fold || run.next >= plen) return false;
     int j = run.next;
     if (pat[j] == '*') {
-      const Elem star = Parse(pat, j, plen);
+      const Elem star = ParseAt(pat, j, plen);
       if (star.questions > 0 || star.next >= plen || IsEscapeStart(UnitValue(pat[star.next]))) {
         return false;
       }
-      const Elem lit = Parse(pat, star.next, plen);
+      const Elem lit = ParseAt(pat, star.next, plen);
       if (WordEndFollows(pat, lit.next, plen)) return false;
       j = star.next;
     } else if (IsEscapeStart(UnitValue(pat[j]))) {
@@ -455,7 +466,7 @@ class Matcher {
   // Whether a \f follows at i with only elements between that can match nothing at the end.
   bool WordEndFollows(const Ch* pat, int i, int plen) {
     while (i < plen) {
-      const Elem e = Parse(pat, i, plen);
+      const Elem e = ParseAt(pat, i, plen);
       switch (e.kind) {
         case ElemKind::WordEnd:
           return true;
@@ -647,6 +658,24 @@ class Matcher {
     return e;
   }
 
+  // Parse of the element at pat[i], from the table when there is one. The nested tries match
+  // the rest of the same pattern, so every pat given here lies inside the table's pattern and
+  // ends where it ends; the element's indexes are kept from the table's start.
+  Elem ParseAt(const Ch* pat, int i, int plen) {
+    if (base_ == nullptr) return Parse(pat, i, plen);
+    const int shift = static_cast<int>(pat - base_);
+    const size_t at = static_cast<size_t>(shift + i);
+    if (!isParsed_[at]) {
+      parsed_[at] = Parse(base_, shift + i, basePlen_);
+      isParsed_[at] = 1;
+    }
+    Elem e = parsed_[at];
+    e.begin -= shift;
+    e.end -= shift;
+    e.next -= shift;
+    return e;
+  }
+
   struct RunMemo {
     const Ch* elem = nullptr;  // where the run element begins in the pattern
     const Ch* from = nullptr;  // a stretch of its members in the text
@@ -654,11 +683,18 @@ class Matcher {
   };
   static constexpr int kMemoSlots = 8;
   RunMemo memo_[kMemoSlots];
+  const Ch* base_ = nullptr;
+  int basePlen_ = 0;
+  std::vector<Elem> parsed_;
+  std::vector<unsigned char> isParsed_;
   uint64_t budget_;
   uint64_t steps_ = 0;
   int depth_ = 0;
   bool exhausted_ = false;
 };
+
+// The budget from which a call keeps a table of its parsed elements.
+inline constexpr uint64_t kParseTableFrom = uint64_t{1} << 18;
 
 // One call of a matcher: lengths clamped, the dot-star flag, the trailing stars, the budget.
 template <class Ch, class Lang>
@@ -710,6 +746,8 @@ int MatchCall(const Ch* pat, int plen, const Ch* text, int tlen, DWORD flags,
   const uint64_t chars = static_cast<uint64_t>(tlen) + 1;
   const uint64_t budget = perChar > UINT64_MAX / chars ? UINT64_MAX : perChar * chars;
   M m(budget);
+  // A search that may take long parses each element once (the engine's calls stay below this).
+  if (budget > kParseTableFrom) m.KeepParsedElements(pat, plen);
   int r = m.Match(pat, plen, text, tlen, flags, trailing);
   if (m.exhausted()) r = noMatch;
   if (stats) *stats = PatternMatchStats{m.steps(), budget, m.exhausted() ? TRUE : FALSE};
