@@ -1,0 +1,4 @@
+int a = g(1;
+void f(void)
+{
+}
