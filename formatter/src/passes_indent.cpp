@@ -1039,6 +1039,14 @@ int ParenDepthChange(const std::string& t) {
 }
 
 
+// The single statement that braces now hold is laid out at the body's level as the next run's
+// re-indentation lays it out (a label goes to the start of the line there).
+void LayOutBracedBody(int body, int level) {
+  if (!LinesReindented || ReindentBraceMode == 2) return;
+  LineRecordAt(body)->Level = level;
+  SecondWalk(ReindentBraceMode, body, body);
+}
+
 }  // namespace
 
 int AlignContinuationLines() {
@@ -1107,6 +1115,7 @@ int BracesAroundSingleIfParts(int braceMode) {
       InsertBraceLine(e, braceLevel, '{');
       edited.push_back(e);
       edited.push_back(e + 2);
+      LayOutBracedBody(e + 1, level + 1);
       ++count;
       i = e;  // the next item is the body
       break;
@@ -1137,6 +1146,7 @@ int BracesAroundSingleIfParts(int braceMode) {
       edited.push_back(candidate + 2);
       ++candidate;
     }
+    LayOutBracedBody(candidate, level + 1);
     ++count;
     i = candidate;
   }
