@@ -1,4 +1,0 @@
-int a = g(1;
-void f(void)
-{
-}
