@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 int RemoveKeywordBlanks();
 // The keyword blank removal of one line text (a line that a later pass joins); true when changed.
@@ -20,6 +21,10 @@ int NormalizeHexNumbers(int mode);
 int SplitDoubleBraces(int enumMode);
 int ReindentLines(int braceMode, int oldStyleParameters);
 int AlignContinuationLines();
+// Lines a later pass put in (or gave a brace) that this run's re-indentation did not see, given by
+// ascending number: where one stands inside a run of lines continuing an open parenthesis, the
+// next run ends that run there and lays out the lines from it by their level. They get that now.
+void RelayContinuationsSplitAt(const std::vector<int>& edited);
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
 int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);

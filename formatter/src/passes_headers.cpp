@@ -400,6 +400,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
 
 int ConvertFunctionHeaders(unsigned flags) {
   int changes = 0;
+  std::vector<int> blanks;  // the empty lines put in above heads, ascending
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
@@ -426,9 +427,11 @@ int ConvertFunctionHeaders(unsigned flags) {
       top = k;
     }
     const int blank = SeparateFromCodeAbove(top);
+    if (blank != 0) blanks.push_back(top);
     changes += blank;
     k = HeadEnd(head + blank);
   }
+  RelayContinuationsSplitAt(blanks);
   return changes;
 }
 

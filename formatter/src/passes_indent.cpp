@@ -17,6 +17,9 @@ namespace {
 
 constexpr int MAX_HEAD_LINE = 4096;
 
+// The brace mode of this run's ReindentLines (which runs whenever LinesReindented is set).
+int ReindentBraceMode = 0;
+
 bool IsCommentMarkerEnd(const std::string& s, int p) {
   return p >= 6 && IsCommentSigil(s[p]) && s[p - 6] == s[p] &&
          HasMarkerAt(s.c_str(), static_cast<int>(s.size()), p - 6);
@@ -727,10 +730,11 @@ bool IsKeepIndentWord(const std::string& t, int w) {
   return false;
 }
 
-int SecondWalk(int braceMode) {
+// Gives the lines from..last the indentation of their level.
+int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
   int rewritten = 0;
   std::string t, rest, outer;
-  for (int i = 0; i < Count(); ++i) {
+  for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     const LineRecord* record = LineRecordAt(i);
     if (record->Kind == LINE_EMPTY) {
       SetText(i, "\n");
@@ -869,11 +873,33 @@ void FourthWalk() {
   }
 }
 
+// Mode 2 keeps the indentation as read. A form feed that still stands first in it (the reader
+// took only the first one) is a blank to the next run's reader: the form feeds of the indentation
+// become blanks now.
+void FormFeedsOfIndentationAsBlanks() {
+  std::string t;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i) || !HasChar(i, '\f')) continue;
+    TextInto(i, t);
+    size_t w = static_cast<size_t>(Indent(t));
+    if (w >= t.size() || t[w] != '\f') continue;
+    while (w < t.size() && (t[w] == '\f' || IsBlank(t[w]))) {
+      if (t[w] == '\f') t[w] = ' ';
+      ++w;
+    }
+    SetLineTextAsRead(i, t);
+  }
+}
+
 }  // namespace
 
 int ReindentLines(int braceMode, int oldStyleParameters) {
+  ReindentBraceMode = braceMode;
   FirstWalk(braceMode, oldStyleParameters);
-  if (braceMode == 2) return 0;
+  if (braceMode == 2) {
+    FormFeedsOfIndentationAsBlanks();
+    return 0;
+  }
   const int rewritten = SecondWalk(braceMode);
   ThirdWalk();
   FourthWalk();
@@ -947,10 +973,15 @@ int InsertBraceLine(int index, int level, char brace) {
 
 }  // namespace
 
-int AlignContinuationLines() {
+namespace {
+
+// Lines continuing a control head's condition line up behind its keyword; a single statement
+// behind the head, or behind a lone else, gets the body's level. Heads on lines from..last.
+int AlignConditionContinuations(int from, int last) {
   int count = 0;
   std::string t;
-  for (int i = 0; i < Count(); ++i) {
+  if (from < 0) from = 0;
+  for (int i = from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     TextInto(i, t);
     const int level = LevelOf(i);
@@ -988,7 +1019,7 @@ int AlignContinuationLines() {
       break;
     }
   }
-  for (int i = 0; i < Count(); ++i) {
+  for (int i = from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasText(i, "else") || LoneElse(Text(i)) < 0) continue;
     int candidate = i + 1;
     if (KindOf(candidate) == LINE_EMPTY) ++candidate;
@@ -1001,11 +1032,72 @@ int AlignContinuationLines() {
   return count;
 }
 
+int ParenDepthChange(const std::string& t) {
+  int depth = 0;
+  for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+  return depth;
+}
+
+
+// The single statement that braces now hold is laid out at the body's level as the next run's
+// re-indentation lays it out (a label goes to the start of the line there).
+void LayOutBracedBody(int body, int level) {
+  if (!LinesReindented || ReindentBraceMode == 2) return;
+  LineRecordAt(body)->Level = level;
+  SecondWalk(ReindentBraceMode, body, body);
+}
+
+}  // namespace
+
+int AlignContinuationLines() {
+  return AlignConditionContinuations(0, INT_MAX);
+}
+
+void RelayContinuationsSplitAt(const std::vector<int>& edited) {
+  if (edited.empty() || !LinesReindented || ReindentBraceMode == 2) return;
+  const auto isEdited = [&edited](int l) {
+    return std::binary_search(edited.begin(), edited.end(), l);
+  };
+  // The walk of AlignParenContinuations, with the edited lines left out as this run's
+  // re-indentation did not see them.
+  std::string t;
+  for (int i = 0; i < Count(); ++i) {
+    if (isEdited(i) || !IsCode(i) || !HasChar(i, '(')) continue;
+    TextInto(i, t);
+    const size_t open = t.find('(');
+    if (open == std::string::npos) continue;
+    int depth = ParenDepthChange(t);
+    if (depth <= 0 || FindBrace(t, open) != std::string::npos) continue;
+    int split = -1;
+    int lastAligned = i;
+    int j = i + 1;
+    for (;; ++j) {
+      if (isEdited(j)) {
+        if (split < 0) split = j;
+        continue;
+      }
+      if (!IsCode(j)) break;
+      const std::string u = Text(j);
+      if (FindBrace(u) != std::string::npos) break;
+      lastAligned = j;
+      depth += ParenDepthChange(u);
+      if (depth <= 0) break;
+    }
+    if (split >= 0 && split < lastAligned) {
+      SecondWalk(ReindentBraceMode, split, lastAligned);
+      AlignParenContinuations(split, lastAligned);
+      if (ReindentBraceMode != 2) AlignConditionContinuations(split, lastAligned);
+    }
+    i = j;
+  }
+}
+
 int BracesAroundSingleIfParts(int braceMode) {
   // Brace modes other than 1 and 2 re-indent as mode 0 does; the braces put in follow that.
   if (braceMode != 1 && braceMode != 2) braceMode = 0;
   int count = 0;
   std::string t;
+  std::vector<int> edited;  // ascending: each edit stands behind the ones before
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     TextInto(i, t);
@@ -1021,11 +1113,16 @@ int BracesAroundSingleIfParts(int braceMode) {
       const int braceLevel = braceMode == 0 ? level + 1 : level;
       InsertBraceLine(e + 1, braceLevel, '}');
       InsertBraceLine(e, braceLevel, '{');
+      edited.push_back(e);
+      edited.push_back(e + 2);
+      LayOutBracedBody(e + 1, level + 1);
       ++count;
       i = e;  // the next item is the body
       break;
     }
   }
+  RelayContinuationsSplitAt(edited);
+  edited.clear();
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasText(i, "else")) continue;
     TextInto(i, t);
@@ -1040,13 +1137,19 @@ int BracesAroundSingleIfParts(int braceMode) {
       SetText(i,
               t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after)));
       InsertBraceLine(candidate + 1, level + 1, '}');
+      edited.push_back(i);
+      edited.push_back(candidate + 1);
     } else {
       InsertBraceLine(candidate + 1, level, '}');
       InsertBraceLine(candidate, level, '{');
+      edited.push_back(candidate);
+      edited.push_back(candidate + 2);
       ++candidate;
     }
+    LayOutBracedBody(candidate, level + 1);
     ++count;
     i = candidate;
   }
+  RelayContinuationsSplitAt(edited);
   return count;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine.h"
 #include "line_edit.h"
@@ -283,6 +284,7 @@ int TurnIncDec() {
 
 int BeautifyLastReturn(int atStart, int withBlankLine) {
   int count = 0;
+  std::vector<int> blanks, returns;  // the empty lines put in and the return lines below them
   for (int i = 0; i + 1 < Count(); ++i) {
     if (!IsCode(i) || LevelOf(i) != 1) continue;
     int next = i + 1;
@@ -305,10 +307,20 @@ int BeautifyLastReturn(int atStart, int withBlankLine) {
     }
     if (withBlankLine != 0 && i > 0 && KindOf(i - 1) != LINE_EMPTY) {
       InsertEmpty(i);
+      blanks.push_back(i);
       ++i;
+      returns.push_back(i);
       ++count;
     }
   }
+  // An empty line put in ends a run of lines continuing an open parenthesis for the next run:
+  // the lines below it get their level now, and the return line its place at the start again.
+  RelayContinuationsSplitAt(blanks);
+  if (atStart != 0)
+    for (int i : returns) {
+      const std::string t = Text(i);
+      SetLineTextAsRead(i, t.substr(static_cast<size_t>(Indent(t))));
+    }
   return count;
 }
 

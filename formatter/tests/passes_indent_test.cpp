@@ -158,6 +158,8 @@ const PassCase kCases[] = {
      "void f()\n{\n\tif (a)\n\t\t{\n\t\tx();\n\t\t}\n\telse{\n\t\ty();\n\t\t}\n}\n"},
     {"form_feeds_before_code_go", Reindent1, "int a;\n\f\fint b;\n \f \fint c;\n",
      "int a;\nint b;\nint c;\n"},
+    {"form_feeds_of_indentation_become_blanks_mode2", []() { return ReindentLines(2, 0); },
+     "int a;\n\f\fint b;\n\t\f \fint c;\n", "int a;\n  int b;\n\t   int c;\n"},
     {"mode2_bodies_not_braced_else_is",
      []() {
        ReindentLines(2, 0);

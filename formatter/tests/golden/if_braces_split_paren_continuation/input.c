@@ -1,0 +1,7 @@
+void f(void)
+{
+g(a,
+if (b)
+c;
+d;
+}

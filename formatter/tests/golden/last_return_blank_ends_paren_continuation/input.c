@@ -1,0 +1,6 @@
+void f(void)
+{
+x = g(1;
+y;
+return;
+}
