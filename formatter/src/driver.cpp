@@ -16,6 +16,11 @@ std::mutex g_engineLock;
 // Inputs up to this size are formatted; line lengths and offsets stay far inside int.
 constexpr size_t MAX_INPUT_SIZE = 0x3fffffff;
 
+// The lists hold the last run's lines until the next run starts; that run then writes its own
+// into the same memory, up to this many bytes of item array and of blocks for each list, instead
+// of giving it back and faulting in fresh pages (a file of some 20 MB fits).
+constexpr int64_t kReusedRunMemory = 64 * 1024 * 1024;
+
 // Lines of library headers that begin with these words keep their indentation (sorted).
 const char* const kKeepIndentWords[] = {
 #include "keep_indent_words.inc"
@@ -33,6 +38,8 @@ bool HasExtension(const std::string& path, const char* extension) {
 void StartRun(const char* inputPath, const RunSettings& settings) {
   CurrentSourcePath = inputPath != nullptr ? inputPath : "";
   KeepIndentKeywords.RemoveAll();
+  LineList.KeepMemory(kReusedRunMemory);
+  ProtectedTextList.KeepMemory(kReusedRunMemory);
   LineList.RemoveAll();
   // Passes insert and remove lines as they walk: the list keeps its free slots where they edit.
   LineList.KeepEditGap(true);
