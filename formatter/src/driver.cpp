@@ -121,7 +121,7 @@ int StartAndReadFile(const char* inputPath, InputFile& input, const RunSettings&
   StartRun(inputPath, settings);
   ReserveLines(survey.lineEnds);
   bool crlf = false;
-  const int result = ReadSourceFile(input, &crlf);
+  const int result = ReadSourceFile(input, MAX_INPUT_SIZE, &crlf);
   FileLineEndIsCrLf = crlf;
   return result;
 }

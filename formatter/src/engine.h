@@ -171,9 +171,9 @@ int FormatText(const char* inputPath, const char* data, size_t size, const RunSe
 int ReadSourceText(const char* data, size_t size);
 // The same for the bytes of an open file from where it stands, read in pieces. *lineEndsCrLf
 // tells whether at least as many of its line ends are CR LF as LF (and there is one). Returns
-// 0; -1 when a read fails; -3 for too many protected pieces or a zero byte (reading stops at
-// the piece that holds it).
-int ReadSourceFile(InputFile& file, bool* lineEndsCrLf);
+// 0; -1 when a read fails; -3 for too many protected pieces, a zero byte or more than limit
+// bytes (reading stops at the piece that holds the zero or passes the limit).
+int ReadSourceFile(InputFile& file, size_t limit, bool* lineEndsCrLf);
 
 // Runs every pass whose guard is on, in the fixed order. When ranSteps is given, the number of
 // every step that ran is appended to it.

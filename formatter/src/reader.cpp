@@ -99,14 +99,16 @@ class SourceReader {
   SourceReader(const char* data, size_t size)
       : data_(data), size_(size), retab_(work_, ReadTabWidth, ENGINE_TAB_WIDTH, true) {}
   // Reads the file from where it stands, through the input window.
-  explicit SourceReader(InputFile* file)
-      : file_(file), retab_(work_, ReadTabWidth, ENGINE_TAB_WIDTH, true) {}
+  SourceReader(InputFile* file, size_t limit)
+      : file_(file), limit_(limit), retab_(work_, ReadTabWidth, ENGINE_TAB_WIDTH, true) {}
 
   int Run();
   size_t CrLfEnds() const { return crlfEnds_; }
   size_t LfEnds() const { return lfEnds_; }
-  // True when reading the file stopped at a zero byte (the rest is not read).
+  // True when reading the file stopped at a zero byte, or at more bytes than the limit (the
+  // rest is not read).
   bool SawZeroByte() const { return zeroByte_; }
+  bool TooLarge() const { return tooLarge_; }
 
  private:
   bool NextLine(PhysicalLine& line);
@@ -122,8 +124,11 @@ class SourceReader {
   const char* data_ = nullptr;
   size_t size_ = 0;
   InputFile* file_ = nullptr;
+  size_t limit_ = 0;
+  size_t taken_ = 0;  // bytes read from the file
   bool fileEnded_ = false;
   bool zeroByte_ = false;
+  bool tooLarge_ = false;
   size_t next_ = 0;
   size_t crlfEnds_ = 0;
   size_t lfEnds_ = 0;
@@ -134,8 +139,8 @@ class SourceReader {
 
 // Moves the window's bytes from keep on to its start (unless the file has ended: then nothing
 // moves) and appends what the file gives next, the window growing when it is full. False when
-// nothing came: the file is at its end, a read failed, or the new bytes hold a zero (they are
-// then not taken, and reading stops).
+// nothing came: the file is at its end, a read failed, or the new bytes hold a zero or pass the
+// limit (they are then not taken, and reading stops).
 bool SourceReader::Refill(size_t keep) {
   if (file_ == nullptr || fileEnded_) return false;
   char* window = InputWindow(0);
@@ -155,6 +160,13 @@ bool SourceReader::Refill(size_t keep) {
     fileEnded_ = true;
     return false;
   }
+  // A file that grew behind the survey is still held to the limit.
+  if (got > limit_ - taken_) {
+    tooLarge_ = true;
+    fileEnded_ = true;
+    return false;
+  }
+  taken_ += got;
   size_ += got;
   return true;
 }
@@ -422,12 +434,12 @@ int ReadSourceText(const char* data, size_t size) {
   return reader.Run();
 }
 
-int ReadSourceFile(InputFile& file, bool* lineEndsCrLf) {
-  SourceReader reader(&file);
+int ReadSourceFile(InputFile& file, size_t limit, bool* lineEndsCrLf) {
+  SourceReader reader(&file, limit);
   const int result = reader.Run();
   *lineEndsCrLf = reader.CrLfEnds() > 0 && reader.CrLfEnds() >= reader.LfEnds();
   ShrinkInputWindow();
   if (file.Failed()) return -1;
-  if (reader.SawZeroByte()) return -3;
+  if (reader.SawZeroByte() || reader.TooLarge()) return -3;
   return result;
 }
