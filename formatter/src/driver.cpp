@@ -16,6 +16,11 @@ std::mutex g_engineLock;
 // Inputs up to this size are formatted; line lengths and offsets stay far inside int.
 constexpr size_t MAX_INPUT_SIZE = 0x3fffffff;
 
+// The lists hold the last run's lines until the next run starts; that run then writes its own
+// into the same memory, up to this many bytes of item array and of blocks for each list, instead
+// of giving it back and faulting in fresh pages (a file of some 20 MB fits).
+constexpr int64_t kReusedRunMemory = 64 * 1024 * 1024;
+
 // Lines of library headers that begin with these words keep their indentation (sorted).
 const char* const kKeepIndentWords[] = {
 #include "keep_indent_words.inc"
@@ -33,6 +38,8 @@ bool HasExtension(const std::string& path, const char* extension) {
 void StartRun(const char* inputPath, const RunSettings& settings) {
   CurrentSourcePath = inputPath != nullptr ? inputPath : "";
   KeepIndentKeywords.RemoveAll();
+  LineList.KeepMemory(kReusedRunMemory);
+  ProtectedTextList.KeepMemory(kReusedRunMemory);
   LineList.RemoveAll();
   // Passes insert and remove lines as they walk: the list keeps its free slots where they edit.
   LineList.KeepEditGap(true);
@@ -66,6 +73,12 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
       settings.On(OPT_LABEL_BLANK_LINES) && settings.P(OPT_LABEL_BLANK_LINES, 1) != 0;
 }
 
+// Room for the lines read and the ones passes add (box lines above functions, split braces),
+// so that the array seldom grows while it holds the whole file.
+void ReserveLines(size_t lineEnds) {
+  LineList.Reserve(static_cast<int32_t>(lineEnds + lineEnds / 4 + 64));
+}
+
 // True when at least as many line ends of the input are CR LF as LF (and there is one at all);
 // *lineEnds receives how many there are.
 bool MostLinesEndInCrLf(const char* data, size_t size, size_t* lineEnds) {
@@ -83,26 +96,40 @@ bool MostLinesEndInCrLf(const char* data, size_t size, size_t* lineEnds) {
   return crlf > 0 && crlf >= lf;
 }
 
-// The run up to the passes: set-up and reading. 0, or -3 when the input is not formattable.
+// The run up to the passes for input bytes in memory: set-up and reading. 0, or -3 when the
+// input is not formattable.
 int StartAndRead(const char* inputPath, const char* data, size_t size,
-                 const RunSettings& settings, InputBlock* block) {
+                 const RunSettings& settings) {
   if (size > MAX_INPUT_SIZE) return -3;
   // A zero byte means binary data, not source: nothing is formatted.
   if (size > 0 && std::memchr(data, '\0', size) != nullptr) return -3;
   StartRun(inputPath, settings);
   size_t lineEnds = 0;
   FileLineEndIsCrLf = MostLinesEndInCrLf(data, size, &lineEnds);
-  // Room for the lines read and the ones passes add (box lines above functions, split braces),
-  // so that the array seldom grows while it holds the whole file.
-  LineList.Reserve(static_cast<int32_t>(lineEnds + lineEnds / 4 + 64));
-  if (ReadSourceText(data, size, block) < 0) return -3;
+  ReserveLines(lineEnds);
+  if (ReadSourceText(data, size) < 0) return -3;
   return 0;
+}
+
+// The same for an input file, which is read in pieces: a survey first (a failed read, a zero
+// byte or a file too large end the run before anything changes), then the reader. 0, -1 when
+// the input cannot be read, or -3.
+int StartAndReadFile(const char* inputPath, InputFile& input, const RunSettings& settings) {
+  InputSurvey survey;
+  if (SurveyInputFile(input, MAX_INPUT_SIZE, &survey) != 0) return -1;
+  if (survey.tooLarge || survey.zeroByte) return -3;
+  StartRun(inputPath, settings);
+  ReserveLines(survey.lineEnds);
+  bool crlf = false;
+  const int result = ReadSourceFile(input, MAX_INPUT_SIZE, &crlf);
+  FileLineEndIsCrLf = crlf;
+  return result;
 }
 
 }  // namespace
 
 int FormatText(const char* inputPath, const char* data, size_t size, const RunSettings& settings) {
-  const int result = StartAndRead(inputPath, data, size, settings, nullptr);
+  const int result = StartAndRead(inputPath, data, size, settings);
   if (result != 0) return result;
   RunPassTable(settings, nullptr);
   return 0;
@@ -114,13 +141,11 @@ int FormatSourceFile(const char* inputPath, const char* outputPath) {
   std::memcpy(settings.active, Active, sizeof(settings.active));
   std::memcpy(settings.parameter, Parameter, sizeof(settings.parameter));
 
-  InputBlock input;
-  if (inputPath == nullptr || ReadInputFile(inputPath, input) != 0) return -1;
-  // The reader gives the input back behind itself as it builds the lines.
-  const int result = StartAndRead(inputPath, input.data(), input.size(), settings, &input);
+  InputFile input;
+  if (inputPath == nullptr || !input.Open(inputPath)) return -1;
+  const int result = StartAndReadFile(inputPath, input, settings);
+  input.Close();
   if (result != 0) return result;
-  // The lines hold everything the passes need: the rest of the input goes before they run.
-  input.Free();
   RunPassTable(settings, nullptr);
 
   std::vector<int32_t> map;

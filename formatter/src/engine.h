@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class InputBlock;
+class InputFile;
 
 // ---- Line model ------------------------------------------------------------------------------
 
@@ -167,9 +167,13 @@ extern bool FileLineEndIsCrLf;
 int FormatText(const char* inputPath, const char* data, size_t size, const RunSettings& settings);
 
 // Reads the input bytes (no zero byte among them) into the lists, which it empties first.
-// Returns 0, or -3 when the input holds more protected pieces than markers can number. With a
-// block (whose bytes data and size are), the pages that reading has passed go back as it goes.
-int ReadSourceText(const char* data, size_t size, InputBlock* block = nullptr);
+// Returns 0, or -3 when the input holds more protected pieces than markers can number.
+int ReadSourceText(const char* data, size_t size);
+// The same for the bytes of an open file from where it stands, read in pieces. *lineEndsCrLf
+// tells whether at least as many of its line ends are CR LF as LF (and there is one). Returns
+// 0; -1 when a read fails; -3 for too many protected pieces, a zero byte or more than limit
+// bytes (reading stops at the piece that holds the zero or passes the limit).
+int ReadSourceFile(InputFile& file, size_t limit, bool* lineEndsCrLf);
 
 // Runs every pass whose guard is on, in the fixed order. When ranSteps is given, the number of
 // every step that ran is appended to it.

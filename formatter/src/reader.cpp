@@ -95,58 +95,120 @@ int CountLeadingBlanks(const char* s, int n) {
 
 class SourceReader {
  public:
-  SourceReader(const char* data, size_t size, InputBlock* block)
-      : data_(data), size_(size), block_(block),
-        retab_(work_, ReadTabWidth, ENGINE_TAB_WIDTH, true) {}
+  // Reads the bytes given.
+  SourceReader(const char* data, size_t size)
+      : data_(data), size_(size), retab_(work_, ReadTabWidth, ENGINE_TAB_WIDTH, true) {}
+  // Reads the file from where it stands, through the input window.
+  SourceReader(InputFile* file, size_t limit)
+      : file_(file), limit_(limit), retab_(work_, ReadTabWidth, ENGINE_TAB_WIDTH, true) {}
 
   int Run();
+  size_t CrLfEnds() const { return crlfEnds_; }
+  size_t LfEnds() const { return lfEnds_; }
+  // True when reading the file stopped at a zero byte, or at more bytes than the limit (the
+  // rest is not read).
+  bool SawZeroByte() const { return zeroByte_; }
+  bool TooLarge() const { return tooLarge_; }
 
  private:
   bool NextLine(PhysicalLine& line);
+  bool Refill(size_t keep);
   void Directive(const PhysicalLine& line, int formFeed);
   int CodeLine(PhysicalLine line, int formFeed);
   int Protect(char sigil, size_t from);
 
-  // The input is given back in steps of this many bytes behind the line being read.
-  static constexpr size_t kReleaseStep = 256 * 1024;
-
-  const char* data_;
-  size_t size_;
-  InputBlock* block_;
-  size_t released_ = 0;
+  // Without a file the bytes are all in data_; with one, data_ is the window, which holds
+  // size_ bytes of the file and is refilled as lines are taken. Every test of next_ against
+  // size_ asks for the end of the input: a line is never handed out without a byte behind it in
+  // the window unless the file has none left.
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  InputFile* file_ = nullptr;
+  size_t limit_ = 0;
+  size_t taken_ = 0;  // bytes read from the file
+  bool fileEnded_ = false;
+  bool zeroByte_ = false;
+  bool tooLarge_ = false;
   size_t next_ = 0;
+  size_t crlfEnds_ = 0;
+  size_t lfEnds_ = 0;
   int counter_ = 1;
   std::string work_;
   Retabber retab_;
 };
 
+// Moves the window's bytes from keep on to its start (unless the file has ended: then nothing
+// moves) and appends what the file gives next, the window growing when it is full. False when
+// nothing came: the file is at its end, a read failed, or the new bytes hold a zero or pass the
+// limit (they are then not taken, and reading stops).
+bool SourceReader::Refill(size_t keep) {
+  if (file_ == nullptr || fileEnded_) return false;
+  char* window = InputWindow(0);
+  const size_t kept = size_ - keep;
+  if (keep > 0 && kept > 0) std::memmove(window, window + keep, kept);
+  next_ -= keep;
+  size_ = kept;
+  if (size_ == InputWindowSize()) window = InputWindow(2 * InputWindowSize());
+  data_ = window;
+  const size_t got = file_->Read(window + size_, InputWindowSize() - size_);
+  if (got == 0) {
+    fileEnded_ = true;
+    return false;
+  }
+  if (std::memchr(window + size_, '\0', got) != nullptr) {
+    zeroByte_ = true;
+    fileEnded_ = true;
+    return false;
+  }
+  // A file that grew behind the survey is still held to the limit.
+  if (got > limit_ - taken_) {
+    tooLarge_ = true;
+    fileEnded_ = true;
+    return false;
+  }
+  taken_ += got;
+  size_ += got;
+  return true;
+}
+
 bool SourceReader::NextLine(PhysicalLine& line) {
-  if (next_ >= size_) return false;
-  const char* start = data_ + next_;
-  const size_t rest = size_ - next_;
-  const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
-  size_t length = lf != nullptr ? static_cast<size_t>(lf - start) : rest;
+  if (next_ >= size_ && !Refill(next_)) return false;
+  size_t searched = 0;  // bytes behind next_ known to hold no LF
+  const char* lf;
+  for (;;) {
+    lf = static_cast<const char*>(
+        std::memchr(data_ + next_ + searched, '\n', size_ - next_ - searched));
+    if (lf != nullptr) break;
+    searched = size_ - next_;
+    if (!Refill(next_)) break;
+  }
+  size_t start = next_;
+  size_t length = lf != nullptr ? static_cast<size_t>(lf - (data_ + start)) : size_ - start;
   line.endLength = lf != nullptr ? 1 : 0;
   // Only a CR directly before the LF belongs to the line end; any other CR is text.
-  if (lf != nullptr && length > 0 && start[length - 1] == '\r') {
+  if (lf != nullptr && length > 0 && data_[start + length - 1] == '\r') {
     --length;
     line.endLength = 2;
   }
-  line.text = start;
-  line.length = static_cast<int>(length);
-  line.end = start + length;
+  if (line.endLength == 2)
+    ++crlfEnds_;
+  else if (line.endLength == 1)
+    ++lfEnds_;
   next_ += length + static_cast<size_t>(line.endLength);
+  // The line goes out with the next byte behind it in the window, or with none left at all.
+  if (next_ >= size_ && file_ != nullptr && !fileEnded_) {
+    Refill(start);
+    start = 0;
+  }
+  line.text = data_ + start;
+  line.length = static_cast<int>(length);
+  line.end = line.text + length;
   return true;
 }
 
 int SourceReader::Run() {
   PhysicalLine line;
   for (;;) {
-    // Everything before the next line has gone into the lists (copied): it is not read again.
-    if (block_ != nullptr && next_ - released_ >= kReleaseStep) {
-      block_->ReleaseBefore(next_);
-      released_ = next_;
-    }
     if (!NextLine(line)) break;
     int first = 0;
     while (first < line.length && IsWhite(line.text[first])) ++first;
@@ -367,7 +429,17 @@ int SourceReader::CodeLine(PhysicalLine line, int formFeed) {
 
 }  // namespace
 
-int ReadSourceText(const char* data, size_t size, InputBlock* block) {
-  SourceReader reader(data, size, block);
+int ReadSourceText(const char* data, size_t size) {
+  SourceReader reader(data, size);
   return reader.Run();
+}
+
+int ReadSourceFile(InputFile& file, size_t limit, bool* lineEndsCrLf) {
+  SourceReader reader(&file, limit);
+  const int result = reader.Run();
+  *lineEndsCrLf = reader.CrLfEnds() > 0 && reader.CrLfEnds() >= reader.LfEnds();
+  ShrinkInputWindow();
+  if (file.Failed()) return -1;
+  if (reader.SawZeroByte() || reader.TooLarge()) return -3;
+  return result;
 }

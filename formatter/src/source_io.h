@@ -3,42 +3,56 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The input of one run, whole, in pages of its own: the reader gives back the pages it has
-// passed while it builds the lines, so that the input and all of its lines are never held at
-// once.
-class InputBlock {
+// The input file of one run, read in pieces: the engine walks it twice through a window of its
+// own (a survey, then the reader), so that neither the whole file nor fresh memory for it is
+// taken on every run.
+class InputFile {
  public:
-  InputBlock() = default;
-  InputBlock(const InputBlock&) = delete;
-  InputBlock& operator=(const InputBlock&) = delete;
-  ~InputBlock() { Free(); }
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() { Close(); }
 
-  const char* data() const { return data_ != nullptr ? data_ : ""; }
-  size_t size() const { return size_; }
-  // Gives the whole pages before offset back to the system. Their bytes are gone: nothing before
-  // offset may be read afterwards.
-  void ReleaseBefore(size_t offset);
-  // Gives everything back; the block is then empty.
-  void Free();
+  // Opens the file through the layer's stream opener; false when it cannot be opened.
+  bool Open(const char* path);
+  void Close();
+  // Reads up to room bytes into destination: how many it read, 0 at the end of the file or when
+  // a read failed (Failed() then tells which).
+  size_t Read(char* destination, size_t room);
+  bool Failed() const { return failed_; }
+  // Goes back to the first byte; false when that fails.
+  bool Rewind();
 
  private:
-  friend int ReadInputFile(const char* path, InputBlock& block);
-  // Makes room for at least capacity bytes, keeping the ones read; false when none can be had.
-  bool Reserve(size_t capacity);
-
-  char* data_ = nullptr;
-  size_t size_ = 0;
-  size_t capacity_ = 0;  // bytes mapped
-  size_t released_ = 0;  // bytes at the start already given back
+  FILE* stream_ = nullptr;
+  bool failed_ = false;
 };
 
-// Reads the whole file into the block. 0, or -1 when it cannot be opened or a read fails (the
-// block is then empty).
-int ReadInputFile(const char* path, InputBlock& block);
+// What the survey of an input file found.
+struct InputSurvey {
+  size_t size = 0;       // bytes, counted up to the limit
+  size_t lineEnds = 0;   // LF bytes
+  bool zeroByte = false; // a zero byte was seen (the survey stops there)
+  bool tooLarge = false; // the file holds more than the limit (the survey stops there)
+};
+
+// The window both walks over an input file read through: kept from run to run at its usual
+// size (kInputWindow bytes); a line longer than that makes it grow for the run.
+constexpr size_t kInputWindow = 256 * 1024;
+char* InputWindow(size_t capacity);
+size_t InputWindowSize();
+// Gives back what a run made the window grow beyond its usual size.
+void ShrinkInputWindow();
+
+// Reads the file once from its start: its size and line ends, and whether it holds a zero byte
+// or more than limit bytes; rewinds it. 0, or -1 when a read (or the rewind) fails.
+int SurveyInputFile(InputFile& file, size_t limit, InputSurvey* survey);
+
 // Replaces (or creates) the file with bytes. 0, or -2 when it cannot be written; the original
 // file is then untouched and no temporary file is left behind.
 int WriteOutputFile(const char* path, const std::string& bytes);

@@ -60,10 +60,18 @@ TEST_F(Driver, MissingInputChangesNothing) {
 
 TEST_F(Driver, InputWithAZeroByteIsNotFormatted) {
   const std::string in = Path("bin.c"), out = Path("out.c");
-  Write(in, std::string("int a;\0b;\n", 10));
-  Write(out, "keep");
-  EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), -3);
-  EXPECT_EQ(ReadFile(out), "keep");
+  // At the start, and far behind the first piece that the file road reads.
+  const std::string lines = [] {
+    std::string text;
+    while (text.size() < 700000) text += "int    a;\n";
+    return text;
+  }();
+  for (const std::string& bytes : {std::string("int a;\0b;\n", 10), lines + '\0' + lines}) {
+    Write(in, bytes);
+    Write(out, "keep");
+    EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), -3);
+    EXPECT_EQ(ReadFile(out), "keep");
+  }
 }
 
 TEST_F(Driver, FormatsAFileInPlace) {
@@ -94,13 +102,15 @@ TEST_F(Driver, AFileOfManyWrittenPiecesIsWrittenWhole) {
   EXPECT_TRUE(written == map);
 }
 
-// The file road gives the input back to the system behind the reader as it builds the lines: a
-// large input whose comments, literals and directives run over several lines all through it
-// (so across every point where pages go back) comes out as the same bytes formatted from memory.
-TEST_F(Driver, ALargeInputGivenBackWhileReadFormatsAsTheSameBytesFromMemory) {
+// The file road reads its input in pieces: a large input whose comments, literals and directives
+// run over several lines all through it (so across every border between pieces), with lines
+// longer than a piece among them, comes out as the same bytes formatted from memory.
+TEST_F(Driver, ALargeInputReadInPiecesFormatsAsTheSameBytesFromMemory) {
   const std::string in = Path("large.cpp"), out = Path("out.cpp");
   std::string source;
   for (int i = 0; source.size() < 1500000; ++i) {
+    if (i == 1000) source += "int    w = 1;   // " + std::string(600000, 'w') + "\r\n";
+    if (i == 3000) source += "const char* v = \"" + std::string(300000, 'v') + "\";\n";
     const std::string n = std::to_string(i);
     source += "int    f" + n + "(int a)   /* opened\r\n   * middle " + n + "\r\n   */ {\r\n";
     source += "  const char* r = R\"x(raw " + n + "\r\nline\r\n)x\";\r\n";
@@ -123,9 +133,9 @@ TEST_F(Driver, ALargeInputGivenBackWhileReadFormatsAsTheSameBytesFromMemory) {
   EXPECT_TRUE(fromFile == image);
 }
 
-// A small input block is kept from one run for the next, a large one gives its pages back as
-// it is read: files of sizes on both sides of that line, read one after another, each come out
-// as their own text formatted from memory, with nothing of an earlier, longer file.
+// The runs share the reader's window and keep their lists' memory: files of sizes on both sides
+// of the window, read one after another, each come out as their own text formatted from memory,
+// with nothing of an earlier, longer file.
 TEST_F(Driver, FilesReadOneAfterAnotherEachComeOutAsTheirOwnText) {
   RunSettings settings;
   std::memcpy(settings.active, Active, sizeof(settings.active));

@@ -1,9 +1,15 @@
 // The reader's line model: kinds, records and source line numbers, the protected pieces behind
 // their markers, multi-line comments, continued literals and marker look-alikes, and the inputs
 // it refuses.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine_fixture.h"
+#include "source_io.h"
 
 namespace {
 
@@ -121,6 +127,50 @@ TEST_F(Reader, ReadsLongLinesWhole) {
   ASSERT_EQ(Read(line + "\n"), 0);
   ASSERT_EQ(LineList.GetCount(), 1);
   EXPECT_EQ(Text(0), "x = " + std::string(100000, 'a') + ";\t\ty;");
+}
+
+// A file is read in pieces: its lines come out as from memory across the borders between
+// pieces, the line ends that are CR LF are counted as such, and a file that holds more bytes
+// than the limit (one that grew behind the survey) or a zero byte is refused.
+TEST_F(Reader, ReadsAFileInPiecesUpToItsLimit) {
+  std::string mostlyCrLf, mostlyLf;
+  for (int i = 0; mostlyCrLf.size() < 700000; ++i) {
+    mostlyCrLf += "int    a" + std::to_string(i) + (i % 3 == 0 ? ";\n" : ";\r\n");
+    mostlyLf += "int    a" + std::to_string(i) + (i % 3 == 0 ? ";\r\n" : ";\n");
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t limit;
+    int result;
+    bool crlf;
+  } kCases[] = {
+      {"CR LF", mostlyCrLf, 1 << 30, 0, true},
+      {"LF", mostlyLf, 1 << 30, 0, false},
+      {"beyond the limit", mostlyLf, 300000, -3, false},
+      {"zero byte", mostlyLf + '\0' + mostlyLf, 1 << 30, -3, false},
+  };
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("qf_reader_pieces_" + std::to_string(getpid()) + ".c"))
+                               .string();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    InputFile file;
+    ASSERT_TRUE(file.Open(path.c_str()));
+    SetUp();
+    bool crlf = !c.crlf;
+    ASSERT_EQ(ReadSourceFile(file, c.limit, &crlf), c.result);
+    if (c.result != 0) continue;
+    EXPECT_EQ(crlf, c.crlf);
+    std::vector<std::string> fromFile;
+    for (int i = 0; i < LineList.GetCount(); ++i) fromFile.push_back(Text(i));
+    SetUp();
+    ASSERT_EQ(ReadSourceText(c.bytes.data(), c.bytes.size()), 0);
+    ASSERT_EQ(static_cast<int>(fromFile.size()), LineList.GetCount());
+    for (int i = 0; i < LineList.GetCount(); ++i) ASSERT_EQ(fromFile[static_cast<size_t>(i)], Text(i)) << i;
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace

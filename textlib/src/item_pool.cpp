@@ -16,6 +16,7 @@ uint32_t Tag(size_t offset, size_t size) {
 }  // namespace
 
 ItemPool::~ItemPool() {
+  FreeSpares();
   while (chunks_ != nullptr) {
     Chunk* next = chunks_->next;
     ::operator delete(chunks_);
@@ -23,8 +24,31 @@ ItemPool::~ItemPool() {
   }
 }
 
+void ItemPool::KeepChunks(size_t bytes) {
+  keepLimit_ = bytes;
+  if (bytes == 0) FreeSpares();
+}
+
+void ItemPool::FreeSpares() {
+  while (spare_ != nullptr) {
+    Chunk* next = spare_->next;
+    ::operator delete(spare_);
+    spare_ = next;
+  }
+}
+
 ItemPool::Chunk* ItemPool::NewChunk(size_t size) {
   static_assert(sizeof(Chunk) <= kChunkFields, "chunk fields");
+  if (spare_ != nullptr) {
+    // Every chunk holds the largest block: a kept one serves whatever size comes next.
+    Chunk* chunk = spare_;
+    spare_ = chunk->next;
+    chunk->next = chunks_;
+    chunk->live = 0;
+    chunk->used = kChunkFields;
+    chunks_ = chunk;
+    return chunk;
+  }
   void* memory = ::operator new(size, std::nothrow);
   if (memory == nullptr) return nullptr;
   Chunk* chunk = static_cast<Chunk*>(memory);
@@ -104,6 +128,37 @@ void ItemPool::TakeAllBack() {
 void ItemPool::ResetIfUnused() {
   if (live_ != 0 || chunks_ == nullptr) return;
   DropFreeLists();
+  if (keepLimit_ > 0) {
+    // The chunks wait as spares in the order they were first cut, followed by the spares this
+    // use did not reach, so that the next items are laid out as these were; whatever passes the
+    // limit goes back.
+    Chunk* order = nullptr;
+    while (chunks_ != nullptr) {
+      Chunk* next = chunks_->next;
+      chunks_->next = order;
+      order = chunks_;
+      chunks_ = next;
+    }
+    Chunk** end = &order;
+    while (*end != nullptr) end = &(*end)->next;
+    *end = spare_;
+    spare_ = nullptr;
+    Chunk** tail = &spare_;
+    size_t kept = 0;
+    for (Chunk* chunk = order; chunk != nullptr;) {
+      Chunk* next = chunk->next;
+      if (kept + chunk->size <= keepLimit_) {
+        kept += chunk->size;
+        chunk->next = nullptr;
+        *tail = chunk;
+        tail = &chunk->next;
+      } else {
+        ::operator delete(chunk);
+      }
+      chunk = next;
+    }
+    return;
+  }
   // The newest chunk is the largest: it stays when it is small enough to keep.
   Chunk* kept = chunks_->size <= kKeptChunk ? chunks_ : nullptr;
   Chunk* chunk = kept != nullptr ? kept->next : chunks_;
@@ -122,6 +177,7 @@ void ItemPool::ResetIfUnused() {
 bool ItemPool::Orphan() {
   orphaned_ = true;
   DropFreeLists();
+  FreeSpares();
   // Empty chunks go now; the others with their last block.
   for (Chunk** link = &chunks_; *link != nullptr;) {
     Chunk* chunk = *link;

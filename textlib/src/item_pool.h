@@ -47,8 +47,11 @@ class ItemPool {
   void TakeAllBack();
 
   // Called when the owning list holds no items: with no block of this pool alive anywhere, the
-  // chunks go back (all but one of at most kKeptChunk bytes, which the next items reuse).
+  // chunks go back (all but one of at most kKeptChunk bytes, which the next items reuse), or,
+  // while KeepChunks allows it, wait for the next items in the order they were first used.
   void ResetIfUnused();
+  // How many bytes of chunks an emptied pool keeps for its next items (0: one small chunk).
+  void KeepChunks(size_t bytes);
   // The owning list is gone or stopped pooling: the pool frees itself with its last block.
   // Returns true when it was freed at once.
   bool Orphan();
@@ -75,8 +78,11 @@ class ItemPool {
   Chunk* NewChunk(size_t size);
   void FreeChunk(Chunk* chunk);
   void DropFreeLists();
+  void FreeSpares();
 
   Chunk* chunks_ = nullptr;  // the newest first; blocks are cut from the newest
+  Chunk* spare_ = nullptr;   // kept chunks waiting to be cut again, the first used first
+  size_t keepLimit_ = 0;
   int64_t live_ = 0;
   bool orphaned_ = false;
   char* free_[256] = {};  // freed blocks by size in 8-byte units, linked through their bytes 8-15

@@ -69,6 +69,7 @@ CTextList::CTextList(const CTextList& other) : CTextList(0) {
 }
 
 CTextList::~CTextList() {
+  KeepMemory(0);
   RemoveAll();
   PoolItems(false);
 }
@@ -161,10 +162,16 @@ char* CTextList::FreeItem(char* item) {
 void CTextList::PoolItems(bool pool) {
   if (pool && m_pPool == nullptr) {
     m_pPool = new (std::nothrow) textlist_detail::ItemPool();
+    if (m_pPool != nullptr) m_pPool->KeepChunks(static_cast<size_t>(m_nKeepBytes));
   } else if (!pool && m_pPool != nullptr) {
     m_pPool->Orphan();
     m_pPool = nullptr;
   }
+}
+
+void CTextList::KeepMemory(int64_t limit) {
+  m_nKeepBytes = limit > 0 ? limit : 0;
+  if (m_pPool != nullptr) m_pPool->KeepChunks(static_cast<size_t>(m_nKeepBytes));
 }
 
 void CTextList::Reallocate(int32_t capacity) {
@@ -525,10 +532,13 @@ int32_t CTextList::RemoveAll() {
   } else {
     for (int32_t k = m_nCount - 1; k >= 0; --k) FreeItem(At(k));
   }
-  delete[] m_pItems;
-  m_pItems = nullptr;
+  if (m_nKeepBytes == 0 ||
+      static_cast<int64_t>(m_nCapacity) * static_cast<int64_t>(sizeof(char*)) > m_nKeepBytes) {
+    delete[] m_pItems;
+    m_pItems = nullptr;
+    m_nCapacity = 0;
+  }
   m_nCount = 0;
-  m_nCapacity = 0;
   m_nGap = -1;
   if (m_pPool != nullptr) m_pPool->ResetIfUnused();
   return 1;

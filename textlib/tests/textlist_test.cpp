@@ -536,12 +536,14 @@ TEST(TextList, CopiesListsAndRangesSafely) {
 // A list that keeps its edit gap, pools its items, or both, behaves as a plain one: random
 // inserts, removals (single and ranges), replacements, appends, trims, moves and searches,
 // mirrored by a vector, with texts short and long (past the largest pooled block); emptying the
-// list midway lets a pool start over; closing the gap leaves the item array in order.
+// list midway lets a pool start over (or, keeping its memory, cut the next items from the same
+// chunks and array); closing the gap leaves the item array in order.
 namespace {
-void RunRandomEdits(bool gap, bool pool) {
+void RunRandomEdits(bool gap, bool pool, int64_t keep) {
   CTextList list(4);
   list.KeepEditGap(gap);
   list.PoolItems(pool);
+  list.KeepMemory(keep);
   std::vector<std::string> mirror;
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t n) {
@@ -617,11 +619,55 @@ void RunRandomEdits(bool gap, bool pool) {
 TEST(TextListEditGap, RandomEditsMatchAPlainList) {
   const struct {
     bool gap, pool;
-  } kCases[] = {{true, false}, {false, true}, {true, true}};
+    int64_t keep;
+  } kCases[] = {{true, false, 0},       {false, true, 0},     {true, true, 0},
+                {true, true, 1 << 20},  {false, false, 1 << 20}, {true, true, 100000}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "gap " << c.gap << " pool " << c.pool);
-    RunRandomEdits(c.gap, c.pool);
+    SCOPED_TRACE(testing::Message() << "gap " << c.gap << " pool " << c.pool << " keep " << c.keep);
+    RunRandomEdits(c.gap, c.pool, c.keep);
   }
+}
+
+// A list that keeps its memory writes the next items into the blocks and the array the emptied
+// ones had, in the same order; items that left it live on; a list that stops keeping, or is
+// gone, gives everything back (the sanitizer build reports what would leak).
+TEST(TextListPool, KeptMemoryServesTheNextItems) {
+  CTextList plain(16);
+  {
+    CTextList list(16);
+    list.KeepEditGap(true);
+    list.PoolItems(true);
+    list.KeepMemory(64 << 20);
+    std::vector<const char*> first;
+    const auto fill = [&list] {
+      for (int i = 0; i < 30000; ++i) {
+        const std::string text = "line " + std::to_string(i);
+        list.Insert(text.c_str());
+      }
+    };
+    fill();
+    for (int i = 0; i < list.GetCount(); ++i) first.push_back(list.ItemAt(i));
+    char** const array = list.m_pItems;
+    list.RemoveAll();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.m_pItems, array);
+    fill();
+    int same = 0;
+    for (int i = 0; i < list.GetCount(); ++i) same += list.ItemAt(i) == first[static_cast<size_t>(i)];
+    EXPECT_GT(same, 29000);
+    EXPECT_STREQ(list.TextAt(29999), "line 29999");
+    // A block that lives on elsewhere keeps its chunk from starting over.
+    plain.AttachItem(list.DetachItem(5), -1);
+    list.RemoveAll();
+    fill();
+    EXPECT_STREQ(list.TextAt(5), "line 5");
+    list.KeepMemory(0);
+    list.RemoveAll();
+    EXPECT_EQ(list.m_pItems, nullptr);
+    fill();
+  }
+  ASSERT_EQ(plain.GetCount(), 1);
+  EXPECT_STREQ(plain.TextAt(0), "line 5");
 }
 
 // Items of a pooled list may leave it: detached ones attached to a plain list, or kept, outlive

@@ -296,6 +296,11 @@ class CTextList {
   // the list is emptied (all but a small one kept for reuse) or gone and no item of it is left.
   // A pooled list and its items belong to one thread at a time.
   void PoolItems(bool pool);
+  // With a limit above 0, RemoveAll leaves the list its item array and its pool its chunks, each
+  // up to limit bytes, for the next items: a list that is filled again and again with about as
+  // many items (the engine's lines, run after run) then writes into memory it already has
+  // instead of fresh pages. 0 (the default) gives everything back but one small chunk.
+  void KeepMemory(int64_t limit);
 
   // Plain fields with stable addresses: list controls bind to the count and the item array.
   int32_t m_nCount;
@@ -318,6 +323,7 @@ class CTextList {
   int32_t m_nGap = -1;
   bool m_bKeepGap = false;
   textlist_detail::ItemPool* m_pPool = nullptr;
+  int64_t m_nKeepBytes = 0;
   // A block for an item of length text bytes with this list's header size and its length word
   // set (pooled when the list pools); the header, text and zero are the caller's.
   char* NewItem(int32_t length) const;
