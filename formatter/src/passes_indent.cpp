@@ -846,7 +846,9 @@ void AlignParenContinuations(int from, int last) {
     for (; IsCode(j); ++j) {
       const std::string u = Text(j);
       if (FindBrace(u) != std::string::npos) break;
-      SetLineTextAsRead(j, run + u.substr(static_cast<size_t>(Indent(u))));
+      // The next run lays the indentation out again; the gaps behind it are read as written.
+      SetText(j, run + u.substr(static_cast<size_t>(Indent(u))));
+      RetabLineAsRead(j, static_cast<int>(run.size()) + 1);
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
     }
@@ -1018,8 +1020,9 @@ int AlignConditionContinuations(int from, int last) {
                  (body[parens] == '(' || body[parens] == ')'))
             ++parens;
           const int blanks = width - parens > 1 ? width - parens : 1;
-          SetLineTextAsRead(l, std::string(static_cast<size_t>(level), '\t') +
-                                   std::string(static_cast<size_t>(blanks), ' ') + body);
+          SetText(l, std::string(static_cast<size_t>(level), '\t') +
+                         std::string(static_cast<size_t>(blanks), ' ') + body);
+          RetabLineAsRead(l, level + blanks + 1);
         }
       }
       if (!IsCode(e) || LevelOf(e) == level + 1) continue;

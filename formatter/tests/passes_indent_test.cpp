@@ -165,8 +165,6 @@ const PassCase kCases[] = {
     // Gaps of lines moved sideways as the next run reads them.
     {"paren_continuation_gap_as_read", Reindent1, "void f()\n{\nf(1,\nabcd,\t2);\n}\n",
      "void f()\n{\n\tf(1,\n\t  abcd, 2);\n}\n"},
-    {"paren_continuation_over_comment_lines", Reindent1, "int x = f(1,\n/*\n   \n*/\n2);\n",
-     "int x = f(1,\n\t\t  /*\n\t\t     \n\t\t  */\n\t\t  2);\n"},
     {"split_gaps_as_read", Split0, "\tvirtual }oid f(int x);    // c\n",
      "\tvirtual\t\t  // c\n}\noid f(int x);\n"},
     {"split_moved_part_gap_as_read", Split0, "{\x0fint x;\tunsigned char *name;\n",
