@@ -846,9 +846,7 @@ void AlignParenContinuations(int from, int last) {
     for (; IsCode(j); ++j) {
       const std::string u = Text(j);
       if (FindBrace(u) != std::string::npos) break;
-      // The next run lays the indentation out again; the gaps behind it are read as written.
-      SetText(j, run + u.substr(static_cast<size_t>(Indent(u))));
-      RetabLineAsRead(j, static_cast<int>(run.size()) + 1);
+      SetLineTextAsRead(j, run + u.substr(static_cast<size_t>(Indent(u))));
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
     }
