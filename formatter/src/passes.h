@@ -17,6 +17,8 @@ bool ControlBraceMovesToNewLine(const std::string& text);
 int MoveTypeBraceToNewLine();
 int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3);
 int ConvertToLineComments(int multiLine);
+// The block comment that ends code line i as the line-comment pass converts it; true when it did.
+bool ConvertTrailingBlockComment(int i);
 int NormalizeHexNumbers(int mode);
 int SplitDoubleBraces(int enumMode);
 int ReindentLines(int braceMode, int oldStyleParameters);

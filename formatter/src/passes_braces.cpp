@@ -258,8 +258,11 @@ int SplitDoubleBraces(int enumMode) {
     if (split >= codeEnd) continue;
     const std::string moved =
         t.substr(static_cast<size_t>(split), static_cast<size_t>(codeEnd - split));
-    SetText(i, t.substr(0, static_cast<size_t>(split)) + t.substr(static_cast<size_t>(codeEnd)));
+    // Both parts stand at new columns: their gaps get the next run's reading now.
+    SetLineTextAsRead(i, t.substr(0, static_cast<size_t>(split)) +
+                             t.substr(static_cast<size_t>(codeEnd)));
     Insert(i + 1, moved);
+    RetabLineAsRead(i + 1, 0);
     ++count;
   }
   return count;

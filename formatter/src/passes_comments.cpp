@@ -67,45 +67,51 @@ size_t SkipDirectiveLiteral(std::string_view t, size_t k) {
 
 // ---- ConvertToLineComments ------------------------------------------------------------------
 
-// "/* text */" ending a code line becomes "// text".
+}  // namespace
+
+// "/* text */" ending code line i becomes "// text"; true when it did.
+bool ConvertTrailingBlockComment(int i) {
+  if (KindOf(i) != LINE_NORMAL) return false;
+  char* t = LineList.TextAt(i);
+  int e = LineList.LengthAt(i);
+  while (e > 0 && IsBlank(t[e - 1])) --e;
+  if (e < MARKER_LENGTH || t[e - 1] != SIGIL_BLOCK_COMMENT || t[e - 7] != SIGIL_BLOCK_COMMENT)
+    return false;
+  const int item = MarkerItemAt(t, e, e - MARKER_LENGTH);
+  if (item < 0) return false;
+  const std::string_view p = ProtectedView(item);
+  if (p.size() < 4 || p.substr(0, 2) != "/*" || p.substr(p.size() - 2) != "*/") return false;
+  std::string s;
+  if (p.size() > 4) {
+    s = "//";
+    s.append(p.substr(2, p.size() - 4));
+    TrimTrailingBlanks(s);
+  }
+  if (EndsInBackslash(s)) return false;  // it would comment out the next line
+  SetProtected(item, s);
+  t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
+  if (!s.empty()) return true;
+  // Nothing is written for it: the blanks before it would end the line, and a line of nothing
+  // else is an empty line, as the next run reads it.
+  int code = e - MARKER_LENGTH;
+  while (code > 0 && IsBlank(t[code - 1])) --code;
+  if (code == 0) {
+    LineRecordAt(i)->Kind = LINE_EMPTY;
+    SetText(i, "\n");
+  } else {
+    const int n = LineList.LengthAt(i);
+    std::string rebuilt(t, static_cast<size_t>(code));
+    rebuilt.append(t + e - MARKER_LENGTH, static_cast<size_t>(n - (e - MARKER_LENGTH)));
+    SetText(i, rebuilt);
+  }
+  return true;
+}
+
+namespace {
+
 int ConvertTrailingBlockComments() {
   int count = 0;
-  for (int i = 0; i < Count(); ++i) {
-    if (KindOf(i) != LINE_NORMAL) continue;
-    char* t = LineList.TextAt(i);
-    int e = LineList.LengthAt(i);
-    while (e > 0 && IsBlank(t[e - 1])) --e;
-    if (e < MARKER_LENGTH || t[e - 1] != SIGIL_BLOCK_COMMENT || t[e - 7] != SIGIL_BLOCK_COMMENT)
-      continue;
-    const int item = MarkerItemAt(t, e, e - MARKER_LENGTH);
-    if (item < 0) continue;
-    const std::string_view p = ProtectedView(item);
-    if (p.size() < 4 || p.substr(0, 2) != "/*" || p.substr(p.size() - 2) != "*/") continue;
-    std::string s;
-    if (p.size() > 4) {
-      s = "//";
-      s.append(p.substr(2, p.size() - 4));
-      TrimTrailingBlanks(s);
-    }
-    if (EndsInBackslash(s)) continue;  // it would comment out the next line
-    SetProtected(item, s);
-    t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
-    ++count;
-    if (!s.empty()) continue;
-    // Nothing is written for it: the blanks before it would end the line, and a line of nothing
-    // else is an empty line, as the next run reads it.
-    int code = e - MARKER_LENGTH;
-    while (code > 0 && IsBlank(t[code - 1])) --code;
-    if (code == 0) {
-      LineRecordAt(i)->Kind = LINE_EMPTY;
-      SetText(i, "\n");
-    } else {
-      const int n = LineList.LengthAt(i);
-      std::string rebuilt(t, static_cast<size_t>(code));
-      rebuilt.append(t + e - MARKER_LENGTH, static_cast<size_t>(n - (e - MARKER_LENGTH)));
-      SetText(i, rebuilt);
-    }
-  }
+  for (int i = 0; i < Count(); ++i) count += ConvertTrailingBlockComment(i) ? 1 : 0;
   return count;
 }
 
@@ -232,8 +238,10 @@ int ConvertStarComments() {
       Remove(j);
       ++removed;
     } else {
-      SetText(j, std::string(static_cast<size_t>(LevelOf(j) > 0 ? LevelOf(j) : 0), '\t') +
-                     std::string(ct + after, static_cast<size_t>(cn - after)));
+      // The whitespace behind the "*/" now stands behind the indentation.
+      SetLineTextAsRead(j, std::string(static_cast<size_t>(LevelOf(j) > 0 ? LevelOf(j) : 0),
+                                       '\t') +
+                               std::string(ct + after, static_cast<size_t>(cn - after)));
     }
     auto convert = [&](int line, int item, const std::string& text) {
       SetProtected(item, AsReadAt(text, 0));  // it starts at a tab stop
@@ -468,6 +476,9 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
   // What stands behind the comment moved with it: its whitespace as the reader writes it there.
   if (changed && item > 0 && m + MARKER_LENGTH < length)
     RetabLineAsRead(i, m + MARKER_LENGTH + LineList.LengthAt(i) - length);
+  // A directive's comment is plain text of its line: the reader re-encodes its insides at the
+  // new column.
+  if (changed && kind == LINE_PREPORZ) RetabLineAsRead(i, m + LineList.LengthAt(i) - length);
   return changed;
 }
 

@@ -548,7 +548,9 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
       startLine == i ? text.substr(0, static_cast<size_t>(bracePos)) : Text(startLine);
   if (startPos > static_cast<int>(head.size())) return false;
   head.erase(0, static_cast<size_t>(startPos));
-  if (WordAt(head, 0, "do") || WordAt(head, 0, "else")) return true;
+  // The statement may start behind its line's indentation.
+  const size_t word = static_cast<size_t>(SkipBlanks(head, 0));
+  if (WordAt(head, word, "do") || WordAt(head, word, "else")) return true;
   for (int l = startLine + 1; l <= i; ++l) {
     head += ' ';
     head += l == i ? text.substr(0, static_cast<size_t>(bracePos)) : Text(l);
@@ -580,9 +582,18 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
   }
   if (startPos > 0 && startLine < *i) {
     const std::string start = Text(startLine);
-    if (startPos < static_cast<int>(start.size())) {
+    // Form feeds and blanks alone behind the statement before are no head: it starts below.
+    size_t code = static_cast<size_t>(startPos);
+    while (code < start.size() && (IsBlank(start[code]) || start[code] == '\f')) ++code;
+    if (code >= start.size()) {
+      do ++startLine;
+      while (startLine < *i && KindOf(startLine) == LINE_EMPTY);
+      startPos = 0;
+    } else if (startPos < static_cast<int>(start.size())) {
       Insert(startLine + 1, start.substr(static_cast<size_t>(startPos)), 0, BLOCK_FUNCDEF, 0);
       SetText(startLine, start.substr(0, static_cast<size_t>(startPos)));
+      // A block comment that now ends the line is one the line-comment pass converts.
+      if (LineCommentsConvertedInRun) ConvertTrailingBlockComment(startLine);
       ++startLine;
       ++*i;
     }
@@ -809,7 +820,8 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
         VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n)
       continue;
     if (IsKeepIndentWord(t, w)) continue;
-    SetText(i, std::string(static_cast<size_t>(n > 0 ? n : 0), '\t') + rest);
+    // The code moves sideways with its indentation: its gaps as the next run reads them there.
+    SetLineTextAsRead(i, std::string(static_cast<size_t>(n > 0 ? n : 0), '\t') + rest);
     ++rewritten;
   }
   return rewritten;
@@ -834,7 +846,7 @@ void AlignParenContinuations(int from, int last) {
     for (; IsCode(j); ++j) {
       const std::string u = Text(j);
       if (FindBrace(u) != std::string::npos) break;
-      SetText(j, run + u.substr(static_cast<size_t>(Indent(u))));
+      SetLineTextAsRead(j, run + u.substr(static_cast<size_t>(Indent(u))));
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
     }
@@ -961,8 +973,8 @@ int LoneElse(const std::string& t) {
 
 void Reindent(int line, int level) {
   const std::string t = Text(line);
-  SetText(line, std::string(static_cast<size_t>(level > 0 ? level : 0), '\t') +
-                    t.substr(static_cast<size_t>(Indent(t))));
+  SetLineTextAsRead(line, std::string(static_cast<size_t>(level > 0 ? level : 0), '\t') +
+                              t.substr(static_cast<size_t>(Indent(t))));
   LineRecordAt(line)->Level = level;
 }
 
@@ -1008,6 +1020,7 @@ int AlignConditionContinuations(int from, int last) {
           const int blanks = width - parens > 1 ? width - parens : 1;
           SetText(l, std::string(static_cast<size_t>(level), '\t') +
                          std::string(static_cast<size_t>(blanks), ' ') + body);
+          RetabLineAsRead(l, level + blanks + 1);
         }
       }
       if (!IsCode(e) || LevelOf(e) == level + 1) continue;

@@ -143,10 +143,14 @@ int RetabLineAsRead(int line, int from) {
   if (kind == LINE_PREPORZ) {
     const size_t lf = text.find('\n');
     if (lf != std::string::npos) end = static_cast<int>(lf);
-  } else if (length >= MARKER_LENGTH &&
-             (t[0] == SIGIL_COMMENT_LAST || t[0] == SIGIL_COMMENT_MIDDLE) &&
-             HasMarkerAt(t, length, 0)) {
-    return 0;  // the reader takes such a line as it stands
+  } else {
+    // The line goes on with a multi-line comment: the reader takes it as it stands, with the
+    // indentation a pass may have put in front of the marker.
+    int w = 0;
+    while (w < length && (t[w] == ' ' || t[w] == '\t')) ++w;
+    if (length - w >= MARKER_LENGTH &&
+        (t[w] == SIGIL_COMMENT_LAST || t[w] == SIGIL_COMMENT_MIDDLE) && HasMarkerAt(t, length, w))
+      return 0;
   }
   if (from < 0) from = 0;
   if (from > end) from = end;

@@ -300,4 +300,27 @@ TEST_F(CommentConversion, ConvertedLinesAreReadAsTheNextRunReadsThem) {
   EXPECT_EQ(Protected(2), "//\t   wide\t   gap");
 }
 
+// Texts the passes move sideways are written as the next run reads them: the code behind a
+// removed star comment's end and a directive's comment moved to its column.
+TEST_F(CommentConversion, MovedTextIsWrittenAsTheNextRunReadsIt) {
+  const struct {
+    const char* input;
+    int (*run)();
+    const char* expected;
+  } cases[] = {
+      {"/*\n */     int x;\n", [] { return ConvertToLineComments(1); }, "\t int x;\n"},
+      {"#define U 2    x  //x  /\n", [] { return IndentTrailingComments(64, 8); },
+       "#define U 2\t   x\t\t\t\t\t\t\t\t\t\t\t\t//x\t /\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Read(c.input), 0);
+    c.run();
+    const std::string once = Written();
+    EXPECT_EQ(once, c.expected) << c.input;
+    ASSERT_EQ(Read(once), 0);
+    c.run();
+    EXPECT_EQ(Written(), once) << c.input;
+  }
+}
+
 }  // namespace

@@ -156,6 +156,29 @@ const PassCase kCases[] = {
      },
      "void f()\n{\nif (a)\nx();\nelse\ny();\n}\n",
      "void f()\n{\n\tif (a)\n\t\t{\n\t\tx();\n\t\t}\n\telse{\n\t\ty();\n\t\t}\n}\n"},
+    // An else block at file level is a control body however far it is indented.
+    {"mode0_indented_else_block_at_file_level", Reindent0, "\telse{\n\t}\n", "else{\n\t}\n"},
+    {"mode0_else_block_at_file_level", Reindent0, "else{\n\t}\n", "else{\n\t}\n"},
+    // A form feed behind the statement before is no function head.
+    {"form_feed_behind_statement_before_head", Reindent1, "int c = 1;\f\nvoid f(void)\n{\n}\n",
+     "int c = 1;\f\nvoid f(void)\n{\n}\n"},
+    // Gaps of lines moved sideways as the next run reads them.
+    {"paren_continuation_gap_as_read", Reindent1, "void f()\n{\nf(1,\nabcd,\t2);\n}\n",
+     "void f()\n{\n\tf(1,\n\t  abcd, 2);\n}\n"},
+    {"split_gaps_as_read", Split0, "\tvirtual }oid f(int x);    // c\n",
+     "\tvirtual\t\t  // c\n}\noid f(int x);\n"},
+    {"split_moved_part_gap_as_read", Split0, "{\x0fint x;\tunsigned char *name;\n",
+     "{\n\x0fint x; unsigned char *name;\n"},
+    // The head split off a line leaves a block comment ending it, which the line-comment pass
+    // of the run converts as the next run's would.
+    {"head_split_leaves_trailing_comment_converted",
+     []() {
+       LineCommentsConvertedInRun = true;
+       const int rewritten = ReindentLines(1, 0);
+       LineCommentsConvertedInRun = false;
+       return rewritten;
+     },
+     "int x;     /* c */\xf2/*\n */\n{\n}\n", "int x;\t   // c\n\xf2/*\n\t\t\t */\n{\n}\n"},
     {"form_feeds_before_code_go", Reindent1, "int a;\n\f\fint b;\n \f \fint c;\n",
      "int a;\nint b;\nint c;\n"},
     {"form_feeds_of_indentation_become_blanks_mode2", []() { return ReindentLines(2, 0); },
