@@ -123,7 +123,6 @@ class Matcher {
     base_ = pat;
     basePlen_ = plen;
     parsed_.assign(static_cast<size_t>(plen), Elem{});
-    isParsed_.assign(static_cast<size_t>(plen), 0);
   }
 
   uint64_t steps() const { return steps_; }
@@ -660,15 +659,13 @@ class Matcher {
 
   // Parse of the element at pat[i], from the table when there is one. The nested tries match
   // the rest of the same pattern, so every pat given here lies inside the table's pattern and
-  // ends where it ends; the element's indexes are kept from the table's start.
+  // ends where it ends; the element's indexes are kept from the table's start. A parsed element
+  // always ends behind its start, so an entry whose next is 0 is not parsed yet.
   Elem ParseAt(const Ch* pat, int i, int plen) {
     if (base_ == nullptr) return Parse(pat, i, plen);
     const int shift = static_cast<int>(pat - base_);
     const size_t at = static_cast<size_t>(shift + i);
-    if (!isParsed_[at]) {
-      parsed_[at] = Parse(base_, shift + i, basePlen_);
-      isParsed_[at] = 1;
-    }
+    if (parsed_[at].next == 0) parsed_[at] = Parse(base_, shift + i, basePlen_);
     Elem e = parsed_[at];
     e.begin -= shift;
     e.end -= shift;
@@ -686,7 +683,6 @@ class Matcher {
   const Ch* base_ = nullptr;
   int basePlen_ = 0;
   std::vector<Elem> parsed_;
-  std::vector<unsigned char> isParsed_;
   uint64_t budget_;
   uint64_t steps_ = 0;
   int depth_ = 0;

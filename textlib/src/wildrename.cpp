@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "charunit.h"
-
 #include "pattern_core.h"
 #include "textlib/casecmp.h"
 #include "textlib/pattern.h"
@@ -41,12 +40,11 @@ int Pattern(const WCHAR* p, int pl, const WCHAR* t, int tl, DWORD f) {
 template <class Ch>
 bool LiteralsAndStarsCanMatch(const Ch* p, int pl, const Ch* t, int tl, bool fold) {
   int i = 0;
-  int pos = 0;
   // The literal before the first star run stands at the start.
   while (i < pl && p[i] != '*') ++i;
   if (i == pl) return tl == pl && textlib_detail::LiteralAt(p, t, pl, fold);
   if (i > tl || !textlib_detail::LiteralAt(p, t, i, fold)) return false;
-  pos = i;
+  int pos = i;
   while (i < pl) {
     int least = 0;  // the star run's '?' each take one char
     for (; i < pl && (p[i] == '*' || p[i] == '?'); ++i)
