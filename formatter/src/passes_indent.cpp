@@ -1072,9 +1072,22 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited) {
     return std::binary_search(edited.begin(), edited.end(), l);
   };
   // The walk of AlignParenContinuations, with the edited lines left out as this run's
-  // re-indentation did not see them.
+  // re-indentation did not see them. Only a statement that meets an edited line changes
+  // anything, and no statement reaches past a line that is neither code nor edited: the walk
+  // starts behind the last such line before the next edited line, where the walk from the top
+  // would start afresh too.
   std::string t;
+  size_t next = 0;       // the first edited line at or behind i
+  size_t startedFor = edited.size();
   for (int i = 0; i < Count(); ++i) {
+    while (next < edited.size() && edited[next] < i) ++next;
+    if (next == edited.size()) break;
+    if (startedFor != next) {
+      startedFor = next;
+      int s = edited[next] - 1;
+      while (s >= i && (IsCode(s) || isEdited(s))) --s;
+      if (s >= i) i = s + 1;
+    }
     if (isEdited(i) || !IsCode(i) || !HasChar(i, '(')) continue;
     TextInto(i, t);
     const size_t open = t.find('(');
