@@ -2,6 +2,7 @@
 // hint comments and separator lines, get box comments over their classes, a compact OnPaint
 // body, an about box that uses CDialog directly, a WINVER block in the precompiled header and a
 // tidied debug block and message map. The tables live in wizard_tables.cpp.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -241,10 +242,20 @@ void CodeInto(int i, std::string& code) {
   code.assign(text + begin, end - begin);
 }
 
+// The first char of line i behind its leading tabs and blanks, '\0' when there is none.
+char FirstCodeChar(int i) {
+  if (!Exists(i)) return '\0';
+  const char* text = LineList.TextAt(i);
+  const int length = LineList.LengthAt(i);
+  int k = 0;
+  while (k < length && IsBlank(text[k])) ++k;
+  return k < length ? text[k] : '\0';
+}
+
 int ReplacePaintBody() {
   std::string code;
   for (int i = 0; i < Count(); ++i) {
-    if (KindOf(i) == LINE_EMPTY) continue;
+    if (KindOf(i) == LINE_EMPTY || FirstCodeChar(i) != 'v') continue;
     CodeInto(i, code);
     if (!Whole("void\\_\\w::OnPaint()", code)) continue;
     const int n = MatchLineSequence(PaintBodyPatterns, i + 1, 0, nullptr);
@@ -262,6 +273,9 @@ int ReplaceAboutBox() {
   std::string code;
   for (int i = 0; i < Count(); ++i) {
     if (KindOf(i) == LINE_EMPTY) continue;
+    // Every pattern below begins with one of these plain chars.
+    const char first = FirstCodeChar(i);
+    if (first != 'B' && first != 'c' && first != 'i' && first != 'v') continue;
     CodeInto(i, code);
     if (mapCount == 0 && Whole("BEGIN_MESSAGE_MAP(\\.CAboutDlg\\.,\\.CDialog\\.)", code)) {
       mapCount = MatchLineSequence(AboutMapPatterns, i + 1, 1, &mapFirst);
@@ -352,6 +366,24 @@ const char* const kMapEndComments[] = {
     "// No message handlers",
 };
 
+// Length and end chars of each search text of WizardReplacements, in its order.
+struct SearchEnds {
+  size_t length;
+  unsigned char first, last;
+};
+const std::vector<SearchEnds>& SearchEndsOfReplacements() {
+  static const std::vector<SearchEnds> ends = [] {
+    std::vector<SearchEnds> v;
+    for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
+      const size_t n = std::strlen(r->search);
+      v.push_back({n, static_cast<unsigned char>(n > 0 ? r->search[0] : 0),
+                   static_cast<unsigned char>(n > 0 ? r->search[n - 1] : 0)});
+    }
+    return v;
+  }();
+  return ends;
+}
+
 class StandardChanges {
  public:
   explicit StandardChanges(const CommentRows& rows) : rows_(rows) {}
@@ -421,18 +453,19 @@ class StandardChanges {
       const After a = Directive(m, T, L);
       if (a != After::kTryOn) return a;
     }
-    if (BeginsWithPattern("enum\\.{\\.IDD\\.", T)) {
+    const char first = T.empty() ? '\0' : T[0];  // each pattern below begins with a plain char
+    if (first == 'e' && BeginsWithPattern("enum\\.{\\.IDD\\.", T)) {
       SetText(m, "\t" + T);
       LineRecordAt(m)->Level = 1;
       return After::kNext;
     }
-    if (BeginsWithPattern("HICON\\_m_hIcon\\.;", T) && m > 1 &&
+    if (first == 'H' && BeginsWithPattern("HICON\\_m_hIcon\\.;", T) && m > 1 &&
         BeginsWith(AfterWhite(Text(m - 1)), "protected:")) {
       lines::InsertEmpty(m, LevelOf(m));
       ++changes_;
       return After::kNext;
     }
-    if (kind == LINE_NORMAL && Whole("class\\_\\w\\.:\\.public\\_\\w\\.", T)) {
+    if (kind == LINE_NORMAL && first == 'c' && Whole("class\\_\\w\\.:\\.public\\_\\w\\.", T)) {
       if (ClassBox(m, T)) return After::kNext;
     }
     if (kind == LINE_NORMAL && L > 7 && T[static_cast<size_t>(L - 7)] == SIGIL_LINE_COMMENT &&
@@ -459,7 +492,8 @@ class StandardChanges {
       return After::kNext;
     }
     DebugBlockEnd(m, T, L);
-    if (L >= 17 && BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", T) && MessageMap(m)) return After::kNext;
+    if (L >= 17 && first == 'B' && BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", T) && MessageMap(m))
+      return After::kNext;
     return After::kNext;
   }
 
@@ -683,14 +717,19 @@ class StandardChanges {
 
   After Replacements(int m, const std::string& s, size_t w, const std::string& T) {
     // A search text whose first or last char the line lacks is not in it.
-    bool present[256] = {};
-    for (const char c : T) present[static_cast<unsigned char>(c)] = true;
+    uint64_t present[4] = {};
+    for (const char c : T) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      present[u >> 6] |= uint64_t{1} << (u & 63);
+    }
+    const auto has = [&present](unsigned char u) {
+      return (present[u >> 6] >> (u & 63) & 1) != 0;
+    };
+    const std::vector<SearchEnds>& ends = SearchEndsOfReplacements();
     for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
-      const size_t length = std::strlen(r->search);
-      if (length > 0 && (!present[static_cast<unsigned char>(r->search[0])] ||
-                         !present[static_cast<unsigned char>(r->search[length - 1])]))
-        continue;
-      const size_t at = T.find(r->search);
+      const SearchEnds& e = ends[static_cast<size_t>(r - WizardReplacements)];
+      if (e.length > 0 && (!has(e.first) || !has(e.last))) continue;
+      const size_t at = T.find(r->search, 0, e.length);
       if (at == std::string::npos) continue;
       std::string text = s;
       if (r->replacement[0] == '\x01') {
