@@ -83,9 +83,19 @@ constexpr char SIGIL_COMMENT_LAST = '\xB3';    // "³" the last line, up to "*/"
 constexpr int MARKER_LENGTH = 7;
 constexpr int MAX_PROTECTED_ITEMS = 99999;
 
+// The six sigils by char value: the marker scans of every pass test each char against it.
+struct SigilSet {
+  bool in[256] = {};
+  constexpr SigilSet() {
+    for (const char c : {SIGIL_LITERAL, SIGIL_LINE_COMMENT, SIGIL_BLOCK_COMMENT, SIGIL_COMMENT_FIRST,
+                         SIGIL_COMMENT_MIDDLE, SIGIL_COMMENT_LAST})
+      in[static_cast<unsigned char>(c)] = true;
+  }
+};
+inline constexpr SigilSet kSigils{};
+
 inline bool IsSigil(char c) {
-  return c == SIGIL_LITERAL || c == SIGIL_LINE_COMMENT || c == SIGIL_BLOCK_COMMENT ||
-         c == SIGIL_COMMENT_FIRST || c == SIGIL_COMMENT_MIDDLE || c == SIGIL_COMMENT_LAST;
+  return kSigils.in[static_cast<unsigned char>(c)];
 }
 inline bool IsCommentSigil(char c) {
   return c != SIGIL_LITERAL && IsSigil(c);

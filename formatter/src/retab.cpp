@@ -190,8 +190,16 @@ int RetabLineAsRead(int line, int from) {
       retab.PutVerbatim(t + i, j - i);
       i = j;
     } else {
-      retab.Put(c);
-      ++i;
+      // Plain text up to the next char that may begin a marker (or, in a directive, a literal)
+      // goes in as one run.
+      int j = i + 1;
+      if (kind == LINE_NORMAL) {
+        while (j < end && !IsSigil(t[j])) ++j;
+      } else {
+        while (j < end && t[j] != '"' && t[j] != '\'') ++j;
+      }
+      retab.PutRun(t + i, j - i);
+      i = j;
     }
   }
   retab.EndLine();
