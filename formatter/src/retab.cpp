@@ -61,8 +61,16 @@ void Retabber::PutRun(const char* s, int n) {
       Put(s[k++]);
       continue;
     }
+    // A single blank between two other chars is written as it stands (a gap of one column
+    // never becomes a tab): it stays inside the piece.
     int e = k + 1;
-    while (e < n && s[e] != ' ' && s[e] != '\t') ++e;
+    for (;;) {
+      while (e < n && s[e] != ' ' && s[e] != '\t') ++e;
+      if (e + 1 < n && s[e] == ' ' && s[e + 1] != ' ' && s[e + 1] != '\t')
+        e += 2;
+      else
+        break;
+    }
     FillGap();
     out_.append(s + k, static_cast<size_t>(e - k));
     col_ += e - k;
