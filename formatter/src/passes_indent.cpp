@@ -821,7 +821,10 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
       continue;
     if (IsKeepIndentWord(t, w)) continue;
     // The code moves sideways with its indentation: its gaps as the next run reads them there.
-    SetLineTextAsRead(i, std::string(static_cast<size_t>(n > 0 ? n : 0), '\t') + rest);
+    // A line that already stands at its level stays as it is.
+    const int tabs = n > 0 ? n : 0;
+    if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs))
+      SetLineTextAsRead(i, std::string(static_cast<size_t>(tabs), '\t') + rest);
     ++rewritten;
   }
   return rewritten;
