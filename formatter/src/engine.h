@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,27 @@ void InstallLineNumberMap(std::vector<int32_t>& map);
 
 // ---- Line scanning helpers -------------------------------------------------------------------
 // They read line texts with comments and literals behind markers and change nothing.
+
+// The first char of a directive's word: behind the blanks, the '#' and the blanks that a
+// pattern beginning "\\.#\\." reads (blanks of the matcher's class); '\0' when the text does
+// not begin so. Such a pattern followed by a plain char matches only a text whose word begins
+// with that char: the passes test it before they run the matcher.
+inline char DirectiveWordChar(const char* text, int length) {
+  const auto blank = [](char c) {
+    return CharClassTest(static_cast<unsigned char>(c), CC_BLANK) != 0;
+  };
+  int k = 0;
+  while (k < length && blank(text[k])) ++k;
+  if (k >= length || text[k] != '#') return '\0';
+  ++k;
+  while (k < length && blank(text[k])) ++k;
+  return k < length ? text[k] : '\0';
+}
+inline bool MayMatchDirective(const char* pattern, char word) {
+  if (std::strncmp(pattern, "\\.#\\.", 5) != 0) return true;
+  const char c = pattern[5];
+  return c == '\0' || c == '\\' || c == '*' || c == '?' || c == word;
+}
 
 // A digit, ASCII letter or underscore.
 inline bool IsNameChar(char c) {

@@ -136,7 +136,9 @@ bool LayOutDefineAt(int i, int depth, int valueColumn) {
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
   if (LineRecordAt(i)->Kind != LINE_PREPORZ || n >= kLongestDefineEntry) return false;
+  const char word = DirectiveWordChar(t, n);
   for (const DefineKind& kind : kDefineKinds) {
+    if (!MayMatchDirective(kind.pattern, word)) continue;
     const int p = PatternMatchSz(kind.pattern, t, n, PM_PREFIX);
     if (p <= 0) continue;
     std::string s(static_cast<size_t>(depth), '\t');
@@ -197,7 +199,9 @@ int BeautifyIfdefs(int indent, int toIfdef) {
     const int n = LineList.LengthAt(i);
     int kind = -1;
     int p = 0;
+    const char word = DirectiveWordChar(t, n);
     for (int k = 0; k < 3 && kind < 0; ++k) {
+      if (!MayMatchDirective(kKinds[k], word)) continue;
       p = PatternMatchSz(kKinds[k], t, n, PM_PREFIX);
       if (p > 0) kind = k;
     }
@@ -240,7 +244,9 @@ int BeautifyIncludes() {
     if (LineRecordAt(i)->Kind != LINE_PREPORZ) continue;
     const char* t = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
-    const int p = PatternMatchSz("\\.#\\.include\\_", t, n, PM_PREFIX);
+    const char* const pattern = "\\.#\\.include\\_";
+    if (!MayMatchDirective(pattern, DirectiveWordChar(t, n))) continue;
+    const int p = PatternMatchSz(pattern, t, n, PM_PREFIX);
     if (p <= 0) continue;
     int level = LineRecordAt(i)->Level;
     if (level < 0) level = 0;

@@ -332,7 +332,9 @@ int NormalizeHexNumbers(int mode) {
     const int n = LineList.LengthAt(i);
     int start = 0;
     if (kind == LINE_PREPORZ) {
-      const int matched = PatternMatchSz("\\.#\\.define\\_\\w\\_0", t, n, PM_PREFIX);
+      const char* const pattern = "\\.#\\.define\\_\\w\\_0";
+      if (!MayMatchDirective(pattern, DirectiveWordChar(t, n))) continue;
+      const int matched = PatternMatchSz(pattern, t, n, PM_PREFIX);
       if (matched <= 0 || matched >= n || (t[matched] != 'x' && t[matched] != 'X')) continue;
       start = matched - 1;
     } else if (kind != LINE_NORMAL) {
