@@ -276,15 +276,20 @@ int AttachBracesToKeywords() {
     if (!IsCode(i)) continue;
     TextInto(i, t);
     const int end = CodeEnd(t);
+    // Only a keyword that ends the code (blanks may follow) counts: it ends where the blanks in
+    // front of the code's end begin, and no other occurrence needs looking at.
+    const size_t codeEnd = end < 0 ? 0 : static_cast<size_t>(end);
+    size_t last = codeEnd <= t.size() ? codeEnd : 0;
+    while (last > 0 && IsBlank(t[last - 1])) --last;
     for (const char* keyword : kKeywords) {
       const size_t n = std::strlen(keyword);
-      size_t at = NextKeyword(t, keyword, 0);
-      for (; at != std::string::npos; at = NextKeyword(t, keyword, at + 1)) {
-        const size_t after = at + n;
-        if (after < t.size() && IsWordChar(t[after])) continue;
-        if (FindBrace(t, after) != std::string::npos) continue;
-        if (static_cast<int>(after) > end || SkipBlanks(t, after) < end) continue;
-        break;
+      size_t at = std::string::npos;
+      if (last >= n) {
+        const size_t from = last - n;
+        if (t.compare(from, n, keyword) == 0 && (from == 0 || !IsWordChar(t[from - 1])) &&
+            !(last < t.size() && IsWordChar(t[last])) &&
+            FindBrace(t, last) == std::string::npos)
+          at = from;
       }
       if (at == std::string::npos) continue;
       int next = i + 1;
