@@ -88,8 +88,8 @@ constexpr int MAX_PROTECTED_ITEMS = 99999;
 struct SigilSet {
   bool in[256] = {};
   constexpr SigilSet() {
-    for (const char c : {SIGIL_LITERAL, SIGIL_LINE_COMMENT, SIGIL_BLOCK_COMMENT, SIGIL_COMMENT_FIRST,
-                         SIGIL_COMMENT_MIDDLE, SIGIL_COMMENT_LAST})
+    for (const char c : {SIGIL_LITERAL, SIGIL_LINE_COMMENT, SIGIL_BLOCK_COMMENT,
+                         SIGIL_COMMENT_FIRST, SIGIL_COMMENT_MIDDLE, SIGIL_COMMENT_LAST})
       in[static_cast<unsigned char>(c)] = true;
   }
 };

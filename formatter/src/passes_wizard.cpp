@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "comment_edit.h"
@@ -277,21 +278,23 @@ int ReplaceAboutBox() {
     const char first = FirstCodeChar(i);
     if (first != 'B' && first != 'c' && first != 'i' && first != 'v') continue;
     CodeInto(i, code);
-    if (mapCount == 0 && Whole("BEGIN_MESSAGE_MAP(\\.CAboutDlg\\.,\\.CDialog\\.)", code)) {
+    if (mapCount == 0 && first == 'B' &&
+        Whole("BEGIN_MESSAGE_MAP(\\.CAboutDlg\\.,\\.CDialog\\.)", code)) {
       mapCount = MatchLineSequence(AboutMapPatterns, i + 1, 1, &mapFirst);
       continue;
     }
-    if (classCount == 0 && Whole("class\\_CAboutDlg\\.:\\.public\\_CDialog", code)) {
+    if (classCount == 0 && first == 'c' &&
+        Whole("class\\_CAboutDlg\\.:\\.public\\_CDialog", code)) {
       classCount = MatchLineSequence(AboutClassPatterns, i + 1, 0x301, &classFirst);
       continue;
     }
     if (mapCount == 0 || classCount == 0) continue;
     const char* const* replacement = nullptr;
     int n = 0;
-    if (Whole("if\\.(\\.(\\.nID\\.&\\.0xFFF0\\.)\\.==\\.IDM_ABOUTBOX\\.)", code)) {
+    if (first == 'i' && Whole("if\\.(\\.(\\.nID\\.&\\.0xFFF0\\.)\\.==\\.IDM_ABOUTBOX\\.)", code)) {
       n = MatchLineSequence(AboutCallPatternsA, i + 1, 0, nullptr);
       replacement = AboutCallTemplateA;
-    } else if (Whole("void\\_CMyGerApp\\.::\\.OnAppAbout\\.()", code)) {
+    } else if (first == 'v' && Whole("void\\_CMyGerApp\\.::\\.OnAppAbout\\.()", code)) {
       n = MatchLineSequence(AboutCallPatternsB, i + 1, 0, nullptr);
       replacement = AboutCallTemplateB;
     }
@@ -852,9 +855,10 @@ int DropNullDefaultComments() {
   int changes = 0;
   for (int m = 0; m < Count(); ++m) {
     if (KindOf(m) != LINE_NORMAL) continue;
-    std::string text = Text(m);
-    const size_t p = text.find("pParent");
-    if (p == std::string::npos || p == 0) continue;
+    const std::string_view view(LineList.TextAt(m), static_cast<size_t>(LineList.LengthAt(m)));
+    const size_t p = view.find("pParent");
+    if (p == std::string_view::npos || p == 0) continue;
+    std::string text(view);
     const size_t from = p + 7;
     size_t marker = from;
     while (marker < text.size() && IsBlank(text[marker])) ++marker;
