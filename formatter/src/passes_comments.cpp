@@ -91,8 +91,9 @@ bool ConvertTrailingBlockComment(int i) {
   SetProtected(item, s);
   t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
   if (!s.empty()) return true;
-  // Nothing is written for it: the blanks before it would end the line, and a line of nothing
-  // else is an empty line, as the next run reads it.
+  // Nothing is written for it: the marker goes with the blanks before it, which would end the
+  // line (a later pass would pad a comment marker left there), and a line of nothing else is an
+  // empty line, as the next run reads it.
   int code = e - MARKER_LENGTH;
   while (code > 0 && IsBlank(t[code - 1])) --code;
   if (code == 0) {
@@ -101,7 +102,7 @@ bool ConvertTrailingBlockComment(int i) {
   } else {
     const int n = LineList.LengthAt(i);
     std::string rebuilt(t, static_cast<size_t>(code));
-    rebuilt.append(t + e - MARKER_LENGTH, static_cast<size_t>(n - (e - MARKER_LENGTH)));
+    rebuilt.append(t + e, static_cast<size_t>(n - e));
     SetText(i, rebuilt);
   }
   return true;

@@ -174,6 +174,9 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_below_comment_opened_behind_code",
        {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
        "int x = 1; /* a\n*/\nint f(void)\n{\n}\n"},
+      {"empty_block_comment_at_line_end",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_TRAILING_COMMENTS, {0, 4}}},
+       "x = 1; /**/\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
