@@ -466,11 +466,23 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
     return false;
   }
   const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
-  if (column < from || column == target) return false;
+  if (column < from) return false;
+  const bool alone = kind == LINE_NORMAL && CodeStartAfterComments(t, m) == m;
+  // The next run's re-indentation puts a comment alone on its line that stands left of its
+  // level's indentation there: it goes no further left now.
+  int lead = 0;
+  while (lead < m && IsBlank(t[lead])) ++lead;
+  if (lead == m && kind == LINE_NORMAL && LinesReindented) {
+    const long long indent = static_cast<long long>(LevelOf(i)) * ENGINE_TAB_WIDTH;
+    if (indent > target)
+      target = indent > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : static_cast<int>(indent);
+  }
+  if (column == target) return false;
   // The boxes put in later in the run stand alone in the header columns, and the box passes
-  // of the next run must find them there: such comment lines stay where they are.
-  if (BoxesInsertedInRun && kind == LINE_NORMAL && column <= HEADER_COMMENT_COLUMN &&
-      CodeStartAfterComments(t, m) == m)
+  // of the next run must find them there: such comment lines stay where they are, and no
+  // other comment alone on its line moves in among them.
+  if (BoxesInsertedInRun && alone &&
+      (column <= HEADER_COMMENT_COLUMN || target <= HEADER_COMMENT_COLUMN))
     return false;
   const int length = LineList.LengthAt(i);
   const bool changed = PadCommentToTarget(i, m, target, item);

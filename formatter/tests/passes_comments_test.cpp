@@ -177,6 +177,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"empty_block_comment_at_line_end",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_TRAILING_COMMENTS, {0, 4}}},
        "x = 1; /**/\n"},
+      {"lone_comment_left_of_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {1, 8}}},
+       "{\n        // lone\n}\n"},
+      {"lone_comment_into_header_columns",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {1, 0}}, {OPT_FILE_HEADER, {}}},
+       "{\n        // lone\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
