@@ -38,7 +38,9 @@ int ClampColumn(int column) {
 // so that the next run reads the same bytes.
 std::string Pad(int from, int to, int w) {
   if (to <= from) return std::string();
-  if (w == ENGINE_TAB_WIDTH && to - from > 1) {
+  // The reader writes a gap of one column as a blank, whether it reaches a tab stop or not.
+  if (w == ENGINE_TAB_WIDTH && to - from == 1) return std::string(1, ' ');
+  if (w == ENGINE_TAB_WIDTH) {
     const int tabs = to / w - from / w;
     std::string pad(static_cast<size_t>(tabs), '\t');
     pad.append(static_cast<size_t>(to - (tabs > 0 ? to / w * w : from)), ' ');
@@ -408,17 +410,24 @@ int DirectiveCommentStart(std::string_view t) {
   return block;
 }
 
-// Line i with the comment at m padded to the target column; true when the text changed.
+// Line i with the comment at m padded to the target column (comments left of from stay where
+// they are); true when the text changed.
 // The comment of a code line is its marker's item, re-tabbed for its new column; a directive's
 // comment (item 0) stays as it is.
-bool PadCommentToTarget(int i, int m, int target, int item) {
+bool PadCommentToTarget(int i, int m, int target, int from, int item) {
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
   int codeEnd = m;
   while (codeEnd > 0 && IsBlank(t[codeEnd - 1])) --codeEnd;
   const int codeColumn = VisualColumn(t, codeEnd, ENGINE_TAB_WIDTH, 0);
   std::string pad = Pad(codeColumn, target, ENGINE_TAB_WIDTH);
-  if (pad.empty()) pad.push_back('\t');
+  if (pad.empty()) {
+    // A comment at or left of the code's end keeps a tab's gap behind it. The reader writes a
+    // gap of one column as a blank, and where the next run leaves the comment there (left of
+    // from) that blank is what it writes.
+    const int behind = (codeColumn / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH;
+    pad = behind - codeColumn == 1 && behind < from ? " " : "\t";
+  }
   std::string rebuilt(t, static_cast<size_t>(codeEnd));
   rebuilt += pad;
   const int column = VisualColumn(rebuilt.data(), static_cast<int>(rebuilt.size()),
@@ -485,7 +494,7 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
       (column <= HEADER_COMMENT_COLUMN || target <= HEADER_COMMENT_COLUMN))
     return false;
   const int length = LineList.LengthAt(i);
-  const bool changed = PadCommentToTarget(i, m, target, item);
+  const bool changed = PadCommentToTarget(i, m, target, from, item);
   // What stands behind the comment moved with it: its whitespace as the reader writes it there.
   if (changed && item > 0 && m + MARKER_LENGTH < length)
     RetabLineAsRead(i, m + MARKER_LENGTH + LineList.LengthAt(i) - length);

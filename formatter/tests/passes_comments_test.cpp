@@ -183,6 +183,9 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"lone_comment_into_header_columns",
        {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {1, 0}}, {OPT_FILE_HEADER, {}}},
        "{\n        // lone\n}\n"},
+      {"one_column_tab_before_kept_comment",
+       {{OPT_TRAILING_COMMENTS, {0, 64}}},
+       "int ab;                                                               // c\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
