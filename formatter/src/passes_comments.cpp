@@ -586,19 +586,25 @@ int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth, bool trailing
     const char* u = LineList.TextAt(i + 1);
     const int d = VisualColumn(u, end, tab, 0);
     const std::string marker = MarkerText(SIGIL_LINE_COMMENT, item);
+    // The pad is laid out at the pass's tab width and written as the next run reads it back at
+    // the engine's.
     if (static_cast<long long>(d) + 1 < target) {
       std::string joined(u, static_cast<size_t>(end));
       joined += Pad(d, target, tab);
+      const int code = VisualColumn(u, end, ENGINE_TAB_WIDTH, 0);
       const int column = VisualColumn(joined.data(), static_cast<int>(joined.size()),
                                       ENGINE_TAB_WIDTH, 0);
-      joined += marker;
+      joined.resize(static_cast<size_t>(end));
+      joined += Pad(code, column, ENGINE_TAB_WIDTH) + marker;
       SetText(i + 1, joined);
       Remove(i);
       SettleAt(item, column);
     } else {
-      const std::string pad = Pad(0, target, tab);
-      SetText(i, pad + marker);
-      SettleAt(item, VisualColumn(pad.data(), static_cast<int>(pad.size()), ENGINE_TAB_WIDTH, 0));
+      const std::string laid = Pad(0, target, tab);
+      const int column =
+          VisualColumn(laid.data(), static_cast<int>(laid.size()), ENGINE_TAB_WIDTH, 0);
+      SetText(i, Pad(0, column, ENGINE_TAB_WIDTH) + marker);
+      SettleAt(item, column);
     }
     // The trailing-comment layout ran before this pass; the comment's new place gets it now.
     if (trailingOn)

@@ -186,6 +186,9 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"one_column_tab_before_kept_comment",
        {{OPT_TRAILING_COMMENTS, {0, 64}}},
        "int ab;                                                               // c\n"},
+      {"lone_comments_pad_at_their_tab_width",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LONE_COMMENTS, {8, 100, 100}}},
+       "{\n\t// c1\n\tf(x);\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
