@@ -76,6 +76,19 @@ std::string FunctionName(const CTextList& names) {
                               : std::string("???");
 }
 
+// True when the comment lines ending at line bottom reach the top of the file and hold a box
+// while the run puts boxes in: that is the file's box, which the file header keeps apart from the
+// first function by empty lines (it would take the box for that function's and add another).
+bool IsFileBoxAbove(int bottom) {
+  if (!BoxesInsertedInRun) return false;
+  int top = bottom;
+  while (top > 0 && CommentLineClass(top - 1) >= 2) --top;
+  if (top != 0 || CommentLineClass(bottom) < 2) return false;
+  int boxes = 0;
+  for (int l = top; l <= bottom; ++l) boxes += CommentLineClass(l) == 3;
+  return boxes >= 2;
+}
+
 }  // namespace
 
 // ---- TrimBlankLinesBeforeFunctions ------------------------------------------------------------
@@ -106,7 +119,7 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads) {
       char sigil = 0;
       const int item = LeadingCommentMarker(j, nullptr, &sigil);
       if (item >= 0) sigil = SigilAsRead(sigil, item);
-      if (j < k - 1 && item >= 0 &&
+      if (j < k - 1 && item >= 0 && !IsFileBoxAbove(j) &&
           (sigil == SIGIL_LINE_COMMENT || sigil == SIGIL_BLOCK_COMMENT ||
            sigil == SIGIL_COMMENT_LAST)) {
         const int removed = k - 1 - j;

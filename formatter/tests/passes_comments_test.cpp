@@ -189,6 +189,9 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"lone_comments_pad_at_their_tab_width",
        {{OPT_BRACE_MODE, {0}}, {OPT_LONE_COMMENTS, {8, 100, 100}}},
        "{\n\t// c1\n\tf(x);\n}\n"},
+      {"file_box_kept_apart_from_first_function",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}, {OPT_FILE_HEADER, {}}},
+       "void f(int a)\n{\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
