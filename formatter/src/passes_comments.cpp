@@ -38,7 +38,9 @@ int ClampColumn(int column) {
 // so that the next run reads the same bytes.
 std::string Pad(int from, int to, int w) {
   if (to <= from) return std::string();
-  if (w == ENGINE_TAB_WIDTH && to - from > 1) {
+  // The reader writes a gap of one column as a blank, whether it reaches a tab stop or not.
+  if (w == ENGINE_TAB_WIDTH && to - from == 1) return std::string(1, ' ');
+  if (w == ENGINE_TAB_WIDTH) {
     const int tabs = to / w - from / w;
     std::string pad(static_cast<size_t>(tabs), '\t');
     pad.append(static_cast<size_t>(to - (tabs > 0 ? to / w * w : from)), ' ');
@@ -91,8 +93,9 @@ bool ConvertTrailingBlockComment(int i) {
   SetProtected(item, s);
   t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
   if (!s.empty()) return true;
-  // Nothing is written for it: the blanks before it would end the line, and a line of nothing
-  // else is an empty line, as the next run reads it.
+  // Nothing is written for it: the marker goes with the blanks before it, which would end the
+  // line (a later pass would pad a comment marker left there), and a line of nothing else is an
+  // empty line, as the next run reads it.
   int code = e - MARKER_LENGTH;
   while (code > 0 && IsBlank(t[code - 1])) --code;
   if (code == 0) {
@@ -101,7 +104,7 @@ bool ConvertTrailingBlockComment(int i) {
   } else {
     const int n = LineList.LengthAt(i);
     std::string rebuilt(t, static_cast<size_t>(code));
-    rebuilt.append(t + e - MARKER_LENGTH, static_cast<size_t>(n - (e - MARKER_LENGTH)));
+    rebuilt.append(t + e, static_cast<size_t>(n - e));
     SetText(i, rebuilt);
   }
   return true;
@@ -407,17 +410,24 @@ int DirectiveCommentStart(std::string_view t) {
   return block;
 }
 
-// Line i with the comment at m padded to the target column; true when the text changed.
+// Line i with the comment at m padded to the target column (comments left of from stay where
+// they are); true when the text changed.
 // The comment of a code line is its marker's item, re-tabbed for its new column; a directive's
 // comment (item 0) stays as it is.
-bool PadCommentToTarget(int i, int m, int target, int item) {
+bool PadCommentToTarget(int i, int m, int target, int from, int item) {
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
   int codeEnd = m;
   while (codeEnd > 0 && IsBlank(t[codeEnd - 1])) --codeEnd;
   const int codeColumn = VisualColumn(t, codeEnd, ENGINE_TAB_WIDTH, 0);
   std::string pad = Pad(codeColumn, target, ENGINE_TAB_WIDTH);
-  if (pad.empty()) pad.push_back('\t');
+  if (pad.empty()) {
+    // A comment at or left of the code's end keeps a tab's gap behind it. The reader writes a
+    // gap of one column as a blank, and where the next run leaves the comment there (left of
+    // from) that blank is what it writes.
+    const int behind = (codeColumn / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH;
+    pad = behind - codeColumn == 1 && behind < from ? " " : "\t";
+  }
   std::string rebuilt(t, static_cast<size_t>(codeEnd));
   rebuilt += pad;
   const int column = VisualColumn(rebuilt.data(), static_cast<int>(rebuilt.size()),
@@ -465,14 +475,26 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
     return false;
   }
   const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
-  if (column < from || column == target) return false;
+  if (column < from) return false;
+  const bool alone = kind == LINE_NORMAL && CodeStartAfterComments(t, m) == m;
+  // The next run's re-indentation puts a comment alone on its line that stands left of its
+  // level's indentation there: it goes no further left now.
+  int lead = 0;
+  while (lead < m && IsBlank(t[lead])) ++lead;
+  if (lead == m && kind == LINE_NORMAL && LinesReindented) {
+    const long long indent = static_cast<long long>(LevelOf(i)) * ENGINE_TAB_WIDTH;
+    if (indent > target)
+      target = indent > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : static_cast<int>(indent);
+  }
+  if (column == target) return false;
   // The boxes put in later in the run stand alone in the header columns, and the box passes
-  // of the next run must find them there: such comment lines stay where they are.
-  if (BoxesInsertedInRun && kind == LINE_NORMAL && column <= HEADER_COMMENT_COLUMN &&
-      CodeStartAfterComments(t, m) == m)
+  // of the next run must find them there: such comment lines stay where they are, and no
+  // other comment alone on its line moves in among them.
+  if (BoxesInsertedInRun && alone &&
+      (column <= HEADER_COMMENT_COLUMN || target <= HEADER_COMMENT_COLUMN))
     return false;
   const int length = LineList.LengthAt(i);
-  const bool changed = PadCommentToTarget(i, m, target, item);
+  const bool changed = PadCommentToTarget(i, m, target, from, item);
   // What stands behind the comment moved with it: its whitespace as the reader writes it there.
   if (changed && item > 0 && m + MARKER_LENGTH < length)
     RetabLineAsRead(i, m + MARKER_LENGTH + LineList.LengthAt(i) - length);
@@ -564,19 +586,25 @@ int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth, bool trailing
     const char* u = LineList.TextAt(i + 1);
     const int d = VisualColumn(u, end, tab, 0);
     const std::string marker = MarkerText(SIGIL_LINE_COMMENT, item);
+    // The pad is laid out at the pass's tab width and written as the next run reads it back at
+    // the engine's.
     if (static_cast<long long>(d) + 1 < target) {
       std::string joined(u, static_cast<size_t>(end));
       joined += Pad(d, target, tab);
+      const int code = VisualColumn(u, end, ENGINE_TAB_WIDTH, 0);
       const int column = VisualColumn(joined.data(), static_cast<int>(joined.size()),
                                       ENGINE_TAB_WIDTH, 0);
-      joined += marker;
+      joined.resize(static_cast<size_t>(end));
+      joined += Pad(code, column, ENGINE_TAB_WIDTH) + marker;
       SetText(i + 1, joined);
       Remove(i);
       SettleAt(item, column);
     } else {
-      const std::string pad = Pad(0, target, tab);
-      SetText(i, pad + marker);
-      SettleAt(item, VisualColumn(pad.data(), static_cast<int>(pad.size()), ENGINE_TAB_WIDTH, 0));
+      const std::string laid = Pad(0, target, tab);
+      const int column =
+          VisualColumn(laid.data(), static_cast<int>(laid.size()), ENGINE_TAB_WIDTH, 0);
+      SetText(i, Pad(0, column, ENGINE_TAB_WIDTH) + marker);
+      SettleAt(item, column);
     }
     // The trailing-comment layout ran before this pass; the comment's new place gets it now.
     if (trailingOn)

@@ -49,10 +49,44 @@ int CommentLineClass(int i) {
   return KindOf(i) == LINE_NORMAL ? ClassifyCommentLine(LineList.TextAt(i), HEADER_INDENT) : 0;
 }
 
+// True when line i lies inside a block comment opened above it: it begins with the marker of a
+// middle or last line of that comment.
+bool ContinuesBlockComment(int i) {
+  char sigil = 0;
+  if (LeadingCommentMarker(i, nullptr, &sigil) < 0) return false;
+  return sigil == SIGIL_COMMENT_MIDDLE || sigil == SIGIL_COMMENT_LAST;
+}
+
+// The first of the comment lines [top, bottom] above a head that may belong to its header. A
+// block comment whose first line is no header line (it opens behind code, or deeper than the
+// header columns) encloses the lines down to its last one: the header starts below them, and
+// bottom + 1 when they reach the head.
+int HeaderTopBelowEnclosingComment(int top, int bottom) {
+  if (!ContinuesBlockComment(top)) return top;
+  for (int l = top; l <= bottom; ++l) {
+    char sigil = 0;
+    if (LeadingCommentMarker(l, nullptr, &sigil) >= 0 && sigil == SIGIL_COMMENT_LAST) return l + 1;
+  }
+  return bottom + 1;
+}
+
 std::string FunctionName(const CTextList& names) {
   return names.GetCount() > 0 ? std::string(names.TextAt(0),
                                             static_cast<size_t>(names.LengthAt(0)))
                               : std::string("???");
+}
+
+// True when the comment lines ending at line bottom reach the top of the file and hold a box
+// while the run puts boxes in: that is the file's box, which the file header keeps apart from the
+// first function by empty lines (it would take the box for that function's and add another).
+bool IsFileBoxAbove(int bottom) {
+  if (!BoxesInsertedInRun) return false;
+  int top = bottom;
+  while (top > 0 && CommentLineClass(top - 1) >= 2) --top;
+  if (top != 0 || CommentLineClass(bottom) < 2) return false;
+  int boxes = 0;
+  for (int l = top; l <= bottom; ++l) boxes += CommentLineClass(l) == 3;
+  return boxes >= 2;
 }
 
 }  // namespace
@@ -85,7 +119,7 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads) {
       char sigil = 0;
       const int item = LeadingCommentMarker(j, nullptr, &sigil);
       if (item >= 0) sigil = SigilAsRead(sigil, item);
-      if (j < k - 1 && item >= 0 &&
+      if (j < k - 1 && item >= 0 && !IsFileBoxAbove(j) &&
           (sigil == SIGIL_LINE_COMMENT || sigil == SIGIL_BLOCK_COMMENT ||
            sigil == SIGIL_COMMENT_LAST)) {
         const int removed = k - 1 - j;
@@ -107,15 +141,21 @@ int InsertFunctionHeaders(unsigned flags) {
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     const int end = HeadEnd(k);
+    // A head that begins inside a block comment gets no box: it would stand in the comment.
+    if (ContinuesBlockComment(k)) {
+      k = end;
+      continue;
+    }
     int j = k - 1;
     while (j > 1 && KindOf(j) == LINE_EMPTY) --j;
-    int lines = 0, boxes = 0, top = -1;
-    for (; j >= 0 && lines < MAX_HEADER_LINES; --j) {
-      const int cls = CommentLineClass(j);
-      if (cls < 2) break;
+    const int bottom = j;
+    int top = bottom + 1;
+    for (; j >= 0 && bottom - j < MAX_HEADER_LINES && CommentLineClass(j) >= 2; --j) top = j;
+    top = HeaderTopBelowEnclosingComment(top, bottom);
+    int lines = 0, boxes = 0;
+    for (int l = top; l <= bottom; ++l) {
       ++lines;
-      boxes += cls == 3;
-      top = j;
+      boxes += CommentLineClass(l) == 3;
     }
     int width = 0, returns = 0;
     if (lines >= 5 || boxes >= 2 || ParseFunctionHead(k, names, &width, &returns) <= 0) {
@@ -408,6 +448,13 @@ int ConvertFunctionHeaders(unsigned flags) {
     const int bottom = j;
     int top = k;
     while (j >= 0 && CommentLineClass(j) >= 2) top = j--;
+    // A head inside a block comment keeps the lines above it as they are: an empty line put in
+    // there would be a line of the comment.
+    if (ContinuesBlockComment(k)) {
+      k = HeadEnd(k);
+      continue;
+    }
+    if (top <= bottom) top = HeaderTopBelowEnclosingComment(top, bottom);
     int head = k;
     // A box at the top of the file with empty lines below it is the file's box, even when the
     // first function follows it: the file box is inserted after this pass, so the next run must

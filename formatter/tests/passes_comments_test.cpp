@@ -159,6 +159,55 @@ TEST(CommentPassesTogether, DefaultsSettleInOneRun) {
   }
 }
 
+// Option sets of these passes beside each other over inputs that set up how they meet: the
+// first run writes what the next run reads as settled, and the code stays as it was.
+TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
+  struct Setting {
+    int slot;
+    int p[OPTION_PARAMETER_COUNT];
+  };
+  const struct {
+    const char* name;
+    std::vector<Setting> on;
+    const char* input;
+  } cases[] = {
+      {"box_below_comment_opened_behind_code",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
+       "int x = 1; /* a\n*/\nint f(void)\n{\n}\n"},
+      {"empty_block_comment_at_line_end",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_TRAILING_COMMENTS, {0, 4}}},
+       "x = 1; /**/\n"},
+      {"lone_comment_left_of_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {1, 8}}},
+       "{\n        // lone\n}\n"},
+      {"lone_comment_into_header_columns",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {1, 0}}, {OPT_FILE_HEADER, {}}},
+       "{\n        // lone\n}\n"},
+      {"one_column_tab_before_kept_comment",
+       {{OPT_TRAILING_COMMENTS, {0, 64}}},
+       "int ab;                                                               // c\n"},
+      {"lone_comments_pad_at_their_tab_width",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LONE_COMMENTS, {8, 100, 100}}},
+       "{\n\t// c1\n\tf(x);\n}\n"},
+      {"file_box_kept_apart_from_first_function",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}, {OPT_FILE_HEADER, {}}},
+       "void f(int a)\n{\n}\n"},
+  };
+  for (const auto& c : cases) {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    for (const Setting& s : c.on) {
+      Active[s.slot] = 1;
+      for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k) Parameter[s.slot][k] = s.p[k];
+    }
+    const std::string once = FormatBytes(c.name, c.input, ".c");
+    EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
+    int balanceIn = 0, balanceOut = 0;
+    EXPECT_EQ(CodeTokens(once, &balanceOut), CodeTokens(c.input, &balanceIn)) << c.name;
+    EXPECT_EQ(balanceOut, balanceIn) << c.name;
+  }
+}
+
 // Every parameter of these options set in turn to values far outside their range.
 TEST(CommentPassesTogether, AcceptAnyInt) {
   const std::string source =
@@ -265,6 +314,32 @@ TEST_F(HeaderPasses, CommentSplitByTheHeadStaysABlockComment) {
   ConvertFunctionHeaders(15);
   int balance = 0;
   EXPECT_EQ(CodeTokens(Written(), &balance), CodeTokens(before, &balance)) << Written();
+}
+
+// A block comment whose first line is no header line (behind code, or deeper than the header
+// columns) encloses the comment lines down to its end: a box goes below it, and none of its
+// lines is converted, which would leave the comment open over the function.
+TEST_F(HeaderPasses, CommentOpenedAboveTheHeaderLinesKeepsItsLines) {
+  for (const char* source : {"int x = 1; /* a\n*/\nint f(void)\n{\n}\n",
+                             "int x = 1; /* a\n b\n*/\n// about f\nint f(void)\n{\n}\n",
+                             "int x = 1; /* a\n b\n*/ int f(void)\n{\n}\n",
+                             "        /* deep\n*/\nint f(void)\n{\n}\n"}) {
+    for (const bool boxes : {false, true}) {
+      auto run = [&] {
+        if (boxes) InsertFunctionHeaders(1);
+        ConvertFunctionHeaders(15);
+      };
+      ReadIndented(source);
+      const std::string before = Written();
+      run();
+      const std::string once = Written();
+      int balance = 0;
+      EXPECT_EQ(CodeTokens(once, &balance), CodeTokens(before, &balance)) << once;
+      ReadIndented(once);
+      run();
+      EXPECT_EQ(Written(), once) << source;
+    }
+  }
 }
 
 // Lines below the box are interior lines in every run and lose their star again: a word right
