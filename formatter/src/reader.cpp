@@ -113,8 +113,8 @@ class SourceReader {
  private:
   bool NextLine(PhysicalLine& line);
   bool Refill(size_t keep);
-  void Directive(const PhysicalLine& line, int formFeed);
-  int CodeLine(PhysicalLine line, int formFeed);
+  void Directive(const PhysicalLine& line, int lead);
+  int CodeLine(PhysicalLine line, int lead);
   int Protect(char sigil, size_t from);
 
   // Without a file the bytes are all in data_; with one, data_ is the window, which holds
@@ -210,19 +210,16 @@ int SourceReader::Run() {
   PhysicalLine line;
   for (;;) {
     if (!NextLine(line)) break;
+    // Form feeds in the leading whitespace are blanks: what stands behind them decides the
+    // line's kind, as it does when the output is read again.
     int first = 0;
-    while (first < line.length && IsWhite(line.text[first])) ++first;
-    int formFeed = -1;
-    if (first < line.length && line.text[first] == '\f') {
-      formFeed = first;  // becomes a blank, once
+    while (first < line.length && (IsWhite(line.text[first]) || line.text[first] == '\f'))
       ++first;
-      while (first < line.length && IsWhite(line.text[first])) ++first;
-    }
     if (first >= line.length) {
       AppendLine(LINE_EMPTY, "\n", 1, counter_);
     } else if (line.text[first] == '#') {
-      Directive(line, formFeed);
-    } else if (CodeLine(line, formFeed) < 0) {
+      Directive(line, first);
+    } else if (CodeLine(line, first) < 0) {
       return -3;
     }
     ++counter_;
@@ -230,12 +227,18 @@ int SourceReader::Run() {
   return 0;
 }
 
-void SourceReader::Directive(const PhysicalLine& line, int formFeed) {
+// The leading whitespace s[0, lead) of a line, its form feeds as blanks.
+void PutLeadingWhitespace(Retabber& retab, const char* s, int lead) {
+  for (int i = 0; i < lead; ++i) retab.Put(s[i] == '\f' ? ' ' : s[i]);
+}
+
+void SourceReader::Directive(const PhysicalLine& line, int lead) {
   const char* s = line.text;
   const int n = line.length;
   work_.clear();
   retab_.StartLine(false);
-  for (int i = 0; i < n;) {
+  PutLeadingWhitespace(retab_, s, lead);
+  for (int i = lead; i < n;) {
     const char c = s[i];
     if (c == '"' || c == '\'') {
       int j = i + 1;
@@ -243,15 +246,11 @@ void SourceReader::Directive(const PhysicalLine& line, int formFeed) {
       j = j < n ? j + 1 : n;
       retab_.PutVerbatim(s + i, j - i);
       i = j;
-    } else if (i != formFeed) {
+    } else {
       int j = i + 1;
-      const int to = formFeed > i ? formFeed : n;
-      while (j < to && s[j] != '"' && s[j] != '\'') ++j;
+      while (j < n && s[j] != '"' && s[j] != '\'') ++j;
       retab_.PutRun(s + i, j - i);
       i = j;
-    } else {
-      retab_.Put(i == formFeed ? ' ' : c);
-      ++i;
     }
   }
   retab_.EndLine();
@@ -277,14 +276,15 @@ int SourceReader::Protect(char sigil, size_t from) {
   return item;
 }
 
-int SourceReader::CodeLine(PhysicalLine line, int formFeed) {
+int SourceReader::CodeLine(PhysicalLine line, int lead) {
   const char* s = line.text;
   int n = line.length;
   work_.clear();
   retab_.StartLine(false);
-  int i = 0;
+  PutLeadingWhitespace(retab_, s, lead);
+  int i = lead;
   while (i < n) {
-    const int run = RunEnd(s, i, formFeed >= i ? formFeed : n, kCodeStops);
+    const int run = RunEnd(s, i, n, kCodeStops);
     if (run > i) {
       retab_.PutRun(s + i, run - i);
       i = run;
@@ -346,7 +346,6 @@ int SourceReader::CodeLine(PhysicalLine line, int formFeed) {
       retab_.StartLine(true);  // the rest of the last line is taken as read
       MakeMarker(SIGIL_COMMENT_LAST, last, marker);
       retab_.PutVerbatim(marker, MARKER_LENGTH);
-      formFeed = -1;
       continue;
     }
     if (c == '"' || c == '\'') {
@@ -405,7 +404,6 @@ int SourceReader::CodeLine(PhysicalLine line, int formFeed) {
         i = j;
       }
       if (Protect(SIGIL_LITERAL, from) < 0) return -1;
-      formFeed = -1;
       continue;
     }
     if (IsSigil(c)) {
@@ -419,7 +417,7 @@ int SourceReader::CodeLine(PhysicalLine line, int formFeed) {
       i += length;
       continue;
     }
-    retab_.Put(i == formFeed ? ' ' : c);
+    retab_.Put(c);
     ++i;
   }
   retab_.EndLine();

@@ -87,6 +87,28 @@ TEST_F(Reader, ContinuedLiteralsStayInOneItem) {
   EXPECT_EQ(Text(2), "v;");
 }
 
+// Form feeds in the leading whitespace are blanks, however many: the text behind them decides
+// the kind, so that the written line is read back as the same kind.
+TEST_F(Reader, FormFeedsOfLeadingWhitespaceAreBlanks) {
+  const struct {
+    const char* input;
+    int kind;
+    const char* text;
+  } cases[] = {
+      {"\f\f#define X 1\n", LINE_PREPORZ, "  #define X 1\n"},
+      {"\t\f \f#if A\n", LINE_PREPORZ, "\t   #if A\n"},
+      {"\f \f int b;\n", LINE_NORMAL, "\tint b;"},
+      {"\f\f\n", LINE_EMPTY, "\n"},
+      {"\fx\fy;\n", LINE_NORMAL, " x\fy;"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Read(c.input), 0) << c.input;
+    ASSERT_EQ(LineList.GetCount(), 1) << c.input;
+    EXPECT_EQ(LineRecordAt(0)->Kind, c.kind) << c.input;
+    EXPECT_EQ(Text(0), c.text) << c.input;
+  }
+}
+
 TEST_F(Reader, EverySigilInCodeBecomesAPiece) {
   ASSERT_EQ(Read("a$b = $12345$ + @x;\n"), 0);
   EXPECT_EQ(Text(0), "a@00001@b = @00002@ + @00003@x;");
