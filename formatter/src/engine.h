@@ -160,6 +160,9 @@ extern bool KeywordBlanksRemovedInRun;
 // True when the run inserts a file header or function header boxes: the first line of the file
 // then stands below a box in the next run, and passes that pass over the first item do not.
 extern bool BoxesInsertedInRun;
+// True when the run rebuilds the comments above function heads into boxes (OPT_CONVERT_HEADERS
+// on): the comment lines in the header columns are what it reads, in this run and the next.
+extern bool HeadersConvertedInRun;
 // True when the run sets case labels, or goto labels, apart from the line below them with an
 // empty line (their options on with a nonzero "after"); passes that run before that look at the
 // label as the empty line that will follow it.

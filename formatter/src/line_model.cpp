@@ -18,6 +18,7 @@ bool KeywordBlanksRemovedInRun = false;
 bool LineCommentsConvertedInRun = false;
 bool ControlBracesMovedInRun = false;
 bool BoxesInsertedInRun = false;
+bool HeadersConvertedInRun = false;
 bool CaseLabelsSetApartInRun = false;
 bool GotoLabelsSetApartInRun = false;
 bool CurrentFileIsC = false;

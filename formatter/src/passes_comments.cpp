@@ -487,10 +487,10 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
       target = indent > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : static_cast<int>(indent);
   }
   if (column == target) return false;
-  // The boxes put in later in the run stand alone in the header columns, and the box passes
-  // of the next run must find them there: such comment lines stay where they are, and no
+  // The boxes put in or rebuilt later in the run stand alone in the header columns, and the box
+  // passes of the next run must find them there: such comment lines stay where they are, and no
   // other comment alone on its line moves in among them.
-  if (BoxesInsertedInRun && alone &&
+  if ((BoxesInsertedInRun || HeadersConvertedInRun) && alone &&
       (column <= HEADER_COMMENT_COLUMN || target <= HEADER_COMMENT_COLUMN))
     return false;
   const int length = LineList.LengthAt(i);

@@ -327,6 +327,15 @@ int SeparateFromCodeAbove(int top) {
   return 1;
 }
 
+// True when the comment text of line i holds a letter or digit: a box line with a title.
+bool HoldsLetters(int i) {
+  const int item = LeadingCommentMarker(i, nullptr, nullptr);
+  if (item < 0) return false;
+  for (char c : ProtectedView(item))
+    if (IsNameChar(c)) return true;
+  return false;
+}
+
 // Rebuilds the comment lines [top, bottom] above the head at line head; returns the lines
 // inserted.
 int RebuildHeader(int top, int bottom, int head, unsigned flags) {
@@ -389,7 +398,9 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       b.bottom += n;
       inserted += n;
     }
-  } else if (!b.topKnown && (topIsBox || secondIsBox)) {
+  } else if (!b.topKnown && (topIsBox || (secondIsBox && (count > 2 || HoldsLetters(top + 1))))) {
+    // A plain frame line below one comment line is the frame the bottom gets, not a top one; a
+    // titled one opens a box.
     b.topKnown = true;
   }
 

@@ -192,6 +192,14 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"file_box_kept_apart_from_first_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}, {OPT_FILE_HEADER, {}}},
        "void f(int a)\n{\n}\n"},
+      {"bottom_frame_below_one_comment_line",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}},
+       "// about\nvoid f(int a, char *b)\n{\n}\n"},
+      {"frame_lines_stay_in_header_columns",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {INT_MAX, INT_MIN}},
+        {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
+       "/*************************************************************\n"
+       " *************************************************************/\nint f(void)\n{\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
