@@ -162,6 +162,17 @@ const PassCase kCases[] = {
     // A form feed behind the statement before is no function head.
     {"form_feed_behind_statement_before_head", Reindent1, "int c = 1;\f\nvoid f(void)\n{\n}\n",
      "int c = 1;\f\nvoid f(void)\n{\n}\n"},
+    // A part split off in front of a head that begins with '#' is the directive the next run
+    // reads there; the head starts below it.
+    {"head_split_part_with_hash_is_directive", Reindent1, "int x;     #   */\nvoid f()\n{\n}\n",
+     "int x;\n\t   #   */\nvoid f()\n{\n}\n"},
+    {"head_split_directive_then_comment", Reindent1,
+     "int x; # a /* b */ // c\n/* d */ void f()\n{\n}\n",
+     "int x;\n # a /* b */ // c\n/* d */\nvoid f()\n{\n}\n"},
+    // A form feed in front of the comment behind the statement before is whitespace to the head
+    // search, as the next run's reader takes it once the comment stands first.
+    {"form_feed_and_comment_behind_statement_before_head", Reindent1,
+     "int x;  \f  /* c */\nvoid f()\n{\n}\n", "int x;\t\f  /* c */\nvoid f()\n{\n}\n"},
     // Gaps of lines moved sideways as the next run reads them.
     {"paren_continuation_gap_as_read", Reindent1, "void f()\n{\nf(1,\nabcd,\t2);\n}\n",
      "void f()\n{\n\tf(1,\n\t  abcd, 2);\n}\n"},
