@@ -299,6 +299,13 @@ int RetabLineAsRead(int line, int from);
 // changed character on as RetabLineAsRead does. Returns 1 when the text changed, else 0.
 int SetLineTextAsRead(int line, const std::string& text);
 
+// Turns code line item line into the directive that the next run's reader makes of its written
+// text when that begins with '#' (behind blanks, tabs and form feeds): the markers of its
+// one-line comments and literals give their text back, and the line is re-encoded as read. A
+// line that holds a multi-line comment, or ends in a backslash, stays as it is. Returns 1 when
+// the line became a directive, else 0.
+int ReadCodeLineAsDirective(int line);
+
 // ---- Declaration and function-head recognition ------------------------------------------------
 
 // 1 when the text begins with a variable declaration.

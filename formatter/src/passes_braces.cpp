@@ -32,6 +32,7 @@ int MoveBrace(int i, const std::string& t, size_t keyword, size_t brace, int fol
     SetText(i, head);
     Insert(i + 1, PadToColumn(column) + "{");
     Insert(i + 2, behind);
+    ReadCodeLineAsDirective(i + 2);
     last = i + 2;
   } else {
     SetText(i, head + behind);
@@ -256,13 +257,19 @@ int SplitDoubleBraces(int enumMode) {
       split = static_cast<int>(brace);
     }
     if (split >= codeEnd) continue;
-    const std::string moved =
-        t.substr(static_cast<size_t>(split), static_cast<size_t>(codeEnd - split));
+    std::string moved = t.substr(static_cast<size_t>(split), static_cast<size_t>(codeEnd - split));
+    // Form feeds in front of the moved part are blanks to the next run's reader; a part of
+    // nothing else is no line of code.
+    size_t lead = 0;
+    while (lead < moved.size() && (IsBlank(moved[lead]) || moved[lead] == '\f'))
+      if (moved[lead++] == '\f') moved[lead - 1] = ' ';
+    if (lead >= moved.size()) continue;
     // Both parts stand at new columns: their gaps get the next run's reading now.
     SetLineTextAsRead(i, t.substr(0, static_cast<size_t>(split)) +
                              t.substr(static_cast<size_t>(codeEnd)));
     Insert(i + 1, moved);
-    RetabLineAsRead(i + 1, 0);
+    // A moved part that begins with '#' is a directive to the next run's reader.
+    if (!ReadCodeLineAsDirective(i + 1)) RetabLineAsRead(i + 1, 0);
     ++count;
   }
   return count;

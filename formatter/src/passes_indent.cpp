@@ -158,7 +158,8 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
     s = Text(current);
     p = static_cast<int>(s.size()) - 1;
   }
-  // 3: forward over whitespace and comment markers to the first code character.
+  // 3: forward over whitespace and comment markers to the first code character. A form feed
+  // counts as whitespace: in front of the code the next run's reader takes it for a blank.
   current = startLine;
   s = current == line ? std::string(text) : Text(current);
   p = startPos;
@@ -166,7 +167,7 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
     const int n = static_cast<int>(s.size());
     while (p < n) {
       const char c = s[p];
-      if (IsWhite(c)) {
+      if (IsWhite(c) || c == '\f') {
         ++p;
       } else if (IsCommentSigil(c) && HasMarkerAt(s.c_str(), n, p)) {
         p += MARKER_LENGTH;
@@ -580,7 +581,7 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
     if (ConvertOldStyleParameters(closeLine, closePos, *i, bracePos, limit, &removed) != 0)
       return removed;
   }
-  if (startPos > 0 && startLine < *i) {
+  while (startPos > 0 && startLine < *i) {
     const std::string start = Text(startLine);
     // Form feeds and blanks alone behind the statement before are no head: it starts below.
     size_t code = static_cast<size_t>(startPos);
@@ -589,14 +590,20 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
       do ++startLine;
       while (startLine < *i && KindOf(startLine) == LINE_EMPTY);
       startPos = 0;
-    } else if (startPos < static_cast<int>(start.size())) {
-      Insert(startLine + 1, start.substr(static_cast<size_t>(startPos)), 0, BLOCK_FUNCDEF, 0);
-      SetText(startLine, start.substr(0, static_cast<size_t>(startPos)));
-      // A block comment that now ends the line is one the line-comment pass converts.
-      if (LineCommentsConvertedInRun) ConvertTrailingBlockComment(startLine);
-      ++startLine;
-      ++*i;
+      break;
     }
+    if (startPos >= static_cast<int>(start.size())) break;
+    Insert(startLine + 1, start.substr(static_cast<size_t>(startPos)), 0, BLOCK_FUNCDEF, 0);
+    SetText(startLine, start.substr(0, static_cast<size_t>(startPos)));
+    // A block comment that now ends the line is one the line-comment pass converts.
+    if (LineCommentsConvertedInRun) ConvertTrailingBlockComment(startLine);
+    ++startLine;
+    ++*i;
+    // A part that begins with '#' is a directive to the next run's reader: it becomes one now,
+    // and the head starts below it, as the next run finds it.
+    if (!ReadCodeLineAsDirective(startLine)) break;
+    LineRecordAt(startLine)->BlockClass = BLOCK_NULL;
+    startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, limit);
   }
   if (startLine < *i) {
     LineRecordAt(startLine)->BlockClass = BLOCK_FUNCDEF;

@@ -228,3 +228,39 @@ int SetLineTextAsRead(int line, const std::string& text) {
   RetabLineAsRead(line, static_cast<int>(first));
   return 1;
 }
+
+int ReadCodeLineAsDirective(int line) {
+  if (line < 0 || line >= LineList.GetCount() || LineRecordAt(line)->Kind != LINE_NORMAL) return 0;
+  const char* t = LineList.TextAt(line);
+  const int length = LineList.LengthAt(line);
+  int w = 0;
+  while (w < length && (IsBlank(t[w]) || t[w] == '\f')) ++w;
+  if (w >= length || t[w] != '#') return 0;
+  std::string out;
+  // The reader takes the form feeds of the leading whitespace for blanks.
+  for (int k = 0; k < w; ++k) out += t[k] == '\f' ? ' ' : t[k];
+  for (int i = w; i < length;) {
+    const int item = IsSigil(t[i]) ? MarkerItemAt(t, length, i) : -1;
+    if (item < 0) {
+      out += t[i++];
+      continue;
+    }
+    const char sigil = t[i];
+    if (sigil != SIGIL_LITERAL && sigil != SIGIL_LINE_COMMENT && sigil != SIGIL_BLOCK_COMMENT)
+      return 0;
+    out.append(ProtectedTextList.TextAt(item), static_cast<size_t>(ProtectedTextList.LengthAt(item)));
+    i += MARKER_LENGTH;
+  }
+  size_t end = out.size();
+  while (end > 0 && IsBlank(out[end - 1])) --end;
+  if (end > 0 && out[end - 1] == '\\') return 0;
+  // A literal continued over lines keeps its line end, which would end the directive there.
+  if (out.find('\n') != std::string::npos) return 0;
+  out.resize(end);
+  out += '\n';
+  LineRecord* record = LineRecordAt(line);
+  record->Kind = LINE_PREPORZ;
+  LineList.SetData(static_cast<int32_t>(out.size()), out.data(), line, nullptr);
+  RetabLineAsRead(line, 0);
+  return 1;
+}

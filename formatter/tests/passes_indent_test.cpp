@@ -162,11 +162,28 @@ const PassCase kCases[] = {
     // A form feed behind the statement before is no function head.
     {"form_feed_behind_statement_before_head", Reindent1, "int c = 1;\f\nvoid f(void)\n{\n}\n",
      "int c = 1;\f\nvoid f(void)\n{\n}\n"},
+    // A part split off in front of a head that begins with '#' is the directive the next run
+    // reads there; the head starts below it.
+    {"head_split_part_with_hash_is_directive", Reindent1, "int x;     #   */\nvoid f()\n{\n}\n",
+     "int x;\n\t   #   */\nvoid f()\n{\n}\n"},
+    {"head_split_directive_then_comment", Reindent1,
+     "int x; # a /* b */ // c\n/* d */ void f()\n{\n}\n",
+     "int x;\n # a /* b */ // c\n/* d */\nvoid f()\n{\n}\n"},
+    // A form feed in front of the comment behind the statement before is whitespace to the head
+    // search, as the next run's reader takes it once the comment stands first.
+    {"form_feed_and_comment_behind_statement_before_head", Reindent1,
+     "int x;  \f  /* c */\nvoid f()\n{\n}\n", "int x;\t\f  /* c */\nvoid f()\n{\n}\n"},
     // Gaps of lines moved sideways as the next run reads them.
     {"paren_continuation_gap_as_read", Reindent1, "void f()\n{\nf(1,\nabcd,\t2);\n}\n",
      "void f()\n{\n\tf(1,\n\t  abcd, 2);\n}\n"},
     {"split_gaps_as_read", Split0, "\tvirtual }oid f(int x);    // c\n",
      "\tvirtual\t\t  // c\n}\noid f(int x);\n"},
+    // A moved part that begins with '#' is the directive the next run reads; a part of form
+    // feeds alone is no line of its own.
+    {"split_moved_part_with_hash_is_directive", Split0, "tra{#define A 1\n}\n",
+     "tra\n{\n#define A 1\n}\n"},
+    {"split_leaves_form_feed_behind_brace", Split0, "x;\n}\f\n", "x;\n}\f\n"},
+    {"split_moved_part_form_feed_as_blank", Split0, "x;\n} \fy;\n", "x;\n}\n  y;\n"},
     {"split_moved_part_gap_as_read", Split0, "{\x0fint x;\tunsigned char *name;\n",
      "{\n\x0fint x; unsigned char *name;\n"},
     // The head split off a line leaves a block comment ending it, which the line-comment pass
