@@ -4,10 +4,12 @@
 #include "platform/kernel/stream.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <map>
@@ -353,15 +355,55 @@ struct ReplaceBatch {
 thread_local ReplaceBatch t_batch;
 
 // Renames the written temporary file over its target; on failure the temporary file goes.
-DWORD MoveIntoPlace(const std::string& temp, const std::string& target) {
+// With oldText, the target's old file is held open across the rename and *oldText receives the
+// descriptor (-1 when there was none), so that the caller decides when its blocks are freed.
+DWORD MoveIntoPlace(const std::string& temp, const std::string& target, int* oldText = nullptr) {
   // The target may have become read-only while the new text was written.
   bool exists;
   struct stat st;
   DWORD code = CheckTarget(target, &exists, &st);
+  if (oldText != nullptr) {
+    *oldText = code == ERROR_SUCCESS && exists ? open(target.c_str(), O_PATH | O_CLOEXEC) : -1;
+  }
   if (code == ERROR_SUCCESS && rename(temp.c_str(), target.c_str()) != 0)
     code = ErrorFromErrno(errno);
   if (code != ERROR_SUCCESS) unlink(temp.c_str());
   return code;
+}
+
+// The old files a batch has renamed over, held open until their blocks may be freed.
+struct OldTexts {
+  std::vector<int> fds;
+  std::atomic<size_t> next{0};
+};
+
+void* CloseOldTexts(void* context) {
+  auto* old = static_cast<OldTexts*>(context);
+  for (size_t k; (k = old->next.fetch_add(1)) < old->fds.size();) close(old->fds[k]);
+  return nullptr;
+}
+
+// Frees the old files' blocks. A file system that discards freed blocks at once makes the last
+// close of each old file wait for the device, some milliseconds apiece, and such waits overlap
+// well; so several threads close them, each taking the next descriptor.
+void ReleaseOldTexts(OldTexts& old) {
+  constexpr size_t kFilesPerThread = 8;
+  constexpr size_t kMaxThreads = 16;
+  const size_t wanted = std::min(kMaxThreads, old.fds.size() / kFilesPerThread);
+  std::vector<pthread_t> threads;
+  pthread_attr_t attributes;
+  if (wanted > 1 && pthread_attr_init(&attributes) == 0) {
+    pthread_attr_setstacksize(&attributes, 64 * 1024);
+    for (size_t t = 0; t < wanted; ++t) {
+      pthread_t thread;
+      if (pthread_create(&thread, &attributes, CloseOldTexts, &old) != 0) break;
+      threads.push_back(thread);
+    }
+    pthread_attr_destroy(&attributes);
+  }
+  // This thread takes its share too, and all of them when no thread could be made.
+  CloseOldTexts(&old);
+  for (pthread_t thread : threads) pthread_join(thread, nullptr);
 }
 
 // Makes renames in the folder durable; a folder that cannot be synced changes nothing.
@@ -450,13 +492,18 @@ int FinishReplaceBatch(DWORD* codes, int capacity) {
     close(fd);
   }
   std::set<std::string> folders;
+  OldTexts old;
+  old.fds.reserve(entries.size());
   const int count = static_cast<int>(entries.size());
   for (int k = 0; k < count; ++k) {
-    const DWORD code = MoveIntoPlace(entries[k].temp, entries[k].target);
+    int oldText = -1;
+    const DWORD code = MoveIntoPlace(entries[k].temp, entries[k].target, &oldText);
+    if (oldText >= 0) old.fds.push_back(oldText);
     if (codes != nullptr && k < capacity) codes[k] = code;
     if (code == ERROR_SUCCESS) folders.insert(FolderOf(entries[k].target));
   }
   for (const std::string& folder : folders) SyncFolder(folder);
+  ReleaseOldTexts(old);
   SetLastError(ERROR_SUCCESS);
   return count;
 }

@@ -1,13 +1,16 @@
 // Copies of the process as workers: each gets its items, runs them and writes their results
-// through a pipe; the caller collects them in item order.
+// through a pipe; the caller collects them in item order. The queued form hands out pieces
+// through a counter in memory shared with the copies, which write their results there.
 #include "platform/kernel/workers.h"
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -114,5 +117,95 @@ int RunInWorkerProcesses(int workers, const int* group, int count, WorkerProc pr
     const size_t complete = bytes / sizeof(int32_t);
     for (size_t k = 0; k < complete; ++k) results[w.items[k]] = got[k];
   }
+  return made;
+}
+
+// The shared part of a queued run: the next piece to take, then one result per item. The
+// items of every piece are in the caller's memory, which each copy inherits.
+struct WorkerQueue {
+  int nextPiece;
+  int pieces;
+  int count;
+  const int* pieceStart;  // pieces + 1 offsets into pieceItems
+  const int* pieceItems;  // the items of piece p from pieceStart[p] to pieceStart[p + 1]
+  int32_t* results;       // count results, in the shared mapping
+};
+
+BOOL TakeQueuedItems(WorkerQueue* queue, const int** items, int* count) {
+  if (queue == nullptr || items == nullptr || count == nullptr) return FALSE;
+  const int p = __atomic_fetch_add(&queue->nextPiece, 1, __ATOMIC_ACQ_REL);
+  if (p >= queue->pieces) return FALSE;
+  *items = queue->pieceItems + queue->pieceStart[p];
+  *count = queue->pieceStart[p + 1] - queue->pieceStart[p];
+  return TRUE;
+}
+
+void ReportQueuedResult(WorkerQueue* queue, int item, int32_t result) {
+  if (queue == nullptr || item < 0 || item >= queue->count) return;
+  __atomic_store_n(&queue->results[item], result, __ATOMIC_RELEASE);
+}
+
+int RunQueuedWorkerProcesses(int workers, const int* piece, int count, int pieces,
+                             QueuedWorkerProc proc, void* context, int32_t lostResult,
+                             int32_t* results) {
+  if (workers <= 0 || count <= 0 || pieces <= 0 || piece == nullptr || proc == nullptr ||
+      results == nullptr)
+    return 0;
+  // The items of each piece in index order; an item with no valid piece is never taken.
+  const size_t n = static_cast<size_t>(pieces);
+  std::vector<int> start(n + 1, 0);
+  for (int i = 0; i < count; ++i)
+    if (piece[i] >= 0 && piece[i] < pieces) ++start[static_cast<size_t>(piece[i]) + 1];
+  for (size_t p = 0; p < n; ++p) start[p + 1] += start[p];
+  std::vector<int> items(static_cast<size_t>(start[n]));
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for (int i = 0; i < count; ++i) {
+    if (piece[i] < 0 || piece[i] >= pieces) continue;
+    int& at = fill[static_cast<size_t>(piece[i])];
+    items[static_cast<size_t>(at++)] = i;
+  }
+  for (int i = 0; i < count; ++i) results[i] = lostResult;
+
+  const size_t bytes = sizeof(WorkerQueue) + static_cast<size_t>(count) * sizeof(int32_t);
+  void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  WorkerQueue local;
+  WorkerQueue* queue = shared != MAP_FAILED ? static_cast<WorkerQueue*>(shared) : &local;
+  queue->nextPiece = 0;
+  queue->pieces = pieces;
+  queue->count = count;
+  queue->pieceStart = start.data();
+  queue->pieceItems = items.data();
+  queue->results = shared != MAP_FAILED ? reinterpret_cast<int32_t*>(queue + 1) : results;
+  for (int i = 0; i < count; ++i) queue->results[i] = lostResult;
+
+  int made = 0;
+  if (shared != MAP_FAILED) {
+    // Buffered output would be written once more by every copy.
+    std::fflush(nullptr);
+    const int copies = std::min(workers, pieces);
+    std::vector<pid_t> pids;
+    for (int w = 0; w < copies; ++w) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        proc(queue, context);
+        _exit(0);
+      }
+      if (pid < 0) break;
+      pids.push_back(pid);
+    }
+    made = static_cast<int>(pids.size());
+    for (pid_t pid : pids) {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  // No copy could be made: the work is done here.
+  if (made == 0) proc(queue, context);
+  if (queue->results != results) {
+    for (int i = 0; i < count; ++i)
+      results[i] = __atomic_load_n(&queue->results[i], __ATOMIC_ACQUIRE);
+  }
+  if (shared != MAP_FAILED) munmap(shared, bytes);
   return made;
 }

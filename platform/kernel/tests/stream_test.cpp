@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/testing.h"
@@ -234,3 +236,43 @@ TEST_F(StreamTest, FailingWriteInABatchFailsAtOnceAndKeepsTheOriginal) {
   EXPECT_EQ(ReadNative("t.c"), "old");
   EXPECT_EQ(EntryCount(), 1u);
 }
+
+namespace {
+
+size_t OpenDescriptors() {
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
+// A batch large enough that the old files are let go by several threads: every target gets its
+// new text, a reader that had an old file open still reads the whole old text, and no
+// descriptor of an old file stays open after the batch.
+TEST_F(StreamTest, LargeBatchLetsGoOfEveryOldFile) {
+  constexpr int kFiles = 100;
+  for (int i = 0; i < kFiles; ++i)
+    WriteNative("f" + std::to_string(i) + ".c", ("old " + std::to_string(i)).c_str());
+  FILE* reader = fopen(Native("f7.c").c_str(), "rb");
+  ASSERT_NE(reader, nullptr);
+  const size_t before = OpenDescriptors();
+  ASSERT_TRUE(BeginReplaceBatch());
+  for (int i = 0; i < kFiles; ++i)
+    Replace("f" + std::to_string(i) + ".c", ("new " + std::to_string(i)).c_str());
+  std::vector<DWORD> codes(kFiles, 99);
+  EXPECT_EQ(FinishReplaceBatch(codes.data(), kFiles), kFiles);
+  EXPECT_EQ(OpenDescriptors(), before);
+  for (int i = 0; i < kFiles; ++i) {
+    EXPECT_EQ(codes[static_cast<size_t>(i)], static_cast<DWORD>(ERROR_SUCCESS)) << i;
+    EXPECT_EQ(ReadNative("f" + std::to_string(i) + ".c"), "new " + std::to_string(i));
+  }
+  char old[16] = {};
+  EXPECT_EQ(fread(old, 1, sizeof old - 1, reader), 5u);
+  EXPECT_STREQ(old, "old 7");
+  fclose(reader);
+  EXPECT_EQ(EntryCount(), static_cast<size_t>(kFiles));
+}
+
+}  // namespace

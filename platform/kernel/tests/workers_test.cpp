@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -57,6 +58,104 @@ TEST(Workers, NothingToDoStartsNoCopy) {
   EXPECT_EQ(result, 5);
   EXPECT_GE(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS), 1u);
   EXPECT_EQ(GetActiveProcessorCount(3), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A queued run's worker: item i of the s-th piece its copy took, at position k in that piece,
+// reports i * 100 + s * 10 + k; the item "dies" ends the copy before its report.
+struct QueueJob {
+  int dies = -1;
+  pid_t caller = 0;
+  bool ranInCaller = false;
+};
+
+void RunQueueJob(WorkerQueue* queue, void* context) {
+  auto* job = static_cast<QueueJob*>(context);
+  if (getpid() == job->caller) job->ranInCaller = true;
+  const int* items = nullptr;
+  int count = 0;
+  for (int taken = 0; TakeQueuedItems(queue, &items, &count); ++taken) {
+    for (int k = 0; k < count; ++k) {
+      if (items[k] == job->dies) _exit(3);
+      ReportQueuedResult(queue, items[k], items[k] * 100 + taken * 10 + k);
+    }
+  }
+}
+
+// An expected result that any copy may have reported: its value depends on how many pieces that
+// copy took before.
+constexpr int32_t kByAnyCopy = -1;
+
+struct QueueCase {
+  const char* name;
+  int workers;
+  int pieces;
+  std::vector<int> piece;  // the piece of each item
+  int dies;
+  std::vector<int32_t> expected;
+};
+
+TEST(QueuedWorkers, PiecesAreTakenInTurnAndResultsArriveInItemOrder) {
+  const QueueCase cases[] = {
+      // One copy takes the pieces in the order of their numbers; a piece's items need not be
+      // neighbours in the list and run in index order.
+      {"one copy", 1, 3, {1, 0, 1, 2, 0}, -1, {10, 100, 211, 320, 401}},
+      // Whichever copy takes a piece, every item reports once, at its own index.
+      {"one piece each",
+       3,
+       3,
+       {0, 1, 2, 0, 1, 2},
+       -1,
+       {kByAnyCopy, kByAnyCopy, kByAnyCopy, kByAnyCopy, kByAnyCopy, kByAnyCopy}},
+      // A copy that dies in the middle of a piece loses the rest of that piece; the pieces after
+      // it are taken by the other copy.
+      {"dies mid-piece",
+       2,
+       4,
+       {0, 0, 0, 1, 1, 2, 3},
+       1,
+       {0, -7, -7, kByAnyCopy, kByAnyCopy, kByAnyCopy, kByAnyCopy}},
+      // With a single copy nothing after the dying item is reported, pieces not taken included.
+      {"dies, no other copy", 1, 3, {0, 1, 1, 2}, 2, {0, 110, -7, -7}},
+      // An item outside every piece is never taken.
+      {"item in no piece", 2, 2, {0, 5, 1, -1}, -1, {0, -7, kByAnyCopy, -7}},
+  };
+  for (const QueueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> results(c.piece.size(), 0);
+    QueueJob job;
+    job.dies = c.dies;
+    job.caller = getpid();
+    const int made = RunQueuedWorkerProcesses(c.workers, c.piece.data(),
+                                              static_cast<int>(c.piece.size()), c.pieces,
+                                              RunQueueJob, &job, -7, results.data());
+    EXPECT_EQ(made, std::min(c.workers, c.pieces));
+    EXPECT_FALSE(job.ranInCaller);
+    for (size_t i = 0; i < results.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (c.expected[i] != kByAnyCopy) {
+        EXPECT_EQ(results[i], c.expected[i]);
+      } else {
+        // Reported by some copy, at the item's own index.
+        EXPECT_EQ(results[i] / 100, static_cast<int32_t>(i));
+      }
+    }
+  }
+}
+
+TEST(QueuedWorkers, NothingToDoStartsNoCopy) {
+  int32_t result = 5;
+  const int piece = 0;
+  QueueJob job;
+  EXPECT_EQ(RunQueuedWorkerProcesses(2, &piece, 0, 1, RunQueueJob, &job, -1, &result), 0);
+  EXPECT_EQ(RunQueuedWorkerProcesses(2, &piece, 1, 0, RunQueueJob, &job, -1, &result), 0);
+  EXPECT_EQ(result, 5);
+  const int* items = nullptr;
+  int count = 0;
+  EXPECT_FALSE(TakeQueuedItems(nullptr, &items, &count));
 }
 
 }  // namespace

@@ -23,3 +23,29 @@ typedef void (*WorkerProc)(const int* items, int count, int32_t* results, void* 
 // Returns the number of copies made.
 int RunInWorkerProcesses(int workers, const int* group, int count, WorkerProc proc, void* context,
                          int32_t lostResult, int32_t* results);
+
+// Work handed out in pieces: copies of this process take the next piece not yet taken until none
+// is left, so that a copy that ends early goes on with the rest instead of waiting idle.
+struct WorkerQueue;
+
+// The work of one copy of a queued run: it takes pieces with TakeQueuedItems and reports each
+// item's result with ReportQueuedResult.
+typedef void (*QueuedWorkerProc)(WorkerQueue* queue, void* context);
+
+// Runs proc in up to workers copies of this process (fork) over the items 0 to count - 1:
+// piece[i], from 0 to pieces - 1, names the piece of item i, and the pieces are taken in the
+// order of their numbers. The copies run at the same time and see the process as it was at the
+// call; as with RunInWorkerProcesses they must not print. results[i] receives the result
+// reported for item i, lostResult when none was (its copy ended before reporting it, or its
+// piece was never taken). When no copy can be made, proc runs in this process. Returns the
+// number of copies made.
+int RunQueuedWorkerProcesses(int workers, const int* piece, int count, int pieces,
+                             QueuedWorkerProc proc, void* context, int32_t lostResult,
+                             int32_t* results);
+
+// The next piece not yet taken: *items receives its items in index order and *count their
+// number. FALSE when every piece is taken.
+BOOL TakeQueuedItems(WorkerQueue* queue, const int** items, int* count);
+
+// Reports the result of an item of a piece this copy took; the caller collects it at the end.
+void ReportQueuedResult(WorkerQueue* queue, int item, int32_t result);
