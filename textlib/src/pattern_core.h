@@ -3,6 +3,7 @@
 // parsed as they are reached, nothing is allocated, and every call runs under a step budget.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -111,19 +112,38 @@ struct WildLang {
   }
 };
 
-template <class Ch, class Lang>
+// The steps after which a search starts over in the form that remembers what failed.
+inline constexpr uint64_t kRememberAfter = uint64_t{1} << 14;
+
+// Two forms of the search, with the same answers: the plain one (kRemember false), which every
+// call begins with and most calls end with, and the one that remembers what failed (see fails_),
+// which a call takes when the plain one passes kRememberAfter steps.
+template <class Ch, class Lang, bool kRemember>
 class Matcher {
  public:
-  Matcher(uint64_t budget) : budget_(budget) {}
+  // text is the call's whole text: what failed is kept by positions in it.
+  Matcher(uint64_t budget, const Ch* text, int tlen)
+      : textBase_(text),
+        textLength_(tlen),
+        budget_(budget),
+        check_(kRemember || budget < kRememberAfter ? budget : kRememberAfter) {}
 
-  // From here on every element of pat (the whole pattern of the call) is parsed once and then
-  // read from a table: a long search visits the same elements again and again, and an element
-  // such as a set is read member by member each time it is parsed.
-  void KeepParsedElements(const Ch* pat, int plen) {
+  // The remembering form: every element of pat (the whole pattern of the call) is parsed once
+  // and then read from a table (a long search visits the same elements again and again, and an
+  // element such as a set is read member by member each time it is parsed), and the memo of
+  // failed tries is set up.
+  void Remember(const Ch* pat, int plen, bool fold) {
+    static_assert(kRemember);
     base_ = pat;
+    fold_ = fold;
     basePlen_ = plen;
     parsed_.assign(static_cast<size_t>(plen), Elem{});
+    fails_.assign(static_cast<size_t>(plen), Span{});
+    StartMemo();
   }
+
+  // The plain form stopped to start over remembering (exhausted() tells it too).
+  bool startOver() const { return startOver_; }
 
   uint64_t steps() const { return steps_; }
   bool exhausted() const { return exhausted_; }
@@ -205,6 +225,18 @@ class Matcher {
             trailing = true;
             return finish(pos);
           }
+          // A star that failed in a nested try from one position fails from every later one
+          // (its tries from there are a part of those it made): such tries end at once, and a
+          // try from an earlier position stops where the failed one began.
+          const bool known = kRemember && depth_ > 0;
+          const int off = static_cast<int>(text - textBase_);
+          const int entry = pos + off;
+          int stop = tlen + 1;
+          if (known) {
+            const Span& s = fails_[Index(pat, i)];
+            if (entry >= s.from && entry <= s.to) return noMatch;
+            if (s.to == textLength_ - 1 && s.from != kNever) stop = s.from - off + e.questions;
+          }
           pos += e.questions;
           int litBegin = e.next;
           int litLen = 0;
@@ -215,6 +247,7 @@ class Matcher {
             litLen = lit.end - lit.begin;
             restAt = lit.next;
           }
+          const Span* restFails = (!kRemember || restAt == plen) ? nullptr : &fails_[Index(pat, restAt)];
           int start = pos;
           // Before a run that only its longest count can follow, every start inside a run of
           // its members ends the same way as the first one: one try per run of members.
@@ -235,13 +268,19 @@ class Matcher {
               if (run >= litLen) start = pos + run - litLen;
             }
           }
-          for (int p = start; tlen - p >= litLen; ++p) {
+          for (int p = start; tlen - p >= litLen && (!kRemember || p < stop); ++p) {
             if (!Step()) return noMatch;
+            // The literal after the star (or the rest's first one) starts by its latest start.
+            if (kRemember && p + off > latest_[Index(pat, e.next)]) break;
             if (litLen > 0 && !LiteralAt(pat + litBegin, text + p, litLen, fold)) continue;
             const int after = p + litLen;
             if (restAt == plen) {
               if (prefix) return finish(after);
               if (after == tlen || trailing) return 0;
+              continue;
+            }
+            if (kRemember && after + off >= restFails->from && after + off <= restFails->to) {
+              p = restFails->to - off - litLen;  // the rest fails up to there
               continue;
             }
             const int r = Nested(pat, restAt, plen, text, after, tlen, flags);
@@ -253,6 +292,7 @@ class Matcher {
               // (the member run's end gives the same answer too)
             }
           }
+          if (known) fails_[Index(pat, i)] = Span{entry, textLength_ - 1};
           return noMatch;
         }
         case ElemKind::Run: {
@@ -268,16 +308,41 @@ class Matcher {
               // Only a count after which the rest's first literal char fits is worth a try.
               const bool litNext = !IsEscapeStart(UnitValue(pat[e.next])) && pat[e.next] != '*';
               const int lowest = OnlyLongest(pat, e, plen, fold) ? n : e.minKeep;
-              for (int c = n; c >= lowest; --c) {
+              // A run that failed in a nested try from a position fails from every later one in
+              // the same stretch of members (its counts from there are a part of those it
+              // tried): such tries end at once, and a try from an earlier position leaves out
+              // the counts already tried.
+              const bool known = kRemember && depth_ > 0;
+              const int off = static_cast<int>(text - textBase_);
+              int c = n;
+              if (known) {
+                const Span& s = fails_[Index(pat, i)];
+                if (pos + off >= s.from && pos + off <= s.to) return noMatch;
+                if (s.to == pos + off + n && s.from != kNever) {
+                  if (lowest == n) return noMatch;
+                  c = s.from - off - pos + lowest - 1;
+                }
+              }
+              const Span* nextFails = kRemember ? &fails_[Index(pat, e.next)] : nullptr;
+              for (; c >= lowest; --c) {
+                if (kRemember && pos + c + off > latest_[Index(pat, e.next)]) {
+                  c = latest_[Index(pat, e.next)] - off - pos + 1;  // the rest's literals need room
+                  continue;
+                }
                 if (!Step()) return noMatch;
                 if (litNext &&
                     (pos + c >= tlen || !LiteralAt(pat + e.next, text + pos + c, 1, fold))) {
+                  continue;
+                }
+                if (kRemember && pos + c + off >= nextFails->from && pos + c + off <= nextFails->to) {
+                  c = nextFails->from - off - pos;  // the rest fails down to there
                   continue;
                 }
                 const int r = Nested(pat, e.next, plen, text, pos + c, tlen, flags);
                 if (exhausted_) return noMatch;
                 if (r >= 0) return finish(pos + c + r);
               }
+              if (known) fails_[Index(pat, i)] = Span{pos + off, pos + off + n};
               return noMatch;
             }
           }
@@ -320,13 +385,48 @@ class Matcher {
             pos += n;
             break;
           }
+          // The tries of a bar that failed in a nested try, from its position to the first
+          // member, cover those of every later position up to that member.
+          const bool known = kRemember && depth_ > 0;
+          const int off = static_cast<int>(text - textBase_);
+          int stopAt = tlen + 1;
+          if (known) {
+            const Span& s = fails_[Index(pat, i)];
+            if (pos + off >= s.from && pos + off <= s.to) return noMatch;
+            if (s.from != kNever) stopAt = s.from - off;
+          }
+          const Span* nextFails = kRemember ? &fails_[Index(pat, e.next)] : nullptr;
           for (int x = pos;; ++x) {
+            // From behind the latest start of the rest's literals no try can succeed.
+            if (kRemember && x + off > latest_[Index(pat, e.next)]) {
+              if (known) fails_[Index(pat, i)] = Span{pos + off, x + off};
+              return noMatch;
+            }
+            if (kRemember && x == stopAt) {  // the failed bar's tries follow on
+              fails_[Index(pat, i)].from = pos + off;
+              return noMatch;
+            }
             if (!Step()) return noMatch;
-            const bool stop = x == tlen || InSet(pat, e, UnitValue(text[x]), fold);
-            const int r = Nested(pat, e.next, plen, text, x, tlen, flags);
-            if (exhausted_) return noMatch;
-            if (r >= 0) return finish(x + r);
-            if (stop) return noMatch;
+            bool stop = x == tlen || InSet(pat, e, UnitValue(text[x]), fold);
+            if (kRemember && x + off >= nextFails->from && x + off <= nextFails->to) {
+              // The rest fails up to there: the bar goes on to its first member.
+              const int last = std::min(nextFails->to - off, tlen);
+              const int from = x;
+              while (!stop && x < last && x + 1 != stopAt) {
+                ++x;
+                stop = x == tlen || InSet(pat, e, UnitValue(text[x]), fold);
+              }
+              if (!Step(static_cast<uint64_t>(x - from))) return noMatch;
+              if (!stop) continue;
+            } else {
+              const int r = Nested(pat, e.next, plen, text, x, tlen, flags);
+              if (exhausted_) return noMatch;
+              if (r >= 0) return finish(x + r);
+            }
+            if (stop) {
+              if (known) fails_[Index(pat, i)] = Span{pos + off, x + off};
+              return noMatch;
+            }
           }
         }
         case ElemKind::Exact:
@@ -365,8 +465,15 @@ class Matcher {
 
   bool Step(uint64_t n = 1) {
     steps_ += n;
-    if (steps_ > budget_) exhausted_ = true;
+    if (steps_ > check_) Checkpoint();
     return !exhausted_;
+  }
+
+  // Past the budget the search is over; the plain form stops after kRememberAfter steps to
+  // start over. (Out of line: Step stays small enough to inline.)
+  [[gnu::noinline, gnu::cold]] void Checkpoint() {
+    if (!kRemember && steps_ <= budget_) startOver_ = true;
+    exhausted_ = true;
   }
 
   // The end of the run of members of run element e (which begins at elem in the pattern) from
@@ -405,10 +512,73 @@ class Matcher {
     }
     DWORD inner = PM_PREFIX | PM_INNER | PM_NOT_AT_START | (flags & PM_IGNORECASE);
     if (x > 0 ? IsIdent(text[x - 1]) : (flags & PM_AFTER_WORDCHAR) != 0) inner |= PM_AFTER_WORDCHAR;
+    if constexpr (kRemember) {
+      if (text - textBase_ + x > latest_[Index(pat, restAt)]) return -1;
+      if (!failed_.empty() && KnownToFail(pat + restAt, text + x)) return -1;
+    }
     ++depth_;
     const int r = Match(pat + restAt, plen - restAt, text + x, tlen - x, inner, false);
     --depth_;
-    return exhausted_ ? -1 : r;
+    if (exhausted_) return -1;
+    if (kRemember && r < 0 && !failed_.empty()) MarkFailed(pat + restAt, text + x);
+    return r;
+  }
+
+  // The memo bit of the rest from the element at pat with the text from text.
+  size_t MemoBit(const Ch* pat, const Ch* text) const {
+    const int row = memoRow_[static_cast<size_t>(pat - base_)];
+    return static_cast<size_t>(row) * (static_cast<size_t>(textLength_) + 1) +
+           static_cast<size_t>(text - textBase_);
+  }
+  [[gnu::noinline]] bool KnownToFail(const Ch* pat, const Ch* text) const {
+    const size_t bit = MemoBit(pat, text);
+    return ((failed_[bit / 64] >> (bit % 64)) & 1) != 0;
+  }
+  [[gnu::noinline]] void MarkFailed(const Ch* pat, const Ch* text) {
+    const size_t bit = MemoBit(pat, text);
+    failed_[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+
+  // The memo of failed nested tries: a bit for each element start and text position.
+  void StartMemo() {
+    std::vector<int> rows(static_cast<size_t>(basePlen_), -1);
+    std::vector<int> starts;
+    int count = 0;
+    for (int i = 0; i < basePlen_; i = ParseAt(base_, i, basePlen_).next) {
+      rows[static_cast<size_t>(i)] = count++;
+      starts.push_back(i);
+    }
+    FindLatestStarts(starts);
+    const uint64_t bits = static_cast<uint64_t>(count) * (static_cast<uint64_t>(textLength_) + 1);
+    if (bits > kMemoBits) return;
+    failed_.assign(static_cast<size_t>((bits + 63) / 64), 0);
+    memoRow_ = std::move(rows);
+  }
+
+  // The rest from an element matches its literals one after the other, so it cannot match from
+  // a position behind the last one at which its first literal still leaves room for the others:
+  // latest_ holds that position for each element start (kNever: no literal follows). The search
+  // for each literal from the right is bounded; where it gives up, the bound stays looser.
+  void FindLatestStarts(const std::vector<int>& starts) {
+    latest_.assign(static_cast<size_t>(basePlen_), kNever);
+    int bound = kNever;
+    uint64_t work = 0;
+    const uint64_t workLimit = uint64_t{64} * (static_cast<uint64_t>(textLength_) + 1);
+    for (size_t k = starts.size(); k-- > 0;) {
+      const Elem e = ParseAt(base_, starts[k], basePlen_);
+      if (e.kind == ElemKind::Literal && bound >= 0) {
+        const int len = e.end - e.begin;
+        int q = (bound == kNever ? textLength_ : bound) - len;
+        if (q > textLength_ - len) q = textLength_ - len;
+        while (q >= 0 && work <= workLimit &&
+               !LiteralAt(base_ + e.begin, textBase_ + q, len, fold_)) {
+          work += static_cast<uint64_t>(len);
+          --q;
+        }
+        bound = q < 0 ? -1 : q;  // (where the search gave up, no later start fits either)
+      }
+      latest_[static_cast<size_t>(starts[k])] = bound;
+    }
   }
 
   // Whether the elements from i can match nothing at the end of the text.
@@ -662,7 +832,7 @@ class Matcher {
   // ends where it ends; the element's indexes are kept from the table's start. A parsed element
   // always ends behind its start, so an entry whose next is 0 is not parsed yet.
   Elem ParseAt(const Ch* pat, int i, int plen) {
-    if (base_ == nullptr) return Parse(pat, i, plen);
+    if constexpr (!kRemember) return Parse(pat, i, plen);
     const int shift = static_cast<int>(pat - base_);
     const size_t at = static_cast<size_t>(shift + i);
     if (parsed_[at].next == 0) parsed_[at] = Parse(base_, shift + i, basePlen_);
@@ -680,17 +850,35 @@ class Matcher {
   };
   static constexpr int kMemoSlots = 8;
   RunMemo memo_[kMemoSlots];
+  // The remembering form keeps what failed in nested tries, where the rest from an element at
+  // a text position always gives the same answer: for a star, a run or a bar a span of
+  // positions from which it fails (the last failed try of that element), a bit for each element
+  // start and position from which a nested try failed (memoRow_ gives each element start its
+  // row in failed_), and the latest starts of the literals (latest_).
+  struct Span {
+    int from = kNever;  // text positions in the call's whole text
+    int to = -1;
+  };
+  static constexpr int kNever = INT32_MAX;
+  static constexpr uint64_t kMemoBits = uint64_t{1} << 26;
+  size_t Index(const Ch* pat, int i) const { return static_cast<size_t>(pat - base_ + i); }
+  std::vector<Span> fails_;
+  std::vector<int> memoRow_;
+  std::vector<uint64_t> failed_;
+  std::vector<int> latest_;
+  bool fold_ = false;
+  const Ch* textBase_;
+  int textLength_;
   const Ch* base_ = nullptr;
   int basePlen_ = 0;
   std::vector<Elem> parsed_;
   uint64_t budget_;
+  uint64_t check_;  // the step count at which Step looks further
   uint64_t steps_ = 0;
   int depth_ = 0;
   bool exhausted_ = false;
+  bool startOver_ = false;
 };
-
-// The budget from which a call keeps a table of its parsed elements.
-inline constexpr uint64_t kParseTableFrom = uint64_t{1} << 18;
 
 // One call of a matcher: lengths clamped, the dot-star flag, the trailing stars, the budget.
 template <class Ch, class Lang>
@@ -705,7 +893,7 @@ int MatchCall(const Ch* pat, int plen, const Ch* text, int tlen, DWORD flags,
 
   if (flags & PM_DROP_DOTSTAR) Lang::DropDotStar(pat, &plen);
 
-  using M = Matcher<Ch, Lang>;
+  using M = Matcher<Ch, Lang, false>;
   // A pattern that begins with a literal run matches no text that does not begin with it: that
   // is told char by char, up to the first char that differs, before the whole pattern is read
   // (most calls of the engine end here). A call that reports its cost, or folds case, takes the
@@ -741,13 +929,23 @@ int MatchCall(const Ch* pat, int plen, const Ch* text, int tlen, DWORD flags,
   const uint64_t perChar = PM_STEP_FACTOR * static_cast<uint64_t>(elements);
   const uint64_t chars = static_cast<uint64_t>(tlen) + 1;
   const uint64_t budget = perChar > UINT64_MAX / chars ? UINT64_MAX : perChar * chars;
-  M m(budget);
-  // A search that may take long parses each element once (the engine's calls stay below this).
-  if (budget > kParseTableFrom) m.KeepParsedElements(pat, plen);
-  int r = m.Match(pat, plen, text, tlen, flags, trailing);
-  if (m.exhausted()) r = noMatch;
-  if (stats) *stats = PatternMatchStats{m.steps(), budget, m.exhausted() ? TRUE : FALSE};
-  return r;
+  auto run = [&](auto& m) {
+    int r = m.Match(pat, plen, text, tlen, flags, trailing);
+    if (m.exhausted()) r = noMatch;
+    if (stats) *stats = PatternMatchStats{m.steps(), budget, m.exhausted() ? TRUE : FALSE};
+    return r;
+  };
+  {
+    M m(budget, text, tlen);
+    const int r = run(m);
+    if (!m.startOver()) return r;
+  }
+  // A long search starts over remembering what failed (the engine's calls stay below this). It
+  // takes no more steps than the plain one would have taken on from the start, and only its
+  // steps are counted.
+  Matcher<Ch, Lang, true> m(budget, text, tlen);
+  m.Remember(pat, plen, (flags & PM_IGNORECASE) != 0);
+  return run(m);
 }
 
 }  // namespace textlib_detail

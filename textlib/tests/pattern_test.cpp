@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 #include "text_buffers.h"
 
@@ -277,7 +278,9 @@ TEST(PatternMatch, ReportsItsCost) {
   EXPECT_EQ(stats.Budget, PM_STEP_FACTOR * 4 * (text.size() + 1));  // four elements
 }
 
-TEST(PatternMatch, PathologicalSearchesEndAtTheBudgetAsNoMatch) {
+// Searches that back-track over long texts: the matcher starts over remembering what failed and
+// answers them well within the budget, as the full search would.
+TEST(PatternMatch, PathologicalSearchesAreAnsweredWellWithinTheBudget) {
   struct Case {
     std::string pattern;
     char fill;
@@ -297,15 +300,58 @@ TEST(PatternMatch, PathologicalSearchesEndAtTheBudgetAsNoMatch) {
                              static_cast<int>(text.size()), c.flags, &stats),
               c.result)
         << c.pattern;
-    EXPECT_TRUE(stats.Exhausted) << c.pattern;
-    EXPECT_LE(stats.Steps, stats.Budget + 20000) << c.pattern;
+    EXPECT_FALSE(stats.Exhausted) << c.pattern;
+    EXPECT_LT(stats.Steps, stats.Budget / 16) << c.pattern;
     // 16-bit text runs under the same budget.
     const std::u16string wp = Widen(c.pattern), wt = Widen(text);
     EXPECT_EQ(PatternMatchExW(wp.data(), static_cast<int>(wp.size()), wt.data(),
                               static_cast<int>(wt.size()), c.flags, &stats),
               c.result)
         << c.pattern;
-    EXPECT_TRUE(stats.Exhausted) << c.pattern;
+    EXPECT_FALSE(stats.Exhausted) << c.pattern;
+  }
+}
+
+// Long texts on which the plain search used to run out of budget: the answers of the full
+// search, in every mode, on 8-bit and 16-bit text. A text is fill chars, an optional middle,
+// as many fill chars again when the middle is given, and a tail.
+TEST(PatternMatch, LongBackTrackingSearchesGiveTheFullSearchsAnswers) {
+  struct LongCase {
+    const char* pattern;
+    char fill;
+    const char* middle;
+    const char* tail;
+    int whole, prefix, inner;
+  };
+  constexpr int n = 20000;
+  const LongCase cases[] = {
+      {"*a\\<a>*a\\<a>*\\[b]", 'a', "b", "", 1, n + 1, n + 1},
+      {"*a?*a?*a?b", 'a', "b", "", 1, n + 1, n + 1},
+      {"\\.\\.\\.\\.\\.\\.\\.\\.x", ' ', "", "", 1, 0, -1},
+      {"\\.\\.\\.\\.\\.\\.\\.\\.x", ' ', "", "x", 0, n + 1, n + 1},
+      {"*a*a*a*a*a*a*b", 'a', "", "", 1, 0, -1},
+      {"*a*a*a*a*a*a*b", 'a', "", "b", 0, n + 1, n + 1},
+      {"\\|b|\\|b|\\|b|\\|b|c", 'a', "", "", 1, 0, -1},
+      {"\\|b|\\|b|\\|b|\\|b|c", 'a', "", "c", 0, n + 1, n + 1},
+      {"*\\<a>*\\<a>*\\<a>b", 'a', "", "", 1, 0, -1},
+      {"*\\<a>*\\<a>*\\<a>b", 'a', "", "b", 0, n + 1, n + 1},
+      {"\\_x\\.\\.\\.y", ' ', "x", "y", 0, 2 * n + 2, 2 * n + 2},
+  };
+  for (const LongCase& c : cases) {
+    std::string text(n, c.fill);
+    if (*c.middle) text += c.middle + std::string(n, c.fill);
+    text += c.tail;
+    const std::u16string wp = Widen(c.pattern), wt = Widen(text);
+    const int pl = static_cast<int>(wp.size()), tl = static_cast<int>(wt.size());
+    const std::pair<DWORD, int> modes[] = {{W, c.whole}, {P, c.prefix}, {PI, c.inner}};
+    for (const auto& [flags, result] : modes) {
+      PatternMatchStats stats{};
+      EXPECT_EQ(PatternMatchEx(c.pattern, pl, text.data(), tl, flags, &stats), result)
+          << c.pattern << " flags " << flags;
+      EXPECT_FALSE(stats.Exhausted) << c.pattern << " flags " << flags;
+      EXPECT_EQ(PatternMatchExW(wp.data(), pl, wt.data(), tl, flags, &stats), result)
+          << "16-bit: " << c.pattern << " flags " << flags;
+    }
   }
 }
 

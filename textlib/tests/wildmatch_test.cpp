@@ -143,16 +143,18 @@ TEST(WildMatchList, Table) {
   EXPECT_EQ(WildMatchListW(u"x", 1, nullptr, 0, u';'), 0);
 }
 
-TEST(WildMatch, BudgetEndsPathologicalSearchesAsNoMatch) {
+// A search that back-tracks over a long text starts over remembering what failed and answers
+// well within the budget.
+TEST(WildMatch, PathologicalSearchesAreAnsweredWellWithinTheBudget) {
   const std::string text(100000, 'a');
   PatternMatchStats stats{};
   const std::string bad = "*a*a*a*a*a*a*a*a*b";
   EXPECT_EQ(WildMatchEx(bad.data(), static_cast<int>(bad.size()), text.data(),
                         static_cast<int>(text.size()), 0, &stats),
             1);
-  EXPECT_TRUE(stats.Exhausted);
+  EXPECT_FALSE(stats.Exhausted);
   EXPECT_EQ(stats.Budget, PM_STEP_FACTOR * 18 * (text.size() + 1));
-  EXPECT_LE(stats.Steps, stats.Budget + 1);
+  EXPECT_LT(stats.Steps, stats.Budget / 16);
 
   // The same shape that can match finds its match long before the budget.
   const std::string good = "*a*a*a*a*a*a*a*a*";

@@ -33,9 +33,13 @@ inline constexpr DWORD PM_INNER = 0x20;           // with PM_PREFIX: no match gi
 // and one for each text char a run scans). A call may take at most
 //   PM_STEP_FACTOR x (elements of the pattern) x (text length + 1)
 // steps and may nest at most PM_MAX_NESTING tries of the pattern's rest inside each other; a
-// call that would exceed either reports no match. Ordinary patterns stay far below both on
-// texts of any length (the engine's patterns use at most a sixteenth of the budget on lines of
-// 100,000 chars); only pathological combinations of stars and runs reach them.
+// call that would exceed either reports no match. A search that passes 2^14 steps starts over
+// in a form that remembers which tries failed (and where the pattern's literals can no longer
+// fit) and skips them: it gives the same answers and takes no more steps than the plain search
+// would, and only its steps count. Ordinary patterns stay far below both limits on texts of
+// any length (the engine's patterns use at most a sixteenth of the budget on lines of 100,000
+// chars); the remembering form answers even most pathological combinations of stars and runs
+// long before them.
 inline constexpr uint64_t PM_STEP_FACTOR = 16;
 inline constexpr int PM_MAX_NESTING = 256;
 
