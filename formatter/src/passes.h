@@ -52,7 +52,12 @@ int BeautifyIncludes();
 int CleanWizardCode(int p0, int p1, int p2);
 int CompressFunctionLines(int blanks, int pointers);
 int IndentTrailingComments(int targetColumn, int fromColumn);
-int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader);
+// The layout of IndentTrailingComments for lines first..last alone; the number of lines changed.
+int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColumn);
+// With trailingOn, the head lines it lines up again get at once the layout that
+// IndentTrailingComments with trailingTarget and trailingFrom gives them in the next run.
+int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader, bool trailingOn = false,
+                                  int trailingTarget = 0, int trailingFrom = 0);
 int InsertFunctionHeaders(unsigned flags);
 int ConvertFunctionHeaders(unsigned flags);
 int InsertFileHeader(const char* inputPath);

@@ -514,6 +514,15 @@ int IndentTrailingComments(int targetColumn, int fromColumn) {
   return count;
 }
 
+int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColumn) {
+  const int target = ClampColumn(targetColumn);
+  const int from = ClampColumn(fromColumn);
+  int count = 0;
+  for (int i = first < 0 ? 0 : first; i <= last && i < Count(); ++i)
+    count += IndentTrailingCommentOf(i, target, from) ? 1 : 0;
+  return count;
+}
+
 // ---- MoveLoneComments -------------------------------------------------------------------------
 
 namespace {

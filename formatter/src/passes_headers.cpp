@@ -93,7 +93,8 @@ bool IsFileBoxAbove(int bottom) {
 
 // ---- TrimBlankLinesBeforeFunctions ------------------------------------------------------------
 
-int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads) {
+int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool trailingOn,
+                                  int trailingTarget, int trailingFrom) {
   int count = 0;
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
@@ -111,7 +112,13 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads) {
         continue;
       }
       // The head's lines now follow each other: the next run's re-indentation lines them up.
-      if (count > before && LinesReindented) AlignParenContinuations(k, end);
+      // The trailing-comment layout ran before this pass: the lines it moved get it again, as
+      // the next run lays them out (a comment alone on its line goes no further left than its
+      // level's indentation).
+      if (count > before && LinesReindented) {
+        AlignParenContinuations(k, end);
+        if (trailingOn) IndentTrailingCommentsIn(k, end, trailingTarget, trailingFrom);
+      }
     }
     if (attachComments != 0) {
       int j = k - 1;

@@ -200,6 +200,9 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
         {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
        "/*************************************************************\n"
        " *************************************************************/\nint f(void)\n{\n}\n"},
+      {"lone_comment_in_head_closed_up_by_blank_line_trim",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {-1, 1}}, {OPT_FUNCTION_BLANK_LINES, {4, 8}}},
+       "void f(\n\tx//1);\n\n\t// long)\n{\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
