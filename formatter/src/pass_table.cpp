@@ -33,6 +33,14 @@ void BraceModeStep(const S& s) {
   }
 }
 
+// The split puts comments that stood behind a brace at a line end or at the start of a line of
+// their own, where the conversion to line comments takes them in the next run: with that option
+// on, it takes them now.
+void SplitBracesStep(const S& s) {
+  if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) > 0 && s.On(OPT_LINE_COMMENTS))
+    ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0));
+}
+
 // clang-format off
 const PassStep kPassTable[] = {
   { 1, OPT_IF_BLANKS,             [](const S&) { RemoveKeywordBlanks(); }},
@@ -42,7 +50,7 @@ const PassStep kPassTable[] = {
   { 5, OPT_IF_BLANK_LINES,        [](const S& s) { TrimBlankLinesAtIf(s.P(3, 0), s.P(3, 1), s.P(3, 2), s.P(3, 3)); }},
   { 6, OPT_LINE_COMMENTS,         [](const S& s) { ConvertToLineComments(s.P(4, 0)); }},
   { 7, OPT_HEX_NUMBERS,           [](const S& s) { NormalizeHexNumbers(s.P(26, 0)); }},
-  { 8, OPT_SPLIT_BRACES,          [](const S& s) { SplitDoubleBraces(s.P(5, 0)); }},
+  { 8, OPT_SPLIT_BRACES,          SplitBracesStep},
   { 9, OPT_BRACE_MODE,            BraceModeStep},
   {10, OPT_DECLARATIONS_AT_START, [](const S& s) { MoveDeclarationsToStart(s.P(42, 0), s.P(42, 1), s.P(42, 2)); }},
   {11, OPT_DDK_HEADERS,           [](const S&) { ConvertDdkHeaders(); }},

@@ -203,6 +203,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"lone_comment_in_head_closed_up_by_blank_line_trim",
        {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {-1, 1}}, {OPT_FUNCTION_BLANK_LINES, {4, 8}}},
        "void f(\n\tx//1);\n\n\t// long)\n{\n}\n"},
+      {"block_comment_left_at_line_end_by_brace_split",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
+       "int f(void)\n{\n\tg(); /* a */}\n"},
+      {"star_comment_put_on_its_own_line_by_brace_split",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
+       "int f(void)\n{\n}/*\n * b\n */\nint y;\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
