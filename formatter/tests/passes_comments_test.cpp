@@ -393,7 +393,8 @@ TEST_F(CommentConversion, ConvertedLinesAreReadAsTheNextRunReadsThem) {
 }
 
 // Texts the passes move sideways are written as the next run reads them: the code behind a
-// removed star comment's end and a directive's comment moved to its column.
+// removed star comment's end (form feeds in front of it blanks, a '#' beginning a directive) and
+// a directive's comment moved to its column.
 TEST_F(CommentConversion, MovedTextIsWrittenAsTheNextRunReadsIt) {
   const struct {
     const char* input;
@@ -403,13 +404,19 @@ TEST_F(CommentConversion, MovedTextIsWrittenAsTheNextRunReadsIt) {
       {"/*\n */     int x;\n", [] { return ConvertToLineComments(1); }, "\t int x;\n"},
       {"#define U 2    x  //x  /\n", [] { return IndentTrailingComments(64, 8); },
        "#define U 2\t   x\t\t\t\t\t\t\t\t\t\t\t\t//x\t /\n"},
+      {"/*\n * a\n */\fint y;\n", [] { return ConvertToLineComments(1); }, "//\ta\n int y;\n"},
+      {"/*\n * a\n */#define A 1\n", [] { return ConvertToLineComments(1); },
+       "//\ta\n#define A 1\n"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Read(c.input), 0);
     c.run();
     const std::string once = Written();
     EXPECT_EQ(once, c.expected) << c.input;
+    const int lastKind = LineRecordAt(LineList.GetCount() - 1)->Kind;
     ASSERT_EQ(Read(once), 0);
+    // The last line is of the kind the next run reads it as.
+    EXPECT_EQ(LineRecordAt(LineList.GetCount() - 1)->Kind, lastKind) << c.input;
     c.run();
     EXPECT_EQ(Written(), once) << c.input;
   }
