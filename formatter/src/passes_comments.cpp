@@ -69,30 +69,29 @@ size_t SkipDirectiveLiteral(std::string_view t, size_t k) {
 
 // ---- ConvertToLineComments ------------------------------------------------------------------
 
-}  // namespace
-
-// "/* text */" ending code line i becomes "// text"; true when it did.
-bool ConvertTrailingBlockComment(int i) {
-  if (KindOf(i) != LINE_NORMAL) return false;
+// "/* text */" ending code line i becomes "// text": 1 when it did, 2 when the comment held
+// nothing and went, leaving the line as it ends now, 0 when the line does not end in one.
+int ConvertLastBlockComment(int i) {
+  if (KindOf(i) != LINE_NORMAL) return 0;
   char* t = LineList.TextAt(i);
   int e = LineList.LengthAt(i);
   while (e > 0 && IsBlank(t[e - 1])) --e;
   if (e < MARKER_LENGTH || t[e - 1] != SIGIL_BLOCK_COMMENT || t[e - 7] != SIGIL_BLOCK_COMMENT)
-    return false;
+    return 0;
   const int item = MarkerItemAt(t, e, e - MARKER_LENGTH);
-  if (item < 0) return false;
+  if (item < 0) return 0;
   const std::string_view p = ProtectedView(item);
-  if (p.size() < 4 || p.substr(0, 2) != "/*" || p.substr(p.size() - 2) != "*/") return false;
+  if (p.size() < 4 || p.substr(0, 2) != "/*" || p.substr(p.size() - 2) != "*/") return 0;
   std::string s;
   if (p.size() > 4) {
     s = "//";
     s.append(p.substr(2, p.size() - 4));
     TrimTrailingBlanks(s);
   }
-  if (EndsInBackslash(s)) return false;  // it would comment out the next line
+  if (EndsInBackslash(s)) return 0;  // it would comment out the next line
   SetProtected(item, s);
   t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
-  if (!s.empty()) return true;
+  if (!s.empty()) return 1;
   // Nothing is written for it: the marker goes with the blanks before it, which would end the
   // line (a later pass would pad a comment marker left there), and a line of nothing else is an
   // empty line, as the next run reads it.
@@ -107,7 +106,19 @@ bool ConvertTrailingBlockComment(int i) {
     rebuilt.append(t + e, static_cast<size_t>(n - e));
     SetText(i, rebuilt);
   }
-  return true;
+  return 2;
+}
+
+}  // namespace
+
+// "/* text */" ending code line i becomes "// text"; true when it did. An empty comment goes,
+// and the one it stood behind is then the line's last, which the next run converts: so it is
+// converted now.
+bool ConvertTrailingBlockComment(int i) {
+  int result = ConvertLastBlockComment(i);
+  const bool converted = result != 0;
+  while (result == 2) result = ConvertLastBlockComment(i);
+  return converted;
 }
 
 namespace {
