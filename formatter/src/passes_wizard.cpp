@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comment_edit.h"
+#include "constant_pattern.h"
 #include "engine.h"
 #include "line_edit.h"
 #include "passes.h"
@@ -22,9 +23,9 @@ using lines::KindOf;
 using lines::LevelOf;
 using lines::Text;
 
+// pattern: a literal or a table row (read once, found by its address).
 bool Whole(const char* pattern, const std::string& text) {
-  return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
-                      static_cast<int>(text.size()), 0) == 0;
+  return ConstantPatternOf(pattern).Whole(text);
 }
 bool Whole(const std::string& pattern, const std::string& text) {
   return PatternMatch(pattern.data(), static_cast<int>(pattern.size()), text.data(),
@@ -41,8 +42,7 @@ bool Contains(const std::string& s, const char* part) {
   return s.find(part) != std::string::npos;
 }
 bool BeginsWithPattern(const char* pattern, const std::string& text) {
-  return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
-                      static_cast<int>(text.size()), PM_PREFIX) > 0;
+  return ConstantPatternOf(pattern).Prefix(text) > 0;
 }
 std::string AfterBlanks(const std::string& s) {
   return s.substr(static_cast<size_t>(lines::Indent(s)));
@@ -193,34 +193,6 @@ class CommentRows {
       return t;
     }();
     return table;
-  }
-
-  // The longest run of plain chars in the pattern (read up to the first escape whose length is
-  // not fixed): a text that the whole pattern matches holds it.
-  static std::string LongestPlainRun(const std::string& pattern) {
-    std::string longest;
-    size_t start = 0;
-    size_t k = 0;
-    const auto endRun = [&](size_t end) {
-      if (end - start > longest.size()) longest = pattern.substr(start, end - start);
-    };
-    while (k < pattern.size()) {
-      const char c = pattern[k];
-      if (c == '*' || c == '?') {
-        endRun(k);
-        start = ++k;
-      } else if (c == '\\') {
-        endRun(k);
-        const char x = k + 1 < pattern.size() ? pattern[k + 1] : '\0';
-        if (x == '\0' || std::strchr("._+-wzfgaehmop*?\\", x) == nullptr) return longest;
-        k += 2;
-        start = k;
-      } else {
-        ++k;
-      }
-    }
-    endRun(k);
-    return longest;
   }
 
   const Table& table_;
