@@ -341,22 +341,49 @@ const char* const kMapEndComments[] = {
     "// No message handlers",
 };
 
-// Length and end chars of each search text of WizardReplacements, in its order.
+// Length and end chars of each search text of WizardReplacements, in its order, and the char of
+// it that code holds least often by a rough order: a punctuation char that lines seldom hold,
+// then a capital letter, then any other.
 struct SearchEnds {
   size_t length;
-  unsigned char first, last;
+  unsigned char first, last, rare;
 };
 const std::vector<SearchEnds>& SearchEndsOfReplacements() {
   static const std::vector<SearchEnds> ends = [] {
+    const auto rank = [](char c) {
+      return std::strchr("*&$\"#\\", c) != nullptr ? 0 : c >= 'A' && c <= 'Z' ? 1 : 2;
+    };
     std::vector<SearchEnds> v;
     for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
       const size_t n = std::strlen(r->search);
+      char rare = n > 0 ? r->search[0] : 0;
+      for (size_t k = 1; k < n; ++k)
+        if (rank(r->search[k]) < rank(rare)) rare = r->search[k];
       v.push_back({n, static_cast<unsigned char>(n > 0 ? r->search[0] : 0),
-                   static_cast<unsigned char>(n > 0 ? r->search[n - 1] : 0)});
+                   static_cast<unsigned char>(n > 0 ? r->search[n - 1] : 0),
+                   static_cast<unsigned char>(rare)});
     }
     return v;
   }();
   return ends;
+}
+
+// A bit for each char of SearchEnds of WizardReplacements, 0 for every other char.
+const uint64_t* EndCharBits() {
+  static const struct Bits {
+    uint64_t of[256] = {};
+    Bits() {
+      int next = 0;
+      for (const SearchEnds& e : SearchEndsOfReplacements()) {
+        for (const unsigned char u : {e.first, e.last, e.rare}) {
+          if (of[u] != 0) continue;
+          of[u] = uint64_t{1} << (next % 64);
+          ++next;
+        }
+      }
+    }
+  } bits;
+  return bits.of;
 }
 
 class StandardChanges {
@@ -691,19 +718,16 @@ class StandardChanges {
   }
 
   After Replacements(int m, const std::string& s, size_t w, const std::string& T) {
-    // A search text whose first or last char the line lacks is not in it.
-    uint64_t present[4] = {};
-    for (const char c : T) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      present[u >> 6] |= uint64_t{1} << (u & 63);
-    }
-    const auto has = [&present](unsigned char u) {
-      return (present[u >> 6] >> (u & 63) & 1) != 0;
-    };
+    // A search text whose first, last or rare char the line lacks is not in it. Only those end chars
+    // are looked for, each as a bit of its own (chars that share one only cost a search).
     const std::vector<SearchEnds>& ends = SearchEndsOfReplacements();
+    const uint64_t* const bitOf = EndCharBits();
+    uint64_t present = 0;
+    for (const char c : T) present |= bitOf[static_cast<unsigned char>(c)];
+    const auto has = [&present, bitOf](unsigned char u) { return (present & bitOf[u]) != 0; };
     for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
       const SearchEnds& e = ends[static_cast<size_t>(r - WizardReplacements)];
-      if (e.length > 0 && (!has(e.first) || !has(e.last))) continue;
+      if (e.length > 0 && (!has(e.first) || !has(e.last) || !has(e.rare))) continue;
       const size_t at = T.find(r->search, 0, e.length);
       if (at == std::string::npos) continue;
       std::string text = s;
