@@ -98,6 +98,30 @@ inline constexpr SigilSet kSigils{};
 inline bool IsSigil(char c) {
   return kSigils.in[static_cast<unsigned char>(c)];
 }
+static_assert(SIGIL_LITERAL == '@' && SIGIL_BLOCK_COMMENT == '$' &&
+                  (SIGIL_LINE_COMMENT & 0x80) != 0 && (SIGIL_COMMENT_FIRST & 0x80) != 0 &&
+                  (SIGIL_COMMENT_MIDDLE & 0x80) != 0 && (SIGIL_COMMENT_LAST & 0x80) != 0,
+              "FindSigil tells the sigils by these char values");
+// Position of the first sigil in text[from, end), or end. Every sigil is '@', '$' or a char of
+// the upper half: eight chars without one of those are passed over at a time.
+inline int FindSigil(const char* text, int from, int end) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  int i = from;
+  for (;;) {
+    for (; i + 8 <= end; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, text + i, sizeof w);
+      const uint64_t at = w ^ (kOnes * static_cast<unsigned char>(SIGIL_LITERAL));
+      const uint64_t dollar = w ^ (kOnes * static_cast<unsigned char>(SIGIL_BLOCK_COMMENT));
+      if (((w | ((at - kOnes) & ~at) | ((dollar - kOnes) & ~dollar)) & kHigh) != 0) break;
+    }
+    const int stop = i + 8 < end ? i + 8 : end;
+    for (; i < stop; ++i)
+      if (IsSigil(text[i])) return i;
+    if (i >= end) return end;
+  }
+}
 inline bool IsCommentSigil(char c) {
   return c != SIGIL_LITERAL && IsSigil(c);
 }

@@ -629,15 +629,18 @@ void FirstWalk(int braceMode, int oldStyle) {
       record->BlockClass = state.TopClass();
       continue;
     }
-    TextInto(i, text);
-    int opens = 0, closes = 0;
-    for (char c : text) {
-      if (c == '{') ++opens;
-      if (c == '}') ++closes;
-    }
+    // Most lines hold no brace and begin with no word looked for here: they are not copied.
+    const char* const raw = LineList.TextAt(i);
+    const int length = LineList.LengthAt(i);
+    int opens = CountCharBefore(raw, length, '{');
+    int closes = CountCharBefore(raw, length, '}');
     if (opens == closes) opens = closes = 0;
-    if (IsEndMessageMap(text)) limit = i;
-    if (IsNamespaceLine(text)) state.namespacePending = true;
+    int code = 0;
+    while (code < length && IsBlank(raw[code])) ++code;
+    const char first = code < length ? raw[code] : '\0';
+    if (opens >= 1 || first == 'E' || first == 'n' || first == 'N') TextInto(i, text);
+    if (first == 'E' && IsEndMessageMap(text)) limit = i;
+    if ((first == 'n' || first == 'N') && IsNamespaceLine(text)) state.namespacePending = true;
     int adjustment = 0;
     if (opens >= 1) {
       saved = state;
@@ -796,15 +799,17 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     }
     if (done) continue;
     int end = 0;
-    if (n > 0 && ((rest.compare(0, 4, "case") == 0 && rest.size() > 4 && IsBlank(rest[4])) ||
-                  MatchLabelForm(t, w, "default", false, &end))) {
+    const char first = rest.empty() ? '\0' : rest[0];
+    if (n > 0 && ((first == 'c' && rest.compare(0, 4, "case") == 0 && rest.size() > 4 &&
+                   IsBlank(rest[4])) ||
+                  (first == 'd' && MatchLabelForm(t, w, "default", false, &end)))) {
       SetText(i, outer + rest);
       ++rewritten;
       continue;
     }
     if (braceMode == 0 && n > 0 &&
-        (MatchKeywordBrace(t, w, "else") || MatchKeywordBrace(t, w, "enum") ||
-         MatchKeywordBrace(t, w, "do"))) {
+        ((first == 'e' && (MatchKeywordBrace(t, w, "else") || MatchKeywordBrace(t, w, "enum"))) ||
+         (first == 'd' && MatchKeywordBrace(t, w, "do")))) {
       SetText(i, outer + rest);
       ++rewritten;
       continue;

@@ -213,11 +213,12 @@ bool RemoveKeywordBlanksIn(std::string& t) {
       if (paren < t.size() && t[paren] == '(') changed |= EraseBlanks(t, behind, paren);
     }
   }
-  for (const char* word : kControlWords) {
-    const std::string head = std::string(word) + "(";
-    for (size_t at = FindStandalone(t, head.c_str(), 0); at != std::string::npos;
-         at = FindStandalone(t, head.c_str(), at + 1)) {
-      const size_t inside = at + head.size();
+  static const char* const kHeads[] = {"for(", "if(", "switch(", "while("};
+  for (const char* const head : kHeads) {
+    const size_t headLength = std::strlen(head);
+    for (size_t at = FindStandalone(t, head, 0); at != std::string::npos;
+         at = FindStandalone(t, head, at + 1)) {
+      const size_t inside = at + headLength;
       changed |= EraseBlanks(t, inside, static_cast<size_t>(SkipBlanks(t, inside)));
       int depth = 1;
       size_t q = inside;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comment_edit.h"
+#include "constant_pattern.h"
 #include "engine.h"
 #include "line_edit.h"
 #include "passes.h"
@@ -22,9 +23,9 @@ using lines::KindOf;
 using lines::LevelOf;
 using lines::Text;
 
+// pattern: a literal or a table row (read once, found by its address).
 bool Whole(const char* pattern, const std::string& text) {
-  return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
-                      static_cast<int>(text.size()), 0) == 0;
+  return ConstantPatternOf(pattern).Whole(text);
 }
 bool Whole(const std::string& pattern, const std::string& text) {
   return PatternMatch(pattern.data(), static_cast<int>(pattern.size()), text.data(),
@@ -41,8 +42,7 @@ bool Contains(const std::string& s, const char* part) {
   return s.find(part) != std::string::npos;
 }
 bool BeginsWithPattern(const char* pattern, const std::string& text) {
-  return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
-                      static_cast<int>(text.size()), PM_PREFIX) > 0;
+  return ConstantPatternOf(pattern).Prefix(text) > 0;
 }
 std::string AfterBlanks(const std::string& s) {
   return s.substr(static_cast<size_t>(lines::Indent(s)));
@@ -195,34 +195,6 @@ class CommentRows {
     return table;
   }
 
-  // The longest run of plain chars in the pattern (read up to the first escape whose length is
-  // not fixed): a text that the whole pattern matches holds it.
-  static std::string LongestPlainRun(const std::string& pattern) {
-    std::string longest;
-    size_t start = 0;
-    size_t k = 0;
-    const auto endRun = [&](size_t end) {
-      if (end - start > longest.size()) longest = pattern.substr(start, end - start);
-    };
-    while (k < pattern.size()) {
-      const char c = pattern[k];
-      if (c == '*' || c == '?') {
-        endRun(k);
-        start = ++k;
-      } else if (c == '\\') {
-        endRun(k);
-        const char x = k + 1 < pattern.size() ? pattern[k + 1] : '\0';
-        if (x == '\0' || std::strchr("._+-wzfgaehmop*?\\", x) == nullptr) return longest;
-        k += 2;
-        start = k;
-      } else {
-        ++k;
-      }
-    }
-    endRun(k);
-    return longest;
-  }
-
   const Table& table_;
   std::vector<Row> named_;
 };
@@ -369,22 +341,49 @@ const char* const kMapEndComments[] = {
     "// No message handlers",
 };
 
-// Length and end chars of each search text of WizardReplacements, in its order.
+// Length and end chars of each search text of WizardReplacements, in its order, and the char of
+// it that code holds least often by a rough order: a punctuation char that lines seldom hold,
+// then a capital letter, then any other.
 struct SearchEnds {
   size_t length;
-  unsigned char first, last;
+  unsigned char first, last, rare;
 };
 const std::vector<SearchEnds>& SearchEndsOfReplacements() {
   static const std::vector<SearchEnds> ends = [] {
+    const auto rank = [](char c) {
+      return std::strchr("*&$\"#\\", c) != nullptr ? 0 : c >= 'A' && c <= 'Z' ? 1 : 2;
+    };
     std::vector<SearchEnds> v;
     for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
       const size_t n = std::strlen(r->search);
+      char rare = n > 0 ? r->search[0] : 0;
+      for (size_t k = 1; k < n; ++k)
+        if (rank(r->search[k]) < rank(rare)) rare = r->search[k];
       v.push_back({n, static_cast<unsigned char>(n > 0 ? r->search[0] : 0),
-                   static_cast<unsigned char>(n > 0 ? r->search[n - 1] : 0)});
+                   static_cast<unsigned char>(n > 0 ? r->search[n - 1] : 0),
+                   static_cast<unsigned char>(rare)});
     }
     return v;
   }();
   return ends;
+}
+
+// A bit for each char of SearchEnds of WizardReplacements, 0 for every other char.
+const uint64_t* EndCharBits() {
+  static const struct Bits {
+    uint64_t of[256] = {};
+    Bits() {
+      int next = 0;
+      for (const SearchEnds& e : SearchEndsOfReplacements()) {
+        for (const unsigned char u : {e.first, e.last, e.rare}) {
+          if (of[u] != 0) continue;
+          of[u] = uint64_t{1} << (next % 64);
+          ++next;
+        }
+      }
+    }
+  } bits;
+  return bits.of;
 }
 
 class StandardChanges {
@@ -719,19 +718,16 @@ class StandardChanges {
   }
 
   After Replacements(int m, const std::string& s, size_t w, const std::string& T) {
-    // A search text whose first or last char the line lacks is not in it.
-    uint64_t present[4] = {};
-    for (const char c : T) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      present[u >> 6] |= uint64_t{1} << (u & 63);
-    }
-    const auto has = [&present](unsigned char u) {
-      return (present[u >> 6] >> (u & 63) & 1) != 0;
-    };
+    // A search text whose first, last or rare char the line lacks is not in it. Only those end chars
+    // are looked for, each as a bit of its own (chars that share one only cost a search).
     const std::vector<SearchEnds>& ends = SearchEndsOfReplacements();
+    const uint64_t* const bitOf = EndCharBits();
+    uint64_t present = 0;
+    for (const char c : T) present |= bitOf[static_cast<unsigned char>(c)];
+    const auto has = [&present, bitOf](unsigned char u) { return (present & bitOf[u]) != 0; };
     for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
       const SearchEnds& e = ends[static_cast<size_t>(r - WizardReplacements)];
-      if (e.length > 0 && (!has(e.first) || !has(e.last))) continue;
+      if (e.length > 0 && (!has(e.first) || !has(e.last) || !has(e.rare))) continue;
       const size_t at = T.find(r->search, 0, e.length);
       if (at == std::string::npos) continue;
       std::string text = s;

@@ -202,7 +202,7 @@ int RetabLineAsRead(int line, int from) {
       // goes in as one run.
       int j = i + 1;
       if (kind == LINE_NORMAL) {
-        while (j < end && !IsSigil(t[j])) ++j;
+        j = FindSigil(t, j, end);
       } else {
         while (j < end && t[j] != '"' && t[j] != '\'') ++j;
       }

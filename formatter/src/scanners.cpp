@@ -138,8 +138,13 @@ int ExpandTabsInRange(char* buffer, int from, int* to, int length, int capacity)
 }
 
 int CountCharBefore(const char* text, int n, char c) {
+  if (n <= 0) return 0;
   int count = 0;
-  for (int i = 0; i < n; ++i) count += text[i] == c;
+  const char* const end = text + n;
+  for (const char* p = text;
+       (p = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p)))) != nullptr;
+       ++p)
+    ++count;
   return count;
 }
 

@@ -65,10 +65,8 @@ int IndentWithin(const char* text, int length, int column) {
 void ExpandMarkers(const char* text, int length, std::string& out) {
   int run = 0;
   for (int i = 0; i < length;) {
-    if (!IsSigil(text[i])) {
-      ++i;
-      continue;
-    }
+    i = FindSigil(text, i, length);
+    if (i >= length) break;
     const int item = MarkerItemAt(text, length, i);
     if (item < 0) {
       ++i;  // a sigil that is no marker is plain text
