@@ -118,15 +118,21 @@ namespace {
 // Joined heads longer than this are parsed from their beginning only.
 constexpr size_t MAX_HEAD_LENGTH = 2047;
 
-// Tabs and line ends become blanks, comment markers go, default values are removed.
+// Tabs and line ends become blanks, comment markers go, literal markers become a blank (their
+// digits are no name: they differ from run to run), default values are removed.
 void NormaliseHead(std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
     char& c = text[i];
     if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    if (IsCommentSigil(c) &&
+    if (IsSigil(c) &&
         HasMarkerAt(text.data(), static_cast<int>(text.size()), static_cast<int>(i))) {
-      text.erase(i, MARKER_LENGTH);
+      if (c == SIGIL_LITERAL) {
+        text.replace(i, MARKER_LENGTH, " ");
+        ++i;
+      } else {
+        text.erase(i, MARKER_LENGTH);
+      }
       continue;
     }
     if (c == '=') {

@@ -271,6 +271,9 @@ int ClassifyCommentText(const char* text);
 // Class of a line holding only one comment marker: 0 not such a line, 1 indented deeper than
 // maxIndent, 2 plain, 3 box line.
 int ClassifyCommentLine(const char* text, int maxIndent);
+// The class ClassifyCommentLine gives a line at column 0 whose comment has this stored text:
+// 2 plain, 3 box line.
+int ClassifyStoredComment(const char* inner, int length);
 // Of the first n characters: 1 only whitespace and one-line comments follow, 2 a multi-line
 // comment begins among them, 0 code follows.
 int OnlyCommentsFollow(const char* text, int n);

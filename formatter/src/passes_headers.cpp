@@ -185,7 +185,16 @@ int InsertFunctionHeaders(unsigned flags) {
       }
       if (returns != 0) box.push_back((flags & 2) != 0 ? "//\tReturns" : "//\tErgibt");
     }
-    const int inserted = InsertCommentLines(lines > 0 ? top : k, box);
+    const int at = lines > 0 ? top : k;
+    const int inserted = InsertCommentLines(at, box);
+    // A box between code lines stands as the next run's re-indentation lays out the line below
+    // it: lined up behind an open parenthesis with the head it continues, or at the head's level.
+    if (inserted > 0 && LinesReindented && IsCode(at - 1)) {
+      const std::string below = Text(at + inserted);
+      const std::string indent = below.substr(0, static_cast<size_t>(Indent(below)));
+      if (!indent.empty())
+        for (int l = at; l < at + inserted; ++l) SetLineTextAsRead(l, indent + Text(l));
+    }
     count += inserted > 0;
     k = end + inserted;
   }
@@ -370,6 +379,9 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
   const std::string name = ParseFunctionHead(head, names, nullptr, nullptr) > 0
                                ? FunctionName(names)
                                : std::string("???");
+  // The box's name line; a name of one letter repeated reads like a line of dashes, but this
+  // line is no box line.
+  const std::string title = "//*\t\t" + name;
   bool named = false;
   if ((flags & 1) != 0) {
     for (int l = top; l <= bottom && !named; ++l) {
@@ -382,7 +394,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
   HeaderBlock b = {top, bottom, boxes, 0, false};
   int inserted = 0;
   if (((flags & 2) != 0 && boxes == 0) || ((flags & 1) != 0 && !named)) {
-    std::vector<std::string> box = {FrameLine(), "//*", "//*\t\t" + name, "//*"};
+    std::vector<std::string> box = {FrameLine(), "//*", title, "//*"};
     if (!topIsBox) box.push_back(FrameLine());
     const int n = InsertCommentLines(top, box);
     if (n > 0) {
@@ -411,13 +423,23 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
     b.topKnown = true;
   }
 
+  // First the lines as line comments, box lines as frames or titles under a frame: the texts the
+  // next run starts from. The box lines it counts are the ones among them, so the frames put in
+  // count and a title line without its dashes does not.
+  struct Converted {
+    int item;
+    std::string text;
+    bool box;  // a box line as the next run counts them
+  };
+  std::vector<Converted> texts;
   for (int l = b.bottom - count + 1; l <= b.bottom; ++l) {
     int pos = 0;
     char sigil = 0;
     const int item = LeadingCommentMarker(l, &pos, &sigil);
     SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
     std::string s = AsLineComment(sigil, ProtectedView(item));
-    const int cls = ClassifyCommentText(s.c_str());
+    const bool isTitle = AsReadAt(s, 0) == AsReadAt(title, 0);
+    const int cls = isTitle ? 2 : ClassifyCommentText(s.c_str());
     if (cls == 3 || cls == 4) {
       const char c = s[5];
       size_t p = 5;
@@ -427,6 +449,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       for (char ch : s) lettered = lettered || IsNameChar(ch);
       if (lettered && p < s.size()) {
         if (InsertCommentLines(l, {FrameLine()}) > 0) {
+          texts.push_back({LeadingCommentMarker(l, nullptr, nullptr), FrameLine(), true});
           ++l;
           ++b.bottom;
           ++inserted;
@@ -435,13 +458,28 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       } else {
         s = FrameLine();
       }
-      ++b.passed;
     }
+    s = AsReadAt(s, 0);
+    const int read = isTitle ? 2 : ClassifyCommentText(s.c_str());
+    texts.push_back({item, s, read == 3 || read == 4});
+  }
+  b.boxes -= boxes;  // the frames put in above
+  for (const Converted& t : texts)
+    b.boxes += t.box && ClassifyStoredComment(t.text.data(), static_cast<int>(t.text.size())) == 3;
+  for (Converted& t : texts) {
+    std::string& s = t.text;
+    if (t.box) ++b.passed;
     if (b.passed >= 1 && b.passed <= b.boxes && s != FrameLine() &&
-        !(s.size() > 2 && s[2] == '*'))
-      MakeInterior(s);
+        !(s.size() > 2 && s[2] == '*')) {
+      // The star moves the text one place on; a line it would turn into a box line (a long
+      // run of one character from the sixth place on) stays as it is.
+      std::string interior = s;
+      MakeInterior(interior);
+      const int cls = ClassifyCommentText(interior.c_str());
+      if (cls != 3 && cls != 4) s = interior;
+    }
     Decorate(s);
-    SetProtected(item, AsReadAt(s, 0));
+    SetProtected(t.item, AsReadAt(s, 0));
   }
   if ((flags & 8) != 0 && (b.boxes == 0 || (b.boxes == 1 && b.topKnown))) {
     const int n = InsertCommentLines(b.bottom + 1, {FrameLine()});

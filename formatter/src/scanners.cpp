@@ -45,8 +45,10 @@ int ClassifyCommentLine(const char* text, int maxIndent) {
   if (p > maxIndent) return 1;
   const int item = MarkerItemAt(text, n, p);
   if (item < 0) return 0;
-  const char* inner = ProtectedTextList.TextAt(item);
-  const int length = ProtectedTextList.LengthAt(item);
+  return ClassifyStoredComment(ProtectedTextList.TextAt(item), ProtectedTextList.LengthAt(item));
+}
+
+int ClassifyStoredComment(const char* inner, int length) {
   if (length < 40 || IsBlank(inner[5])) return 2;
   return CountFrom(inner, 2, length, inner[5]) >= 30 ? 3 : 2;
 }

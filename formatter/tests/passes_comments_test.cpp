@@ -212,6 +212,21 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"star_comment_put_on_its_own_line_by_brace_split",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
        "int f(void)\n{\n}/*\n * b\n */\nint y;\n"},
+      {"framed_title_line_counts_as_box_line",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
+       "/*====================== Title */\n/*\n * star\n *ab\n */\nvoid f(void)\n{\n}\n"},
+      {"box_name_of_one_repeated_letter",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
+       "// about\nvoid EEEEEEEEEEEEEEEEEEEEEEEE(void)\n{\n}\n"},
+      {"interior_star_makes_no_box_line",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 0}}},
+       "/*xyr.rrrrrrrrrrrrrrrrrrrrrrrrr */\nvoid f(void)\n{\n}\n"},
+      {"head_name_behind_literal_marker",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1, 1}}, {OPT_CONVERT_HEADERS, {1}}},
+       "void @(int a)\n{\n}\n"},
+      {"box_among_paren_continuation_lines",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1, 1}}},
+       "int a = g(1;\nvoid f(void)\n{\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
