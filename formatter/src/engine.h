@@ -145,8 +145,13 @@ void MakeMarker(char sigil, int item, char* out);
 int AddProtectedItem(const char* text, int length, int32_t leadingBlanks, int32_t starAligned);
 
 // Display column after the first length characters of text, from startColumn, tabs every
-// tabWidth columns, each marker counted by the width of its protected text.
+// tabWidth columns, each marker counted by the width of its protected text as it is written.
 int VisualColumn(const char* text, int length, int tabWidth, int startColumn);
+
+// How the continuation line of a block comment behind the marker (sigil, item) at column is
+// written: the characters of its protected text left out in front, and in *blank whether one
+// blank stands before the rest. Without re-indentation it is written as read.
+int WrittenCommentLineStart(char sigil, int item, int column, bool* blank);
 
 // ---- The run ---------------------------------------------------------------------------------
 

@@ -62,6 +62,42 @@ int NextTabStop(int column, int tabWidth) {
 }
 }  // namespace
 
+namespace {
+
+// How many leading tabs and blanks of a comment line as read lie within the first column
+// columns. Re-indentation puts the line's marker at the code's level; the line's own
+// indentation counts from there only beyond that level, so that formatting the output again
+// leaves the comment where it is.
+int IndentWithin(const char* text, int length, int column) {
+  const int tabWidth = ReadTabWidth > 0 ? ReadTabWidth : ENGINE_TAB_WIDTH;
+  int at = 0;
+  int col = 0;
+  while (at < length && IsBlank(text[at])) {
+    const int next = text[at] == '\t' ? (col / tabWidth + 1) * tabWidth : col + 1;
+    if (next > column) break;
+    col = next;
+    ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
+int WrittenCommentLineStart(char sigil, int item, int column, bool* blank) {
+  *blank = false;
+  if (!LinesReindented || (sigil != SIGIL_COMMENT_MIDDLE && sigil != SIGIL_COMMENT_LAST))
+    return 0;
+  const int innerLength = ProtectedTextList.LengthAt(item);
+  const ProtectedRecord* record = ProtectedRecordAt(item);
+  // A star-aligned line follows its marker's indentation: one blank, then the text from the star.
+  if (record->StarAligned == 1) {
+    *blank = true;
+    const int skip = record->LeadingBlanks;
+    return skip < 0 ? 0 : skip > innerLength ? innerLength : skip;
+  }
+  return IndentWithin(ProtectedTextList.TextAt(item), innerLength, column);
+}
+
 int VisualColumn(const char* text, int length, int tabWidth, int startColumn) {
   int column = startColumn;
   for (int i = 0; i < length;) {
@@ -69,8 +105,11 @@ int VisualColumn(const char* text, int length, int tabWidth, int startColumn) {
     if (item > 0) {
       const char* inner = ProtectedTextList.TextAt(item);
       const int innerLength = ProtectedTextList.LengthAt(item);
+      bool blank = false;
+      int k = WrittenCommentLineStart(text[i], item, column, &blank);
+      if (blank) ++column;
       // Plain characters: a protected marker look-alike must not be read as a marker again.
-      for (int k = 0; k < innerLength; ++k) {
+      for (; k < innerLength; ++k) {
         if (inner[k] == '\t')
           column = NextTabStop(column, tabWidth);
         else if (inner[k] == '\n')

@@ -594,14 +594,24 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
     }
     if (startPos >= static_cast<int>(start.size())) break;
     Insert(startLine + 1, start.substr(static_cast<size_t>(startPos)), 0, BLOCK_FUNCDEF, 0);
+    // A part that begins with '#' is a directive to the next run's reader: it becomes one now,
+    // and the head starts below it, as the next run finds it. A part that no directive line
+    // can hold (a comment going on over lines, a continued line) stays where it is.
+    const bool directive = ReadCodeLineAsDirective(startLine + 1) != 0;
+    if (!directive && start[code] == '#') {
+      Remove(startLine + 1);
+      break;
+    }
     SetText(startLine, start.substr(0, static_cast<size_t>(startPos)));
     // A block comment that now ends the line is one the line-comment pass converts.
     if (LineCommentsConvertedInRun) ConvertTrailingBlockComment(startLine);
     ++startLine;
     ++*i;
-    // A part that begins with '#' is a directive to the next run's reader: it becomes one now,
-    // and the head starts below it, as the next run finds it.
-    if (!ReadCodeLineAsDirective(startLine)) break;
+    // Any other part starts a line of its own, whose gaps the next run reads from column 0.
+    if (!directive) {
+      RetabLineAsRead(startLine, 0);
+      break;
+    }
     LineRecordAt(startLine)->BlockClass = BLOCK_NULL;
     startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, limit);
   }
@@ -790,7 +800,7 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
         if (static_cast<size_t>(w) >= t.size() || t[static_cast<size_t>(w)] != form.word[0])
           continue;
         if (MatchLabelForm(t, w, form.word, form.slots, &end)) {
-          SetText(i, outer + form.written + t.substr(static_cast<size_t>(end)));
+          SetLineTextAsRead(i, outer + form.written + t.substr(static_cast<size_t>(end)));
           ++rewritten;
           done = true;
           break;
@@ -803,26 +813,27 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     if (n > 0 && ((first == 'c' && rest.compare(0, 4, "case") == 0 && rest.size() > 4 &&
                    IsBlank(rest[4])) ||
                   (first == 'd' && MatchLabelForm(t, w, "default", false, &end)))) {
-      SetText(i, outer + rest);
+      SetLineTextAsRead(i, outer + rest);
       ++rewritten;
       continue;
     }
     if (braceMode == 0 && n > 0 &&
         ((first == 'e' && (MatchKeywordBrace(t, w, "else") || MatchKeywordBrace(t, w, "enum"))) ||
          (first == 'd' && MatchKeywordBrace(t, w, "do")))) {
-      SetText(i, outer + rest);
+      SetLineTextAsRead(i, outer + rest);
       ++rewritten;
       continue;
     }
-    // A goto label goes to column 0.
+    // A goto label goes to column 0. The labels and keywords above move sideways with their
+    // code: the gaps behind them are written as the next run reads them at their new place.
     {
       int e = w;
       while (e < static_cast<int>(t.size()) && IsNameChar(t[e])) ++e;
       const int colon = SkipBlanks(t, static_cast<size_t>(e));
       if (e > w && colon < static_cast<int>(t.size()) && t[colon] == ':' &&
           (colon + 1 >= static_cast<int>(t.size()) || t[colon + 1] != ':')) {
-        SetText(i, t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)) +
-                       t.substr(static_cast<size_t>(colon)));
+        SetLineTextAsRead(i, t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)) +
+                                 t.substr(static_cast<size_t>(colon)));
         ++rewritten;
         continue;
       }

@@ -44,23 +44,6 @@ class LineSink {
   bool atLineStart_ = true;
 };
 
-// How many leading tabs and blanks of a comment line as read lie within the first column
-// columns. Re-indentation puts the line's marker at the code's level; the line's own
-// indentation counts from there only beyond that level, so that formatting the output again
-// leaves the comment where it is.
-int IndentWithin(const char* text, int length, int column) {
-  const int tabWidth = ReadTabWidth > 0 ? ReadTabWidth : ENGINE_TAB_WIDTH;
-  int at = 0;
-  int col = 0;
-  while (at < length && IsBlank(text[at])) {
-    const int next = text[at] == '\t' ? (col / tabWidth + 1) * tabWidth : col + 1;
-    if (next > column) break;
-    col = next;
-    ++at;
-  }
-  return at;
-}
-
 // The code text of a line with every marker replaced by its protected text.
 void ExpandMarkers(const char* text, int length, std::string& out) {
   int run = 0;
@@ -75,20 +58,12 @@ void ExpandMarkers(const char* text, int length, std::string& out) {
     out.append(text + run, static_cast<size_t>(i - run));
     const char* inner = ProtectedTextList.TextAt(item);
     int innerLength = ProtectedTextList.LengthAt(item);
-    const ProtectedRecord* record = ProtectedRecordAt(item);
-    const char sigil = text[i];
-    // A star-aligned comment line follows its marker's indentation: one blank, then the text
-    // from the star. Without re-indentation it is written as read.
-    if (LinesReindented && (sigil == SIGIL_COMMENT_MIDDLE || sigil == SIGIL_COMMENT_LAST)) {
-      int skip = 0;
-      if (record->StarAligned == 1) {
-        skip = record->LeadingBlanks;
-        if (skip < 0) skip = 0;
-        if (skip > innerLength) skip = innerLength;
-        out += ' ';
-      } else {
-        skip = IndentWithin(inner, innerLength, VisualColumn(text, i, ENGINE_TAB_WIDTH, 0));
-      }
+    // A continuation line of a comment starts as re-indentation lays it out.
+    if (LinesReindented && (text[i] == SIGIL_COMMENT_MIDDLE || text[i] == SIGIL_COMMENT_LAST)) {
+      bool blank = false;
+      const int skip = WrittenCommentLineStart(text[i], item,
+                                               VisualColumn(text, i, ENGINE_TAB_WIDTH, 0), &blank);
+      if (blank) out += ' ';
       inner += skip;
       innerLength -= skip;
     }

@@ -1,9 +1,11 @@
 // Tests of the re-indentation, continuation, single-body brace and brace placement passes on
 // small inputs read through the engine's reader; results are compared as written text.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "format_run.h"
 #include "line_edit.h"
 #include "passes.h"
 
@@ -342,6 +344,32 @@ TEST_F(ReindentTest, UnbalancedAndTruncatedInputs) {
     AlignContinuationLines();
     BracesAroundSingleIfParts(0);
     for (int i = 0; i < LineList.GetCount(); ++i) EXPECT_GE(LineRecordAt(i)->Level, 0) << input;
+  }
+}
+
+// Whole runs with the brace mode on over inputs that set up how re-indentation meets the text
+// around it: the first run writes what the next run reads as settled, and the code stays.
+TEST(ReindentRuns, BraceModeSettlesInOneRun) {
+  const struct {
+    const char* name;
+    int mode;
+    const char* input;
+  } cases[] = {
+      {"goto_label_gap_read_at_column_0", 1, "void f()\n{\n  ab:  x = 1;\n}\n"},
+      {"head_split_part_gap_read_at_column_0", 1, "int a;ch  f(void)\n{\n}\n"},
+      {"head_split_hash_part_with_open_comment", 1, "int a;#x /* c\n */ f(void)\n{\n}\n"},
+      {"paren_continuation_behind_comment_end", 1, "int a;\n/* a\n*/ f(1,\n2);\n"},
+  };
+  for (const auto& c : cases) {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    Active[OPT_BRACE_MODE] = 1;
+    Parameter[OPT_BRACE_MODE][0] = c.mode;
+    const std::string once = FormatBytes(c.name, c.input, ".c");
+    EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
+    int balanceIn = 0, balanceOut = 0;
+    EXPECT_EQ(CodeTokens(once, &balanceOut), CodeTokens(c.input, &balanceIn)) << c.name;
+    EXPECT_EQ(balanceOut, balanceIn) << c.name;
   }
 }
 
