@@ -22,18 +22,19 @@ inline void SetProtected(int item, const std::string& text) {
   ProtectedTextList.SetData(static_cast<int32_t>(text.size()), text.data(), item, nullptr);
 }
 
-// The reader drops the blanks and tabs that end a line, comment or not; a comment text the passes
-// leave ending in them would change again on the next run.
+// The reader drops the blanks, tabs and CRs that end a line, comment or not (a CR there is part
+// of the line end to it); a comment text the passes leave ending in them would change again on
+// the next run.
 inline void TrimTrailingBlanks(std::string& s) {
   size_t n = s.size();
-  while (n > 0 && IsBlank(s[n - 1])) --n;
+  while (n > 0 && (IsBlank(s[n - 1]) || s[n - 1] == '\r')) --n;
   s.resize(n);
 }
 
 // A line comment ending in a backslash, blanks after it or not, splices the next line into it.
 inline bool EndsInBackslash(std::string_view s) {
   size_t n = s.size();
-  while (n > 0 && IsBlank(s[n - 1])) --n;
+  while (n > 0 && (IsBlank(s[n - 1]) || s[n - 1] == '\r')) --n;
   return n > 0 && s[n - 1] == '\\';
 }
 

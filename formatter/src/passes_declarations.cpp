@@ -100,12 +100,19 @@ int64_t TargetColumn(const Run& run, int limit, int minimum, int64_t extra) {
   return column + extra;
 }
 
-// Rewrites one line: indentTabs tabs, the type with its tabs made blanks, padding to the column
-// where the stars go, the stars, and the name.
+// Rewrites one line: indentTabs tabs, the type with each run of tabs and blanks made one blank,
+// padding to the column where the stars go, the stars, and the name. A wider gap in the type
+// would be written with a tab where it crosses a tab stop, which the next run makes a blank.
 bool RewriteLine(int i, const RunLine& m, int64_t column, int indentTabs) {
   const LineView v = View(i);
   std::string out(static_cast<size_t>(indentTabs), '\t');
-  for (int k = m.lead; k < m.typeEnd; ++k) out += v.text[k] == '\t' ? ' ' : v.text[k];
+  for (int k = m.lead; k < m.typeEnd; ++k) {
+    if (!IsBlank(v.text[k])) {
+      out += v.text[k];
+    } else if (!IsBlank(v.text[k - 1])) {
+      out += ' ';
+    }
+  }
   int64_t c = VisualColumn(out.data(), static_cast<int>(out.size()), ENGINE_TAB_WIDTH, 0);
   const int64_t target = column - m.stars;
   if (c + 2 > target) {

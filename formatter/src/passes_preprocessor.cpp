@@ -141,6 +141,9 @@ bool LayOutDefineAt(int i, int depth, int valueColumn) {
     if (!MayMatchDirective(kind.pattern, word)) continue;
     const int p = PatternMatchSz(kind.pattern, t, n, PM_PREFIX);
     if (p <= 0) continue;
+    // A comment where the name belongs is no entry to lay out: the keyword written right in
+    // front of it reads the same, and the comment's text is no name and value.
+    if (p + 1 < n && t[p] == '/' && (t[p + 1] == '/' || t[p + 1] == '*')) return false;
     std::string s(static_cast<size_t>(depth), '\t');
     s += kind.written;
     const size_t head = s.size();

@@ -56,8 +56,9 @@ void Retabber::PutRun(const char* s, int n) {
     if (n > 0) out_.append(s, static_cast<size_t>(n));
     return;
   }
+  const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   for (int k = 0; k < n;) {
-    if (s[k] == ' ' || s[k] == '\t') {
+    if (white(s[k])) {
       Put(s[k++]);
       continue;
     }
@@ -65,8 +66,8 @@ void Retabber::PutRun(const char* s, int n) {
     // never becomes a tab): it stays inside the piece.
     int e = k + 1;
     for (;;) {
-      while (e < n && s[e] != ' ' && s[e] != '\t') ++e;
-      if (e + 1 < n && s[e] == ' ' && s[e + 1] != ' ' && s[e + 1] != '\t')
+      while (e < n && !white(s[e])) ++e;
+      if (e + 1 < n && s[e] == ' ' && !white(s[e + 1]))
         e += 2;
       else
         break;

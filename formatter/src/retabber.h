@@ -29,8 +29,10 @@ class Retabber {
     FillGap();
     out_ += c;
     pos_ = ++col_;
-    if (c == ' ') {
-      trailing_ += c;  // an unsqueezed blank is written but still counts as trailing whitespace
+    // An unsqueezed blank is written but still counts as trailing whitespace; so does a CR,
+    // which at the end of a line the next read takes for part of the line end.
+    if (c == ' ' || c == '\r') {
+      trailing_ += c;
       return;
     }
     lastKeep_ = out_.size();
@@ -47,8 +49,8 @@ class Retabber {
     if (raw_ || pos_ == col_) return;
     WriteGap();
   }
-  // The end of the line: trailing whitespace is dropped, except behind a final backslash, where
-  // it stays as read so that the line does not come to end in a backslash.
+  // The end of the line: trailing whitespace (CRs among it) is dropped, except behind a final
+  // backslash, where it stays as read so that the line does not come to end in a backslash.
   void EndLine();
   // The characters from position from to the end of out were moved into a protected item and
   // replaced by a marker; keeps the trailing-whitespace bookkeeping in step.

@@ -74,12 +74,13 @@ void ExpandMarkers(const char* text, int length, std::string& out) {
   out.append(text + run, static_cast<size_t>(length - run));
 }
 
-// Length of a physical line's text without its trailing blanks and tabs: they are no
-// indentation, and a second run would drop what the first one left. A line that ends in a
-// backslash keeps them exactly, since they decide whether the line continues.
+// Length of a physical line's text without its trailing blanks, tabs and CRs: they are no
+// indentation, and a second run would drop what the first one left (a CR written before the line
+// end is read as part of it). A line that ends in a backslash keeps them exactly, since they
+// decide whether the line continues.
 size_t TrimmedLength(const char* text, size_t length) {
   size_t n = length;
-  while (n > 0 && IsBlank(text[n - 1])) --n;
+  while (n > 0 && (IsBlank(text[n - 1]) || text[n - 1] == '\r')) --n;
   if (n < length && n > 0 && text[n - 1] == '\\') return length;
   return n;
 }

@@ -127,6 +127,8 @@ const PassCase kCases[] = {
      "#define\t\tM(x)\t\t\t\t\t\t\t\t\t\t\t\t\\\n\t\t\t\t\t\t\t\t\t\tx \t\t\t\t\t\t\\\n"
      "\t\t\t\t\t\t\t\t\t\t(x)\n"},
     {"define_column_beyond_any_line", Defines<INT_MAX>, "#define X 1\n", nullptr},
+    {"define_with_a_comment_for_its_name_stays", Defines<40>, "#define // c\n#define /* d */\n",
+     "#define // c\n#define /* d */\n"},
     {"define_in_function_after_brace", Leveled<Defines<40>>, "void f()\n{\n#define X 1\n}\n",
      "void f()\n{\n\t#define\t\tX\t\t\t\t\t\t1\n}\n"},
     {"ifdef_at_file_level", Leveled<Ifdefs<1, 1>>, "# if !defined( A )\n#endif\n",

@@ -109,6 +109,35 @@ TEST_F(Reader, FormFeedsOfLeadingWhitespaceAreBlanks) {
   }
 }
 
+// A CR that is not part of a line end is text, but one left at the end of a line, with only
+// blanks and tabs behind it, goes with them: written back before the line end it would be read
+// as part of that line end.
+TEST_F(Reader, CrAtTheEndOfALineGoesWithTheTrailingBlanks) {
+  const struct {
+    const char* input;
+    const char* text;
+    const char* comment;  // the text of protected item 1, if any
+  } cases[] = {
+      {"#define A$\r \n", "#define A$\n", nullptr},
+      {"#define A 1\r", "#define A 1\n", nullptr},
+      {"#define A\r\r\n", "#define A\n", nullptr},
+      {"#define A\rB\n", "#define A\rB\n", nullptr},
+      {"x; // c\r \n", nullptr, "// c"},
+      {"x; /* c\r*/\n", nullptr, "/* c\r*/"},
+      {"x;\r\t\n", "x;", nullptr},
+      {"#define A \\\r \n", "#define A \\\r \n", nullptr},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Read(c.input), 0) << c.input;
+    if (c.text != nullptr) {
+      EXPECT_EQ(Text(0), c.text) << c.input;
+    }
+    if (c.comment != nullptr) {
+      EXPECT_EQ(Protected(1), c.comment) << c.input;
+    }
+  }
+}
+
 TEST_F(Reader, EverySigilInCodeBecomesAPiece) {
   ASSERT_EQ(Read("a$b = $12345$ + @x;\n"), 0);
   EXPECT_EQ(Text(0), "a@00001@b = @00002@ + @00003@x;");
