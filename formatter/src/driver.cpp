@@ -112,10 +112,16 @@ int StartAndRead(const char* inputPath, const char* data, size_t size,
   return 0;
 }
 
-// The same for an input file, which is read in pieces: a survey first (a failed read, a zero
-// byte or a file too large end the run before anything changes), then the reader. 0, -1 when
-// the input cannot be read, or -3.
+// The same for an input file. One shorter than the window is read into it once and taken from
+// there; a longer one is read in pieces: a survey first (a failed read, a zero byte or a file
+// too large end the run before anything changes), then the reader. 0, -1 when the input cannot
+// be read, or -3.
 int StartAndReadFile(const char* inputPath, InputFile& input, const RunSettings& settings) {
+  char* window = InputWindow(kInputWindow);
+  size_t size = 0;
+  const int whole = input.ReadWholeIfShorter(window, InputWindowSize(), &size);
+  if (whole < 0) return -1;
+  if (whole > 0) return StartAndRead(inputPath, window, size, settings);
   InputSurvey survey;
   if (SurveyInputFile(input, MAX_INPUT_SIZE, &survey) != 0) return -1;
   if (survey.tooLarge || survey.zeroByte) return -3;

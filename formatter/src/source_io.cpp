@@ -56,6 +56,22 @@ bool InputFile::Rewind() {
   return !failed_;
 }
 
+int InputFile::ReadWholeIfShorter(char* destination, size_t room, size_t* size) {
+  *size = 0;
+  if (stream_ == nullptr || failed_) return -1;
+  const size_t got = room > 0 ? std::fread(destination, 1, room, stream_) : 0;
+  // A short count is the end of the file or a failed read; a full one may leave bytes behind.
+  if (std::ferror(stream_) != 0) {
+    failed_ = true;
+    return -1;
+  }
+  if (got < room) {
+    *size = got;
+    return 1;
+  }
+  return Rewind() ? 0 : -1;
+}
+
 int SurveyInputFile(InputFile& file, size_t limit, InputSurvey* survey) {
   *survey = InputSurvey();
   char* window = InputWindow(kInputWindow);
@@ -88,6 +104,8 @@ int WriteImageFile(const char* path, std::vector<int32_t>& map) {
   if (path == nullptr) return -2;
   FILE* out = OpenReplaceStreamA(path);
   if (out == nullptr) return -2;
+  // The image comes in large pieces: each goes to the file in one write, not in buffer loads.
+  std::setvbuf(out, nullptr, _IONBF, 0);
   if (!WriteFileImage(out, map)) {
     AbortReplaceStream(out);
     return -2;
@@ -99,6 +117,7 @@ int WriteOutputFile(const char* path, const std::string& bytes) {
   if (path == nullptr) return -2;
   FILE* out = OpenReplaceStreamA(path);
   if (out == nullptr) return -2;
+  std::setvbuf(out, nullptr, _IONBF, 0);
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
     AbortReplaceStream(out);
     return -2;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-// The input file of one run, read in pieces: the engine walks it twice through a window of its
-// own (a survey, then the reader), so that neither the whole file nor fresh memory for it is
-// taken on every run.
+// The input file of one run. A file shorter than the engine's window is read into it at once
+// and formatted from there; a longer one is read in pieces, walked twice through the window (a
+// survey, then the reader), so that neither the whole file nor fresh memory for it is taken on
+// every run.
 class InputFile {
  public:
   InputFile() = default;
@@ -27,6 +28,10 @@ class InputFile {
   bool Failed() const { return failed_; }
   // Goes back to the first byte; false when that fails.
   bool Rewind();
+  // Reads the whole file from its start into destination when it holds fewer than room bytes:
+  // 1 with *size, 0 when it holds room bytes or more (it is then back at its first byte), -1
+  // when a read (or the way back) fails.
+  int ReadWholeIfShorter(char* destination, size_t room, size_t* size);
 
  private:
   FILE* stream_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include "engine_fixture.h"
 #include "formatter/formatter.h"
+#include "source_io.h"
 
 namespace fs = std::filesystem;
 
@@ -158,6 +159,64 @@ TEST_F(Driver, FilesReadOneAfterAnotherEachComeOutAsTheirOwnText) {
     BuildFileImage(image, map);
     EXPECT_TRUE(ReadFile(in) == image);
   }
+}
+
+// A file shorter than the reader's window is read into it once and formatted from there, a
+// longer one is read in pieces: on both sides of that border every input comes out as the same
+// bytes formatted from memory, its line ends counted alike, and a zero byte in its last byte
+// still keeps it from being formatted.
+TEST_F(Driver, InputsAroundTheWindowSizeFormatAsFromMemory) {
+  struct Case {
+    const char* name;
+    size_t size;
+    const char* lineEnd;
+    bool zeroAtEnd;
+  };
+  const Case kCases[] = {
+      {"one byte short, LF", kInputWindow - 1, "\n", false},
+      {"one byte short, CR LF", kInputWindow - 1, "\r\n", false},
+      {"window size, LF", kInputWindow, "\n", false},
+      {"window size, CR LF", kInputWindow, "\r\n", false},
+      {"one byte more, CR LF", kInputWindow + 1, "\r\n", false},
+      {"one byte short, zero byte", kInputWindow - 1, "\n", true},
+      {"window size, zero byte", kInputWindow, "\n", true},
+      {"one byte more, zero byte", kInputWindow + 1, "\n", true},
+  };
+  RunSettings settings;
+  std::memcpy(settings.active, Active, sizeof(settings.active));
+  std::memcpy(settings.parameter, Parameter, sizeof(settings.parameter));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string source;
+    for (int i = 0; source.size() < c.size; ++i)
+      source += "int    w" + std::to_string(i) + " = 1;   /* c */" + c.lineEnd;
+    source.resize(c.size);
+    if (c.zeroAtEnd) source.back() = '\0';
+    const std::string in = Path("in.c"), out = Path("out.c");
+    Write(in, source);
+    Write(out, "keep");
+    if (c.zeroAtEnd) {
+      EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), -3);
+      EXPECT_EQ(ReadFile(out), "keep");
+      continue;
+    }
+    ASSERT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0);
+    ASSERT_EQ(FormatText(in.c_str(), source.data(), source.size(), settings), 0);
+    std::string image;
+    std::vector<int32_t> map;
+    BuildFileImage(image, map);
+    EXPECT_TRUE(ReadFile(out) == image);
+    EXPECT_EQ(image.find("\r\n") != std::string::npos, std::string(c.lineEnd) == "\r\n");
+  }
+}
+
+// A file whose first read fails (the process's own memory, unmapped at offset 0) is not
+// formatted, however short it claims to be.
+TEST_F(Driver, AFailedReadWritesNothing) {
+  const std::string out = Path("out.c");
+  Write(out, "keep");
+  EXPECT_EQ(FormatSourceFile("/proc/self/mem", out.c_str()), -1);
+  EXPECT_EQ(ReadFile(out), "keep");
 }
 
 TEST_F(Driver, FailedWriteKeepsTheTargetAndLeavesNoTemporaryFile) {

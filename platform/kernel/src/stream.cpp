@@ -183,12 +183,24 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Follows symbolic links of the last level to the real file (which need not exist yet).
-DWORD ResolveTarget(std::string path, std::string* real) {
+// What the last look at a target found: its status, or the errno of the failed look.
+struct TargetStatus {
+  int error = 0;
+  struct stat st {};
+};
+
+// Follows symbolic links of the last level to the real file (which need not exist yet). With
+// status, the look at the real file is kept: for what is no link it is what stat would find.
+DWORD ResolveTarget(std::string path, std::string* real, TargetStatus* status = nullptr) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    struct stat st {};
+    const int found = lstat(path.c_str(), &st);
+    if (found != 0 || !S_ISLNK(st.st_mode)) {
+      if (status != nullptr) {
+        status->error = found != 0 ? errno : 0;
+        status->st = st;
+      }
       *real = path;
       return ERROR_SUCCESS;
     }
@@ -202,20 +214,44 @@ DWORD ResolveTarget(std::string path, std::string* real) {
   return ERROR_CANT_RESOLVE_FILENAME;
 }
 
-// The target's state for a replacement: ERROR_SUCCESS with *exists, or the reason it may not be
-// replaced.
-DWORD CheckTarget(const std::string& target, bool* exists, struct stat* st) {
-  if (stat(target.c_str(), st) == 0) {
+// The target's state for a replacement from a look at it: ERROR_SUCCESS with *exists, or the
+// reason it may not be replaced.
+DWORD JudgeTarget(const std::string& target, const TargetStatus& status, bool* exists) {
+  if (status.error == 0) {
     *exists = true;
-    if (!S_ISREG(st->st_mode) || IsReadOnlyMode(st->st_mode)) return ERROR_ACCESS_DENIED;
+    const mode_t mode = status.st.st_mode;
+    if (!S_ISREG(mode) || IsReadOnlyMode(mode)) return ERROR_ACCESS_DENIED;
     return ERROR_SUCCESS;
   }
   *exists = false;
-  if (errno != ENOENT) return ErrorFromErrno(errno);
+  if (status.error != ENOENT) return ErrorFromErrno(status.error);
   struct stat folder;
   const std::string dir = FolderOf(target);
   if (stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return ERROR_PATH_NOT_FOUND;
   return ERROR_SUCCESS;
+}
+
+// The same from a fresh look at the target.
+DWORD CheckTarget(const std::string& target, bool* exists, struct stat* st) {
+  TargetStatus status;
+  status.error = stat(target.c_str(), &status.st) == 0 ? 0 : errno;
+  *st = status.st;
+  return JudgeTarget(target, status, exists);
+}
+
+// This process's id, asked for once: a copy of the process asks again.
+std::atomic<pid_t> g_processId{0};
+void ForgetProcessId() {
+  g_processId.store(0, std::memory_order_relaxed);
+}
+pid_t ProcessId() {
+  static const bool registered = pthread_atfork(nullptr, nullptr, ForgetProcessId) == 0;
+  pid_t pid = registered ? g_processId.load(std::memory_order_relaxed) : 0;
+  if (pid == 0) {
+    pid = getpid();
+    g_processId.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
 }
 
 int CreateTemp(const std::string& folder, std::string* temp) {
@@ -223,7 +259,7 @@ int CreateTemp(const std::string& folder, std::string* temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const unsigned long tag = (static_cast<unsigned long>(getpid()) << 20) ^
+    const unsigned long tag = (static_cast<unsigned long>(ProcessId()) << 20) ^
                               static_cast<unsigned long>(now.tv_nsec) ^ (counter++ * 2654435761u);
     char name[40];
     snprintf(name, sizeof name, "/.qf-replace-%08lx", tag & 0xFFFFFFFFul);
@@ -238,16 +274,17 @@ int CreateTemp(const std::string& folder, std::string* temp) {
 
 FILE* OpenReplaceNative(const std::string& native) {
   std::string target;
-  if (DWORD e = ResolveTarget(native, &target)) {
+  TargetStatus status;
+  if (DWORD e = ResolveTarget(native, &target, &status)) {
     SetBothErrors(e);
     return nullptr;
   }
   bool exists;
-  struct stat st;
-  if (DWORD e = CheckTarget(target, &exists, &st)) {
+  if (DWORD e = JudgeTarget(target, status, &exists)) {
     SetBothErrors(e);
     return nullptr;
   }
+  const struct stat& st = status.st;
   auto* state = new ReplaceState;
   state->target = target;
   state->fd = CreateTemp(FolderOf(target), &state->temp);
@@ -259,11 +296,19 @@ FILE* OpenReplaceNative(const std::string& native) {
     return nullptr;
   }
   if (exists) {
-    // The new file takes the old one's permission bits and, where allowed, its owner.
-    if (fchown(state->fd, st.st_uid, st.st_gid) != 0) {
+    // The new file takes the old one's permission bits and, where allowed, its owner; mostly it
+    // has them already (a folder's set-group-ID bit hands its group to new files, so that is
+    // looked at rather than assumed).
+    struct stat made;
+    const bool known = fstat(state->fd, &made) == 0;
+    bool chowned = false;
+    if (!known || made.st_uid != st.st_uid || made.st_gid != st.st_gid) {
       // Not permitted for an ordinary user on a file of another group: the bits still apply.
+      chowned = fchown(state->fd, st.st_uid, st.st_gid) == 0;
     }
-    fchmod(state->fd, st.st_mode & 07777);
+    // A change of owner may clear the set-ID bits, so the bits are set again behind it.
+    if (!known || chowned || (made.st_mode & 07777) != (st.st_mode & 07777))
+      fchmod(state->fd, st.st_mode & 07777);
   }
   cookie_io_functions_t io{};
   io.write = CookieWrite;
@@ -473,9 +518,11 @@ int FinishReplaceBatch(DWORD* codes, int capacity) {
   entries.swap(t_batch.entries);
   // The new texts reach the disk before any of them takes its target's name.
   std::set<dev_t> devices;
+  std::set<std::string> looked;  // folders whose device is known
   for (const DeferredReplacement& entry : entries) {
     struct stat st;
     const std::string folder = FolderOf(entry.temp);
+    if (!looked.insert(folder).second) continue;
     if (stat(folder.c_str(), &st) != 0 || !devices.insert(st.st_dev).second) continue;
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) continue;

@@ -97,6 +97,45 @@ TEST_F(StreamTest, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ModeOf("fresh.c"), 0666u & ~mask);
 }
 
+// The new file is made with the usual permissions and then given the old one's bits and group
+// where they differ: the bits of every kind come back, those the new file already had included,
+// and so does the group of a file in a folder that hands its own group to new files.
+TEST_F(StreamTest, ReplaceKeepsModeAndGroupWhetherTheNewFileHadThemOrNot) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  const mode_t kModes[] = {static_cast<mode_t>(0666 & ~mask), 0640, 0600, 0755, 04755, 02644, 01744};
+  for (const mode_t mode : kModes) {
+    SCOPED_TRACE(mode);
+    WriteNative("m.c", "old");
+    ASSERT_EQ(chmod(Native("m.c").c_str(), mode), 0);
+    FILE* f = OpenReplaceStreamA("m.c");
+    ASSERT_NE(f, nullptr);
+    fputs("new", f);
+    EXPECT_TRUE(CommitReplaceStream(f));
+    EXPECT_EQ(ReadNative("m.c"), "new");
+    EXPECT_EQ(ModeOf("m.c"), mode);
+  }
+  // A folder with the set-group-ID bit and a group of its own; the file keeps the process's.
+  const std::string folder = Native("shared");
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  const gid_t other = getegid() + 1;
+  if (chown(folder.c_str(), static_cast<uid_t>(-1), other) != 0)
+    GTEST_SKIP() << "no other group may be given to a folder";
+  ASSERT_EQ(chmod(folder.c_str(), 02777), 0);
+  WriteNative("shared/g.c", "old");
+  ASSERT_EQ(chown(Native("shared/g.c").c_str(), static_cast<uid_t>(-1), getegid()), 0);
+  ASSERT_EQ(chmod(Native("shared/g.c").c_str(), 02640), 0);
+  FILE* f = OpenReplaceStreamA("shared/g.c");
+  ASSERT_NE(f, nullptr);
+  fputs("new", f);
+  EXPECT_TRUE(CommitReplaceStream(f));
+  struct stat st;
+  ASSERT_EQ(stat(Native("shared/g.c").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, getegid());
+  EXPECT_EQ(st.st_mode & 07777, 02640u);
+  EXPECT_EQ(ReadNative("shared/g.c"), "new");
+}
+
 TEST_F(StreamTest, FailingWriteLeavesTheOriginalIntact) {
   const std::string original(100000, 'o');
   WriteNative("t.c", original);
