@@ -15,6 +15,15 @@
 
 namespace {
 
+// Replaces name with text: at once, or inside an open batch, where the commit only writes the
+// temporary file.
+void Replace(const std::string& name, const char* text) {
+  FILE* f = OpenReplaceStreamA(name.c_str());
+  ASSERT_NE(f, nullptr) << name;
+  fputs(text, f);
+  ASSERT_TRUE(CommitReplaceStream(f)) << name;
+}
+
 class StreamTest : public TempFolderTest {
  protected:
   void TearDown() override {
@@ -108,10 +117,7 @@ TEST_F(StreamTest, ReplaceKeepsModeAndGroupWhetherTheNewFileHadThemOrNot) {
     SCOPED_TRACE(mode);
     WriteNative("m.c", "old");
     ASSERT_EQ(chmod(Native("m.c").c_str(), mode), 0);
-    FILE* f = OpenReplaceStreamA("m.c");
-    ASSERT_NE(f, nullptr);
-    fputs("new", f);
-    EXPECT_TRUE(CommitReplaceStream(f));
+    Replace("m.c", "new");
     EXPECT_EQ(ReadNative("m.c"), "new");
     EXPECT_EQ(ModeOf("m.c"), mode);
   }
@@ -125,10 +131,7 @@ TEST_F(StreamTest, ReplaceKeepsModeAndGroupWhetherTheNewFileHadThemOrNot) {
   WriteNative("shared/g.c", "old");
   ASSERT_EQ(chown(Native("shared/g.c").c_str(), static_cast<uid_t>(-1), getegid()), 0);
   ASSERT_EQ(chmod(Native("shared/g.c").c_str(), 02640), 0);
-  FILE* f = OpenReplaceStreamA("shared/g.c");
-  ASSERT_NE(f, nullptr);
-  fputs("new", f);
-  EXPECT_TRUE(CommitReplaceStream(f));
+  Replace("shared/g.c", "new");
   struct stat st;
   ASSERT_EQ(stat(Native("shared/g.c").c_str(), &st), 0);
   EXPECT_EQ(st.st_gid, getegid());
@@ -178,10 +181,7 @@ TEST_F(StreamTest, LinkStaysALinkAndItsTargetIsReplaced) {
   mkdir(Native("real").c_str(), 0755);
   WriteNative("real/file.c", "old");
   ASSERT_EQ(symlink("real/file.c", Native("link.c").c_str()), 0);
-  FILE* f = OpenReplaceStreamA("link.c");
-  ASSERT_NE(f, nullptr);
-  fputs("new", f);
-  ASSERT_TRUE(CommitReplaceStream(f));
+  Replace("link.c", "new");
   struct stat st;
   ASSERT_EQ(lstat(Native("link.c").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -202,18 +202,6 @@ TEST_F(StreamTest, AbortOrPlainCloseKeepsTheTarget) {
   EXPECT_EQ(ReadNative("t.c"), "old");
   EXPECT_EQ(EntryCount(), 1u);
   EXPECT_FALSE(CommitReplaceStream(nullptr));
-}
-
-}  // namespace
-
-namespace {
-
-// Replaces name with text inside the open batch; the commit only writes the temporary file.
-void Replace(const std::string& name, const char* text) {
-  FILE* f = OpenReplaceStreamA(name.c_str());
-  ASSERT_NE(f, nullptr) << name;
-  fputs(text, f);
-  ASSERT_TRUE(CommitReplaceStream(f)) << name;
 }
 
 }  // namespace
