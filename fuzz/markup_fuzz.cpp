@@ -53,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string name(reinterpret_cast<const char*>(data + 4), nameLength);
   name = name.c_str();  // a name is a terminated text
   std::vector<char> text(data + 4 + nameLength, data + size);
-  Run(text, name, word & 0xFFFF, TagFindA, TagFindAttrA, TagGetAttrA, TagLenA);
+  // A name length in the flags is the caller's promise that the name has that many characters.
+  DWORD flags = word & 0xFFFF;
+  if ((flags & TAG_NAME_LENGTH) > name.size())
+    flags = (flags & ~TAG_NAME_LENGTH) | static_cast<DWORD>(name.size());
+  Run(text, name, flags, TagFindA, TagFindAttrA, TagGetAttrA, TagLenA);
 
   std::u16string wname;
   for (char c : name) wname.push_back(static_cast<unsigned char>(c));
@@ -62,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned u = static_cast<unsigned char>(c);
     wide.push_back(static_cast<WCHAR>(u | (u >= 0xF0 ? 0x4E00 : 0)));
   }
-  Run(wide, wname, word & 0xFFFF, TagFindW, TagFindAttrW, TagGetAttrW, TagLenW);
+  Run(wide, wname, flags, TagFindW, TagFindAttrW, TagGetAttrW, TagLenW);
   return 0;
 }
