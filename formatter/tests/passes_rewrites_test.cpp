@@ -23,6 +23,14 @@ int Leveled() {
   return Pass();
 }
 
+// Brace mode 1 as the run does it: levels, then the bodies of control heads at theirs.
+template <int (*Pass)()>
+int Aligned() {
+  ReindentLines(1, 0);
+  AlignContinuationLines();
+  return Pass();
+}
+
 // The passes with their parameters fixed, as table entries.
 template <int BeforeBrace, int BeforeCode, int MaxLines, int Join>
 int IfLines() {
@@ -180,6 +188,15 @@ const PassCase kCases[] = {
      "int f()\n{\n\tx();\n\n\treturn;\n}\n"},
     {"nested_return_stays", Leveled<LastReturn<1, 1>>, "int f()\n{\nif (a)\n{\nreturn 1;\n}\n}\n",
      "int f()\n{\n\tif (a)\n\t{\n\t\treturn 1;\n\t}\n}\n"},
+    // The single statement of a head keeps its head's line above it: an empty line between
+    // them would hide its level from the next run. A brace line above it takes one.
+    {"head_body_return_keeps_head_above", Aligned<LastReturn<0, 1>>, "if ()\nreturn;\nx\n",
+     "if ()\n\treturn;\nx\n"},
+    {"head_body_return_at_start", Aligned<LastReturn<1, 1>>, "while (a)\nreturn 1;\n}\n",
+     "while (a)\nreturn 1;\n}\n"},
+    {"return_below_brace_line_set_apart", Aligned<LastReturn<0, 1>>,
+     "int f() {\nreturn;\n}\nint g()\n{\nreturn;\n}\n",
+     "int f() {\n\n\treturn;\n}\nint g()\n{\n\n\treturn;\n}\n"},
     {"returned_is_no_return", Leveled<LastReturn<1, 1>>, "int f()\n{\nreturned = 1;\n}\n",
      "int f()\n{\n\treturned = 1;\n}\n"},
     // Hexadecimal numbers.
