@@ -64,6 +64,15 @@ int GlobalAssigns() {
 int Sections() {
   return AlignBracketSections(3, 3, 48, 4);
 }
+// Re-indented as a run with brace mode 1 does it, whose passes then keep the lines continuing an
+// open parenthesis lined up.
+int SectionsReindented() {
+  LinesReindented = true;
+  ReindentLines(1, 0);
+  const int count = Sections();
+  LinesReindented = false;
+  return count;
+}
 int IndexesAssigned() {
   return AlignArrayIndexes(0, 8);
 }
@@ -194,6 +203,9 @@ const AlignCase kCases[] = {
     {"line_that_does_not_join_keeps_its_tabs", Sections,
      "Draw(1, 2, 3);\nDraw(10, 20, 30);\nDraw(1,\t\t2, " LONG_ARGUMENT ");\n",
      "Draw( 1, 2, 3);\nDraw(10,20,30);\nDraw(1,\t\t2, " LONG_ARGUMENT ");\n"},
+    {"open_parenthesis_takes_its_continuation_along", SectionsReindented,
+     "Draw(1, 2, 3);\nDra(10, 20, (30), g(\nx));\n",
+     "Draw( 1, 2,\t 3);\nDra (10,20,(30), g(\n\t x));\n"},
     // Array indexes.
     {"assigned_indexes_padded_and_equals_tidied", IndexesAssigned,
      "\ta[1]\t= x;\n\ta[12]  =   y;\n", "\ta[ 1] = x;\n\ta[12] = y;\n"},
