@@ -34,6 +34,17 @@ int Reindented() {
   return Pass();
 }
 
+// Re-indented as a run with brace mode 1 does it, whose passes then keep the lines continuing an
+// open parenthesis as the next run's re-indentation lays them out.
+template <int (*Pass)()>
+int InRun() {
+  LinesReindented = true;
+  ReindentLines(1, 0);
+  const int count = Pass();
+  LinesReindented = false;
+  return count;
+}
+
 int LocalDecls() {
   return AlignDeclarations(1, 20, 0, 12, 8);
 }
@@ -64,15 +75,7 @@ int GlobalAssigns() {
 int Sections() {
   return AlignBracketSections(3, 3, 48, 4);
 }
-// Re-indented as a run with brace mode 1 does it, whose passes then keep the lines continuing an
-// open parenthesis lined up.
-int SectionsReindented() {
-  LinesReindented = true;
-  ReindentLines(1, 0);
-  const int count = Sections();
-  LinesReindented = false;
-  return count;
-}
+constexpr auto SectionsReindented = InRun<Sections>;
 int IndexesAssigned() {
   return AlignArrayIndexes(0, 8);
 }
@@ -110,6 +113,12 @@ const AlignCase kCases[] = {
     {"no_column_keeps_empty_lines_and_depth", Reindented<LocalDeclsNoColumn>,
      "void f()\n{\nint a;\n\nint b;\nif (a)\n{\nint c;\nint d;\n}\n}\n",
      "void f()\n{\n\tint a;\n\n\tint b;\n\n\tif (a)\n\t{\n\t\tint c;\n\t\tint d;\n\t}\n}\n"},
+    {"empty_line_behind_the_run_ends_a_continuation", InRun<LocalDecls>,
+     "void f()\n{\nint a = g(1;\nlong b;\nx);\n}\n",
+     "void f()\n{\n\tint\t\t\ta = g(1;\n\tlong\t\tb;\n\n\tx);\n}\n"},
+    {"empty_line_behind_the_run_ends_a_continuation_no_column", InRun<LocalDeclsNoColumn>,
+     "void f()\n{\nint a = g(1;\nlong b;\nx);\n}\n",
+     "void f()\n{\n\tint a = g(1;\n\tlong b;\n\n\tx);\n}\n"},
     // Declarations, file level.
     {"two_file_level_declarations_align_one_does_not", Reindented<GlobalDecls>,
      "int a;\nchar *b;\n\nint c;\n", "int\t\t\t\ta;\nchar\t\t   *b;\n\nint c;\n"},
