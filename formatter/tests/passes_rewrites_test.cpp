@@ -23,12 +23,17 @@ int Leveled() {
   return Pass();
 }
 
-// Brace mode 1 as the run does it: levels, then the bodies of control heads at theirs.
+// Brace mode 1 as the run does it: levels, then the bodies of control heads at theirs; the pass
+// then keeps the lines continuing an open parenthesis as the next run's re-indentation lays
+// them out.
 template <int (*Pass)()>
 int Aligned() {
+  LinesReindented = true;
   ReindentLines(1, 0);
   AlignContinuationLines();
-  return Pass();
+  const int count = Pass();
+  LinesReindented = false;
+  return count;
 }
 
 // The passes with their parameters fixed, as table entries.
@@ -147,6 +152,11 @@ const PassCase kCases[] = {
      "x();\n\ndefault :\n}\n"},
     {"case_label_before_only", Cases<1, 0>, "{\ncase 1:\nx();\n}\n", "{\n\ncase 1:\nx();\n}\n"},
     {"goto_label", Labels<1, 1>, "x();\nagain:\ny();\n", "x();\n\nagain:\n\ny();\n"},
+    // An empty line at a label that continues an open parenthesis ends the continuation: the
+    // lines below it get their level.
+    {"goto_label_in_continuation_ends_it", Aligned<Labels<1, 1>>,
+     "void f()\n{\nx = g(1;\nagain:\ny(2,\nz);\n}\n",
+     "void f()\n{\n\tx = g(1;\n\t\t  again:\n\n\ty(2,\n\t  z);\n}\n"},
     {"goto_label_with_comment", Labels<1, 1>, "x();\nend :  // c\ny();\n",
      "x();\n\nend :  // c\n\ny();\n"},
     {"no_goto_labels", Labels<1, 1>, "x();\npublic:\ndefault:\nprotected:\nb ? c : d;\ny();\n",
