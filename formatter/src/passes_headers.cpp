@@ -111,12 +111,15 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
         --k;
         continue;
       }
-      // The head's lines now follow each other: the next run's re-indentation lines them up.
-      // The trailing-comment layout ran before this pass: the lines it moved get it again, as
-      // the next run lays them out (a comment alone on its line goes no further left than its
-      // level's indentation).
+      // The head's lines now follow each other: the next run's re-indentation lines them up,
+      // also behind a parenthesis left open above the head (its walk starts afresh behind the
+      // last line that is no code). The trailing-comment layout ran before this pass: the lines
+      // it moved get it again, as the next run lays them out (a comment alone on its line goes
+      // no further left than its level's indentation).
       if (count > before && LinesReindented) {
-        AlignParenContinuations(k, end);
+        int from = k;
+        while (from > 0 && IsCode(from - 1)) --from;
+        AlignParenContinuations(from, end);
         if (trailingOn) IndentTrailingCommentsIn(k, end, trailingTarget, trailingFrom);
       }
     }

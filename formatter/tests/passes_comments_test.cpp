@@ -402,6 +402,29 @@ TEST_F(HeaderPasses, BoxOfAHeadBehindAnOpenParenthesis) {
   LinesReindented = false;
 }
 
+// The empty lines inside a head go; its lines then line up as the next run's re-indentation
+// lays them out, also behind a parenthesis left open above the head.
+TEST_F(HeaderPasses, TightenedHeadLinesUpAsTheNextRunDoes) {
+  const struct {
+    const char* source;
+    const char* expected;
+  } cases[] = {
+      {"x = g(a;\nint\n\nf(void)\n{\n}\n", "x = g(a;\n\t  int\n\t  f(void)\n{\n}\n"},
+      {"x;\nint\n\nf(a,\n\nb)\n{\n}\n", "x;\nint\n\t\t\tf(a,\n\t\t\t  b)\n{\n}\n"},
+  };
+  LinesReindented = true;
+  for (const auto& c : cases) {
+    ReadIndented(c.source);
+    TrimBlankLinesBeforeFunctions(0, 1, false, 0, 0);
+    const std::string once = Written();
+    EXPECT_EQ(once, c.expected) << c.source;
+    ReadIndented(once);
+    TrimBlankLinesBeforeFunctions(0, 1, false, 0, 0);
+    EXPECT_EQ(Written(), once) << c.source;
+  }
+  LinesReindented = false;
+}
+
 // Lines below the box are interior lines in every run and lose their star again: a word right
 // behind the star gets the blank the next run would give it.
 TEST_F(HeaderPasses, LinesBelowTheBoxSettleInOneRun) {
