@@ -112,6 +112,9 @@ void CollectRun(int i, bool local, int mostEmpty, std::vector<AssignLine>& run) 
       break;
     }
   }
+  // Empty lines behind the last assignment are no part of the run: a later pass of the run may
+  // put one in there (above a function head), and the run must count the same in the next run.
+  while (run.back().empty) run.pop_back();
 }
 
 // Rewrites the run starting at line i to put every final '=' at the target column; false when

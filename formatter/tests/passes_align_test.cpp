@@ -164,6 +164,10 @@ const AlignCase kCases[] = {
      "void f()\n{\n\ta = 1;\n\tx();\n}\n"},
     {"run_below_fewest_lines_stays", Reindented<LocalAssignsFewest3>,
      "void f()\n{\na = 1;\nbb = 2;\n}\n", "void f()\n{\n\ta = 1;\n\tbb = 2;\n}\n"},
+    // Empty lines behind the last assignment do not count: a later pass may put one in there.
+    {"empty_lines_behind_the_run_do_not_count", Reindented<LocalAssignsFewest3>,
+     "void f()\n{\na = 1;\nbb = 2;\n\n\nx();\n}\n",
+     "void f()\n{\n\ta = 1;\n\tbb = 2;\n\n\n\tx();\n}\n"},
     {"aligned_run_stays", Reindented<LocalAssigns>, "void f()\n{\nab = 1;\ncd = 2;\n}\n",
      "void f()\n{\n\tab = 1;\n\tcd = 2;\n}\n"},
     {"largest_shift_limits_the_column", Reindented<LocalAssigns>,
