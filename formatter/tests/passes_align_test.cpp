@@ -69,6 +69,9 @@ int LocalAssigns() {
 int LocalAssignsFewest3() {
   return AlignAssignments(1, 16, 3, 999, 3);
 }
+int LocalAssignsAnyShift() {
+  return AlignAssignments(1, INT_MAX, 2, 999, 3);
+}
 int GlobalAssigns() {
   return AlignAssignments(0, 16, 2, 999, 4);
 }
@@ -168,6 +171,14 @@ const AlignCase kCases[] = {
     {"empty_lines_behind_the_run_do_not_count", Reindented<LocalAssignsFewest3>,
      "void f()\n{\na = 1;\nbb = 2;\n\n\nx();\n}\n",
      "void f()\n{\n\ta = 1;\n\tbb = 2;\n\n\n\tx();\n}\n"},
+    // A member that continues an open parenthesis of one above it moves with that one: the
+    // run goes to the largest shift at once, or, beyond the columns a parameter may name, ends
+    // above the member.
+    {"run_with_continuation_goes_to_the_largest_shift", InRun<LocalAssigns>,
+     "void f()\n{\na=(1;\nf=2;\n}\n",
+     "void f()\n{\n\ta\t\t\t\t = (1;\n\t\t\t\t\t\tf\t\t\t =\t2;\n}\n"},
+    {"run_ends_above_continuation_beyond_any_column", InRun<LocalAssignsAnyShift>,
+     "void f()\n{\nab=1;\na=(1;\nf=2;\n}\n", "void f()\n{\n\tab\t=  1;\n\ta\t= (1;\n\t\t   f=2;\n}\n"},
     {"aligned_run_stays", Reindented<LocalAssigns>, "void f()\n{\nab = 1;\ncd = 2;\n}\n",
      "void f()\n{\n\tab = 1;\n\tcd = 2;\n}\n"},
     {"largest_shift_limits_the_column", Reindented<LocalAssigns>,
