@@ -28,6 +28,9 @@ struct AssignLine {
   int extra;       // operator characters before its final '='
   int plain;       // 0 when the value begins with a sign, a parenthesis, '!', '~' or '*'
   int leftColumn;  // display column of leftEnd
+  // It continues a parenthesis left open on a line of the run above, behind which the
+  // re-indentation lines it up.
+  bool continues = false;
 };
 
 bool IsTypeWordStop(char c) {
@@ -99,19 +102,52 @@ void CollectRun(int i, bool local, int mostEmpty, std::vector<AssignLine>& run) 
   AssignLine a{};
   if (!TestAssignment(View(i), local, a)) return;
   run.push_back(a);
+  const auto depthChange = [](int line) {
+    const LineView v = View(line);
+    return CountCharBefore(v.text, v.length, '(') - CountCharBefore(v.text, v.length, ')');
+  };
+  int depth = depthChange(i);
   int emptyInRow = 0;
   for (int p = i + 1; Exists(p) && run.size() < MAX_RUN_LINES; ++p) {
     if (KindOf(p) == LINE_EMPTY) {
       if (emptyInRow >= mostEmpty) break;
       ++emptyInRow;
+      depth = 0;  // it ends any continuation
       run.push_back(AssignLine{true, 0, 0, 0, 0, 0});
     } else if (IsCode(p) && LevelOf(p) == level && TestAssignment(View(p), local, a)) {
       emptyInRow = 0;
+      a.continues = LinesReindented && depth > 0;
       run.push_back(a);
+      depth = a.continues ? depth + depthChange(p) : depthChange(p);
     } else {
       break;
     }
   }
+  // Empty lines behind the last assignment are no part of the run: a later pass of the run may
+  // put one in there (above a function head), and the run must count the same in the next run.
+  while (run.back().empty) run.pop_back();
+}
+
+bool HoldsContinuation(const std::vector<AssignLine>& run) {
+  for (const AssignLine& a : run)
+    if (a.continues) return true;
+  return false;
+}
+
+// A line of the run that continues a parenthesis left open above it moves with that
+// parenthesis, which moves with the target: every run would put the target further right,
+// until the largest shift holds it. Such a run goes there at once, when that stays within the
+// columns a parameter may name; else the run ends above the line.
+void CutAtFarContinuation(std::vector<AssignLine>& run, int largestShift) {
+  if (!HoldsContinuation(run)) return;
+  int64_t smallestX = std::numeric_limits<int64_t>::max();
+  for (const AssignLine& a : run)
+    if (!a.empty) smallestX = std::min(smallestX, int64_t{a.leftColumn} + a.extra);
+  if (smallestX + largestShift <= MAX_COLUMN_PARAMETER) return;
+  size_t k = 0;
+  while (!run[k].continues) ++k;
+  run.resize(k);
+  while (run.back().empty) run.pop_back();
 }
 
 // Rewrites the run starting at line i to put every final '=' at the target column; false when
@@ -137,7 +173,8 @@ bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int
   }
   if (greatestX == smallestX && greatestValue == smallestValue) return false;
   int64_t target = (greatestX / 4 + 1) * 4;
-  if (target > smallestX + largestShift) target = smallestX + largestShift;
+  if (target > smallestX + largestShift || HoldsContinuation(run))
+    target = smallestX + largestShift;
   for (size_t k = 0; k < run.size(); ++k) {
     const AssignLine& a = run[k];
     if (a.empty || int64_t{a.leftColumn} + 1 > target) continue;
@@ -171,6 +208,7 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
   for (int i = 0; i + 1 < Count(); ++i) {
     if (!IsCode(i)) continue;
     CollectRun(i, isLocal, mostEmptyLines, run);
+    if (!run.empty()) CutAtFarContinuation(run, largestShift);
     const int64_t n = static_cast<int64_t>(run.size());
     if (n < 2 || n < fewestLines || n > mostLines) continue;
     if (!RewriteRun(i, run, largestShift, rewritten)) continue;

@@ -296,14 +296,18 @@ int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacen
   int inserted = 0;
   for (int i = 1; i + 1 < Count(); ++i) {
     if (!isLabel(i)) continue;
+    // An empty line put in ends a run of lines continuing an open parenthesis above the label
+    // for the next run: the lines below it get their level now.
     if (after != 0 && KindOf(i + 1) != LINE_EMPTY && !adjacentAfter(i + 1) &&
         !AwaitsStatement(i)) {
       InsertEmpty(i + 1);
+      RelayContinuationsSplitAt({i + 1});
       ++inserted;
     }
     if (before != 0 && KindOf(i - 1) != LINE_EMPTY && !adjacentBefore(i - 1) &&
         !AwaitsStatement(i - 1)) {
       InsertEmpty(i);
+      RelayContinuationsSplitAt({i});
       ++inserted;  // the label, now at i + 1, is looked at again
     }
   }

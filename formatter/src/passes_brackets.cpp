@@ -309,6 +309,12 @@ int AlignBracketSections(int prefixLength, int fewestSections, int largestShift,
         if (!c.joins) continue;
         rewritten += StoreLine(c.line, RebuildCall(c, greatestNameEnd, widest));
       }
+      // A parenthesis left open on a line that moved sideways takes its continuation lines
+      // with it, as the re-indentation of the next run would line them up.
+      if (LinesReindented)
+        for (size_t k = 0; k < run.size(); ++k)
+          if (run[k].joins && (k + 1 == run.size() || !run[k + 1].joins))
+            AlignParenContinuations(run[k].line, run[k].line);
     }
     d = run.back().line;
   }

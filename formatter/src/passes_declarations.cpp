@@ -261,19 +261,20 @@ bool FindGlobalRun(int i, Run& run) {
 
 // One empty line after a local run, unless the run already ends at an empty line, a '}', an
 // unfinished initialiser or the edge of the run's reach (counted, like the run's limit, over the
-// lines that stay).
-void AddEmptyLineAfter(const Run& run, bool gaveBack) {
+// lines that stay). True when it put one in.
+bool AddEmptyLineAfter(const Run& run, bool gaveBack) {
   const int end = run.start + static_cast<int>(run.lines.size());
-  if (gaveBack || run.lines.empty()) return;
+  if (gaveBack || run.lines.empty()) return false;
   const LineView last = View(end - 1);
   const int codeEnd = CodeEndBeforeComments(last.text, last.length);
-  if (codeEnd > 0 && last.text[codeEnd - 1] == '=') return;
-  if (StartsWithAfterWhite(end, '}')) return;
+  if (codeEnd > 0 && last.text[codeEnd - 1] == '=') return false;
+  if (StartsWithAfterWhite(end, '}')) return false;
   int declarations = 0;
   for (const RunLine& m : run.lines) declarations += m.skip == 0;
-  if (declarations + 1 >= MAX_DECLARATION_LINES) return;
+  if (declarations + 1 >= MAX_DECLARATION_LINES) return false;
   const LineRecord record = {LINE_EMPTY, 1, BLOCK_NULL, 0};
   LineList.InsertData(1, "\n", end, &record);
+  return true;
 }
 
 // Removes the run's empty lines, last to first; returns how many.
@@ -456,10 +457,14 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
       continue;
     }
     lastOpensBlock = false;
-    if (isLocal) AddEmptyLineAfter(run, gaveBack);
+    // An empty line put in ends a run of lines continuing an open parenthesis for the next run:
+    // the lines below it get their level once the run is written.
+    const int end = run.start + static_cast<int>(run.lines.size());
+    const bool blank = isLocal && AddEmptyLineAfter(run, gaveBack);
     if (limit <= 0) {
       // Without a column the run only gets its block's indentation.
       if (!keepIndent) rewritten += ReindentRun(run, run.level);
+      if (blank) RelayContinuationsSplitAt({end});
       continue;
     }
     MeasureRun(run);
@@ -468,6 +473,7 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
         TargetColumn(run, limit, minimum, isLocal ? int64_t{run.level} * 4 : 0);
     rewritten += RewriteRun(run, column, run.level);
     const int removed = RemoveSkippedLines(run);
+    if (blank) RelayContinuationsSplitAt({end - removed});
     // A run cut at its first line leaves nothing behind it to skip.
     i = std::max(i, run.start + static_cast<int>(run.lines.size()) - removed - 1);
   }

@@ -111,12 +111,15 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
         --k;
         continue;
       }
-      // The head's lines now follow each other: the next run's re-indentation lines them up.
-      // The trailing-comment layout ran before this pass: the lines it moved get it again, as
-      // the next run lays them out (a comment alone on its line goes no further left than its
-      // level's indentation).
+      // The head's lines now follow each other: the next run's re-indentation lines them up,
+      // also behind a parenthesis left open above the head (its walk starts afresh behind the
+      // last line that is no code). The trailing-comment layout ran before this pass: the lines
+      // it moved get it again, as the next run lays them out (a comment alone on its line goes
+      // no further left than its level's indentation).
       if (count > before && LinesReindented) {
-        AlignParenContinuations(k, end);
+        int from = k;
+        while (from > 0 && IsCode(from - 1)) --from;
+        AlignParenContinuations(from, end);
         if (trailingOn) IndentTrailingCommentsIn(k, end, trailingTarget, trailingFrom);
       }
     }
@@ -186,15 +189,22 @@ int InsertFunctionHeaders(unsigned flags) {
       if (returns != 0) box.push_back((flags & 2) != 0 ? "//\tReturns" : "//\tErgibt");
     }
     const int at = lines > 0 ? top : k;
-    const int inserted = InsertCommentLines(at, box);
     // A box between code lines stands as the next run's re-indentation lays out the line below
     // it: lined up behind an open parenthesis with the head it continues, or at the head's level.
-    if (inserted > 0 && LinesReindented && IsCode(at - 1)) {
-      const std::string below = Text(at + inserted);
-      const std::string indent = below.substr(0, static_cast<size_t>(Indent(below)));
-      if (!indent.empty())
-        for (int l = at; l < at + inserted; ++l) SetLineTextAsRead(l, indent + Text(l));
+    // Deeper than a header's columns it would be code to the next run, which would put in
+    // another box above it: such a head gets none.
+    std::string indent;
+    if (LinesReindented && IsCode(at - 1)) {
+      const std::string below = Text(at);
+      indent = below.substr(0, static_cast<size_t>(Indent(below)));
+      if (static_cast<int>(indent.size()) > HEADER_INDENT) {
+        k = end;
+        continue;
+      }
     }
+    const int inserted = InsertCommentLines(at, box);
+    if (inserted > 0 && !indent.empty())
+      for (int l = at; l < at + inserted; ++l) SetLineTextAsRead(l, indent + Text(l));
     count += inserted > 0;
     k = end + inserted;
   }

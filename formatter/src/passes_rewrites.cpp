@@ -283,6 +283,22 @@ int TurnIncDec() {
   return count;
 }
 
+namespace {
+
+// True when the line above line i is the head of a control statement or an else whose single
+// statement line i is: the re-indentation gave line i its level from that head, which an empty
+// line between them hides from the next run's re-indentation.
+bool IsBodyOfHeadAbove(int i) {
+  if (i <= 0 || !IsCode(i - 1) || LevelOf(i - 1) >= LevelOf(i)) return false;
+  const std::string above = Text(i - 1);
+  const int w = Indent(above);
+  const int end = CodeEnd(above);
+  if (end <= w) return false;
+  return above[static_cast<size_t>(w)] != '{' && above[static_cast<size_t>(end - 1)] != '{';
+}
+
+}  // namespace
+
 int BeautifyLastReturn(int atStart, int withBlankLine) {
   int count = 0;
   std::vector<int> blanks, returns;  // the empty lines put in and the return lines below them
@@ -306,7 +322,7 @@ int BeautifyLastReturn(int atStart, int withBlankLine) {
         ++count;
       }
     }
-    if (withBlankLine != 0 && i > 0 && KindOf(i - 1) != LINE_EMPTY) {
+    if (withBlankLine != 0 && i > 0 && KindOf(i - 1) != LINE_EMPTY && !IsBodyOfHeadAbove(i)) {
       InsertEmpty(i);
       blanks.push_back(i);
       ++i;

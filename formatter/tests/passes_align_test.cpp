@@ -34,6 +34,17 @@ int Reindented() {
   return Pass();
 }
 
+// Re-indented as a run with brace mode 1 does it, whose passes then keep the lines continuing an
+// open parenthesis as the next run's re-indentation lays them out.
+template <int (*Pass)()>
+int InRun() {
+  LinesReindented = true;
+  ReindentLines(1, 0);
+  const int count = Pass();
+  LinesReindented = false;
+  return count;
+}
+
 int LocalDecls() {
   return AlignDeclarations(1, 20, 0, 12, 8);
 }
@@ -58,12 +69,16 @@ int LocalAssigns() {
 int LocalAssignsFewest3() {
   return AlignAssignments(1, 16, 3, 999, 3);
 }
+int LocalAssignsAnyShift() {
+  return AlignAssignments(1, INT_MAX, 2, 999, 3);
+}
 int GlobalAssigns() {
   return AlignAssignments(0, 16, 2, 999, 4);
 }
 int Sections() {
   return AlignBracketSections(3, 3, 48, 4);
 }
+constexpr auto SectionsReindented = InRun<Sections>;
 int IndexesAssigned() {
   return AlignArrayIndexes(0, 8);
 }
@@ -101,6 +116,12 @@ const AlignCase kCases[] = {
     {"no_column_keeps_empty_lines_and_depth", Reindented<LocalDeclsNoColumn>,
      "void f()\n{\nint a;\n\nint b;\nif (a)\n{\nint c;\nint d;\n}\n}\n",
      "void f()\n{\n\tint a;\n\n\tint b;\n\n\tif (a)\n\t{\n\t\tint c;\n\t\tint d;\n\t}\n}\n"},
+    {"empty_line_behind_the_run_ends_a_continuation", InRun<LocalDecls>,
+     "void f()\n{\nint a = g(1;\nlong b;\nx);\n}\n",
+     "void f()\n{\n\tint\t\t\ta = g(1;\n\tlong\t\tb;\n\n\tx);\n}\n"},
+    {"empty_line_behind_the_run_ends_a_continuation_no_column", InRun<LocalDeclsNoColumn>,
+     "void f()\n{\nint a = g(1;\nlong b;\nx);\n}\n",
+     "void f()\n{\n\tint a = g(1;\n\tlong b;\n\n\tx);\n}\n"},
     // Declarations, file level.
     {"two_file_level_declarations_align_one_does_not", Reindented<GlobalDecls>,
      "int a;\nchar *b;\n\nint c;\n", "int\t\t\t\ta;\nchar\t\t   *b;\n\nint c;\n"},
@@ -146,6 +167,18 @@ const AlignCase kCases[] = {
      "void f()\n{\n\ta = 1;\n\tx();\n}\n"},
     {"run_below_fewest_lines_stays", Reindented<LocalAssignsFewest3>,
      "void f()\n{\na = 1;\nbb = 2;\n}\n", "void f()\n{\n\ta = 1;\n\tbb = 2;\n}\n"},
+    // Empty lines behind the last assignment do not count: a later pass may put one in there.
+    {"empty_lines_behind_the_run_do_not_count", Reindented<LocalAssignsFewest3>,
+     "void f()\n{\na = 1;\nbb = 2;\n\n\nx();\n}\n",
+     "void f()\n{\n\ta = 1;\n\tbb = 2;\n\n\n\tx();\n}\n"},
+    // A member that continues an open parenthesis of one above it moves with that one: the
+    // run goes to the largest shift at once, or, beyond the columns a parameter may name, ends
+    // above the member.
+    {"run_with_continuation_goes_to_the_largest_shift", InRun<LocalAssigns>,
+     "void f()\n{\na=(1;\nf=2;\n}\n",
+     "void f()\n{\n\ta\t\t\t\t = (1;\n\t\t\t\t\t\tf\t\t\t =\t2;\n}\n"},
+    {"run_ends_above_continuation_beyond_any_column", InRun<LocalAssignsAnyShift>,
+     "void f()\n{\nab=1;\na=(1;\nf=2;\n}\n", "void f()\n{\n\tab\t=  1;\n\ta\t= (1;\n\t\t   f=2;\n}\n"},
     {"aligned_run_stays", Reindented<LocalAssigns>, "void f()\n{\nab = 1;\ncd = 2;\n}\n",
      "void f()\n{\n\tab = 1;\n\tcd = 2;\n}\n"},
     {"largest_shift_limits_the_column", Reindented<LocalAssigns>,
@@ -194,6 +227,9 @@ const AlignCase kCases[] = {
     {"line_that_does_not_join_keeps_its_tabs", Sections,
      "Draw(1, 2, 3);\nDraw(10, 20, 30);\nDraw(1,\t\t2, " LONG_ARGUMENT ");\n",
      "Draw( 1, 2, 3);\nDraw(10,20,30);\nDraw(1,\t\t2, " LONG_ARGUMENT ");\n"},
+    {"open_parenthesis_takes_its_continuation_along", SectionsReindented,
+     "Draw(1, 2, 3);\nDra(10, 20, (30), g(\nx));\n",
+     "Draw( 1, 2,\t 3);\nDra (10,20,(30), g(\n\t x));\n"},
     // Array indexes.
     {"assigned_indexes_padded_and_equals_tidied", IndexesAssigned,
      "\ta[1]\t= x;\n\ta[12]  =   y;\n", "\ta[ 1] = x;\n\ta[12] = y;\n"},

@@ -377,6 +377,54 @@ TEST_F(HeaderPasses, CommentOpenedAboveTheHeaderLinesKeepsItsLines) {
   }
 }
 
+// A head lined up behind an open parenthesis gets its box at its indentation while that stays
+// within a header's columns; deeper, the next run would read the box as code and put in another,
+// so it gets none. Either way the next run changes nothing.
+TEST_F(HeaderPasses, BoxOfAHeadBehindAnOpenParenthesis) {
+  const struct {
+    const char* source;
+    int boxes;
+  } cases[] = {
+      {"x = g(a;\nvoid f()\n{\n}\n", 1},
+      {"long_name_of_it = g(a;\nvoid f()\n{\n}\n", 1},  // five tabs: a header's columns
+      {"a_much_longer_name_of_it = g(a;\nvoid f()\n{\n}\n", 0},
+      {"a_much_longer_name_of_it = g(a);\nvoid f()\n{\n}\n", 1},
+  };
+  LinesReindented = true;
+  for (const auto& c : cases) {
+    ReadIndented(c.source);
+    EXPECT_EQ(InsertFunctionHeaders(0), c.boxes) << c.source;
+    const std::string once = Written();
+    ReadIndented(once);
+    InsertFunctionHeaders(0);
+    EXPECT_EQ(Written(), once) << c.source;
+  }
+  LinesReindented = false;
+}
+
+// The empty lines inside a head go; its lines then line up as the next run's re-indentation
+// lays them out, also behind a parenthesis left open above the head.
+TEST_F(HeaderPasses, TightenedHeadLinesUpAsTheNextRunDoes) {
+  const struct {
+    const char* source;
+    const char* expected;
+  } cases[] = {
+      {"x = g(a;\nint\n\nf(void)\n{\n}\n", "x = g(a;\n\t  int\n\t  f(void)\n{\n}\n"},
+      {"x;\nint\n\nf(a,\n\nb)\n{\n}\n", "x;\nint\n\t\t\tf(a,\n\t\t\t  b)\n{\n}\n"},
+  };
+  LinesReindented = true;
+  for (const auto& c : cases) {
+    ReadIndented(c.source);
+    TrimBlankLinesBeforeFunctions(0, 1, false, 0, 0);
+    const std::string once = Written();
+    EXPECT_EQ(once, c.expected) << c.source;
+    ReadIndented(once);
+    TrimBlankLinesBeforeFunctions(0, 1, false, 0, 0);
+    EXPECT_EQ(Written(), once) << c.source;
+  }
+  LinesReindented = false;
+}
+
 // Lines below the box are interior lines in every run and lose their star again: a word right
 // behind the star gets the blank the next run would give it.
 TEST_F(HeaderPasses, LinesBelowTheBoxSettleInOneRun) {

@@ -117,6 +117,12 @@ const PassCase kCases[] = {
      "x;\nif ( a &&\nb )\n", "x;\nif(a && b)\n"},
     {"head_joined_without_its_indentation", Leveled<Heads>,
      "int\nf(int a,\n  int b)\n{\n}\n", "int f(int a,int b)\n{\n}\n"},
+    // A quote without its partner is closed by its line's end: the next run would read a part
+    // joined behind it as part of the literal.
+    {"head_behind_open_literal_stays", Leveled<Heads>, "int f(\"a,\nint b)\n{\n}\n",
+     "int f(\"a,\n\t  int b)\n{\n}\n"},
+    {"head_behind_closed_literal_joined", Leveled<Heads>,
+     "int f(char c = '\\'',\nint b)\n{\n}\n", "int f(char c='\\'',int b)\n{\n}\n"},
     {"head_fusing_marks_keep_a_blank", Leveled<Compress<1, 1>>,
      "x;\nvoid f(int & &r, int a = - -1)\n{\n}\n", "x;\nvoid f(int & &r,int a=- -1)\n{\n}\n"},
     {"head_pointer_style_alone_keeps_blanks", Leveled<Compress<0, 1>>,

@@ -23,6 +23,19 @@ int Leveled() {
   return Pass();
 }
 
+// Brace mode 1 as the run does it: levels, then the bodies of control heads at theirs; the pass
+// then keeps the lines continuing an open parenthesis as the next run's re-indentation lays
+// them out.
+template <int (*Pass)()>
+int Aligned() {
+  LinesReindented = true;
+  ReindentLines(1, 0);
+  AlignContinuationLines();
+  const int count = Pass();
+  LinesReindented = false;
+  return count;
+}
+
 // The passes with their parameters fixed, as table entries.
 template <int BeforeBrace, int BeforeCode, int MaxLines, int Join>
 int IfLines() {
@@ -139,6 +152,11 @@ const PassCase kCases[] = {
      "x();\n\ndefault :\n}\n"},
     {"case_label_before_only", Cases<1, 0>, "{\ncase 1:\nx();\n}\n", "{\n\ncase 1:\nx();\n}\n"},
     {"goto_label", Labels<1, 1>, "x();\nagain:\ny();\n", "x();\n\nagain:\n\ny();\n"},
+    // An empty line at a label that continues an open parenthesis ends the continuation: the
+    // lines below it get their level.
+    {"goto_label_in_continuation_ends_it", Aligned<Labels<1, 1>>,
+     "void f()\n{\nx = g(1;\nagain:\ny(2,\nz);\n}\n",
+     "void f()\n{\n\tx = g(1;\n\t\t  again:\n\n\ty(2,\n\t  z);\n}\n"},
     {"goto_label_with_comment", Labels<1, 1>, "x();\nend :  // c\ny();\n",
      "x();\n\nend :  // c\n\ny();\n"},
     {"no_goto_labels", Labels<1, 1>, "x();\npublic:\ndefault:\nprotected:\nb ? c : d;\ny();\n",
@@ -180,6 +198,15 @@ const PassCase kCases[] = {
      "int f()\n{\n\tx();\n\n\treturn;\n}\n"},
     {"nested_return_stays", Leveled<LastReturn<1, 1>>, "int f()\n{\nif (a)\n{\nreturn 1;\n}\n}\n",
      "int f()\n{\n\tif (a)\n\t{\n\t\treturn 1;\n\t}\n}\n"},
+    // The single statement of a head keeps its head's line above it: an empty line between
+    // them would hide its level from the next run. A brace line above it takes one.
+    {"head_body_return_keeps_head_above", Aligned<LastReturn<0, 1>>, "if ()\nreturn;\nx\n",
+     "if ()\n\treturn;\nx\n"},
+    {"head_body_return_at_start", Aligned<LastReturn<1, 1>>, "while (a)\nreturn 1;\n}\n",
+     "while (a)\nreturn 1;\n}\n"},
+    {"return_below_brace_line_set_apart", Aligned<LastReturn<0, 1>>,
+     "int f() {\nreturn;\n}\nint g()\n{\nreturn;\n}\n",
+     "int f() {\n\n\treturn;\n}\nint g()\n{\n\n\treturn;\n}\n"},
     {"returned_is_no_return", Leveled<LastReturn<1, 1>>, "int f()\n{\nreturned = 1;\n}\n",
      "int f()\n{\n\treturned = 1;\n}\n"},
     // Hexadecimal numbers.
