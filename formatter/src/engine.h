@@ -186,6 +186,9 @@ extern bool LineCommentsConvertedInRun;
 // True when the run removes the blanks inside keyword parentheses (OPT_IF_BLANKS on): a line
 // that a later pass joins gets that form at once.
 extern bool KeywordBlanksRemovedInRun;
+// True when the run joins the lines of definition heads (OPT_JOIN_PARAMETERS on with heads): a
+// head that a later pass joins from more lines gets that join at once.
+extern bool HeadsJoinedInRun;
 // True when the run inserts a file header or function header boxes: the first line of the file
 // then stands below a box in the next run, and passes that pass over the first item do not.
 extern bool BoxesInsertedInRun;

@@ -15,6 +15,7 @@ bool LinesReindented = false;
 bool BracesSplitInRun = false;
 bool DefinesLaidOutInRun = false;
 bool KeywordBlanksRemovedInRun = false;
+bool HeadsJoinedInRun = false;
 bool LineCommentsConvertedInRun = false;
 bool ControlBracesMovedInRun = false;
 bool BoxesInsertedInRun = false;

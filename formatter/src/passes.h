@@ -32,6 +32,9 @@ int AttachWhileToBrace();
 int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);
 int ConvertDdkHeaders();
 int JoinParameterLists(int maxWidth, int heads, int declarations);
+// Gives the definition head beginning on line i, which a later pass wrote, the head join of this
+// run when the run joins heads, as the next run's JoinParameterLists would; 1 when it did.
+int JoinWrittenHead(int i);
 int JoinTypedefName();
 int BracesAroundSingleIfParts(int braceMode);
 int NormalizeForHeaders();

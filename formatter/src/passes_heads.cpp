@@ -75,6 +75,8 @@ bool JoinReturnType(int i) {
   SetLineTextAsRead(i, joined);
   // The lines that continue the head's parameter list line up behind its '(' again.
   if (LinesReindented) AlignParenContinuations(i, i);
+  // The join of the run's heads, which ran before, takes the joined head in the next run.
+  JoinWrittenHead(i);
   return true;
 }
 

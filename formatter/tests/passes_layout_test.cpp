@@ -74,6 +74,15 @@ int Compress() {
   return CompressFunctionLines(Blanks, Pointers);
 }
 
+// The head join and then the head compression, as one run with both on runs them.
+int HeadsThenCompress() {
+  HeadsJoinedInRun = true;
+  JoinParameterLists(160, 1, 0);
+  const int count = CompressFunctionLines(1, 1);
+  HeadsJoinedInRun = false;
+  return count;
+}
+
 // The flags of the later passes of a run, as an earlier run in this process may have left them.
 void ClearRunFlags() {
   BracesSplitInRun = false;
@@ -81,6 +90,7 @@ void ClearRunFlags() {
   BoxesInsertedInRun = false;
   ControlBracesMovedInRun = false;
   KeywordBlanksRemovedInRun = false;
+  HeadsJoinedInRun = false;
   LineCommentsConvertedInRun = false;
   LinesReindented = false;
 }
@@ -119,6 +129,10 @@ const PassCase kCases[] = {
      "int\nf(int a,\n  int b)\n{\n}\n", "int f(int a,int b)\n{\n}\n"},
     {"head_fusing_marks_keep_a_blank", Leveled<Compress<1, 1>>,
      "x;\nvoid f(int & &r, int a = - -1)\n{\n}\n", "x;\nvoid f(int & &r,int a=- -1)\n{\n}\n"},
+    {"head_of_return_type_join_gets_the_head_join", Leveled<HeadsThenCompress>,
+     "x;\nM(x)\nf (int a,\n  int b)\n{\n}\n", "x;\nM(x) f(int a,int b)\n{\n}\n"},
+    {"head_of_closed_return_type_join_gets_the_head_join", Leveled<HeadsThenCompress>,
+     "x;\nd)\n()\n{\n}\n", "x;\nd)()\n{\n}\n"},
     {"head_pointer_style_alone_keeps_blanks", Leveled<Compress<0, 1>>,
      "x;\nvoid f(char* p,  int  n)\n{\n}\n", "x;\nvoid f(char *p,\t int  n)\n{\n}\n"},
     {"define_value_column", Defines<40>, "#define X 1\n", "#define\t\tX\t\t\t\t\t\t\t1\n"},
