@@ -16,6 +16,7 @@ bool BracesSplitInRun = false;
 bool DefinesLaidOutInRun = false;
 bool KeywordBlanksRemovedInRun = false;
 bool HeadsJoinedInRun = false;
+bool HeadEmptyLinesRemovedInRun = false;
 bool LineCommentsConvertedInRun = false;
 bool ControlBracesMovedInRun = false;
 bool BoxesInsertedInRun = false;

@@ -60,18 +60,23 @@ bool EndsInOpenComment(const std::string& t) {
   return sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_COMMENT_LAST;
 }
 
-// Joins the return type on head line i with the name line below it. True when joined.
+// Joins the return type on head line i with the name line below it. True when joined. The empty
+// lines between them that a later pass of the run removes are passed over and go now.
 bool JoinReturnType(int i) {
-  if (!IsCode(i) || !IsCode(i + 1)) return false;
+  if (!IsCode(i)) return false;
+  int below = i + 1;
+  if (HeadEmptyLinesRemovedInRun)
+    while (ClassOf(below) == BLOCK_FUNCDEF && KindOf(below) == LINE_EMPTY) ++below;
+  if (ClassOf(below) != BLOCK_FUNCDEF || !IsCode(below)) return false;
   const std::string type = Text(i);
-  const std::string name = Text(i + 1);
+  const std::string name = Text(below);
   const int stop = NameLineScanEnd(name);
   if (stop >= static_cast<int>(name.size()) || name[static_cast<size_t>(stop)] != '(') return false;
   const int end = TrimmedEnd(type);
   if (end <= Indent(type) || EndsInOpenComment(type)) return false;
   const std::string joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
                              name.substr(static_cast<size_t>(Indent(name)));
-  Remove(i + 1);
+  LineList.RemoveRange(i + 1, below + 1);
   SetLineTextAsRead(i, joined);
   // The lines that continue the head's parameter list line up behind its '(' again.
   if (LinesReindented) AlignParenContinuations(i, i);

@@ -74,6 +74,15 @@ int Compress() {
   return CompressFunctionLines(Blanks, Pointers);
 }
 
+// The pass as it runs when a later pass of the run acts on its lines.
+template <bool* Flag, int (*Pass)()>
+int PassWhen() {
+  *Flag = true;
+  const int count = Pass();
+  *Flag = false;
+  return count;
+}
+
 // The head join and then the head compression, as one run with both on runs them.
 int HeadsThenCompress() {
   HeadsJoinedInRun = true;
@@ -91,6 +100,7 @@ void ClearRunFlags() {
   ControlBracesMovedInRun = false;
   KeywordBlanksRemovedInRun = false;
   HeadsJoinedInRun = false;
+  HeadEmptyLinesRemovedInRun = false;
   LineCommentsConvertedInRun = false;
   LinesReindented = false;
 }
@@ -133,6 +143,11 @@ const PassCase kCases[] = {
      "x;\nM(x)\nf (int a,\n  int b)\n{\n}\n", "x;\nM(x) f(int a,int b)\n{\n}\n"},
     {"head_of_closed_return_type_join_gets_the_head_join", Leveled<HeadsThenCompress>,
      "x;\nd)\n()\n{\n}\n", "x;\nd)()\n{\n}\n"},
+    {"return_type_joined_over_empty_lines_that_go_later",
+     Leveled<PassWhen<&HeadEmptyLinesRemovedInRun, Compress<1, 1>>>, "x;\nf\n\n(int a)\n{\n}\n",
+     "x;\nf (int a)\n{\n}\n"},
+    {"return_type_not_joined_over_empty_lines_that_stay", Leveled<Compress<1, 1>>,
+     "x;\nf\n\n(int a)\n{\n}\n", "x;\nf\n\n(int a)\n{\n}\n"},
     {"head_pointer_style_alone_keeps_blanks", Leveled<Compress<0, 1>>,
      "x;\nvoid f(char* p,  int  n)\n{\n}\n", "x;\nvoid f(char *p,\t int  n)\n{\n}\n"},
     {"define_value_column", Defines<40>, "#define X 1\n", "#define\t\tX\t\t\t\t\t\t\t1\n"},
