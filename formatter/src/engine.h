@@ -193,6 +193,10 @@ extern bool HeadsJoinedInRun;
 // with its second parameter): a pass that runs before reads the head's lines as following each
 // other.
 extern bool HeadEmptyLinesRemovedInRun;
+// True when the run writes head lines with tight blanks or pointer marks in one style
+// (OPT_COMPRESS_FUNCTIONS on with either parameter): a head line that a later pass lines up
+// again gets that style at once.
+extern bool HeadLinesTightenedInRun;
 // True when the run inserts a file header or function header boxes: the first line of the file
 // then stands below a box in the next run, and passes that pass over the first item do not.
 extern bool BoxesInsertedInRun;

@@ -17,6 +17,7 @@ bool DefinesLaidOutInRun = false;
 bool KeywordBlanksRemovedInRun = false;
 bool HeadsJoinedInRun = false;
 bool HeadEmptyLinesRemovedInRun = false;
+bool HeadLinesTightenedInRun = false;
 bool LineCommentsConvertedInRun = false;
 bool ControlBracesMovedInRun = false;
 bool BoxesInsertedInRun = false;

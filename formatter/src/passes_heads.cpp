@@ -151,9 +151,15 @@ bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::str
   return depth == 0 && opens >= 1 && opens <= MAX_HEAD_PARENS && out != t;
 }
 
+// The parameters of this run's head compression, for the head lines that later passes write.
+bool runTighten = false;
+bool runPointers = false;
+
 }  // namespace
 
 int CompressFunctionLines(int blanks, int pointers) {
+  runTighten = blanks != 0;
+  runPointers = pointers != 0;
   for (int i = 0; i + 1 < Count(); ++i) {
     if (ClassOf(i) != BLOCK_FUNCDEF) continue;
     // Looking again at the joined line gives in one run what further runs would join.
@@ -171,4 +177,14 @@ int CompressFunctionLines(int blanks, int pointers) {
       ++rewritten;
   }
   return rewritten;
+}
+
+int TightenWrittenHeadLine(int i) {
+  if (!HeadLinesTightenedInRun || (i == 0 && !BoxesInsertedInRun) ||
+      ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i))
+    return 0;
+  std::string line;
+  return TightenHeadLine(Text(i), runTighten, runPointers, line) && SetLineTextAsRead(i, line)
+             ? 1
+             : 0;
 }

@@ -391,6 +391,29 @@ TEST_F(HeaderPasses, LinesBelowTheBoxSettleInOneRun) {
   }
 }
 
+// A head that continues the statement above is set apart from it by an empty line: the head
+// lines lined up anew below it get the run's head compression, which ran before, as the next run
+// gives it them. Without the compression they stay as lined up.
+TEST_F(HeaderPasses, HeadLinesLinedUpAgainSettleInOneRun) {
+  for (const bool tighten : {false, true}) {
+    auto run = [&] {
+      LinesReindented = true;
+      HeadLinesTightenedInRun = tighten;
+      if (tighten) CompressFunctionLines(1, 1);
+      ConvertFunctionHeaders(15);
+      HeadLinesTightenedInRun = false;
+      LinesReindented = false;
+    };
+    ReadIndented("(;r\n~()\n{\n}\n");
+    run();
+    const std::string once = Written();
+    EXPECT_EQ(once, tighten ? "(;\n\nr\n~()\n{\n}\n" : "(;\n\nr\n\t\t\t~()\n{\n}\n");
+    ReadIndented(once);
+    run();
+    EXPECT_EQ(Written(), once) << tighten;
+  }
+}
+
 class CommentConversion : public EngineTest {};
 
 TEST_F(CommentConversion, StarCommentOfAtMost253MiddleLines) {

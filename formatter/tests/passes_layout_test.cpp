@@ -101,6 +101,7 @@ void ClearRunFlags() {
   KeywordBlanksRemovedInRun = false;
   HeadsJoinedInRun = false;
   HeadEmptyLinesRemovedInRun = false;
+  HeadLinesTightenedInRun = false;
   LineCommentsConvertedInRun = false;
   LinesReindented = false;
 }
