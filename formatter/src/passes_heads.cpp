@@ -151,6 +151,15 @@ bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::str
   return depth == 0 && opens >= 1 && opens <= MAX_HEAD_PARENS && out != t;
 }
 
+// The line of the head around line i that the head join starts from: the first code line of
+// its run of head lines; -1 when the head join does not run.
+int HeadJoinStart(int i) {
+  if (!HeadsJoinedInRun) return -1;
+  while (ClassOf(i - 1) == BLOCK_FUNCDEF) --i;
+  while (!IsCode(i)) ++i;
+  return i;
+}
+
 // The parameters of this run's head compression, for the head lines that later passes write.
 bool runTighten = false;
 bool runPointers = false;
@@ -173,8 +182,17 @@ int CompressFunctionLines(int blanks, int pointers) {
   // A head on the first item is passed over, unless a box will stand above it in the next run.
   for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i) {
     if (ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i)) continue;
-    if (TightenHeadLine(Text(i), blanks != 0, pointers != 0, line) && SetLineTextAsRead(i, line))
-      ++rewritten;
+    if (!TightenHeadLine(Text(i), blanks != 0, pointers != 0, line) || !SetLineTextAsRead(i, line))
+      continue;
+    ++rewritten;
+    // The head may now be narrow enough for the run's head join, which ran before: the next run
+    // joins it there and then tightens the joined line.
+    const int first = HeadJoinStart(i);
+    if (first >= 0 && JoinWrittenHead(first) != 0) {
+      if (TightenHeadLine(Text(first), blanks != 0, pointers != 0, line))
+        SetLineTextAsRead(first, line);
+      i = first;
+    }
   }
   return rewritten;
 }

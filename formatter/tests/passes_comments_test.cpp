@@ -398,6 +398,7 @@ TEST_F(HeaderPasses, HeadLinesLinedUpAgainSettleInOneRun) {
   for (const bool tighten : {false, true}) {
     auto run = [&] {
       LinesReindented = true;
+      HeadsJoinedInRun = false;
       HeadLinesTightenedInRun = tighten;
       if (tighten) CompressFunctionLines(1, 1);
       ConvertFunctionHeaders(15);

@@ -84,9 +84,10 @@ int PassWhen() {
 }
 
 // The head join and then the head compression, as one run with both on runs them.
+template <int Width = 160>
 int HeadsThenCompress() {
   HeadsJoinedInRun = true;
-  JoinParameterLists(160, 1, 0);
+  JoinParameterLists(Width, 1, 0);
   const int count = CompressFunctionLines(1, 1);
   HeadsJoinedInRun = false;
   return count;
@@ -140,10 +141,12 @@ const PassCase kCases[] = {
      "int\nf(int a,\n  int b)\n{\n}\n", "int f(int a,int b)\n{\n}\n"},
     {"head_fusing_marks_keep_a_blank", Leveled<Compress<1, 1>>,
      "x;\nvoid f(int & &r, int a = - -1)\n{\n}\n", "x;\nvoid f(int & &r,int a=- -1)\n{\n}\n"},
-    {"head_of_return_type_join_gets_the_head_join", Leveled<HeadsThenCompress>,
+    {"head_of_return_type_join_gets_the_head_join", Leveled<HeadsThenCompress<>>,
      "x;\nM(x)\nf (int a,\n  int b)\n{\n}\n", "x;\nM(x) f(int a,int b)\n{\n}\n"},
-    {"head_of_closed_return_type_join_gets_the_head_join", Leveled<HeadsThenCompress>,
+    {"head_of_closed_return_type_join_gets_the_head_join", Leveled<HeadsThenCompress<>>,
      "x;\nd)\n()\n{\n}\n", "x;\nd)()\n{\n}\n"},
+    {"head_tightened_into_the_join_width_is_joined", Leveled<HeadsThenCompress<8>>,
+     "x;\nvVax  (i)\n{\n}\n", "x;\nvVax(i)\n{\n}\n"},
     {"return_type_joined_over_empty_lines_that_go_later",
      Leveled<PassWhen<&HeadEmptyLinesRemovedInRun, Compress<1, 1>>>, "x;\nf\n\n(int a)\n{\n}\n",
      "x;\nf (int a)\n{\n}\n"},
