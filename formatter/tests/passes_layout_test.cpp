@@ -231,6 +231,9 @@ TEST_F(LayoutTest, LeavesAlone) {
       // The block comment would end at the backslash's line, the next line is part of the comment.
       {"head_with_continued_line_comment", Heads, "int f(int a, // x \\\nint b)\n{\n}\n"},
       {"head_behind_line_comment", Compress<0, 0>, "x;\nint // type\nf(void)\n{\n}\n"},
+      // The next run would read the name line as part of the literal.
+      {"head_behind_open_char_literal", Compress<0, 0>, "x;\nint '\nf(void)\n{\n}\n"},
+      {"head_behind_open_string_literal", Compress<0, 0>, "x;\nint \"a\\\"\nf(void)\n{\n}\n"},
       {"head_unbalanced", Compress<1, 1>, "x;\nvoid f(int a ,\n  int b)\n{\n}\n"},
   };
   for (const auto& c : cases) {
