@@ -117,7 +117,13 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // the next run lays them out (a comment alone on its line goes no further left than its
       // level's indentation).
       if (count > before && LinesReindented) {
+        std::vector<std::string> lined;
+        if (HeadLinesTightenedInRun)
+          for (int l = k; l <= end; ++l) lined.push_back(Text(l));
         AlignParenContinuations(k, end);
+        // The head compression ran before too: the lines lined up anew get it again.
+        for (int l = k; l < k + static_cast<int>(lined.size()); ++l)
+          if (Text(l) != lined[static_cast<size_t>(l - k)]) TightenWrittenHeadLine(l);
         if (trailingOn) IndentTrailingCommentsIn(k, end, trailingTarget, trailingFrom);
       }
     }
