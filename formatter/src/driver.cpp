@@ -64,6 +64,12 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   BracesSplitInRun = settings.On(OPT_SPLIT_BRACES);
   DefinesLaidOutInRun = settings.On(OPT_DEFINES);
   KeywordBlanksRemovedInRun = settings.On(OPT_IF_BLANKS);
+  HeadsJoinedInRun = settings.On(OPT_JOIN_PARAMETERS) && settings.P(OPT_JOIN_PARAMETERS, 1) != 0;
+  HeadEmptyLinesRemovedInRun =
+      settings.On(OPT_FUNCTION_BLANK_LINES) && settings.P(OPT_FUNCTION_BLANK_LINES, 1) != 0;
+  HeadLinesTightenedInRun =
+      settings.On(OPT_COMPRESS_FUNCTIONS) &&
+      (settings.P(OPT_COMPRESS_FUNCTIONS, 0) != 0 || settings.P(OPT_COMPRESS_FUNCTIONS, 1) != 0);
   LineCommentsConvertedInRun = settings.On(OPT_LINE_COMMENTS);
   ControlBracesMovedInRun = settings.On(OPT_BRACE_NEW_LINE);
   BoxesInsertedInRun = settings.On(OPT_FILE_HEADER) || settings.On(OPT_FUNCTION_HEADERS);

@@ -186,6 +186,17 @@ extern bool LineCommentsConvertedInRun;
 // True when the run removes the blanks inside keyword parentheses (OPT_IF_BLANKS on): a line
 // that a later pass joins gets that form at once.
 extern bool KeywordBlanksRemovedInRun;
+// True when the run joins the lines of definition heads (OPT_JOIN_PARAMETERS on with heads): a
+// head that a later pass joins from more lines gets that join at once.
+extern bool HeadsJoinedInRun;
+// True when the run removes the empty lines inside function heads (OPT_FUNCTION_BLANK_LINES on
+// with its second parameter): a pass that runs before reads the head's lines as following each
+// other.
+extern bool HeadEmptyLinesRemovedInRun;
+// True when the run writes head lines with tight blanks or pointer marks in one style
+// (OPT_COMPRESS_FUNCTIONS on with either parameter): a head line that a later pass lines up
+// again gets that style at once.
+extern bool HeadLinesTightenedInRun;
 // True when the run inserts a file header or function header boxes: the first line of the file
 // then stands below a box in the next run, and passes that pass over the first item do not.
 extern bool BoxesInsertedInRun;

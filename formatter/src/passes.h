@@ -32,6 +32,9 @@ int AttachWhileToBrace();
 int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);
 int ConvertDdkHeaders();
 int JoinParameterLists(int maxWidth, int heads, int declarations);
+// Gives the definition head beginning on line i, which a later pass wrote, the head join of this
+// run when the run joins heads, as the next run's JoinParameterLists would; 1 when it did.
+int JoinWrittenHead(int i);
 int JoinTypedefName();
 int BracesAroundSingleIfParts(int braceMode);
 int NormalizeForHeaders();
@@ -51,6 +54,9 @@ int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
 int CleanWizardCode(int p0, int p1, int p2);
 int CompressFunctionLines(int blanks, int pointers);
+// Gives head line i, which a later pass lined up again, the blanks and pointer marks that this
+// run's CompressFunctionLines gives head lines, as the next run's would; 1 when it changed.
+int TightenWrittenHeadLine(int i);
 int IndentTrailingComments(int targetColumn, int fromColumn);
 // The layout of IndentTrailingComments for lines first..last alone; the number of lines changed.
 int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColumn);

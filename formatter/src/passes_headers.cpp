@@ -4,6 +4,7 @@
 // the re-indentation, whose BLOCK_FUNCDEF lines mark the function heads.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "comment_edit.h"
@@ -119,7 +120,13 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       if (count > before && LinesReindented) {
         int from = k;
         while (from > 0 && IsCode(from - 1)) --from;
+        std::vector<std::string> lined;
+        if (HeadLinesTightenedInRun)
+          for (int l = k; l <= end; ++l) lined.push_back(Text(l));
         AlignParenContinuations(from, end);
+        // The head compression ran before too: the head lines lined up anew get it again.
+        for (int l = k; l < k + static_cast<int>(lined.size()); ++l)
+          if (Text(l) != lined[static_cast<size_t>(l - k)]) TightenWrittenHeadLine(l);
         if (trailingOn) IndentTrailingCommentsIn(k, end, trailingTarget, trailingFrom);
       }
     }
@@ -507,6 +514,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
 int ConvertFunctionHeaders(unsigned flags) {
   int changes = 0;
   std::vector<int> blanks;  // the empty lines put in above heads, ascending
+  std::vector<std::pair<int, std::string>> headLines;  // the lines of the heads below them
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
@@ -543,8 +551,14 @@ int ConvertFunctionHeaders(unsigned flags) {
     if (blank != 0) blanks.push_back(top);
     changes += blank;
     k = HeadEnd(head + blank);
+    if (blank != 0 && HeadLinesTightenedInRun)
+      for (int l = head + blank; l <= k; ++l) headLines.push_back({l, Text(l)});
   }
   RelayContinuationsSplitAt(blanks);
+  // The head lines that the relay lined up anew get the head compression of the run, which ran
+  // before: the next run's compression writes them so.
+  for (const auto& [l, text] : headLines)
+    if (Text(l) != text) TightenWrittenHeadLine(l);
   return changes;
 }
 

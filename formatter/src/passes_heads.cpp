@@ -2,6 +2,7 @@
 // that names the function, and the head lines are written with tight blanks and pointer marks in
 // one style. Reads the head lines (BLOCK_FUNCDEF) that the re-indentation marks.
 #include <string>
+#include <string_view>
 
 #include "comment_edit.h"
 #include "engine.h"
@@ -60,21 +61,43 @@ bool EndsInOpenComment(const std::string& t) {
   return sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_COMMENT_LAST;
 }
 
-// Joins the return type on head line i with the name line below it. True when joined.
+// True when t ends in a string or character literal that its line end left open: text written
+// behind it would be read as part of the literal in the next run.
+bool EndsInOpenLiteral(const std::string& t) {
+  const int end = TrimmedEnd(t);
+  const int at = end - MARKER_LENGTH;
+  if (at < 0 || t[static_cast<size_t>(at)] != SIGIL_LITERAL) return false;
+  const int item = MarkerItemAt(t.data(), end, at);
+  if (item < 0) return false;
+  const std::string_view text = comments::ProtectedView(item);
+  if (text.empty() || (text[0] != '"' && text[0] != '\'')) return false;
+  size_t j = 1;
+  while (j < text.size() && text[j] != text[0]) j += text[j] == '\\' ? 2 : 1;
+  return j >= text.size();
+}
+
+// Joins the return type on head line i with the name line below it. True when joined. The empty
+// lines between them that a later pass of the run removes are passed over and go now.
 bool JoinReturnType(int i) {
-  if (!IsCode(i) || !IsCode(i + 1)) return false;
+  if (!IsCode(i)) return false;
+  int below = i + 1;
+  if (HeadEmptyLinesRemovedInRun)
+    while (ClassOf(below) == BLOCK_FUNCDEF && KindOf(below) == LINE_EMPTY) ++below;
+  if (ClassOf(below) != BLOCK_FUNCDEF || !IsCode(below)) return false;
   const std::string type = Text(i);
-  const std::string name = Text(i + 1);
+  const std::string name = Text(below);
   const int stop = NameLineScanEnd(name);
   if (stop >= static_cast<int>(name.size()) || name[static_cast<size_t>(stop)] != '(') return false;
   const int end = TrimmedEnd(type);
-  if (end <= Indent(type) || EndsInOpenComment(type)) return false;
+  if (end <= Indent(type) || EndsInOpenComment(type) || EndsInOpenLiteral(type)) return false;
   const std::string joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
                              name.substr(static_cast<size_t>(Indent(name)));
-  Remove(i + 1);
+  LineList.RemoveRange(i + 1, below + 1);
   SetLineTextAsRead(i, joined);
   // The lines that continue the head's parameter list line up behind its '(' again.
   if (LinesReindented) AlignParenContinuations(i, i);
+  // The join of the run's heads, which ran before, takes the joined head in the next run.
+  JoinWrittenHead(i);
   return true;
 }
 
@@ -144,9 +167,24 @@ bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::str
   return depth == 0 && opens >= 1 && opens <= MAX_HEAD_PARENS && out != t;
 }
 
+// The line of the head around line i that the head join starts from: the first code line of
+// its run of head lines; -1 when the head join does not run.
+int HeadJoinStart(int i) {
+  if (!HeadsJoinedInRun) return -1;
+  while (ClassOf(i - 1) == BLOCK_FUNCDEF) --i;
+  while (!IsCode(i)) ++i;
+  return i;
+}
+
+// The parameters of this run's head compression, for the head lines that later passes write.
+bool runTighten = false;
+bool runPointers = false;
+
 }  // namespace
 
 int CompressFunctionLines(int blanks, int pointers) {
+  runTighten = blanks != 0;
+  runPointers = pointers != 0;
   for (int i = 0; i + 1 < Count(); ++i) {
     if (ClassOf(i) != BLOCK_FUNCDEF) continue;
     // Looking again at the joined line gives in one run what further runs would join.
@@ -160,8 +198,27 @@ int CompressFunctionLines(int blanks, int pointers) {
   // A head on the first item is passed over, unless a box will stand above it in the next run.
   for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i) {
     if (ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i)) continue;
-    if (TightenHeadLine(Text(i), blanks != 0, pointers != 0, line) && SetLineTextAsRead(i, line))
-      ++rewritten;
+    if (!TightenHeadLine(Text(i), blanks != 0, pointers != 0, line) || !SetLineTextAsRead(i, line))
+      continue;
+    ++rewritten;
+    // The head may now be narrow enough for the run's head join, which ran before: the next run
+    // joins it there and then tightens the joined line.
+    const int first = HeadJoinStart(i);
+    if (first >= 0 && JoinWrittenHead(first) != 0) {
+      if (TightenHeadLine(Text(first), blanks != 0, pointers != 0, line))
+        SetLineTextAsRead(first, line);
+      i = first;
+    }
   }
   return rewritten;
+}
+
+int TightenWrittenHeadLine(int i) {
+  if (!HeadLinesTightenedInRun || (i == 0 && !BoxesInsertedInRun) ||
+      ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i))
+    return 0;
+  std::string line;
+  return TightenHeadLine(Text(i), runTighten, runPointers, line) && SetLineTextAsRead(i, line)
+             ? 1
+             : 0;
 }

@@ -441,7 +441,25 @@ bool JoinHead(int i, int limit) {
   return true;
 }
 
+// The width limit of this run's head join, for the heads that later passes write.
+int runHeadLimit = 0;
+
+// Joins the head that begins on code line i, when a line of it follows. True when joined.
+bool JoinHeadFrom(int i, int limit) {
+  // An empty line inside the head, also right below its first line, is dropped by the join.
+  const bool next = IsCode(i + 1) || (KindOf(i + 1) == LINE_EMPTY &&
+                                      LineRecordAt(i + 1)->BlockClass == BLOCK_FUNCDEF);
+  return next && JoinHead(i, limit);
+}
+
 }  // namespace
+
+int JoinWrittenHead(int i) {
+  if (!HeadsJoinedInRun || !Exists(i + 1) || !IsCode(i) ||
+      LineRecordAt(i)->BlockClass != BLOCK_FUNCDEF)
+    return 0;
+  return JoinHeadFrom(i, runHeadLimit) ? 1 : 0;
+}
 
 int JoinMultiLineCalls(int maxWidth) {
   const int limit = ClampWidth(maxWidth);
@@ -480,14 +498,12 @@ int JoinMultiLineCalls(int maxWidth) {
 
 int JoinParameterLists(int maxWidth, int heads, int declarations) {
   const int limit = ClampWidth(maxWidth);
+  runHeadLimit = limit;
   for (int i = 0; i + 1 < Count(); ++i) {
     if (!IsCode(i)) continue;
     const int blockClass = LineRecordAt(i)->BlockClass;
     if (blockClass == BLOCK_FUNCDEF) {
-      // An empty line inside the head, also right below its first line, is dropped by the join.
-      const bool next = IsCode(i + 1) || (KindOf(i + 1) == LINE_EMPTY &&
-                                          LineRecordAt(i + 1)->BlockClass == BLOCK_FUNCDEF);
-      if (heads != 0 && next) JoinHead(i, limit);
+      if (heads != 0) JoinHeadFrom(i, limit);
       // A head is tried from its first line only; what is left of it is passed over.
       while (Exists(i + 1) && LineRecordAt(i + 1)->BlockClass == BLOCK_FUNCDEF) ++i;
     } else if (declarations != 0 && blockClass == BLOCK_FUNCHDR && IsCode(i + 1)) {

@@ -203,6 +203,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"lone_comment_in_head_closed_up_by_blank_line_trim",
        {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {-1, 1}}, {OPT_FUNCTION_BLANK_LINES, {4, 8}}},
        "void f(\n\tx//1);\n\n\t// long)\n{\n}\n"},
+      {"head_lined_up_by_blank_line_trim_gets_compression",
+       {{OPT_BRACE_MODE, {1}},
+        {OPT_FUNCTION_BLANK_LINES, {1, 1}},
+        {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "x;\n(\n\n/()\n{\n}\n"},
       {"block_comment_left_at_line_end_by_brace_split",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
        "int f(void)\n{\n\tg(); /* a */}\n"},
@@ -436,6 +441,30 @@ TEST_F(HeaderPasses, LinesBelowTheBoxSettleInOneRun) {
     ReadIndented(once);
     ConvertFunctionHeaders(15);
     EXPECT_EQ(Written(), once) << comment;
+  }
+}
+
+// A head that continues the statement above is set apart from it by an empty line: the head
+// lines lined up anew below it get the run's head compression, which ran before, as the next run
+// gives it them. Without the compression they stay as lined up.
+TEST_F(HeaderPasses, HeadLinesLinedUpAgainSettleInOneRun) {
+  for (const bool tighten : {false, true}) {
+    auto run = [&] {
+      LinesReindented = true;
+      HeadsJoinedInRun = false;
+      HeadLinesTightenedInRun = tighten;
+      if (tighten) CompressFunctionLines(1, 1);
+      ConvertFunctionHeaders(15);
+      HeadLinesTightenedInRun = false;
+      LinesReindented = false;
+    };
+    ReadIndented("(;r\n~()\n{\n}\n");
+    run();
+    const std::string once = Written();
+    EXPECT_EQ(once, tighten ? "(;\n\nr\n~()\n{\n}\n" : "(;\n\nr\n\t\t\t~()\n{\n}\n");
+    ReadIndented(once);
+    run();
+    EXPECT_EQ(Written(), once) << tighten;
   }
 }
 

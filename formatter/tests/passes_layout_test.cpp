@@ -74,6 +74,25 @@ int Compress() {
   return CompressFunctionLines(Blanks, Pointers);
 }
 
+// The pass as it runs when a later pass of the run acts on its lines.
+template <bool* Flag, int (*Pass)()>
+int PassWhen() {
+  *Flag = true;
+  const int count = Pass();
+  *Flag = false;
+  return count;
+}
+
+// The head join and then the head compression, as one run with both on runs them.
+template <int Width = 160>
+int HeadsThenCompress() {
+  HeadsJoinedInRun = true;
+  JoinParameterLists(Width, 1, 0);
+  const int count = CompressFunctionLines(1, 1);
+  HeadsJoinedInRun = false;
+  return count;
+}
+
 // The flags of the later passes of a run, as an earlier run in this process may have left them.
 void ClearRunFlags() {
   BracesSplitInRun = false;
@@ -81,6 +100,9 @@ void ClearRunFlags() {
   BoxesInsertedInRun = false;
   ControlBracesMovedInRun = false;
   KeywordBlanksRemovedInRun = false;
+  HeadsJoinedInRun = false;
+  HeadEmptyLinesRemovedInRun = false;
+  HeadLinesTightenedInRun = false;
   LineCommentsConvertedInRun = false;
   LinesReindented = false;
 }
@@ -125,6 +147,17 @@ const PassCase kCases[] = {
      "int f(char c = '\\'',\nint b)\n{\n}\n", "int f(char c='\\'',int b)\n{\n}\n"},
     {"head_fusing_marks_keep_a_blank", Leveled<Compress<1, 1>>,
      "x;\nvoid f(int & &r, int a = - -1)\n{\n}\n", "x;\nvoid f(int & &r,int a=- -1)\n{\n}\n"},
+    {"head_of_return_type_join_gets_the_head_join", Leveled<HeadsThenCompress<>>,
+     "x;\nM(x)\nf (int a,\n  int b)\n{\n}\n", "x;\nM(x) f(int a,int b)\n{\n}\n"},
+    {"head_of_closed_return_type_join_gets_the_head_join", Leveled<HeadsThenCompress<>>,
+     "x;\nd)\n()\n{\n}\n", "x;\nd)()\n{\n}\n"},
+    {"head_tightened_into_the_join_width_is_joined", Leveled<HeadsThenCompress<8>>,
+     "x;\nvVax  (i)\n{\n}\n", "x;\nvVax(i)\n{\n}\n"},
+    {"return_type_joined_over_empty_lines_that_go_later",
+     Leveled<PassWhen<&HeadEmptyLinesRemovedInRun, Compress<1, 1>>>, "x;\nf\n\n(int a)\n{\n}\n",
+     "x;\nf (int a)\n{\n}\n"},
+    {"return_type_not_joined_over_empty_lines_that_stay", Leveled<Compress<1, 1>>,
+     "x;\nf\n\n(int a)\n{\n}\n", "x;\nf\n\n(int a)\n{\n}\n"},
     {"head_pointer_style_alone_keeps_blanks", Leveled<Compress<0, 1>>,
      "x;\nvoid f(char* p,  int  n)\n{\n}\n", "x;\nvoid f(char *p,\t int  n)\n{\n}\n"},
     {"define_value_column", Defines<40>, "#define X 1\n", "#define\t\tX\t\t\t\t\t\t\t1\n"},
@@ -204,6 +237,9 @@ TEST_F(LayoutTest, LeavesAlone) {
       // The block comment would end at the backslash's line, the next line is part of the comment.
       {"head_with_continued_line_comment", Heads, "int f(int a, // x \\\nint b)\n{\n}\n"},
       {"head_behind_line_comment", Compress<0, 0>, "x;\nint // type\nf(void)\n{\n}\n"},
+      // The next run would read the name line as part of the literal.
+      {"head_behind_open_char_literal", Compress<0, 0>, "x;\nint '\nf(void)\n{\n}\n"},
+      {"head_behind_open_string_literal", Compress<0, 0>, "x;\nint \"a\\\"\nf(void)\n{\n}\n"},
       {"head_unbalanced", Compress<1, 1>, "x;\nvoid f(int a ,\n  int b)\n{\n}\n"},
   };
   for (const auto& c : cases) {
