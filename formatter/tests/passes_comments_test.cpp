@@ -227,6 +227,9 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_among_paren_continuation_lines",
        {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1, 1}}},
        "int a = g(1;\nvoid f(void)\n{\n}\n"},
+      {"box_below_emptied_star_comment_opening",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
+       "int x;\n/*\n * star\n */\nvoid f()\n{\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
