@@ -41,6 +41,15 @@ void SplitBracesStep(const S& s) {
     ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0));
 }
 
+// The declaration alignment moves the names of declarations, and with them the '[' of an
+// initialised element that the array-index alignment lined up before it (and it puts in and takes
+// out empty lines, which end and join runs of them); the next run lines them up again at once:
+// with that option on, they are lined up now.
+void AlignDeclarationsStep(const S& s, int local, int slot) {
+  AlignDeclarations(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
+  if (s.On(OPT_ARRAY_BRACKETS)) AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0));
+}
+
 // clang-format off
 const PassStep kPassTable[] = {
   { 1, OPT_IF_BLANKS,             [](const S&) { RemoveKeywordBlanks(); }},
@@ -61,8 +70,8 @@ const PassStep kPassTable[] = {
   {16, OPT_TURN_INC_DEC,          [](const S&) { TurnIncDec(); }},
   {17, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(0, s.P(23, 0)); }},
   {18, OPT_LAST_RETURN,           [](const S& s) { BeautifyLastReturn(s.P(7, 0), s.P(7, 1)); }},
-  {19, OPT_LOCAL_DECLS,           [](const S& s) { AlignDeclarations(1, s.P(8, 0), s.P(8, 1), s.P(8, 2), s.P(8, 3)); }},
-  {20, OPT_GLOBAL_DECLS,          [](const S& s) { AlignDeclarations(0, s.P(9, 0), s.P(9, 1), s.P(9, 2), s.P(9, 3)); }},
+  {19, OPT_LOCAL_DECLS,           [](const S& s) { AlignDeclarationsStep(s, 1, 8); }},
+  {20, OPT_GLOBAL_DECLS,          [](const S& s) { AlignDeclarationsStep(s, 0, 9); }},
   {21, OPT_LOCAL_ASSIGNS,         [](const S& s) { AlignAssignments(1, s.P(10, 0), s.P(10, 1), s.P(10, 2), s.P(10, 3)); }},
   {22, OPT_GLOBAL_ASSIGNS,        [](const S& s) { AlignAssignments(0, s.P(11, 0), s.P(11, 1), s.P(11, 2), s.P(11, 3)); }},
   {23, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(1, s.P(23, 0)); }},
