@@ -230,6 +230,9 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_below_emptied_star_comment_opening",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
        "int x;\n/*\n * star\n */\nvoid f()\n{\n}\n"},
+      {"converted_star_comment_between_head_and_statement",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {0}}},
+       "void f()\n{\n\tfor (x)\n\t/* a\n\t * b\n\t */\n\ty;\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
