@@ -33,6 +33,15 @@ void BraceModeStep(const S& s) {
   }
 }
 
+// The conversion turns a line of an empty block comment, and the bare opening line of a star
+// comment, into an empty line, which the trim of the empty lines at control statements (run
+// before it) takes in the next run: with that option on, it takes them now.
+void LineCommentsStep(const S& s) {
+  if (ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0)) > 0 && s.On(OPT_IF_BLANK_LINES))
+    TrimBlankLinesAtIf(s.P(OPT_IF_BLANK_LINES, 0), s.P(OPT_IF_BLANK_LINES, 1),
+                       s.P(OPT_IF_BLANK_LINES, 2), s.P(OPT_IF_BLANK_LINES, 3));
+}
+
 // The split puts comments that stood behind a brace at a line end or at the start of a line of
 // their own, where the conversion to line comments takes them in the next run: with that option
 // on, it takes them now.
@@ -57,7 +66,7 @@ const PassStep kPassTable[] = {
   { 3, OPT_BRACE_NEW_LINE,        [](const S&) { MoveBraceToNewLine(); }},
   { 4, OPT_BRACE_NEW_LINE,        [](const S&) { MoveTypeBraceToNewLine(); }},
   { 5, OPT_IF_BLANK_LINES,        [](const S& s) { TrimBlankLinesAtIf(s.P(3, 0), s.P(3, 1), s.P(3, 2), s.P(3, 3)); }},
-  { 6, OPT_LINE_COMMENTS,         [](const S& s) { ConvertToLineComments(s.P(4, 0)); }},
+  { 6, OPT_LINE_COMMENTS,         LineCommentsStep},
   { 7, OPT_HEX_NUMBERS,           [](const S& s) { NormalizeHexNumbers(s.P(26, 0)); }},
   { 8, OPT_SPLIT_BRACES,          SplitBracesStep},
   { 9, OPT_BRACE_MODE,            BraceModeStep},

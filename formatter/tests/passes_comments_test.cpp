@@ -233,6 +233,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"converted_star_comment_between_head_and_statement",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {0}}},
        "void f()\n{\n\tfor (x)\n\t/* a\n\t * b\n\t */\n\ty;\n}\n"},
+      {"empty_comment_line_below_control_head",
+       {{OPT_IF_BLANK_LINES, {8, 1, 1, 0}}, {OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {3}}},
+       "for()//\n/**/\n\n"},
+      {"star_comment_opening_below_control_head",
+       {{OPT_IF_BLANK_LINES, {8, 1, 1, 0}}, {OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {3}}},
+       "for (  )  /* trailing */\n/*\n * star\n */\nvoid f()\n{\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
