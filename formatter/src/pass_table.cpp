@@ -33,11 +33,21 @@ void BraceModeStep(const S& s) {
   }
 }
 
+// The bare opening line of a star comment that the conversion empties is an empty line where the
+// re-indentation's second walk writes it as one (every brace mode but 2), else it is written as
+// nothing: the passes between see it as the next run reads it.
+int ConvertToLineCommentsAsWritten(const S& s) {
+  const int count = ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0));
+  if (count > 0)
+    SettleEmptiedCommentOpenings(s.On(OPT_BRACE_MODE) && s.P(OPT_BRACE_MODE, 0) != 2);
+  return count;
+}
+
 // The conversion turns a line of an empty block comment, and the bare opening line of a star
 // comment, into an empty line, which the trim of the empty lines at control statements (run
 // before it) takes in the next run: with that option on, it takes them now.
 void LineCommentsStep(const S& s) {
-  if (ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0)) > 0 && s.On(OPT_IF_BLANK_LINES))
+  if (ConvertToLineCommentsAsWritten(s) > 0 && s.On(OPT_IF_BLANK_LINES))
     TrimBlankLinesAtIf(s.P(OPT_IF_BLANK_LINES, 0), s.P(OPT_IF_BLANK_LINES, 1),
                        s.P(OPT_IF_BLANK_LINES, 2), s.P(OPT_IF_BLANK_LINES, 3));
 }
@@ -47,7 +57,7 @@ void LineCommentsStep(const S& s) {
 // on, it takes them now.
 void SplitBracesStep(const S& s) {
   if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) > 0 && s.On(OPT_LINE_COMMENTS))
-    ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0));
+    ConvertToLineCommentsAsWritten(s);
 }
 
 // The declaration alignment moves the names of declarations, and with them the '[' of an

@@ -334,12 +334,9 @@ void TidyBlock(HeaderBlock& b) {
 
 // An empty line between the code above and the header block (or head) at line top. The first
 // line of the file counts as code above too: a file box inserted later in the run puts it lower,
-// and the next run would add the line then. An empty item without text (the opening line of a
-// converted star comment, which no re-indentation wrote as an empty line) is written as nothing:
-// the next run finds the line above it there.
+// and the next run would add the line then.
 int SeparateFromCodeAbove(int top) {
-  int above = top - 1;
-  while (KindOf(above) == LINE_EMPTY && LineList.LengthAt(above) == 0) --above;
+  const int above = top - 1;
   if (above < 0 || KindOf(above) == LINE_EMPTY) return 0;
   const LineRecord record = {LINE_EMPTY, 1, BLOCK_NULL, 0};
   LineList.InsertData(1, "\n", top, &record);

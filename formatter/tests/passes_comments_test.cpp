@@ -239,6 +239,9 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"star_comment_opening_below_control_head",
        {{OPT_IF_BLANK_LINES, {8, 1, 1, 0}}, {OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {3}}},
        "for (  )  /* trailing */\n/*\n * star\n */\nvoid f()\n{\n}\n"},
+      {"emptied_comment_opening_counts_for_no_empty_line",
+       {{OPT_IF_BLANK_LINES, {1, 1, 1, 0}}, {OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}},
+       "void f()\n{\n\tif (x)\n\t/*\n\t*/\n\n\t{\n\t}\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
