@@ -180,10 +180,15 @@ const PassCase kCases[] = {
      "void f()\n{\n\tf(1,\n\t  abcd, 2);\n}\n"},
     {"split_gaps_as_read", Split0, "\tvirtual }oid f(int x);    // c\n",
      "\tvirtual\t\t  // c\n}\noid f(int x);\n"},
-    // A moved part that begins with '#' is the directive the next run reads; a part of form
-    // feeds alone is no line of its own.
+    // A moved part that begins with '#' is the directive the next run reads, and stays behind
+    // its brace when it cannot be that directive (a multi-line comment or a backslash at its end
+    // would take the next line in); a part of form feeds alone is no line of its own.
     {"split_moved_part_with_hash_is_directive", Split0, "tra{#define A 1\n}\n",
      "tra\n{\n#define A 1\n}\n"},
+    {"split_moved_part_with_hash_and_open_comment_stays", Split0, "} #/* a\n}\n",
+     "} #/* a\n}\n"},
+    {"split_moved_part_with_hash_and_backslash_stays", Split0, "}  x; #define A \\\n}\n",
+     "}  x; #define A \\\n}\n"},
     {"split_leaves_form_feed_behind_brace", Split0, "x;\n}\f\n", "x;\n}\f\n"},
     {"split_moved_part_form_feed_as_blank", Split0, "x;\n} \fy;\n", "x;\n}\n  y;\n"},
     {"split_moved_part_gap_as_read", Split0, "{\x0fint x;\tunsigned char *name;\n",
