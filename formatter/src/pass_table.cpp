@@ -54,10 +54,20 @@ void LineCommentsStep(const S& s) {
 
 // The split puts comments that stood behind a brace at a line end or at the start of a line of
 // their own, where the conversion to line comments takes them in the next run: with that option
-// on, it takes them now.
+// on, it takes them now. A call that the split puts at the start of a line is joined there by
+// the next run's call join: with that option on, it is joined now, with the braces as the brace
+// passes left them (no later brace pass moves one).
 void SplitBracesStep(const S& s) {
-  if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) > 0 && s.On(OPT_LINE_COMMENTS))
-    ConvertToLineCommentsAsWritten(s);
+  if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) <= 0) return;
+  if (s.On(OPT_LINE_COMMENTS)) ConvertToLineCommentsAsWritten(s);
+  if (s.On(OPT_JOIN_CALLS)) {
+    const bool split = BracesSplitInRun;
+    const bool moved = ControlBracesMovedInRun;
+    BracesSplitInRun = ControlBracesMovedInRun = false;
+    JoinMultiLineCalls(s.P(OPT_JOIN_CALLS, 0));
+    BracesSplitInRun = split;
+    ControlBracesMovedInRun = moved;
+  }
 }
 
 // The declaration alignment moves the names of declarations, and with them the '[' of an
