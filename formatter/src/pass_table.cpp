@@ -33,12 +33,50 @@ void BraceModeStep(const S& s) {
   }
 }
 
+// The bare opening line of a star comment that the conversion empties is an empty line where the
+// re-indentation's second walk writes it as one (every brace mode but 2), else it is written as
+// nothing: the passes between see it as the next run reads it.
+int ConvertToLineCommentsAsWritten(const S& s) {
+  const int count = ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0));
+  if (count > 0)
+    SettleEmptiedCommentOpenings(s.On(OPT_BRACE_MODE) && s.P(OPT_BRACE_MODE, 0) != 2);
+  return count;
+}
+
+// The conversion turns a line of an empty block comment, and the bare opening line of a star
+// comment, into an empty line, which the trim of the empty lines at control statements (run
+// before it) takes in the next run: with that option on, it takes them now.
+void LineCommentsStep(const S& s) {
+  if (ConvertToLineCommentsAsWritten(s) > 0 && s.On(OPT_IF_BLANK_LINES))
+    TrimBlankLinesAtIf(s.P(OPT_IF_BLANK_LINES, 0), s.P(OPT_IF_BLANK_LINES, 1),
+                       s.P(OPT_IF_BLANK_LINES, 2), s.P(OPT_IF_BLANK_LINES, 3));
+}
+
 // The split puts comments that stood behind a brace at a line end or at the start of a line of
 // their own, where the conversion to line comments takes them in the next run: with that option
-// on, it takes them now.
+// on, it takes them now. A call that the split puts at the start of a line is joined there by
+// the next run's call join: with that option on, it is joined now, with the braces as the brace
+// passes left them (no later brace pass moves one).
 void SplitBracesStep(const S& s) {
-  if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) > 0 && s.On(OPT_LINE_COMMENTS))
-    ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0));
+  if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) <= 0) return;
+  if (s.On(OPT_LINE_COMMENTS)) ConvertToLineCommentsAsWritten(s);
+  if (s.On(OPT_JOIN_CALLS)) {
+    const bool split = BracesSplitInRun;
+    const bool moved = ControlBracesMovedInRun;
+    BracesSplitInRun = ControlBracesMovedInRun = false;
+    JoinMultiLineCalls(s.P(OPT_JOIN_CALLS, 0));
+    BracesSplitInRun = split;
+    ControlBracesMovedInRun = moved;
+  }
+}
+
+// The declaration alignment moves the names of declarations, and with them the '[' of an
+// initialised element that the array-index alignment lined up before it (and it puts in and takes
+// out empty lines, which end and join runs of them); the next run lines them up again at once:
+// with that option on, they are lined up now.
+void AlignDeclarationsStep(const S& s, int local, int slot) {
+  AlignDeclarations(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
+  if (s.On(OPT_ARRAY_BRACKETS)) AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0));
 }
 
 // clang-format off
@@ -48,7 +86,7 @@ const PassStep kPassTable[] = {
   { 3, OPT_BRACE_NEW_LINE,        [](const S&) { MoveBraceToNewLine(); }},
   { 4, OPT_BRACE_NEW_LINE,        [](const S&) { MoveTypeBraceToNewLine(); }},
   { 5, OPT_IF_BLANK_LINES,        [](const S& s) { TrimBlankLinesAtIf(s.P(3, 0), s.P(3, 1), s.P(3, 2), s.P(3, 3)); }},
-  { 6, OPT_LINE_COMMENTS,         [](const S& s) { ConvertToLineComments(s.P(4, 0)); }},
+  { 6, OPT_LINE_COMMENTS,         LineCommentsStep},
   { 7, OPT_HEX_NUMBERS,           [](const S& s) { NormalizeHexNumbers(s.P(26, 0)); }},
   { 8, OPT_SPLIT_BRACES,          SplitBracesStep},
   { 9, OPT_BRACE_MODE,            BraceModeStep},
@@ -61,8 +99,8 @@ const PassStep kPassTable[] = {
   {16, OPT_TURN_INC_DEC,          [](const S&) { TurnIncDec(); }},
   {17, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(0, s.P(23, 0)); }},
   {18, OPT_LAST_RETURN,           [](const S& s) { BeautifyLastReturn(s.P(7, 0), s.P(7, 1)); }},
-  {19, OPT_LOCAL_DECLS,           [](const S& s) { AlignDeclarations(1, s.P(8, 0), s.P(8, 1), s.P(8, 2), s.P(8, 3)); }},
-  {20, OPT_GLOBAL_DECLS,          [](const S& s) { AlignDeclarations(0, s.P(9, 0), s.P(9, 1), s.P(9, 2), s.P(9, 3)); }},
+  {19, OPT_LOCAL_DECLS,           [](const S& s) { AlignDeclarationsStep(s, 1, 8); }},
+  {20, OPT_GLOBAL_DECLS,          [](const S& s) { AlignDeclarationsStep(s, 0, 9); }},
   {21, OPT_LOCAL_ASSIGNS,         [](const S& s) { AlignAssignments(1, s.P(10, 0), s.P(10, 1), s.P(10, 2), s.P(10, 3)); }},
   {22, OPT_GLOBAL_ASSIGNS,        [](const S& s) { AlignAssignments(0, s.P(11, 0), s.P(11, 1), s.P(11, 2), s.P(11, 3)); }},
   {23, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(1, s.P(23, 0)); }},

@@ -17,6 +17,9 @@ bool ControlBraceMovesToNewLine(const std::string& text);
 int MoveTypeBraceToNewLine();
 int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3);
 int ConvertToLineComments(int multiLine);
+// The bare opening lines of star comments that the conversion emptied become empty lines when
+// the re-indentation of this run writes them as such, else they go: no other pass writes them.
+int SettleEmptiedCommentOpenings(bool writtenAsEmptyLines);
 // The block comment that ends code line i as the line-comment pass converts it; true when it did.
 bool ConvertTrailingBlockComment(int i);
 int NormalizeHexNumbers(int mode);

@@ -222,6 +222,7 @@ int SplitDoubleBraces(int enumMode) {
     if (static_cast<int>(brace) >= end) continue;  // braces only inside trailing comments: none
     int split = 0;
     int codeEnd = end;
+    std::string unshuffled;  // the line before a declaration behind its brace moved up to it
     if (t[brace] == '}' && static_cast<int>(brace) == w) {
       split = static_cast<int>(brace) + 1;
       // A variable declared behind the closing brace stays with it.
@@ -236,6 +237,7 @@ int SplitDoubleBraces(int enumMode) {
         const int gap = runStart - split;
         const int blanks = gap == 1 && t[split] == ' ' ? 0 : gap;
         if (blanks > 0) {
+          unshuffled = t;
           t = t.substr(0, static_cast<size_t>(split)) +
               t.substr(static_cast<size_t>(runStart), static_cast<size_t>(p + 1 - runStart)) +
               t.substr(static_cast<size_t>(split), static_cast<size_t>(blanks)) +
@@ -264,12 +266,21 @@ int SplitDoubleBraces(int enumMode) {
     while (lead < moved.size() && (IsBlank(moved[lead]) || moved[lead] == '\f'))
       if (moved[lead++] == '\f') moved[lead - 1] = ' ';
     if (lead >= moved.size()) continue;
+    Insert(i + 1, moved);
+    // A moved part that begins with '#' is a directive to the next run's reader. One that cannot
+    // be made that directive (a multi-line comment, or a backslash at its end, would take the
+    // lines below into it) stays behind its brace, and the line as it was.
+    if (!ReadCodeLineAsDirective(i + 1)) {
+      if (moved[lead] == '#') {
+        Remove(i + 1);
+        if (!unshuffled.empty()) SetText(i, unshuffled);
+        continue;
+      }
+      RetabLineAsRead(i + 1, 0);
+    }
     // Both parts stand at new columns: their gaps get the next run's reading now.
     SetLineTextAsRead(i, t.substr(0, static_cast<size_t>(split)) +
                              t.substr(static_cast<size_t>(codeEnd)));
-    Insert(i + 1, moved);
-    // A moved part that begins with '#' is a directive to the next run's reader.
-    if (!ReadCodeLineAsDirective(i + 1)) RetabLineAsRead(i + 1, 0);
     ++count;
   }
   return count;

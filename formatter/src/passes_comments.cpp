@@ -276,9 +276,11 @@ int ConvertStarComments() {
     } else if (r == 0) {
       Remove(r);
       ++removed;
+      ++count;
     } else {
       LineRecordAt(r)->Kind = LINE_EMPTY;
       SetText(r, std::string());
+      ++count;
     }
     r = j - removed;
   }
@@ -334,6 +336,19 @@ int ConvertToLineComments(int multiLine) {
   int count = ConvertTrailingBlockComments();
   count += ConvertDirectiveComments();
   if (multiLine != 0) count += ConvertStarComments();
+  return count;
+}
+
+int SettleEmptiedCommentOpenings(bool writtenAsEmptyLines) {
+  int count = 0;
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (KindOf(i) != LINE_EMPTY || LineList.LengthAt(i) != 0) continue;
+    if (writtenAsEmptyLines)
+      SetText(i, "\n");
+    else
+      Remove(i);
+    ++count;
+  }
   return count;
 }
 

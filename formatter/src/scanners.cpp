@@ -2,6 +2,7 @@
 // markers, columns, tab expansion, operators, variable references and bracket matching.
 #include <cstring>
 
+#include "comment_edit.h"
 #include "engine.h"
 
 namespace {
@@ -272,8 +273,11 @@ int FindMatchingParen(const char* text, int pos, int line, int* outPos, int flag
     while (i < length) {
       if (IsBlank(current[i])) {
         ++i;
-      } else if ((current[i] == SIGIL_LINE_COMMENT || current[i] == SIGIL_BLOCK_COMMENT) &&
-                 HasMarkerAt(current, length, i)) {
+      } else if (((current[i] == SIGIL_LINE_COMMENT || current[i] == SIGIL_BLOCK_COMMENT) &&
+                  HasMarkerAt(current, length, i)) ||
+                 (current[i] == SIGIL_COMMENT_FIRST &&
+                  comments::IsLineCommentAt(current, length, i))) {
+        // A line converted from a block comment is passed over as the next run's line comment.
         i += MARKER_LENGTH;
       } else {
         if (outPos != nullptr) *outPos = i;

@@ -423,6 +423,38 @@ TEST(AlignWholeRuns, DefaultsSettleInOneRun) {
   }
 }
 
+// Option sets of the alignment passes beside each other over inputs that set up how they meet:
+// the first run writes what the next run reads as settled, and only whitespace moves.
+TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
+  struct Setting {
+    int slot;
+    int p[OPTION_PARAMETER_COUNT];
+  };
+  const struct {
+    const char* name;
+    std::vector<Setting> on;
+    const char* input;
+    const char* expected;
+  } cases[] = {
+      {"indexes_lined_up_again_behind_moved_declaration_name",
+       {{OPT_GLOBAL_DECLS, {64, 0, 8, 8}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "x Bble[1] = one;\ntable[12] = two;\n",
+       "x\t\tBble[ 1] = one;\ntable\t\t[12] = two;\n"},
+  };
+  for (const auto& c : cases) {
+    RunSettings s = {};
+    for (const Setting& on : c.on) {
+      s.active[on.slot] = 1;
+      std::memcpy(s.parameter[on.slot], on.p, sizeof(on.p));
+    }
+    const fs::path path("input.c");
+    const std::string once = Format(path, c.input, s);
+    EXPECT_EQ(once, c.expected) << c.name;
+    EXPECT_EQ(Tokens(once), Tokens(c.input)) << c.name;
+    EXPECT_EQ(FirstDifference(Format(path, once, s), once), "") << c.name;
+  }
+}
+
 // Every parameter of the alignment options at the edges of int: every run ends and stays within
 // its buffers (the sanitizers watch).
 TEST(AlignWholeRuns, AnyIntParameter) {

@@ -232,6 +232,21 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_among_paren_continuation_lines",
        {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1, 1}}},
        "int a = g(1;\nvoid f(void)\n{\n}\n"},
+      {"box_below_emptied_star_comment_opening",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
+       "int x;\n/*\n * star\n */\nvoid f()\n{\n}\n"},
+      {"converted_star_comment_between_head_and_statement",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {0}}},
+       "void f()\n{\n\tfor (x)\n\t/* a\n\t * b\n\t */\n\ty;\n}\n"},
+      {"empty_comment_line_below_control_head",
+       {{OPT_IF_BLANK_LINES, {8, 1, 1, 0}}, {OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {3}}},
+       "for()//\n/**/\n\n"},
+      {"star_comment_opening_below_control_head",
+       {{OPT_IF_BLANK_LINES, {8, 1, 1, 0}}, {OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {3}}},
+       "for (  )  /* trailing */\n/*\n * star\n */\nvoid f()\n{\n}\n"},
+      {"emptied_comment_opening_counts_for_no_empty_line",
+       {{OPT_IF_BLANK_LINES, {1, 1, 1, 0}}, {OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}},
+       "void f()\n{\n\tif (x)\n\t/*\n\t*/\n\n\t{\n\t}\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));

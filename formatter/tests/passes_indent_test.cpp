@@ -180,10 +180,15 @@ const PassCase kCases[] = {
      "void f()\n{\n\tf(1,\n\t  abcd, 2);\n}\n"},
     {"split_gaps_as_read", Split0, "\tvirtual }oid f(int x);    // c\n",
      "\tvirtual\t\t  // c\n}\noid f(int x);\n"},
-    // A moved part that begins with '#' is the directive the next run reads; a part of form
-    // feeds alone is no line of its own.
+    // A moved part that begins with '#' is the directive the next run reads, and stays behind
+    // its brace when it cannot be that directive (a multi-line comment or a backslash at its end
+    // would take the next line in); a part of form feeds alone is no line of its own.
     {"split_moved_part_with_hash_is_directive", Split0, "tra{#define A 1\n}\n",
      "tra\n{\n#define A 1\n}\n"},
+    {"split_moved_part_with_hash_and_open_comment_stays", Split0, "} #/* a\n}\n",
+     "} #/* a\n}\n"},
+    {"split_moved_part_with_hash_and_backslash_stays", Split0, "}  x; #define A \\\n}\n",
+     "}  x; #define A \\\n}\n"},
     {"split_leaves_form_feed_behind_brace", Split0, "x;\n}\f\n", "x;\n}\f\n"},
     {"split_moved_part_form_feed_as_blank", Split0, "x;\n} \fy;\n", "x;\n}\n  y;\n"},
     {"split_moved_part_gap_as_read", Split0, "{\x0fint x;\tunsigned char *name;\n",
@@ -365,6 +370,37 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
     std::memset(Parameter, 0, sizeof(Parameter));
     Active[OPT_BRACE_MODE] = 1;
     Parameter[OPT_BRACE_MODE][0] = c.mode;
+    const std::string once = FormatBytes(c.name, c.input, ".c");
+    EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
+    int balanceIn = 0, balanceOut = 0;
+    EXPECT_EQ(CodeTokens(once, &balanceOut), CodeTokens(c.input, &balanceIn)) << c.name;
+    EXPECT_EQ(balanceOut, balanceIn) << c.name;
+  }
+}
+
+// Whole runs with the brace split beside the passes that meet the lines it makes: the first run
+// writes what the next run reads as settled, and the code stays.
+TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
+  struct Setting {
+    int slot;
+    int p[OPTION_PARAMETER_COUNT];
+  };
+  const struct {
+    const char* name;
+    std::vector<Setting> on;
+    const char* input;
+  } cases[] = {
+      {"call_split_off_behind_brace_joined",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_JOIN_CALLS, {100}}},
+       "void f(void)\n{\n\tlong_name}g(a\n\t, b);\n}\n"},
+  };
+  for (const auto& c : cases) {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    for (const Setting& on : c.on) {
+      Active[on.slot] = 1;
+      for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k) Parameter[on.slot][k] = on.p[k];
+    }
     const std::string once = FormatBytes(c.name, c.input, ".c");
     EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
     int balanceIn = 0, balanceOut = 0;
