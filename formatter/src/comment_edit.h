@@ -38,6 +38,24 @@ inline bool EndsInBackslash(std::string_view s) {
   return n > 0 && s[n - 1] == '\\';
 }
 
+// True when t ends in a string or character literal that its line's end left open (the reader
+// closes a quote that has no partner there): text written behind it would be read as part of the
+// literal in the next run.
+inline bool EndsInOpenLiteral(std::string_view t) {
+  size_t end = t.size();
+  while (end > 0 && IsBlank(t[end - 1])) --end;
+  if (end < static_cast<size_t>(MARKER_LENGTH)) return false;
+  const size_t at = end - MARKER_LENGTH;
+  if (t[at] != SIGIL_LITERAL) return false;
+  const int item = MarkerItemAt(t.data(), static_cast<int>(end), static_cast<int>(at));
+  if (item < 0) return false;
+  const std::string_view text = ProtectedView(item);
+  if (text.empty() || (text[0] != '"' && text[0] != '\'')) return false;
+  size_t j = 1;
+  while (j < text.size() && text[j] != text[0]) j += text[j] == '\\' ? 2 : 1;
+  return j >= text.size();
+}
+
 // The comment marker that begins line i after its indentation: its item, or -1. *pos receives
 // its position and *sigil its sigil.
 inline int LeadingCommentMarker(int i, int* pos, char* sigil) {

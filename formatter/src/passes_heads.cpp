@@ -61,21 +61,6 @@ bool EndsInOpenComment(const std::string& t) {
   return sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_COMMENT_LAST;
 }
 
-// True when t ends in a string or character literal that its line end left open: text written
-// behind it would be read as part of the literal in the next run.
-bool EndsInOpenLiteral(const std::string& t) {
-  const int end = TrimmedEnd(t);
-  const int at = end - MARKER_LENGTH;
-  if (at < 0 || t[static_cast<size_t>(at)] != SIGIL_LITERAL) return false;
-  const int item = MarkerItemAt(t.data(), end, at);
-  if (item < 0) return false;
-  const std::string_view text = comments::ProtectedView(item);
-  if (text.empty() || (text[0] != '"' && text[0] != '\'')) return false;
-  size_t j = 1;
-  while (j < text.size() && text[j] != text[0]) j += text[j] == '\\' ? 2 : 1;
-  return j >= text.size();
-}
-
 // Joins the return type on head line i with the name line below it. True when joined. The empty
 // lines between them that a later pass of the run removes are passed over and go now.
 bool JoinReturnType(int i) {
@@ -89,7 +74,8 @@ bool JoinReturnType(int i) {
   const int stop = NameLineScanEnd(name);
   if (stop >= static_cast<int>(name.size()) || name[static_cast<size_t>(stop)] != '(') return false;
   const int end = TrimmedEnd(type);
-  if (end <= Indent(type) || EndsInOpenComment(type) || EndsInOpenLiteral(type)) return false;
+  if (end <= Indent(type) || EndsInOpenComment(type) || comments::EndsInOpenLiteral(type))
+    return false;
   const std::string joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
                              name.substr(static_cast<size_t>(Indent(name)));
   LineList.RemoveRange(i + 1, below + 1);

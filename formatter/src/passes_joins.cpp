@@ -360,21 +360,6 @@ bool JoinDeclaration(int i, int limit) {
   return true;
 }
 
-// True when text written behind part would land inside a literal: part ends in a literal that
-// its line's end closed, as the reader closes a quote that has no partner.
-bool EndsInOpenLiteral(const std::string& part) {
-  const int end = TrimmedEnd(part);
-  const int at = end - MARKER_LENGTH;
-  if (at < 0 || part[static_cast<size_t>(at)] != SIGIL_LITERAL) return false;
-  const int item = MarkerItemAt(part.data(), end, at);
-  if (item < 0) return false;
-  const std::string_view text = comments::ProtectedView(item);
-  if (text.empty() || (text[0] != '"' && text[0] != '\'')) return false;
-  size_t j = 1;
-  while (j < text.size() && text[j] != text[0]) j += text[j] == '\\' ? 2 : 1;
-  return j >= text.size();
-}
-
 // Joins the definition head that begins on line i. True when joined.
 bool JoinHead(int i, int limit) {
   const std::string t = Text(i);
@@ -398,7 +383,7 @@ bool JoinHead(int i, int limit) {
   const int last = k - 1;
   // The next run would read the parts behind such a literal as part of it.
   for (size_t p = 0; p + 1 < parts.size(); ++p)
-    if (EndsInOpenLiteral(parts[p])) return false;
+    if (comments::EndsInOpenLiteral(parts[p])) return false;
   std::string joined;
   for (const std::string& part : parts) {
     if (JoiningWouldFuse(joined.data(), static_cast<int>(joined.size()), part.data(),
