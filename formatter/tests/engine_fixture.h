@@ -26,6 +26,14 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     std::memset(Active, 0, sizeof(Active));
     std::memset(Parameter, 0, sizeof(Parameter));
+    // A formatting run of an earlier test leaves the run's pass flags as its options set them;
+    // a pass called alone runs as with those options off.
+    for (bool* flag : {&LinesReindented, &BracesSplitInRun, &DefinesLaidOutInRun,
+                       &ControlBracesMovedInRun, &LineCommentsConvertedInRun,
+                       &KeywordBlanksRemovedInRun, &HeadsJoinedInRun, &HeadEmptyLinesRemovedInRun,
+                       &HeadLinesTightenedInRun, &BoxesInsertedInRun, &HeadersConvertedInRun,
+                       &CaseLabelsSetApartInRun, &GotoLabelsSetApartInRun})
+      *flag = false;
     LineList.RemoveAll();
     ProtectedTextList.RemoveAll();
     const ProtectedRecord dummy = {0, 0};
