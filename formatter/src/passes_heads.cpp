@@ -2,7 +2,6 @@
 // that names the function, and the head lines are written with tight blanks and pointer marks in
 // one style. Reads the head lines (BLOCK_FUNCDEF) that the re-indentation marks.
 #include <string>
-#include <string_view>
 
 #include "comment_edit.h"
 #include "engine.h"

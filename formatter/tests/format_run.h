@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 
 #include "code_tokens.h"
 #include "formatter/formatter.h"
+#include "options/options.h"
 
 namespace fs = std::filesystem;
 
@@ -43,4 +45,27 @@ inline std::string FormatBytes(const std::string& name, const std::string& sourc
   const std::string result = ReadBytes(out);
   fs::remove_all(work);
   return result;
+}
+
+// One option switched on with its parameters, a row of a table of option sets.
+struct OptionSetting {
+  int slot;
+  int p[OPTION_PARAMETER_COUNT];
+};
+
+// Formats input with exactly the given options on, then formats the output again: the first run
+// must write what the next run reads as settled, and the code tokens and their brace balance stay.
+inline void ExpectSettlesInOneRun(const char* name, const std::vector<OptionSetting>& on,
+                                  const std::string& input) {
+  std::memset(Active, 0, sizeof(Active));
+  std::memset(Parameter, 0, sizeof(Parameter));
+  for (const OptionSetting& s : on) {
+    Active[s.slot] = 1;
+    std::memcpy(Parameter[s.slot], s.p, sizeof(s.p));
+  }
+  const std::string once = FormatBytes(name, input, ".c");
+  EXPECT_EQ(FormatBytes(std::string(name) + "_again", once, ".c"), once) << name;
+  int balanceIn = 0, balanceOut = 0;
+  EXPECT_EQ(CodeTokens(once, &balanceOut), CodeTokens(input, &balanceIn)) << name;
+  EXPECT_EQ(balanceOut, balanceIn) << name;
 }

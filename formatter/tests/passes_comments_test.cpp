@@ -162,13 +162,9 @@ TEST(CommentPassesTogether, DefaultsSettleInOneRun) {
 // Option sets of these passes beside each other over inputs that set up how they meet: the
 // first run writes what the next run reads as settled, and the code stays as it was.
 TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
-  struct Setting {
-    int slot;
-    int p[OPTION_PARAMETER_COUNT];
-  };
   const struct {
     const char* name;
-    std::vector<Setting> on;
+    std::vector<OptionSetting> on;
     const char* input;
   } cases[] = {
       {"box_below_comment_opened_behind_code",
@@ -248,19 +244,7 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_IF_BLANK_LINES, {1, 1, 1, 0}}, {OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}},
        "void f()\n{\n\tif (x)\n\t/*\n\t*/\n\n\t{\n\t}\n}\n"},
   };
-  for (const auto& c : cases) {
-    std::memset(Active, 0, sizeof(Active));
-    std::memset(Parameter, 0, sizeof(Parameter));
-    for (const Setting& s : c.on) {
-      Active[s.slot] = 1;
-      for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k) Parameter[s.slot][k] = s.p[k];
-    }
-    const std::string once = FormatBytes(c.name, c.input, ".c");
-    EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
-    int balanceIn = 0, balanceOut = 0;
-    EXPECT_EQ(CodeTokens(once, &balanceOut), CodeTokens(c.input, &balanceIn)) << c.name;
-    EXPECT_EQ(balanceOut, balanceIn) << c.name;
-  }
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
 // Every parameter of these options set in turn to values far outside their range.

@@ -381,32 +381,16 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
 // Whole runs with the brace split beside the passes that meet the lines it makes: the first run
 // writes what the next run reads as settled, and the code stays.
 TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
-  struct Setting {
-    int slot;
-    int p[OPTION_PARAMETER_COUNT];
-  };
   const struct {
     const char* name;
-    std::vector<Setting> on;
+    std::vector<OptionSetting> on;
     const char* input;
   } cases[] = {
       {"call_split_off_behind_brace_joined",
        {{OPT_SPLIT_BRACES, {1}}, {OPT_JOIN_CALLS, {100}}},
        "void f(void)\n{\n\tlong_name}g(a\n\t, b);\n}\n"},
   };
-  for (const auto& c : cases) {
-    std::memset(Active, 0, sizeof(Active));
-    std::memset(Parameter, 0, sizeof(Parameter));
-    for (const Setting& on : c.on) {
-      Active[on.slot] = 1;
-      for (int k = 0; k < OPTION_PARAMETER_COUNT; ++k) Parameter[on.slot][k] = on.p[k];
-    }
-    const std::string once = FormatBytes(c.name, c.input, ".c");
-    EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
-    int balanceIn = 0, balanceOut = 0;
-    EXPECT_EQ(CodeTokens(once, &balanceOut), CodeTokens(c.input, &balanceIn)) << c.name;
-    EXPECT_EQ(balanceOut, balanceIn) << c.name;
-  }
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
 }  // namespace
