@@ -760,6 +760,16 @@ class StandardChanges {
       ++functions_;
   }
 
+  // True when a line of from..to holds a brace in its code. A map that does is not a plain
+  // table of entries: moving it in front of the functions would put them inside its block.
+  static bool HoldsCodeBrace(int from, int to) {
+    for (int k = from; k <= to; ++k) {
+      const std::string_view code(LineList.TextAt(k), static_cast<size_t>(LineList.LengthAt(k)));
+      if (code.find_first_of("{}") != std::string_view::npos) return true;
+    }
+    return false;
+  }
+
   // Tidies the message map that begins at line m; true when it found its end.
   bool MessageMap(int& m) {
     int end = -1;
@@ -794,7 +804,7 @@ class StandardChanges {
       one += AfterBlanks(t);
       if (one != t) SetText(k, one);
     }
-    if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m) {
+    if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !HoldsCodeBrace(m, end)) {
       int last = end;
       if (KindOf(end + 1) == LINE_EMPTY) ++last;
       CTextList moved(sizeof(LineRecord));
