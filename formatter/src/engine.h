@@ -281,6 +281,11 @@ inline bool IsBlank(char c) {
 inline bool IsWhite(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
+// Whitespace the reader looks past to the first character that decides a line's kind: a line
+// written with a carriage return or a form feed in front of its '#' is read as a directive.
+inline bool IsLeadWhite(char c) {
+  return IsWhite(c) || c == '\f';
+}
 
 // Class of a comment's own text: 0 no comment, 2 plain, 3 box line, 4 full line of stars.
 int ClassifyCommentText(const char* text);
@@ -343,7 +348,7 @@ int RetabLineAsRead(int line, int from);
 int SetLineTextAsRead(int line, const std::string& text);
 
 // Turns code line item line into the directive that the next run's reader makes of its written
-// text when that begins with '#' (behind blanks, tabs and form feeds): the markers of its
+// text when that begins with '#' (behind the whitespace the reader skips): the markers of its
 // one-line comments and literals give their text back, and the line is re-encoded as read. A
 // line that holds a multi-line comment, or ends in a backslash, stays as it is. Returns 1 when
 // the line became a directive, else 0.

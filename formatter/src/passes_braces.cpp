@@ -263,7 +263,7 @@ int SplitDoubleBraces(int enumMode) {
     // Form feeds in front of the moved part are blanks to the next run's reader; a part of
     // nothing else is no line of code.
     size_t lead = 0;
-    while (lead < moved.size() && (IsBlank(moved[lead]) || moved[lead] == '\f'))
+    while (lead < moved.size() && IsLeadWhite(moved[lead]))
       if (moved[lead++] == '\f') moved[lead - 1] = ' ';
     if (lead >= moved.size()) continue;
     Insert(i + 1, moved);

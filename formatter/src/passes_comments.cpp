@@ -255,7 +255,7 @@ int ConvertStarComments() {
       // The whitespace behind the "*/" now stands behind the indentation, its form feeds
       // blanks to the next run's reader; a rest that begins with '#' is a directive to it.
       std::string rest(ct + after, static_cast<size_t>(cn - after));
-      for (size_t k = 0; k < rest.size() && (IsBlank(rest[k]) || rest[k] == '\f'); ++k)
+      for (size_t k = 0; k < rest.size() && IsLeadWhite(rest[k]); ++k)
         if (rest[k] == '\f') rest[k] = ' ';
       SetLineTextAsRead(j, std::string(static_cast<size_t>(LevelOf(j) > 0 ? LevelOf(j) : 0),
                                        '\t') +

@@ -585,7 +585,7 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
     const std::string start = Text(startLine);
     // Form feeds and blanks alone behind the statement before are no head: it starts below.
     size_t code = static_cast<size_t>(startPos);
-    while (code < start.size() && (IsBlank(start[code]) || start[code] == '\f')) ++code;
+    while (code < start.size() && IsLeadWhite(start[code])) ++code;
     if (code >= start.size()) {
       do ++startLine;
       while (startLine < *i && KindOf(startLine) == LINE_EMPTY);

@@ -213,7 +213,7 @@ int SourceReader::Run() {
     // Form feeds in the leading whitespace are blanks: what stands behind them decides the
     // line's kind, as it does when the output is read again.
     int first = 0;
-    while (first < line.length && (IsWhite(line.text[first]) || line.text[first] == '\f'))
+    while (first < line.length && IsLeadWhite(line.text[first]))
       ++first;
     if (first >= line.length) {
       AppendLine(LINE_EMPTY, "\n", 1, counter_);

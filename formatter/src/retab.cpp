@@ -235,7 +235,7 @@ int ReadCodeLineAsDirective(int line) {
   const char* t = LineList.TextAt(line);
   const int length = LineList.LengthAt(line);
   int w = 0;
-  while (w < length && (IsBlank(t[w]) || t[w] == '\f')) ++w;
+  while (w < length && IsLeadWhite(t[w])) ++w;
   if (w >= length || t[w] != '#') return 0;
   std::string out;
   // The reader takes the form feeds of the leading whitespace for blanks.

@@ -47,6 +47,20 @@ inline std::string FormatBytes(const std::string& name, const std::string& sourc
   return result;
 }
 
+// Formats source from a file of the given extension into the preview; returns the preview text.
+inline std::string PreviewBytes(const std::string& name, const std::string& source,
+                                const std::string& ext) {
+  const fs::path work =
+      fs::temp_directory_path() / ("qf_preview_" + name + "_" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const fs::path in = work / ("input" + ext);
+  WriteBytes(in, source);
+  EXPECT_EQ(FormatSourceFile(in.c_str(), nullptr), 0) << name;
+  fs::remove_all(work);
+  return std::string(PreviewBuffer, static_cast<size_t>(PreviewLength));
+}
+
 // One option switched on with its parameters, a row of a table of option sets.
 struct OptionSetting {
   int slot;
@@ -55,6 +69,7 @@ struct OptionSetting {
 
 // Formats input with exactly the given options on, then formats the output again: the first run
 // must write what the next run reads as settled, and the code tokens and their brace balance stay.
+// The preview, whose line ends differ from the file's, must settle as well.
 inline void ExpectSettlesInOneRun(const char* name, const std::vector<OptionSetting>& on,
                                   const std::string& input) {
   std::memset(Active, 0, sizeof(Active));
@@ -68,4 +83,6 @@ inline void ExpectSettlesInOneRun(const char* name, const std::vector<OptionSett
   int balanceIn = 0, balanceOut = 0;
   EXPECT_EQ(CodeTokens(once, &balanceOut), CodeTokens(input, &balanceIn)) << name;
   EXPECT_EQ(balanceOut, balanceIn) << name;
+  const std::string preview = PreviewBytes(name, input, ".c");
+  EXPECT_EQ(PreviewBytes(std::string(name) + "_again", preview, ".c"), preview) << name;
 }

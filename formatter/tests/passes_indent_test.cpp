@@ -389,6 +389,14 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"call_split_off_behind_brace_joined",
        {{OPT_SPLIT_BRACES, {1}}, {OPT_JOIN_CALLS, {100}}},
        "void f(void)\n{\n\tlong_name}g(a\n\t, b);\n}\n"},
+      // A carriage return in front of a '#' is whitespace to the reader: the part is a directive
+      // (the preview ends a directive with LF alone, a line of code with CR LF).
+      {"split_part_behind_carriage_return_is_directive",
+       {{OPT_SPLIT_BRACES, {100, 3}}},
+       "void f()\r\n{\r\n}\r#define X 1\r\nint a;\r\n"},
+      {"split_part_behind_carriage_return_opens_comment",
+       {{OPT_SPLIT_BRACES, {100, 3}}},
+       "void f()\r\n{\r\n}\r#/* a\r\n}\r\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
