@@ -2,19 +2,25 @@
 // extents. Glyph coverage c blends dest + (colour - dest) * c / 255, so full coverage is the
 // text colour exactly.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/base/codepage.h"
 #include "textdraw.h"
 
 std::u32string FromAnsi(LPCSTR text, size_t count) {
-  std::u32string out;
-  out.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    WCHAR unit = 0;
-    MultiByteToWideChar(1252, 0, text + i, 1, &unit, 1);
-    out.push_back(unit);
-  }
+  // Each byte is one unit; the table is asked of the code page once.
+  static const std::array<char32_t, 256> units = [] {
+    char bytes[256];
+    WCHAR wide[256] = {};
+    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
+    MultiByteToWideChar(1252, 0, bytes, 256, wide, 256);
+    std::array<char32_t, 256> table{};
+    for (int i = 0; i < 256; ++i) table[i] = wide[i];
+    return table;
+  }();
+  std::u32string out(count, U'\0');
+  for (size_t i = 0; i < count; ++i) out[i] = units[static_cast<unsigned char>(text[i])];
   return out;
 }
 
