@@ -278,6 +278,40 @@ TEST(Text, FullCoverageIsTheTextColourExactly) {
   EXPECT_GT(red, 20);
 }
 
+// A canvas whose edges, or a clip rectangle, cut through glyphs shows exactly its part of the
+// same text drawn whole on a larger canvas, wherever the cut falls.
+TEST(Text, GlyphsCutByTheEdgesKeepTheirVisibleParts) {
+  const char* text = "Wjg|Q\xC4";
+  Canvas large(160, 70);
+  Selected a(large.dc(), MakeFont("Arial", -20, 0, 0, 0, 1));  // italic: glyphs lean out of their cells
+  SetBkMode(large.dc(), TRANSPARENT);
+  TextOutA(large.dc(), 40, 25, text, 6);
+  Canvas small(30, 16);
+  Selected b(small.dc(), MakeFont("Arial", -20, 0, 0, 0, 1));
+  SetBkMode(small.dc(), TRANSPARENT);
+  const RECT clip{3, 2, 21, 13};
+  // The small canvas's corner on the large one: along the text's middle and down through it.
+  std::vector<POINT> corners;
+  for (int x = 10; x + 30 <= 160; ++x) corners.push_back(POINT{x, 28});
+  for (int y = 0; y + 16 <= 70; ++y) corners.push_back(POINT{45, y});
+  int ink = 0;
+  for (bool clipped : {false, true})
+    for (const POINT& at : corners) {
+      small.Fill(kWhite);
+      ExtTextOutA(small.dc(), 40 - at.x, 25 - at.y, clipped ? ETO_CLIPPED : 0, &clip, text, 6, nullptr);
+      int wrong = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 30; ++x) {
+          const bool inside = !clipped || (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom);
+          const COLORREF want = inside ? large.At(x + at.x, y + at.y) : kWhite;
+          ink += want != kWhite;
+          wrong += small.At(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0) << at.x << "," << at.y << (clipped ? " clipped" : "");
+    }
+  EXPECT_GT(ink, 0);
+}
+
 TEST(Text, ExtTextOutOptionsAndAlignment) {
   Canvas canvas(100, 30);
   Selected s(canvas.dc(), MakeFont("MS Sans Serif", -11));
