@@ -2,6 +2,11 @@
 // margins, font height and width, alignment and ExtTextOut options, the count of tab stops),
 // then the tab stops (4 bytes each), then the text. The text is copied into a block of exactly
 // its size, so a read past the count is caught; drawing goes to a small DC.
+// The text is cut after kMaxText bytes. It is laid out five times, each a pass or more over
+// every character, so its cost grows with its length, and a longer text only lengthens the same
+// passes: all it could add is a run of glyphs wider than 2^21 pixels (thousands of the widest
+// characters), whose clamp is a plain minimum, while tabs and tab stops still take the pens that
+// far within a few dozen characters.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -9,6 +14,8 @@
 #include "platform/gdi/gdi.h"
 
 namespace {
+
+constexpr size_t kMaxText = 2048;
 
 HDC g_dc;
 
@@ -52,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<INT> stops(stopBytes / 4);
   if (stopBytes) std::memcpy(stops.data(), p, stopBytes);
   p += stopBytes;
-  size -= stopBytes;
+  size = std::min(size - stopBytes, kMaxText);
 
   LOGFONTA lf{};
   lf.lfHeight = height;

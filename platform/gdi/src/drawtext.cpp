@@ -2,15 +2,24 @@
 // DrawState's text.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/base/codepage.h"
 #include "textdraw.h"
 
 namespace {
 
-struct Line {
+// The text with the prefixes taken out, and the indices of its underlined characters in
+// ascending order. Lines are runs of it, so that breaking a long text into many lines copies
+// nothing.
+struct Shown {
   std::u32string text;
-  std::vector<size_t> underlined;  // indices into text
+  std::vector<size_t> underlined;
+};
+
+struct Line {
+  size_t from = 0;
+  size_t count = 0;
 };
 
 struct Layout {
@@ -42,49 +51,53 @@ struct Layout {
   int Width(const std::u32string& s) const { return Width(s.data(), s.size(), left); }
 };
 
-// Takes the prefixes out: '&' underlines the next character, "&&" is '&', a last '&' drops.
-Line WithoutPrefixes(const std::u32string& s, bool prefixes) {
-  Line line;
+// Appends a paragraph to out with the prefixes taken out: '&' underlines the next character,
+// "&&" is '&', a last '&' drops. Returns its run.
+Line AppendWithoutPrefixes(const char32_t* s, size_t n, bool prefixes, Shown* out) {
+  Line line{out->text.size(), 0};
   if (!prefixes) {
-    line.text = s;
-    return line;
-  }
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '&') {
-      line.text.push_back(s[i]);
-      continue;
+    out->text.append(s, n);
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      if (s[i] != '&') {
+        out->text.push_back(s[i]);
+        continue;
+      }
+      if (++i >= n) break;
+      if (s[i] != '&') out->underlined.push_back(out->text.size());
+      out->text.push_back(s[i]);
     }
-    if (++i >= s.size()) break;
-    if (s[i] != '&') line.underlined.push_back(line.text.size());
-    line.text.push_back(s[i]);
   }
+  line.count = out->text.size() - line.from;
   return line;
 }
 
-// Keeps the first count characters of the line and the underlines among them.
-Line Cut(const Line& line, size_t from, size_t count) {
-  Line out;
-  out.text = line.text.substr(from, count);
-  // Underlines are in ascending order.
-  for (auto u = std::lower_bound(line.underlined.begin(), line.underlined.end(), from);
-       u != line.underlined.end() && *u < from + count; ++u)
-    out.underlined.push_back(*u - from);
+// Copies count characters of the run from its character from, and the underlines among them.
+Shown Cut(const Shown& shown, const Line& line, size_t from, size_t count) {
+  Shown out;
+  out.text = shown.text.substr(line.from + from, count);
+  const size_t first = line.from + from;
+  for (auto u = std::lower_bound(shown.underlined.begin(), shown.underlined.end(), first);
+       u != shown.underlined.end() && *u < first + count; ++u)
+    out.underlined.push_back(*u - first);
   return out;
 }
 
 // Greedy breaks at blanks; a word wider than the width breaks at its last fitting character.
-void BreakWords(const Layout& layout, const Line& line, int width, std::vector<Line>* out) {
-  const std::u32string& s = line.text;
+void BreakWords(const Layout& layout, const std::u32string& text, const Line& line, int width,
+                std::vector<Line>* out) {
+  const char32_t* s = text.data() + line.from;
+  const size_t size = line.count;
   size_t start = 0;
   while (true) {
-    while (start < s.size() && s[start] == ' ' && start > 0) ++start;
-    if (start >= s.size()) {
+    while (start < size && s[start] == ' ' && start > 0) ++start;
+    if (start >= size) {
       if (start == 0) out->push_back(line);
       return;
     }
-    const size_t fit = start + layout.Fitting(s.data() + start, s.size() - start, width);
-    if (fit == s.size()) {
-      out->push_back(Cut(line, start, s.size() - start));
+    const size_t fit = start + layout.Fitting(s + start, size - start, width);
+    if (fit == size) {
+      out->push_back(Line{line.from + start, size - start});
       return;
     }
     size_t end = fit;
@@ -97,40 +110,37 @@ void BreakWords(const Layout& layout, const Line& line, int width, std::vector<L
       if (end == start) end = blank;
     }
     if (end == start) end = start + 1;  // at least one character a line
-    out->push_back(Cut(line, start, end - start));
+    out->push_back(Line{line.from + start, end - start});
     start = end;
-    while (start < s.size() && s[start] == ' ') ++start;
-    if (start >= s.size()) return;
+    while (start < size && s[start] == ' ') ++start;
+    if (start >= size) return;
   }
 }
 
-// The most characters of s that fit with the dots after them.
-size_t FittingPrefix(const Layout& layout, const std::u32string& s, int room) {
-  return layout.Fitting(s.data(), s.size(), room);
-}
-
-Line EndEllipsis(const Layout& layout, const Line& line, int width) {
+Shown EndEllipsis(const Layout& layout, const Shown& shown, const Line& line, int width) {
   const std::u32string dots = U"...";
   const int dotsWidth = layout.Width(dots.data(), 3, 0);
   if (dotsWidth > width) {
-    Line out;
+    Shown out;
     size_t n = 0;
     while (n < 3 && layout.Width(dots.data(), n + 1, 0) <= width) ++n;
     out.text = dots.substr(0, n);
     return out;
   }
-  Line out = Cut(line, 0, FittingPrefix(layout, line.text, width - dotsWidth));
+  // The most characters that fit with the dots after them.
+  Shown out = Cut(shown, line, 0, layout.Fitting(shown.text.data() + line.from, line.count, width - dotsWidth));
   out.text += dots;
   return out;
 }
 
-Line PathEllipsis(const Layout& layout, const Line& line, int width) {
-  const size_t slash = line.text.rfind(U'\\');
-  if (slash == std::u32string::npos || slash == 0) return EndEllipsis(layout, line, width);
-  const std::u32string tail = line.text.substr(slash);
+Shown PathEllipsis(const Layout& layout, const Shown& shown, const Line& line, int width) {
+  const std::u32string_view text(shown.text.data() + line.from, line.count);
+  const size_t slash = text.rfind(U'\\');
+  if (slash == std::u32string::npos || slash == 0) return EndEllipsis(layout, shown, line, width);
+  const std::u32string_view tail = text.substr(slash);
   const int rest = width - layout.Width(U"...", 3, 0) - layout.Width(tail.data(), tail.size(), 0);
-  if (rest < 0) return EndEllipsis(layout, line, width);
-  Line out = Cut(line, 0, FittingPrefix(layout, line.text.substr(0, slash), rest));
+  if (rest < 0) return EndEllipsis(layout, shown, line, width);
+  Shown out = Cut(shown, line, 0, layout.Fitting(text.data(), slash, rest));
   out.text += U"...";
   out.text += tail;
   return out;
@@ -164,6 +174,8 @@ int DrawTextCore(HDC dc, const std::u32string& text, LPRECT rect, UINT format, D
   const int width = static_cast<int>(std::clamp<int64_t>(right - left, 0, kMaxDimension * 64));
   const bool single = format & DT_SINGLELINE;
 
+  Shown shown;
+  shown.text.reserve(text.size());
   std::vector<Line> lines;
   size_t start = 0;
   while (true) {
@@ -172,8 +184,8 @@ int DrawTextCore(HDC dc, const std::u32string& text, LPRECT rect, UINT format, D
       while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     else
       end = text.size();
-    const Line line = WithoutPrefixes(text.substr(start, end - start), !(format & DT_NOPREFIX));
-    if ((format & DT_WORDBREAK) && !single) BreakWords(layout, line, width, &lines);
+    const Line line = AppendWithoutPrefixes(text.data() + start, end - start, !(format & DT_NOPREFIX), &shown);
+    if ((format & DT_WORDBREAK) && !single) BreakWords(layout, shown.text, line, width, &lines);
     else lines.push_back(line);
     if (end >= text.size()) break;
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
@@ -186,7 +198,7 @@ int DrawTextCore(HDC dc, const std::u32string& text, LPRECT rect, UINT format, D
   const int64_t textHeight = static_cast<int64_t>(lineHeight) * static_cast<int64_t>(lines.size());
   if (format & DT_CALCRECT) {
     int widest = 0;
-    for (const Line& l : lines) widest = std::max(widest, layout.Width(l.text));
+    for (const Line& l : lines) widest = std::max(widest, layout.Width(shown.text.data() + l.from, l.count, layout.left));
     rect->right = static_cast<LONG>(std::clamp<int64_t>(left + widest + rightMargin, INT32_MIN, INT32_MAX));
     rect->bottom = static_cast<LONG>(std::clamp<int64_t>(rect->top + textHeight, INT32_MIN, INT32_MAX));
     return static_cast<int>(std::min<int64_t>(textHeight, INT32_MAX));
@@ -198,34 +210,46 @@ int DrawTextCore(HDC dc, const std::u32string& text, LPRECT rect, UINT format, D
 
   DcAccess access(d, true);
   const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
-  for (Line line : lines) {
+  std::vector<int> pens;
+  std::vector<size_t> underlined;  // of the line drawn, from its start
+  Shown shortened;
+  for (const Line& whole : lines) {
     if (y > rect->bottom + static_cast<int64_t>(lineHeight) && clip) break;
-    if (layout.Width(line.text) > width) {
-      if (format & DT_PATH_ELLIPSIS) line = PathEllipsis(layout, line, width);
-      else if (format & DT_END_ELLIPSIS) line = EndEllipsis(layout, line, width);
+    std::u32string_view line(shown.text.data() + whole.from, whole.count);
+    int w = layout.Width(line.data(), line.size(), layout.left);
+    underlined.clear();
+    if (w > width && (format & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS))) {
+      shortened = (format & DT_PATH_ELLIPSIS) ? PathEllipsis(layout, shown, whole, width)
+                                              : EndEllipsis(layout, shown, whole, width);
+      line = shortened.text;
+      underlined = shortened.underlined;
+      w = layout.Width(shortened.text);
+    } else {
+      for (auto u = std::lower_bound(shown.underlined.begin(), shown.underlined.end(), whole.from);
+           u != shown.underlined.end() && *u < whole.from + whole.count; ++u)
+        underlined.push_back(*u - whole.from);
     }
-    const int w = layout.Width(line.text);
     int64_t x = left;
     if (format & DT_CENTER) x = left + (static_cast<int64_t>(width) - w) / 2;
     else if (format & DT_RIGHT) x = right - w;
     if (access.valid() && std::abs(x) < kMaxDimension * 64 && std::abs(y) < kMaxDimension * 64) {
       const int lx = static_cast<int>(x), baseline = static_cast<int>(y) + font->ascent;
-      if (d->bkMode == OPAQUE && !line.text.empty())
+      if (d->bkMode == OPAQUE && !line.empty())
         FillDcRect(access, RECT{lx, static_cast<int>(y), lx + w, static_cast<int>(y) + lineHeight}, clip, d->bkColor);
       // Each character's pen, so that segments between tabs and underlines find their place.
-      std::vector<int> pens(line.text.size() + 1);
+      pens.assign(line.size() + 1, 0);
       int64_t pen = lx;
-      for (size_t i = 0; i < line.text.size(); ++i) {
+      for (size_t i = 0; i < line.size(); ++i) {
         pens[i] = static_cast<int>(std::clamp<int64_t>(pen, -kMaxDimension * 64, kMaxDimension * 64));
-        pen = layout.Step(pen, line.text[i]);
+        pen = layout.Step(pen, line[i]);
       }
-      for (size_t u : line.underlined)
-        FillDcRect(access, RECT{pens[u], baseline + font->underlinePos, pens[u] + font->Advance(line.text[u]),
+      for (size_t u : underlined)
+        FillDcRect(access, RECT{pens[u], baseline + font->underlinePos, pens[u] + font->Advance(line[u]),
                                 baseline + font->underlinePos + font->underlineThick}, clip, d->textColor);
-      for (size_t s = 0; s < line.text.size();) {
+      for (size_t s = 0; s < line.size();) {
         size_t e = s;
-        while (e < line.text.size() && !(layout.tab > 0 && line.text[e] == '\t')) ++e;
-        DrawGlyphRun(access, *font, pens[s], baseline, line.text.data() + s, e - s, nullptr, clip, d->textColor);
+        while (e < line.size() && !(layout.tab > 0 && line[e] == '\t')) ++e;
+        DrawGlyphRun(access, *font, pens[s], baseline, line.data() + s, e - s, nullptr, clip, d->textColor);
         s = e + 1;
       }
     }

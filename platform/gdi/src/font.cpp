@@ -1,20 +1,47 @@
 // Logical fonts: the face files found through fontconfig, metrics from their tables by fixed
 // integer formulas (never from hinting, so every machine lays out alike), the stock fonts, and
-// glyphs rendered grey by FreeType into a cache per font.
+// glyphs rendered grey by FreeType into glyph sets shared by the fonts of one file and scale.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <unordered_map>
 
 #include "fontobject.h"
 #include "penbrush.h"
 #include "platform/base/codepage.h"
+
+void ShareGlyphSet(FontObject* font);
+
+// What the fonts of one face file at one scale share: the advances and the glyphs, rendered on
+// a size object of the file's rendering face. Code points below 256 are looked up in arrays.
+struct GlyphSet {
+  int file = -1;
+  int64_t num = 1, den = 1, xNum = 1, xDen = 1;
+  bool italic = false;
+  FT_Size size = nullptr;  // on the file's rendering face, made on the first glyph
+  size_t bytes = 0;        // of the glyph images
+  std::array<int, 256> lowAdvances;
+  std::unordered_map<char32_t, int> advances;
+  std::array<const GlyphImage*, 256> lowGlyphs{};
+  std::unordered_map<char32_t, const GlyphImage*> glyphsByChar;
+  std::unordered_map<uint32_t, GlyphImage> glyphs;  // by glyph index
+
+  GlyphSet() { lowAdvances.fill(-1); }
+  ~GlyphSet() {
+    if (size) FT_Done_Size(size);
+  }
+  GlyphSet(const GlyphSet&) = delete;
+  GlyphSet& operator=(const GlyphSet&) = delete;
+};
 
 namespace {
 
@@ -23,9 +50,15 @@ constexpr int64_t kMaxPixels = 2048;
 
 enum FaceFile { kSans, kSansBold, kMono, kMonoBold, kFileCount };
 
+// The glyph sets shared last are kept for the fonts made after (a font holds its own set
+// besides): up to this many and, beyond the first, this many bytes of glyph images.
+constexpr size_t kKeptSets = 16;
+constexpr size_t kKeptBytes = size_t{16} << 20;
+
 struct FaceData {
   std::vector<unsigned char> bytes;
   FT_Face reference = nullptr;  // unscaled: the tables and hmtx advances
+  FT_Face render = nullptr;     // for the glyphs: one size object per glyph set
   int units = 2048;
   int winAscent = 0;
   int winDescent = 0;
@@ -43,6 +76,7 @@ struct Faces {
   FT_Library library = nullptr;
   FaceData files[kFileCount];
   GdiObject* stock[DEFAULT_GUI_FONT + 1] = {};
+  std::vector<std::shared_ptr<GlyphSet>> kept;  // the most recently shared first
 };
 
 Faces& TheFaces() {
@@ -83,11 +117,14 @@ std::string FindFaceFile(const char* family, bool bold) {
 }
 
 bool LoadFace(FT_Library library, const std::string& path, FaceData* data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size <= 0) return false;
+  data->bytes.resize(static_cast<size_t>(size));
+  if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(data->bytes.data()), size)) return false;
   if (FT_New_Memory_Face(library, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), 0,
-                         &data->reference))
+                         &data->reference) ||
+      FT_New_Memory_Face(library, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), 0, &data->render))
     return false;
   FT_Face f = data->reference;
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
@@ -240,14 +277,43 @@ HFONT CreateFont(const LOGFONTW& w, const LOGFONTA& a) {
   f->file = f->symbol ? -1 : f->mono ? (bold ? kMonoBold : kMono) : (bold ? kSansBold : kSans);
   f->faceShown = face.empty() ? (f->mono ? u"Courier New" : u"MS Sans Serif") : face;
   ComputeMetrics(f.get());
+  if (!f->symbol) ShareGlyphSet(f.get());
   return static_cast<HFONT>(InsertGdiObject(std::move(f)));
 }
 
 }  // namespace
 
-FontObject::~FontObject() {
-  if (face_) FT_Done_Face(face_);
+// Gives the font the glyph set of its file and scale: a kept one, else a new one, which is
+// kept from now on.
+void ShareGlyphSet(FontObject* font) {
+  Faces& faces = TheFaces();
+  const bool italic = font->logW.lfItalic != 0;
+  auto& kept = faces.kept;
+  auto it = std::find_if(kept.begin(), kept.end(), [&](const std::shared_ptr<GlyphSet>& set) {
+    return set->file == font->file && set->num == font->num && set->den == font->den && set->xNum == font->xNum &&
+           set->xDen == font->xDen && set->italic == italic;
+  });
+  if (it == kept.end()) {
+    auto set = std::make_shared<GlyphSet>();
+    set->file = font->file;
+    set->num = font->num;
+    set->den = font->den;
+    set->xNum = font->xNum;
+    set->xDen = font->xDen;
+    set->italic = italic;
+    kept.insert(kept.begin(), std::move(set));
+  } else {
+    std::rotate(kept.begin(), it, it + 1);
+  }
+  font->set_ = kept.front();
+  size_t bytes = 0;
+  size_t keep = 0;
+  while (keep < kept.size() && keep < kKeptSets && (keep == 0 || bytes + kept[keep]->bytes <= kKeptBytes))
+    bytes += kept[keep++]->bytes;
+  kept.resize(keep);
 }
+
+FontObject::~FontObject() = default;
 
 int FontObject::Describe(int size, void* buffer, bool wide) const {
   const int need = wide ? static_cast<int>(sizeof logW) : static_cast<int>(sizeof logA);
@@ -259,51 +325,70 @@ int FontObject::Describe(int size, void* buffer, bool wide) const {
 
 int FontObject::Advance(char32_t c) const {
   if (symbol) return aveWidth;
-  auto it = advances_.find(c);
-  if (it != advances_.end()) return it->second;
+  GlyphSet& set = *set_;
+  if (c < 256 && set.lowAdvances[c] >= 0) return set.lowAdvances[c];
+  if (c >= 256)
+    if (auto it = set.advances.find(c); it != set.advances.end()) return it->second;
   FT_Face ref = TheFaces().files[file].reference;
   FT_Fixed units = 0;
   FT_Get_Advance(ref, FT_Get_Char_Index(ref, c), FT_LOAD_NO_SCALE, &units);
   const int advance = static_cast<int>(RoundDiv(static_cast<int64_t>(units) * xNum, xDen));
-  advances_.emplace(c, advance);
+  if (c < 256) set.lowAdvances[c] = advance;
+  else set.advances.emplace(c, advance);
   return advance;
 }
 
+namespace {
+
+// Renders the glyph of the index for the set into image (left empty when FreeType fails).
+void Render(GlyphSet& set, uint32_t index, GlyphImage* image) {
+  const FaceData& d = TheFaces().files[set.file];
+  if (!set.size) {
+    if (FT_New_Size(d.render, &set.size)) {
+      set.size = nullptr;
+      return;
+    }
+    FT_Activate_Size(set.size);
+    const FT_F26Dot6 yEm = static_cast<FT_F26Dot6>(RoundDiv(64 * d.units * set.num, set.den));
+    const FT_F26Dot6 xEm = static_cast<FT_F26Dot6>(RoundDiv(64 * d.units * set.xNum, set.xDen));
+    FT_Set_Char_Size(d.render, std::max<FT_F26Dot6>(xEm, 1), std::max<FT_F26Dot6>(yEm, 1), 72, 72);
+  }
+  FT_Activate_Size(set.size);
+  FT_Matrix slant{0x10000, 0x0366A, 0, 0x10000};  // a slant of about 12 degrees
+  FT_Set_Transform(d.render, set.italic ? &slant : nullptr, nullptr);
+  if (FT_Load_Glyph(d.render, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) ||
+      FT_Render_Glyph(d.render->glyph, FT_RENDER_MODE_NORMAL))
+    return;
+  const FT_Bitmap& bm = d.render->glyph->bitmap;
+  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+  image->left = d.render->glyph->bitmap_left;
+  image->top = d.render->glyph->bitmap_top;
+  image->width = static_cast<int>(bm.width);
+  image->height = static_cast<int>(bm.rows);
+  image->coverage.resize(static_cast<size_t>(image->width) * image->height);
+  for (int y = 0; y < image->height; ++y) {
+    const unsigned char* row = bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch
+                                             : bm.buffer + static_cast<ptrdiff_t>(image->height - 1 - y) * -bm.pitch;
+    std::memcpy(&image->coverage[static_cast<size_t>(y) * image->width], row, image->width);
+  }
+  set.bytes += image->coverage.size();
+}
+
+}  // namespace
+
 const GlyphImage* FontObject::Glyph(char32_t c) const {
   if (symbol) return nullptr;
-  const FaceData& d = TheFaces().files[file];
-  const uint32_t index = FT_Get_Char_Index(d.reference, c);
-  auto it = glyphs_.find(index);
-  if (it != glyphs_.end()) return &it->second;
-  GlyphImage& image = glyphs_[index];
-  if (!face_) {
-    if (FT_New_Memory_Face(TheFaces().library, d.bytes.data(), static_cast<FT_Long>(d.bytes.size()), 0,
-                           &face_))
-      return &image;
-    const FT_F26Dot6 yEm = static_cast<FT_F26Dot6>(RoundDiv(64 * d.units * num, den));
-    const FT_F26Dot6 xEm = static_cast<FT_F26Dot6>(RoundDiv(64 * d.units * xNum, xDen));
-    FT_Set_Char_Size(face_, std::max<FT_F26Dot6>(xEm, 1), std::max<FT_F26Dot6>(yEm, 1), 72, 72);
-    if (logW.lfItalic) {
-      FT_Matrix slant{0x10000, 0x0366A, 0, 0x10000};  // a slant of about 12 degrees
-      FT_Set_Transform(face_, &slant, nullptr);
-    }
-  }
-  if (FT_Load_Glyph(face_, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) ||
-      FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL))
-    return &image;
-  const FT_Bitmap& bm = face_->glyph->bitmap;
-  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return &image;
-  image.left = face_->glyph->bitmap_left;
-  image.top = face_->glyph->bitmap_top;
-  image.width = static_cast<int>(bm.width);
-  image.height = static_cast<int>(bm.rows);
-  image.coverage.resize(static_cast<size_t>(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y) {
-    const unsigned char* row = bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch
-                                             : bm.buffer + static_cast<ptrdiff_t>(image.height - 1 - y) * -bm.pitch;
-    std::memcpy(&image.coverage[static_cast<size_t>(y) * image.width], row, image.width);
-  }
-  return &image;
+  GlyphSet& set = *set_;
+  if (c < 256 && set.lowGlyphs[c]) return set.lowGlyphs[c];
+  if (c >= 256)
+    if (auto it = set.glyphsByChar.find(c); it != set.glyphsByChar.end()) return it->second;
+  const uint32_t index = FT_Get_Char_Index(TheFaces().files[file].reference, c);
+  auto [it, added] = set.glyphs.try_emplace(index);
+  if (added) Render(set, index, &it->second);
+  const GlyphImage* image = &it->second;
+  if (c < 256) set.lowGlyphs[c] = image;
+  else set.glyphsByChar.emplace(c, image);
+  return image;
 }
 
 Mark FontObject::SymbolMark(char32_t c) const {

@@ -1,18 +1,18 @@
 // Logical fonts: the face file chosen, the metrics computed from its tables, and the grey
-// glyphs FreeType renders for it, kept in a cache per font. Everything here runs under the
-// layer lock.
+// glyphs FreeType renders for it. Fonts of the same file and scale share one glyph set (the
+// advances and the rendered glyphs), which outlives them for a while, so that a font created
+// again for each paint finds its glyphs ready. Everything here runs under the layer lock.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "dcobject.h"
 #include "platform/gdi/font.h"
 
-struct FT_FaceRec_;
+struct GlyphSet;
 
 // The built-in symbol shapes, in a unit cell; shared by the symbol face and the painters.
 enum class Mark { kNone, kCheck, kBullet, kUp, kDown, kLeft, kRight, kSmallDown, kClose, kMin, kMax, kRestore };
@@ -62,9 +62,8 @@ class FontObject : public GdiObject {
   Mark SymbolMark(char32_t c) const;
 
  private:
-  mutable std::unordered_map<char32_t, int> advances_;
-  mutable std::unordered_map<uint32_t, GlyphImage> glyphs_;
-  mutable FT_FaceRec_* face_ = nullptr;
+  friend void ShareGlyphSet(FontObject* font);
+  std::shared_ptr<GlyphSet> set_;  // null for the symbol face
 };
 
 // rnd(p/q) = (2p + q) / (2q) for the positive values of the metrics.

@@ -2,19 +2,25 @@
 // extents. Glyph coverage c blends dest + (colour - dest) * c / 255, so full coverage is the
 // text colour exactly.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/base/codepage.h"
 #include "textdraw.h"
 
 std::u32string FromAnsi(LPCSTR text, size_t count) {
-  std::u32string out;
-  out.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    WCHAR unit = 0;
-    MultiByteToWideChar(1252, 0, text + i, 1, &unit, 1);
-    out.push_back(unit);
-  }
+  // Each byte is one unit; the table is asked of the code page once.
+  static const std::array<char32_t, 256> units = [] {
+    char bytes[256];
+    WCHAR wide[256] = {};
+    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
+    MultiByteToWideChar(1252, 0, bytes, 256, wide, 256);
+    std::array<char32_t, 256> table{};
+    for (int i = 0; i < 256; ++i) table[i] = wide[i];
+    return table;
+  }();
+  std::u32string out(count, U'\0');
+  for (size_t i = 0; i < count; ++i) out[i] = units[static_cast<unsigned char>(text[i])];
   return out;
 }
 
@@ -82,6 +88,16 @@ int DrawGlyphRun(DcAccess& access, const FontObject& font, int x, int y, const c
   Surface& s = access.surface();
   const uint32_t pixel = PixelOf(color);
   const POINT origin = access.dc()->origin;
+  // The box drawing may touch, in DC coordinates: glyphs wholly outside it are passed over.
+  const RECT box = access.clip().Box();
+  int64_t reachLeft = int64_t{box.left} - origin.x, reachTop = int64_t{box.top} - origin.y;
+  int64_t reachRight = int64_t{box.right} - origin.x, reachBottom = int64_t{box.bottom} - origin.y;
+  if (clip) {
+    reachLeft = std::max<int64_t>(reachLeft, clip->left);
+    reachTop = std::max<int64_t>(reachTop, clip->top);
+    reachRight = std::min<int64_t>(reachRight, clip->right);
+    reachBottom = std::min<int64_t>(reachBottom, clip->bottom);
+  }
   int64_t pen = x;
   for (size_t i = 0; i < count; ++i) {
     const int advance = dx ? dx[i] : font.Advance(text[i]);
@@ -100,17 +116,18 @@ int DrawGlyphRun(DcAccess& access, const FontObject& font, int x, int y, const c
                         });
     } else if (const GlyphImage* g = font.Glyph(text[i]); g && g->width > 0 && std::abs(pen) < kMaxDimension * 4) {
       const int64_t left = pen + g->left, top = static_cast<int64_t>(y) - g->top;
-      ForEachDrawable(access, RECT{static_cast<LONG>(left), static_cast<LONG>(top),
-                                   static_cast<LONG>(left + g->width), static_cast<LONG>(top + g->height)},
-                      clip, [&](int x1, int y1, int x2, int y2) {
-                        for (int py = y1; py < y2; ++py) {
-                          const uint8_t* row = &g->coverage[static_cast<size_t>(py - origin.y - top) * g->width];
-                          for (int px = x1; px < x2; ++px) {
-                            const int c = row[px - origin.x - left];
-                            if (c) s.Row(py)[px] = s.Store(Blend(s.Row(py)[px], pixel, c));
+      if (left < reachRight && left + g->width > reachLeft && top < reachBottom && top + g->height > reachTop)
+        ForEachDrawable(access, RECT{static_cast<LONG>(left), static_cast<LONG>(top),
+                                     static_cast<LONG>(left + g->width), static_cast<LONG>(top + g->height)},
+                        clip, [&](int x1, int y1, int x2, int y2) {
+                          for (int py = y1; py < y2; ++py) {
+                            const uint8_t* row = &g->coverage[static_cast<size_t>(py - origin.y - top) * g->width];
+                            for (int px = x1; px < x2; ++px) {
+                              const int c = row[px - origin.x - left];
+                              if (c) s.Row(py)[px] = s.Store(Blend(s.Row(py)[px], pixel, c));
+                            }
                           }
-                        }
-                      });
+                        });
     }
     pen += advance;
   }

@@ -153,6 +153,38 @@ TEST_F(DrawTextTest, EllipsesKeepTheInkInside) {
   EXPECT_EQ(std::memcmp(plain.bits(), cut.bits(), 200 * 20 * 4), 0);
 }
 
+// Each line keeps the underlines of its own characters, wherever the breaks and the ellipsis
+// fall: the same pixels as the lines drawn one by one.
+TEST_F(DrawTextTest, UnderlinesStayWithTheirCharactersOnEveryLine) {
+  const int width = TextWidth(dc(), "Eins zwei");
+  const int cut = TextWidth(dc(), "Datei sp...");
+  struct Case {
+    const char* text;
+    UINT format;
+    int right;
+    std::vector<const char*> lines;  // each drawn alone, one line height further down
+  } cases[] = {
+      {"&Eins zwei &drei\n&&&Vier", DT_WORDBREAK, width, {"&Eins zwei", "&drei", "&&&Vier"}},
+      {"a&b\r\nc&&&d e&", DT_WORDBREAK, 200, {"a&b", "c&&&d e&"}},
+      {"&Datei &speichern unter", DT_SINGLELINE | DT_END_ELLIPSIS, cut, {"&Datei &sp..."}},
+      {"&Projekt\\&Quellen", DT_SINGLELINE | DT_PATH_ELLIPSIS, TextWidth(dc(), "Pro...\\Quellen"),
+       {"&Pro...\\Quellen"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Canvas whole(200, 60), alone(200, 60);
+    Selected a(whole.dc(), SansFont()), b(alone.dc(), SansFont());
+    RECT r{0, 0, c.right, 60};
+    DrawTextA(whole.dc(), c.text, -1, &r, c.format | DT_NOCLIP);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      RECT line{0, static_cast<LONG>(13 * i), 200, 60};
+      DrawTextA(alone.dc(), c.lines[i], -1, &line, DT_SINGLELINE | DT_NOCLIP);
+    }
+    EXPECT_NE(InkBox(alone, 200, 60).right, 0);
+    EXPECT_EQ(whole.Pixels(), alone.Pixels());
+  }
+}
+
 TEST_F(DrawTextTest, LongWordBreaksInsideTheRectangle) {
   RECT r{0, 0, 30, 100};
   const int height = DrawTextA(dc(), "Quelltextformatierer", -1, &r, DT_WORDBREAK);

@@ -1,4 +1,5 @@
 // Fonts and text: face choice, the pinned metrics of the DejaVu tables, extents, glyphs.
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -161,6 +162,72 @@ TEST(Fonts, WideFormsAgreeAndReturnTheLogfont) {
   EXPECT_EQ(a.cy, 13);
 }
 
+// Fonts of one file and scale share their glyphs, which outlive them for a while; FreeType
+// draws every scale on one face. Whatever was drawn before, and whether the glyphs are new, kept
+// or held by a font whose set was let go, a font draws the same pixels.
+TEST(Fonts, GlyphsDoNotDependOnTheFontsDrawnBefore) {
+  struct Case {
+    const char* face;
+    LONG height, weight, width;
+    BYTE italic;
+  } cases[] = {{"MS Sans Serif", -11, 0, 0, 0}, {"MS Sans Serif", -11, 0, 0, 1}, {"MS Sans Serif", -11, FW_BOLD, 0, 0},
+               {"MS Sans Serif", -11, 0, 5, 0}, {"MS Sans Serif", 11, 0, 0, 0},  {"MS Sans Serif", -30, 0, 0, 1},
+               {"Courier New", -13, 0, 0, 0},   {"Courier New", -13, 0, 0, 1},   {"Courier New", -13, FW_BOLD, 9, 0}};
+  constexpr int kCases = sizeof cases / sizeof cases[0];
+  // Two texts of different letters: the second renders new glyphs on a scale made before.
+  const char* texts[2] = {"Quellform \xC4g\x80j", "BDHKMNPSVWXYZ 0123"};
+  auto make = [&](const Case& c) { return MakeFont(c.face, c.height, c.weight, c.width, 0, c.italic); };
+  auto draw = [&](HFONT font, int text) {
+    Canvas canvas(200, 40);
+    SelectObject(canvas.dc(), font);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    TextOutA(canvas.dc(), 1, 1, texts[text], static_cast<int>(std::strlen(texts[text])));
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    return canvas.Pixels();
+  };
+  std::vector<std::vector<uint32_t>> first[2];
+  for (const Case& c : cases) {
+    HFONT font = make(c);
+    for (int t : {0, 1}) first[t].push_back(draw(font, t));
+    DeleteObject(font);
+  }
+  for (int t : {0, 1}) {
+    for (int i = 0; i < kCases; ++i)
+      EXPECT_LT(std::count(first[t][i].begin(), first[t][i].end(), 0xFFFFFFu), static_cast<long>(first[t][i].size()));
+    for (int i = 1; i < kCases; ++i) EXPECT_NE(first[t][i], first[t][i - 1]) << i;
+  }
+  // Again in the opposite order, now from the kept glyphs.
+  for (int i = kCases - 1; i >= 0; --i) {
+    HFONT font = make(cases[i]);
+    for (int t : {0, 1}) EXPECT_EQ(draw(font, t), first[t][i]) << i;
+    DeleteObject(font);
+  }
+  // Many other scales let the kept glyphs go; fonts made all at once then render anew, taking
+  // turns on the face, and keep their glyphs while more scales come and go; so do their doubles.
+  auto others = [&] {
+    for (LONG height = 8; height < 48; ++height) {
+      HFONT other = MakeFont("MS Sans Serif", -height, 0, 0, 0, height & 1);
+      draw(other, 0);
+      DeleteObject(other);
+    }
+  };
+  others();
+  std::vector<HFONT> living;
+  for (const Case& c : cases) living.push_back(make(c));
+  for (int t : {0, 1})
+    for (int i = 0; i < kCases; ++i) EXPECT_EQ(draw(living[i], t), first[t][i]) << t << " " << i;
+  others();
+  for (int i = 0; i < kCases; ++i) {
+    HFONT twin = make(cases[i]);
+    for (int t : {0, 1}) {
+      EXPECT_EQ(draw(living[i], t), first[t][i]) << i;
+      EXPECT_EQ(draw(twin, t), first[t][i]) << i;
+    }
+    DeleteObject(twin);
+    DeleteObject(living[i]);
+  }
+}
+
 TEST(Text, ExtentsAndFitsAreRunningSums) {
   Canvas canvas(8, 8);
   Selected s(canvas.dc(), MakeFont("MS Sans Serif", -11));
@@ -209,6 +276,40 @@ TEST(Text, FullCoverageIsTheTextColourExactly) {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 60; ++x) red += canvas.At(x, y) == kRed;
   EXPECT_GT(red, 20);
+}
+
+// A canvas whose edges, or a clip rectangle, cut through glyphs shows exactly its part of the
+// same text drawn whole on a larger canvas, wherever the cut falls.
+TEST(Text, GlyphsCutByTheEdgesKeepTheirVisibleParts) {
+  const char* text = "Wjg|Q\xC4";
+  Canvas large(160, 70);
+  Selected a(large.dc(), MakeFont("Arial", -20, 0, 0, 0, 1));  // italic: glyphs lean out of their cells
+  SetBkMode(large.dc(), TRANSPARENT);
+  TextOutA(large.dc(), 40, 25, text, 6);
+  Canvas small(30, 16);
+  Selected b(small.dc(), MakeFont("Arial", -20, 0, 0, 0, 1));
+  SetBkMode(small.dc(), TRANSPARENT);
+  const RECT clip{3, 2, 21, 13};
+  // The small canvas's corner on the large one: along the text's middle and down through it.
+  std::vector<POINT> corners;
+  for (int x = 10; x + 30 <= 160; ++x) corners.push_back(POINT{x, 28});
+  for (int y = 0; y + 16 <= 70; ++y) corners.push_back(POINT{45, y});
+  int ink = 0;
+  for (bool clipped : {false, true})
+    for (const POINT& at : corners) {
+      small.Fill(kWhite);
+      ExtTextOutA(small.dc(), 40 - at.x, 25 - at.y, clipped ? ETO_CLIPPED : 0, &clip, text, 6, nullptr);
+      int wrong = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 30; ++x) {
+          const bool inside = !clipped || (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom);
+          const COLORREF want = inside ? large.At(x + at.x, y + at.y) : kWhite;
+          ink += want != kWhite;
+          wrong += small.At(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0) << at.x << "," << at.y << (clipped ? " clipped" : "");
+    }
+  EXPECT_GT(ink, 0);
 }
 
 TEST(Text, ExtTextOutOptionsAndAlignment) {
