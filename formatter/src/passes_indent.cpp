@@ -951,12 +951,32 @@ namespace {
 
 const char* const kControlKeywords[] = {"for", "if", "switch", "while"};
 
-// Position of the '(' behind the first occurrence of keyword when that occurrence counts, else -1.
-int KeywordParen(const std::string& t, const char* keyword) {
-  const size_t at = t.find(keyword);
-  if (at == std::string::npos || (at > 0 && IsWordChar(t[at - 1]))) return -1;
-  const int p = SkipBlanks(t, at + std::strlen(keyword));
-  return p < static_cast<int>(t.size()) && t[p] == '(' ? p : -1;
+// For each of kControlKeywords, in its order: the position of the '(' behind the keyword's first
+// occurrence in t when that occurrence counts (no word char before it, only blanks between it and
+// the '('), else -1. Only a keyword that ends a word before a '(' can count, so the walk goes from
+// '(' to '(' and looks for the keyword's first occurrence only when one stands there: that
+// occurrence's '(' would come first, so the first such keyword decides.
+void KeywordParens(const std::string& t, int (&open)[4]) {
+  static constexpr size_t kLength[4] = {3, 2, 6, 5};
+  const size_t n = t.size();
+  const char* const s = t.data();
+  bool decided[4] = {false, false, false, false};
+  for (int k = 0; k < 4; ++k) open[k] = -1;
+  for (const char* paren = static_cast<const char*>(std::memchr(s, '(', n)); paren != nullptr;
+       paren = static_cast<const char*>(std::memchr(paren + 1, '(', n - (paren + 1 - s)))) {
+    size_t end = static_cast<size_t>(paren - s);
+    while (end > 0 && IsBlank(s[end - 1])) --end;
+    for (int k = 0; k < 4; ++k) {
+      const size_t length = kLength[k];
+      if (decided[k] || end < length || s[end - 1] != kControlKeywords[k][length - 1] ||
+          std::memcmp(s + end - length, kControlKeywords[k], length) != 0)
+        continue;
+      decided[k] = true;
+      const size_t at = end - length;
+      if (t.find(kControlKeywords[k]) == at && (at == 0 || !IsWordChar(s[at - 1])))
+        open[k] = static_cast<int>(paren - s);
+    }
+  }
 }
 
 // The line behind the condition of the keyword of line i, and the position of its first code
@@ -1023,8 +1043,11 @@ int AlignConditionContinuations(int from, int last) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     TextInto(i, t);
     const int level = LevelOf(i);
-    for (const char* keyword : kControlKeywords) {
-      const int open = KeywordParen(t, keyword);
+    int opens[4];
+    KeywordParens(t, opens);
+    for (int k = 0; k < 4; ++k) {
+      const char* const keyword = kControlKeywords[k];
+      const int open = opens[k];
       if (open < 0) continue;
       int pos = 0;
       const int e = ConditionEnd(t, open, i, keyword, &pos);
@@ -1154,8 +1177,11 @@ int BracesAroundSingleIfParts(int braceMode) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     TextInto(i, t);
     const int level = LevelOf(i);
-    for (const char* keyword : kControlKeywords) {
-      const int open = KeywordParen(t, keyword);
+    int opens[4];
+    KeywordParens(t, opens);
+    for (int k = 0; k < 4; ++k) {
+      const char* const keyword = kControlKeywords[k];
+      const int open = opens[k];
       if (open < 0) continue;
       int pos = 0;
       const int e = ConditionEnd(t, open, i, keyword, &pos);
