@@ -25,6 +25,20 @@ size_t FindStandalone(const std::string& t, const char* word, size_t from) {
   return std::string::npos;
 }
 
+// True when one of kControlWords ends right before a '(' of t or before the blanks in front of
+// one: the blank removal changes nothing anywhere else.
+bool ControlWordBeforeParen(std::string_view t) {
+  static constexpr size_t kLength[] = {3, 2, 6, 5};
+  for (size_t paren = t.find('('); paren != std::string_view::npos; paren = t.find('(', paren + 1)) {
+    size_t end = paren;
+    while (end > 0 && IsBlank(t[end - 1])) --end;
+    for (size_t k = 0; k < 4; ++k)
+      if (end >= kLength[k] && t.compare(end - kLength[k], kLength[k], kControlWords[k]) == 0)
+        return true;
+  }
+  return false;
+}
+
 // Removes the tabs and blanks in [from, to) of t; true when there were any.
 bool EraseBlanks(std::string& t, size_t from, size_t to) {
   if (to <= from) return false;
@@ -199,10 +213,7 @@ int NormalizeHexIn(std::string& t, size_t start, int mode, bool stepOverLiterals
 }  // namespace
 
 bool RemoveKeywordBlanksIn(std::string& t) {
-  if (t.find('(') == std::string::npos) return false;
-  bool holds = false;
-  for (const char* word : kControlWords) holds = holds || t.find(word) != std::string::npos;
-  if (!holds) return false;
+  if (!ControlWordBeforeParen(t)) return false;
   bool changed = false;
   for (const char* word : kControlWords) {
     const size_t length = std::strlen(word);
@@ -242,7 +253,7 @@ int RemoveKeywordBlanks() {
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
     const std::string_view view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
-    if (view.find('(') == std::string_view::npos) continue;
+    if (!ControlWordBeforeParen(view)) continue;
     std::string t(view);
     if (RemoveKeywordBlanksIn(t)) count += SetLineTextAsRead(i, t);
   }
