@@ -25,20 +25,6 @@ size_t FindStandalone(const std::string& t, const char* word, size_t from) {
   return std::string::npos;
 }
 
-// True when one of kControlWords ends right before a '(' of t or before the blanks in front of
-// one: the blank removal changes nothing anywhere else.
-bool ControlWordBeforeParen(std::string_view t) {
-  static constexpr size_t kLength[] = {3, 2, 6, 5};
-  for (size_t paren = t.find('('); paren != std::string_view::npos; paren = t.find('(', paren + 1)) {
-    size_t end = paren;
-    while (end > 0 && IsBlank(t[end - 1])) --end;
-    for (size_t k = 0; k < 4; ++k)
-      if (end >= kLength[k] && t.compare(end - kLength[k], kLength[k], kControlWords[k]) == 0)
-        return true;
-  }
-  return false;
-}
-
 // Removes the tabs and blanks in [from, to) of t; true when there were any.
 bool EraseBlanks(std::string& t, size_t from, size_t to) {
   if (to <= from) return false;
