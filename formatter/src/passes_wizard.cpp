@@ -395,11 +395,10 @@ class StandardChanges {
     int guardIndex = -1;
     std::string guardText;
     int guardCount = -1;
-    std::string before;  // one block for every line
     while (m < Count()) {
-      lines::TextInto(m, before);
       const int countBefore = Count();
       const After after = Line(m);
+      const std::string& before = line_;  // Line's copy of the line as it found it
       if (after != After::kAgain) {
         ++m;
         guardIndex = -1;
