@@ -56,7 +56,10 @@ void Retabber::PutRun(const char* s, int n) {
     if (n > 0) out_.append(s, static_cast<size_t>(n));
     return;
   }
-  const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  // Most chars lie above the blank: one comparison tells them.
+  const auto white = [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r');
+  };
   for (int k = 0; k < n;) {
     if (white(s[k])) {
       Put(s[k++]);
