@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine.h"
@@ -130,8 +131,13 @@ int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int min
 int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine) {
   if (outPos != nullptr) *outPos = 0;
   if (text == nullptr) return line;
+  // The lines are read where they stand: nothing here changes the list.
+  const auto lineText = [](int i) {
+    return Exists(i) ? std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))
+                     : std::string_view();
+  };
   // 1, 2: back to the last ';', '{' or '}'.
-  std::string s(text);
+  std::string_view s(text);
   int current = line;
   int p = pos - 1;
   int startLine = line, startPos = 0;
@@ -155,13 +161,13 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
       break;
     }
     current = previous;
-    s = Text(current);
+    s = lineText(current);
     p = static_cast<int>(s.size()) - 1;
   }
   // 3: forward over whitespace and comment markers to the first code character. A form feed
   // counts as whitespace: in front of the code the next run's reader takes it for a blank.
   current = startLine;
-  s = current == line ? std::string(text) : Text(current);
+  s = current == line ? std::string_view(text) : lineText(current);
   p = startPos;
   for (;;) {
     const int n = static_cast<int>(s.size());
@@ -169,7 +175,7 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
       const char c = s[p];
       if (IsWhite(c) || c == '\f') {
         ++p;
-      } else if (IsCommentSigil(c) && HasMarkerAt(s.c_str(), n, p)) {
+      } else if (IsCommentSigil(c) && HasMarkerAt(s.data(), n, p)) {
         p += MARKER_LENGTH;
       } else {
         break;
@@ -190,7 +196,7 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
       if (outPos != nullptr) *outPos = 0;
       return current;
     }
-    s = Text(current);
+    s = lineText(current);
     p = 0;
   }
 }
