@@ -564,8 +564,10 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
   }
   for (size_t at = 0; at < head.size(); ++at) {
     if (at > 0 && IsWordChar(head[at - 1])) continue;
+    const char c = head[at];
+    if (c != 'i' && c != 'f' && c != 'w' && c != 's') continue;  // no keyword begins here
     for (const char* word : {"if", "for", "while", "switch"}) {
-      if (!WordAt(head, at, word)) continue;
+      if (word[0] != c || !WordAt(head, at, word)) continue;
       const int p = SkipBlanks(head, at + std::strlen(word));
       if (p < static_cast<int>(head.size()) && head[p] == '(') return true;
     }
