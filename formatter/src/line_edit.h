@@ -116,8 +116,11 @@ inline bool ControlWordBeforeParen(std::string_view t) {
   for (size_t paren = t.find('('); paren != std::string_view::npos; paren = t.find('(', paren + 1)) {
     size_t end = paren;
     while (end > 0 && IsBlank(t[end - 1])) --end;
+    if (end == 0) continue;
     for (const std::string_view word : kWords)
-      if (end >= word.size() && t.compare(end - word.size(), word.size(), word) == 0) return true;
+      if (t[end - 1] == word.back() && end >= word.size() &&
+          t.compare(end - word.size(), word.size(), word) == 0)
+        return true;
   }
   return false;
 }
