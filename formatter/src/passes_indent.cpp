@@ -772,7 +772,7 @@ bool IsKeepIndentWord(const std::string& t, int w) {
 // Gives the lines from..last the indentation of their level.
 int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
   int rewritten = 0;
-  std::string t, rest, outer;
+  std::string t, line;  // blocks that serve every line
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     const LineRecord* record = LineRecordAt(i);
     if (record->Kind == LINE_EMPTY) {
@@ -787,10 +787,11 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     int w = Indent(t);
     while (w < static_cast<int>(t.size()) && t[w] == '\f')
       w = SkipBlanks(t, static_cast<size_t>(w) + 1);
-    rest.assign(t, static_cast<size_t>(w));
-    outer.assign(static_cast<size_t>(n > 0 ? n - 1 : 0), '\t');
+    const std::string_view rest = std::string_view(t).substr(static_cast<size_t>(w));
+    const size_t outer = static_cast<size_t>(n > 0 ? n - 1 : 0);  // tabs of a label's level
     if (n > 0 && IsBoxComment(t, w)) {
-      SetText(i, rest);
+      line.assign(rest);
+      SetText(i, line);
       continue;
     }
     static const struct {
@@ -808,7 +809,10 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
         if (static_cast<size_t>(w) >= t.size() || t[static_cast<size_t>(w)] != form.word[0])
           continue;
         if (MatchLabelForm(t, w, form.word, form.slots, &end)) {
-          SetLineTextAsRead(i, outer + form.written + t.substr(static_cast<size_t>(end)));
+          line.assign(outer, '\t');
+          line += form.written;
+          line.append(t, static_cast<size_t>(end));
+          SetLineTextAsRead(i, line);
           ++rewritten;
           done = true;
           break;
@@ -821,14 +825,18 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     if (n > 0 && ((first == 'c' && rest.compare(0, 4, "case") == 0 && rest.size() > 4 &&
                    IsBlank(rest[4])) ||
                   (first == 'd' && MatchLabelForm(t, w, "default", false, &end)))) {
-      SetLineTextAsRead(i, outer + rest);
+      line.assign(outer, '\t');
+      line.append(rest);
+      SetLineTextAsRead(i, line);
       ++rewritten;
       continue;
     }
     if (braceMode == 0 && n > 0 &&
         ((first == 'e' && (MatchKeywordBrace(t, w, "else") || MatchKeywordBrace(t, w, "enum"))) ||
          (first == 'd' && MatchKeywordBrace(t, w, "do")))) {
-      SetLineTextAsRead(i, outer + rest);
+      line.assign(outer, '\t');
+      line.append(rest);
+      SetLineTextAsRead(i, line);
       ++rewritten;
       continue;
     }
@@ -854,8 +862,11 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     // The code moves sideways with its indentation: its gaps as the next run reads them there.
     // A line that already stands at its level stays as it is.
     const int tabs = n > 0 ? n : 0;
-    if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs))
-      SetLineTextAsRead(i, std::string(static_cast<size_t>(tabs), '\t') + rest);
+    if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs)) {
+      line.assign(static_cast<size_t>(tabs), '\t');
+      line.append(rest);
+      SetLineTextAsRead(i, line);
+    }
     ++rewritten;
   }
   return rewritten;
