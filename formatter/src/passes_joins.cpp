@@ -175,7 +175,11 @@ std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun)
       p += MARKER_LENGTH;
       continue;
     }
-    out += t[p++];
+    // The chars up to the next blank or sigil go over as they are, in one piece.
+    int q = p + 1;
+    while (q < n && !IsBlank(t[q]) && !IsSigil(t[q])) ++q;
+    out.append(t, static_cast<size_t>(p), static_cast<size_t>(q - p));
+    p = q;
   }
   return out;
 }
