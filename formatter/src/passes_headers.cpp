@@ -456,7 +456,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
     const int item = LeadingCommentMarker(l, &pos, &sigil);
     SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
     std::string s = AsLineComment(sigil, ProtectedView(item));
-    const bool isTitle = AsReadAt(s, 0) == titleAsRead;
+    std::string asRead = AsReadAt(s, 0);  // of s as it stands until s changes
+    const bool isTitle = asRead == titleAsRead;
     const int cls = isTitle ? 2 : ClassifyCommentText(s.c_str());
     if (cls == 3 || cls == 4) {
       const char c = s[5];
@@ -476,8 +477,9 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       } else {
         s = FrameLine();
       }
+      asRead = AsReadAt(s, 0);
     }
-    s = AsReadAt(s, 0);
+    s = std::move(asRead);
     const int read = isTitle ? 2 : ClassifyCommentText(s.c_str());
     texts.push_back({item, s, read == 3 || read == 4});
   }
