@@ -113,7 +113,8 @@ inline size_t FindBrace(const std::string& s, size_t from = 0) {
 // of one (as part of a longer word too): a line without one holds no control head.
 inline bool ControlWordBeforeParen(std::string_view t) {
   static constexpr std::string_view kWords[] = {"for", "if", "switch", "while"};
-  for (size_t paren = t.find('('); paren != std::string_view::npos; paren = t.find('(', paren + 1)) {
+  for (size_t paren = t.find('('); paren != std::string_view::npos;
+       paren = t.find('(', paren + 1)) {
     size_t end = paren;
     while (end > 0 && IsBlank(t[end - 1])) --end;
     if (end == 0) continue;
