@@ -292,6 +292,17 @@ int AttachBracesToKeywords() {
   std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
+    {
+      // Every keyword ends in 'e', 'm' or 'o': a code end in any other char is told before the
+      // line is copied.
+      const char* raw = LineList.TextAt(i);
+      const int length = LineList.LengthAt(i);
+      const int rawEnd = CodeEndBeforeComments(raw, length);
+      int stop = rawEnd < 0 || rawEnd > length ? 0 : rawEnd;
+      while (stop > 0 && IsBlank(raw[stop - 1])) --stop;
+      if (stop == 0 || (raw[stop - 1] != 'e' && raw[stop - 1] != 'm' && raw[stop - 1] != 'o'))
+        continue;
+    }
     TextInto(i, t);
     const int end = CodeEnd(t);
     // Only a keyword that ends the code (blanks may follow) counts: it ends where the blanks in
