@@ -196,6 +196,15 @@ int SplitDoubleBraces(int enumMode) {
   std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
+    if (!HasChar(i, '{') && !HasChar(i, '}')) {
+      // Without a brace only the wizard's data comment matters, and it begins the code.
+      if (enumMode == 0) continue;
+      const char* raw = LineList.TextAt(i);
+      const int length = LineList.LengthAt(i);
+      int w = 0;
+      while (w < length && IsBlank(raw[w])) ++w;
+      if (w >= length || raw[w] != SIGIL_LINE_COMMENT) continue;
+    }
     TextInto(i, t);
     const size_t firstBrace = FindBrace(t);
     if (firstBrace == std::string::npos) {
