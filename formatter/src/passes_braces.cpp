@@ -358,6 +358,14 @@ int AttachWhileToBrace() {
   std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
+    {
+      // Only a line whose code begins with the 'w' of "while" is copied.
+      const char* raw = LineList.TextAt(i);
+      const int length = LineList.LengthAt(i);
+      int k = 0;
+      while (k < length && IsBlank(raw[k])) ++k;
+      if (k >= length || raw[k] != 'w') continue;
+    }
     TextInto(i, t);
     const int w = Indent(t);
     if (!WordAt(t, static_cast<size_t>(w), "while")) continue;
