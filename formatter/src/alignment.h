@@ -93,6 +93,15 @@ inline int CopyWithReadGaps(std::string& out, const char* t, int n, int column, 
       i = e;
       continue;
     }
+    if (!IsSigil(t[i])) {
+      // Plain chars up to the next blank or sigil take one column each.
+      int e = i + 1;
+      while (e < n && !IsBlank(t[e]) && !IsSigil(t[e])) ++e;
+      out.append(t + i, static_cast<size_t>(e - i));
+      column += e - i;
+      i = e;
+      continue;
+    }
     const int item = lineText ? MarkerItemAt(t, n, i) : -1;
     if (item > 0 && (t[i] == SIGIL_LINE_COMMENT || t[i] == SIGIL_BLOCK_COMMENT ||
                      t[i] == SIGIL_COMMENT_FIRST))

@@ -100,7 +100,11 @@ inline std::string AsReadAt(std::string_view text, int column) {
   const int lead = column > 0 ? column % ENGINE_TAB_WIDTH : 0;
   // Without tabs and blanks (a frame line) there is nothing to re-encode.
   bool white = false;
-  for (char c : text) white = white || IsBlank(c);
+  for (const char c : text) {
+    if (!IsBlank(c)) continue;
+    white = true;
+    break;
+  }
   if (!white) return std::string(text);
   std::string out;
   out.reserve(text.size() + static_cast<size_t>(lead));
@@ -109,7 +113,8 @@ inline std::string AsReadAt(std::string_view text, int column) {
   for (int k = 0; k < lead; ++k) retab.Put('x');  // stands for the text before the comment
   retab.PutRun(text.data(), static_cast<int>(text.size()));
   retab.EndLine();
-  return out.substr(static_cast<size_t>(lead));
+  out.erase(0, static_cast<size_t>(lead));
+  return out;
 }
 
 // Room for count more protected items within the five-digit marker numbers.

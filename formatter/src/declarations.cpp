@@ -2,6 +2,8 @@
 // pointer and reference marks and a few delimiters, not a grammar. Used by re-indentation, the
 // alignment passes and the function-header passes.
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "engine.h"
 
@@ -25,6 +27,15 @@ bool IsWordAt(const char* text, int i, const char* word) {
 
 bool IsQualifierAt(const char* text, int i) {
   return text[i] == ':' && text[i + 1] == ':';
+}
+
+// The first position from from on where s holds one of the chars of set, or npos: the library's
+// search looks each char of s up in the set with a call of its own.
+size_t FindFirstOf(const std::string& s, std::string_view set, size_t from) {
+  for (size_t k = from; k < s.size(); ++k)
+    for (const char c : set)
+      if (s[k] == c) return k;
+  return std::string::npos;
 }
 
 }  // namespace
@@ -136,7 +147,7 @@ void NormaliseHead(std::string& text) {
       continue;
     }
     if (c == '=') {
-      const size_t end = text.find_first_of(",)", i);
+      const size_t end = FindFirstOf(text, ",)", i);
       text.erase(i, end == std::string::npos ? std::string::npos : end - i);
       continue;
     }
@@ -197,9 +208,9 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
 
   size_t open = text.find('(');
   if (open == std::string::npos) return 0;
-  const size_t next = text.find_first_of("()", open + 1);
+  const size_t next = FindFirstOf(text, "()", open + 1);
   if (next != std::string::npos && text[next] == ')') {
-    const size_t after = text.find_first_of("()", next + 1);
+    const size_t after = FindFirstOf(text, "()", next + 1);
     if (after != std::string::npos && text[after] == '(' &&
         !HoldsInitializerColon(text, next + 1, after))
       open = after;
@@ -242,7 +253,7 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
 
   size_t p = open + 1;
   while (p <= text.size()) {
-    const size_t stop = text.find_first_of("(,)", p);
+    const size_t stop = FindFirstOf(text, "(,)", p);
     if (stop == std::string::npos) break;
     int k = static_cast<int>(stop) - 1;
     while (k >= 0 && !IsNameChar(text[k]) && std::strchr("(){}", text[k]) == nullptr) --k;
@@ -257,7 +268,7 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
     if (text[at] == '(') {
       const size_t close = text.find(')', at);
       if (close == std::string::npos) break;
-      at = text.find_first_of(",)", close + 1);
+      at = FindFirstOf(text, ",)", close + 1);
       if (at == std::string::npos) break;
     }
     if (text[at] != ',') break;

@@ -109,6 +109,22 @@ inline size_t FindBrace(const std::string& s, size_t from = 0) {
     if (s[k] == '{' || s[k] == '}') return k;
   return std::string::npos;
 }
+// True when for, if, switch or while ends right before a '(' of t or before the blanks in front
+// of one (as part of a longer word too): a line without one holds no control head.
+inline bool ControlWordBeforeParen(std::string_view t) {
+  static constexpr std::string_view kWords[] = {"for", "if", "switch", "while"};
+  for (size_t paren = t.find('('); paren != std::string_view::npos;
+       paren = t.find('(', paren + 1)) {
+    size_t end = paren;
+    while (end > 0 && IsBlank(t[end - 1])) --end;
+    if (end == 0) continue;
+    for (const std::string_view word : kWords)
+      if (t[end - 1] == word.back() && end >= word.size() &&
+          t.compare(end - word.size(), word.size(), word) == 0)
+        return true;
+  }
+  return false;
+}
 inline int CodeEnd(const std::string& s) {
   return CodeEndBeforeComments(s.c_str(), static_cast<int>(s.size()));
 }

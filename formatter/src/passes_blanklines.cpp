@@ -3,6 +3,7 @@
 // the join of an else line with the if line below it. Lines are read in place.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine.h"
 #include "line_edit.h"
@@ -84,7 +85,7 @@ bool ElseTargetPasses(int j, const TargetTest&) {
 bool IsControlHead(const char* t, int n) {
   static const char* const kWords[] = {"for", "if", "switch", "while"};
   // Every head has its parenthesis: most lines are told by that alone.
-  if (n <= 0 || std::memchr(t, '(', static_cast<size_t>(n)) == nullptr) return false;
+  if (n <= 0 || !ControlWordBeforeParen(std::string_view(t, static_cast<size_t>(n)))) return false;
   const int end = CodeEndBeforeComments(t, n);
   for (const char* word : kWords) {
     const int length = static_cast<int>(std::strlen(word));
@@ -116,8 +117,11 @@ bool IsControlHead(const char* t, int n) {
 
 // Position behind a standalone "else" behind which only comments follow, or -1.
 int LoneElseEnd(const char* t, int n) {
-  for (int at = 0; at + 4 <= n; ++at) {
-    if (std::memcmp(t + at, "else", 4) != 0 || (at > 0 && IsNameChar(t[at - 1]))) continue;
+  const std::string_view text(t, n > 0 ? static_cast<size_t>(n) : 0);
+  for (size_t found = text.find("else"); found != std::string_view::npos;
+       found = text.find("else", found + 1)) {
+    const int at = static_cast<int>(found);
+    if (at > 0 && IsNameChar(t[at - 1])) continue;
     if (at + 4 < n && IsNameChar(t[at + 4])) continue;
     if (OnlyCommentsFollow(t + at + 4, n - at - 4) != 0) return at + 4;
   }

@@ -196,6 +196,15 @@ int SplitDoubleBraces(int enumMode) {
   std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
+    if (!HasChar(i, '{') && !HasChar(i, '}')) {
+      // Without a brace only the wizard's data comment matters, and it begins the code.
+      if (enumMode == 0) continue;
+      const char* raw = LineList.TextAt(i);
+      const int length = LineList.LengthAt(i);
+      int w = 0;
+      while (w < length && IsBlank(raw[w])) ++w;
+      if (w >= length || raw[w] != SIGIL_LINE_COMMENT) continue;
+    }
     TextInto(i, t);
     const size_t firstBrace = FindBrace(t);
     if (firstBrace == std::string::npos) {
@@ -292,6 +301,17 @@ int AttachBracesToKeywords() {
   std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
+    {
+      // Every keyword ends in 'e', 'm' or 'o': a code end in any other char is told before the
+      // line is copied.
+      const char* raw = LineList.TextAt(i);
+      const int length = LineList.LengthAt(i);
+      const int rawEnd = CodeEndBeforeComments(raw, length);
+      int stop = rawEnd < 0 || rawEnd > length ? 0 : rawEnd;
+      while (stop > 0 && IsBlank(raw[stop - 1])) --stop;
+      if (stop == 0 || (raw[stop - 1] != 'e' && raw[stop - 1] != 'm' && raw[stop - 1] != 'o'))
+        continue;
+    }
     TextInto(i, t);
     const int end = CodeEnd(t);
     // Only a keyword that ends the code (blanks may follow) counts: it ends where the blanks in
@@ -338,6 +358,14 @@ int AttachWhileToBrace() {
   std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
+    {
+      // Only a line whose code begins with the 'w' of "while" is copied.
+      const char* raw = LineList.TextAt(i);
+      const int length = LineList.LengthAt(i);
+      int k = 0;
+      while (k < length && IsBlank(raw[k])) ++k;
+      if (k >= length || raw[k] != 'w') continue;
+    }
     TextInto(i, t);
     const int w = Indent(t);
     if (!WordAt(t, static_cast<size_t>(w), "while")) continue;

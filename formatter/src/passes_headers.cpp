@@ -449,13 +449,15 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
     bool box;  // a box line as the next run counts them
   };
   std::vector<Converted> texts;
+  const std::string titleAsRead = AsReadAt(title, 0);
   for (int l = b.bottom - count + 1; l <= b.bottom; ++l) {
     int pos = 0;
     char sigil = 0;
     const int item = LeadingCommentMarker(l, &pos, &sigil);
     SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
     std::string s = AsLineComment(sigil, ProtectedView(item));
-    const bool isTitle = AsReadAt(s, 0) == AsReadAt(title, 0);
+    std::string asRead = AsReadAt(s, 0);  // of s as it stands until s changes
+    const bool isTitle = asRead == titleAsRead;
     const int cls = isTitle ? 2 : ClassifyCommentText(s.c_str());
     if (cls == 3 || cls == 4) {
       const char c = s[5];
@@ -475,8 +477,9 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       } else {
         s = FrameLine();
       }
+      asRead = AsReadAt(s, 0);
     }
-    s = AsReadAt(s, 0);
+    s = std::move(asRead);
     const int read = isTitle ? 2 : ClassifyCommentText(s.c_str());
     texts.push_back({item, s, read == 3 || read == 4});
   }

@@ -86,6 +86,19 @@ bool JoinReturnType(int i) {
   return true;
 }
 
+// The chars that no rule of the head tightening looks at: they are copied as they stand.
+struct HeadPlainSet {
+  bool in[256] = {};
+  constexpr HeadPlainSet() {
+    for (int c = 0; c < 256; ++c) in[c] = true;
+    for (const char c : {' ', '\t', ';', '(', ')', '=', ',', '*', '&'})
+      in[static_cast<unsigned char>(c)] = false;
+    for (int c = 0; c < 256; ++c)
+      if (kSigils.in[c]) in[c] = false;
+  }
+};
+inline constexpr HeadPlainSet kHeadPlain{};
+
 // Head line t with tight blanks and pointer marks in one style, into out. False when the line is
 // left as it is: it holds a ';', a ')' without its '(', a '=' or ',' outside the parentheses
 // (with tightening), no or more than five '(', an unclosed '(', or nothing changes. The copy
@@ -104,6 +117,14 @@ bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::str
   int opens = 0, depth = 0;
   for (int p = 0; p < n;) {
     const char c = t[static_cast<size_t>(p)];
+    if (kHeadPlain.in[static_cast<unsigned char>(c)]) {
+      int e = p + 1;
+      while (e < n && kHeadPlain.in[static_cast<unsigned char>(t[static_cast<size_t>(e)])]) ++e;
+      out.append(t, static_cast<size_t>(p), static_cast<size_t>(e - p));
+      prev = t[static_cast<size_t>(e) - 1];
+      p = e;
+      continue;
+    }
     if (IsSigil(c) && MarkerItemAt(t.data(), n, p) > 0) {
       // "*" and a comment's "/*" must not touch.
       if ((c == SIGIL_BLOCK_COMMENT || c == SIGIL_COMMENT_FIRST) && prev == '*') out += ' ';

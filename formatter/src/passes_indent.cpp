@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine.h"
@@ -130,8 +131,14 @@ int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int min
 int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine) {
   if (outPos != nullptr) *outPos = 0;
   if (text == nullptr) return line;
+  // The lines are read where they stand: nothing here changes the list.
+  const auto lineText = [](int i) {
+    return Exists(i)
+               ? std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))
+               : std::string_view();
+  };
   // 1, 2: back to the last ';', '{' or '}'.
-  std::string s(text);
+  std::string_view s(text);
   int current = line;
   int p = pos - 1;
   int startLine = line, startPos = 0;
@@ -155,13 +162,13 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
       break;
     }
     current = previous;
-    s = Text(current);
+    s = lineText(current);
     p = static_cast<int>(s.size()) - 1;
   }
   // 3: forward over whitespace and comment markers to the first code character. A form feed
   // counts as whitespace: in front of the code the next run's reader takes it for a blank.
   current = startLine;
-  s = current == line ? std::string(text) : Text(current);
+  s = current == line ? std::string_view(text) : lineText(current);
   p = startPos;
   for (;;) {
     const int n = static_cast<int>(s.size());
@@ -169,7 +176,7 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
       const char c = s[p];
       if (IsWhite(c) || c == '\f') {
         ++p;
-      } else if (IsCommentSigil(c) && HasMarkerAt(s.c_str(), n, p)) {
+      } else if (IsCommentSigil(c) && HasMarkerAt(s.data(), n, p)) {
         p += MARKER_LENGTH;
       } else {
         break;
@@ -190,7 +197,7 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
       if (outPos != nullptr) *outPos = 0;
       return current;
     }
-    s = Text(current);
+    s = lineText(current);
     p = 0;
   }
 }
@@ -558,8 +565,10 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
   }
   for (size_t at = 0; at < head.size(); ++at) {
     if (at > 0 && IsWordChar(head[at - 1])) continue;
+    const char c = head[at];
+    if (c != 'i' && c != 'f' && c != 'w' && c != 's') continue;  // no keyword begins here
     for (const char* word : {"if", "for", "while", "switch"}) {
-      if (!WordAt(head, at, word)) continue;
+      if (word[0] != c || !WordAt(head, at, word)) continue;
       const int p = SkipBlanks(head, at + std::strlen(word));
       if (p < static_cast<int>(head.size()) && head[p] == '(') return true;
     }
@@ -764,7 +773,7 @@ bool IsKeepIndentWord(const std::string& t, int w) {
 // Gives the lines from..last the indentation of their level.
 int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
   int rewritten = 0;
-  std::string t, rest, outer;
+  std::string t, line;  // blocks that serve every line
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     const LineRecord* record = LineRecordAt(i);
     if (record->Kind == LINE_EMPTY) {
@@ -779,10 +788,11 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     int w = Indent(t);
     while (w < static_cast<int>(t.size()) && t[w] == '\f')
       w = SkipBlanks(t, static_cast<size_t>(w) + 1);
-    rest.assign(t, static_cast<size_t>(w));
-    outer.assign(static_cast<size_t>(n > 0 ? n - 1 : 0), '\t');
+    const std::string_view rest = std::string_view(t).substr(static_cast<size_t>(w));
+    const size_t outer = static_cast<size_t>(n > 0 ? n - 1 : 0);  // tabs of a label's level
     if (n > 0 && IsBoxComment(t, w)) {
-      SetText(i, rest);
+      line.assign(rest);
+      SetText(i, line);
       continue;
     }
     static const struct {
@@ -800,7 +810,10 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
         if (static_cast<size_t>(w) >= t.size() || t[static_cast<size_t>(w)] != form.word[0])
           continue;
         if (MatchLabelForm(t, w, form.word, form.slots, &end)) {
-          SetLineTextAsRead(i, outer + form.written + t.substr(static_cast<size_t>(end)));
+          line.assign(outer, '\t');
+          line += form.written;
+          line.append(t, static_cast<size_t>(end));
+          SetLineTextAsRead(i, line);
           ++rewritten;
           done = true;
           break;
@@ -813,14 +826,18 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     if (n > 0 && ((first == 'c' && rest.compare(0, 4, "case") == 0 && rest.size() > 4 &&
                    IsBlank(rest[4])) ||
                   (first == 'd' && MatchLabelForm(t, w, "default", false, &end)))) {
-      SetLineTextAsRead(i, outer + rest);
+      line.assign(outer, '\t');
+      line.append(rest);
+      SetLineTextAsRead(i, line);
       ++rewritten;
       continue;
     }
     if (braceMode == 0 && n > 0 &&
         ((first == 'e' && (MatchKeywordBrace(t, w, "else") || MatchKeywordBrace(t, w, "enum"))) ||
          (first == 'd' && MatchKeywordBrace(t, w, "do")))) {
-      SetLineTextAsRead(i, outer + rest);
+      line.assign(outer, '\t');
+      line.append(rest);
+      SetLineTextAsRead(i, line);
       ++rewritten;
       continue;
     }
@@ -846,8 +863,11 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     // The code moves sideways with its indentation: its gaps as the next run reads them there.
     // A line that already stands at its level stays as it is.
     const int tabs = n > 0 ? n : 0;
-    if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs))
-      SetLineTextAsRead(i, std::string(static_cast<size_t>(tabs), '\t') + rest);
+    if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs)) {
+      line.assign(static_cast<size_t>(tabs), '\t');
+      line.append(rest);
+      SetLineTextAsRead(i, line);
+    }
     ++rewritten;
   }
   return rewritten;
@@ -951,12 +971,32 @@ namespace {
 
 const char* const kControlKeywords[] = {"for", "if", "switch", "while"};
 
-// Position of the '(' behind the first occurrence of keyword when that occurrence counts, else -1.
-int KeywordParen(const std::string& t, const char* keyword) {
-  const size_t at = t.find(keyword);
-  if (at == std::string::npos || (at > 0 && IsWordChar(t[at - 1]))) return -1;
-  const int p = SkipBlanks(t, at + std::strlen(keyword));
-  return p < static_cast<int>(t.size()) && t[p] == '(' ? p : -1;
+// For each of kControlKeywords, in its order: the position of the '(' behind the keyword's first
+// occurrence in t when that occurrence counts (no word char before it, only blanks between it and
+// the '('), else -1. Only a keyword that ends a word before a '(' can count, so the walk goes from
+// '(' to '(' and looks for the keyword's first occurrence only when one stands there: that
+// occurrence's '(' would come first, so the first such keyword decides.
+void KeywordParens(const std::string& t, int (&open)[4]) {
+  static constexpr size_t kLength[4] = {3, 2, 6, 5};
+  const size_t n = t.size();
+  const char* const s = t.data();
+  bool decided[4] = {false, false, false, false};
+  for (int k = 0; k < 4; ++k) open[k] = -1;
+  for (const char* paren = static_cast<const char*>(std::memchr(s, '(', n)); paren != nullptr;
+       paren = static_cast<const char*>(std::memchr(paren + 1, '(', n - (paren + 1 - s)))) {
+    size_t end = static_cast<size_t>(paren - s);
+    while (end > 0 && IsBlank(s[end - 1])) --end;
+    for (int k = 0; k < 4; ++k) {
+      const size_t length = kLength[k];
+      if (decided[k] || end < length || s[end - 1] != kControlKeywords[k][length - 1] ||
+          std::memcmp(s + end - length, kControlKeywords[k], length) != 0)
+        continue;
+      decided[k] = true;
+      const size_t at = end - length;
+      if (t.find(kControlKeywords[k]) == at && (at == 0 || !IsWordChar(s[at - 1])))
+        open[k] = static_cast<int>(paren - s);
+    }
+  }
 }
 
 // The line behind the condition of the keyword of line i, and the position of its first code
@@ -1023,8 +1063,11 @@ int AlignConditionContinuations(int from, int last) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     TextInto(i, t);
     const int level = LevelOf(i);
-    for (const char* keyword : kControlKeywords) {
-      const int open = KeywordParen(t, keyword);
+    int opens[4];
+    KeywordParens(t, opens);
+    for (int k = 0; k < 4; ++k) {
+      const char* const keyword = kControlKeywords[k];
+      const int open = opens[k];
       if (open < 0) continue;
       int pos = 0;
       const int e = ConditionEnd(t, open, i, keyword, &pos);
@@ -1154,8 +1197,11 @@ int BracesAroundSingleIfParts(int braceMode) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     TextInto(i, t);
     const int level = LevelOf(i);
-    for (const char* keyword : kControlKeywords) {
-      const int open = KeywordParen(t, keyword);
+    int opens[4];
+    KeywordParens(t, opens);
+    for (int k = 0; k < 4; ++k) {
+      const char* const keyword = kControlKeywords[k];
+      const int open = opens[k];
       if (open < 0) continue;
       int pos = 0;
       const int e = ConditionEnd(t, open, i, keyword, &pos);

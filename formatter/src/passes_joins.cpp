@@ -175,7 +175,11 @@ std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun)
       p += MARKER_LENGTH;
       continue;
     }
-    out += t[p++];
+    // The chars up to the next blank or sigil go over as they are, in one piece.
+    int q = p + 1;
+    while (q < n && !IsBlank(t[q]) && !IsSigil(t[q])) ++q;
+    out.append(t, static_cast<size_t>(p), static_cast<size_t>(q - p));
+    p = q;
   }
   return out;
 }
@@ -449,11 +453,11 @@ int JoinWrittenHead(int i) {
 int JoinMultiLineCalls(int maxWidth) {
   const int limit = ClampWidth(maxWidth);
   int joined = 0;
-  std::string line;
+  std::string line, t;
   // The first item is passed over, unless a box will stand above it in the next run.
   for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
-    const std::string t = Text(i);
+    if (!IsCode(i) || !HasChar(i, '(')) continue;  // a call has its parenthesis
+    TextInto(i, t);
     const int open = CallParen(t, StatementStart(t));
     if (open < 0) continue;
     int behind = 0;

@@ -199,10 +199,7 @@ int NormalizeHexIn(std::string& t, size_t start, int mode, bool stepOverLiterals
 }  // namespace
 
 bool RemoveKeywordBlanksIn(std::string& t) {
-  if (t.find('(') == std::string::npos) return false;
-  bool holds = false;
-  for (const char* word : kControlWords) holds = holds || t.find(word) != std::string::npos;
-  if (!holds) return false;
+  if (!ControlWordBeforeParen(t)) return false;
   bool changed = false;
   for (const char* word : kControlWords) {
     const size_t length = std::strlen(word);
@@ -242,7 +239,7 @@ int RemoveKeywordBlanks() {
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
     const std::string_view view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
-    if (view.find('(') == std::string_view::npos) continue;
+    if (!ControlWordBeforeParen(view)) continue;
     std::string t(view);
     if (RemoveKeywordBlanksIn(t)) count += SetLineTextAsRead(i, t);
   }

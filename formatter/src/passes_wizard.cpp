@@ -395,11 +395,10 @@ class StandardChanges {
     int guardIndex = -1;
     std::string guardText;
     int guardCount = -1;
-    std::string before;  // one block for every line
     while (m < Count()) {
-      lines::TextInto(m, before);
       const int countBefore = Count();
       const After after = Line(m);
+      const std::string& before = line_;  // Line's copy of the line as it found it
       if (after != After::kAgain) {
         ++m;
         guardIndex = -1;
@@ -444,7 +443,9 @@ class StandardChanges {
     const int kind = KindOf(m);
 
     // (The pattern's text must stand in the line: most lines are told by that alone.)
-    if (T.find("ASSERT(IDM_ABOUTBOX < 0xF000);") != std::string::npos &&
+    static constexpr std::string_view kAboutAssert = "ASSERT(IDM_ABOUTBOX < 0xF000);";
+    if (T.size() >= kAboutAssert.size() &&
+        std::string_view(T).find(kAboutAssert) != std::string_view::npos &&
         Whole("\\.ASSERT(IDM_ABOUTBOX < 0xF000);", T)) {
       // Where the run re-indents, the next run would set the line at its level again.
       const std::string indent = LinesReindented ? s.substr(0, w) : std::string("\t");
@@ -750,7 +751,7 @@ class StandardChanges {
   }
 
   void DebugBlockEnd(int m, const std::string& T, int L) {
-    if (L > 5 && BeginsWith(T, "stat") && KindOf(m + 1) == LINE_PREPORZ &&
+    if (L > 5 && T[0] == 's' && BeginsWith(T, "stat") && KindOf(m + 1) == LINE_PREPORZ &&
         KindOf(m + 2) == LINE_EMPTY && Contains(T, "THIS_FILE[]") && Contains(T, "__FILE__") &&
         Contains(T, "char") && LineList.LengthAt(m + 1) > 5 && BeginsWith(Text(m + 1), "#endif")) {
       debugEnd_ = m + 3 + (KindOf(m + 3) == LINE_EMPTY ? 1 : 0);

@@ -3,6 +3,7 @@
 // they move text in, so that the next run reads them back unchanged.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine.h"
 #include "formatter/formatter.h"
@@ -56,7 +57,10 @@ void Retabber::PutRun(const char* s, int n) {
     if (n > 0) out_.append(s, static_cast<size_t>(n));
     return;
   }
-  const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  // Most chars lie above the blank: one comparison tells them.
+  const auto white = [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r');
+  };
   for (int k = 0; k < n;) {
     if (white(s[k])) {
       Put(s[k++]);
@@ -145,13 +149,14 @@ int RetabLineAsRead(int line, int from) {
   if (ReadTabWidth == 0 || line < 0 || line >= LineList.GetCount()) return 0;
   const int kind = LineRecordAt(line)->Kind;
   if (kind != LINE_NORMAL && kind != LINE_PREPORZ) return 0;
-  const std::string text(LineList.TextAt(line), static_cast<size_t>(LineList.LengthAt(line)));
-  const char* t = text.c_str();
+  // The line is read where it stands: it is replaced only at the end.
+  const std::string_view text(LineList.TextAt(line), static_cast<size_t>(LineList.LengthAt(line)));
+  const char* t = text.data();
   const int length = static_cast<int>(text.size());
   int end = length;
   if (kind == LINE_PREPORZ) {
     const size_t lf = text.find('\n');
-    if (lf != std::string::npos) end = static_cast<int>(lf);
+    if (lf != std::string_view::npos) end = static_cast<int>(lf);
   } else {
     // The line goes on with a multi-line comment: the reader takes it as it stands, with the
     // indentation a pass may have put in front of the marker.
@@ -175,14 +180,14 @@ int RetabLineAsRead(int line, int from) {
     if (item > 0) {
       retab.FillGap();
       const size_t at = out.size();
-      const std::string inner(ProtectedTextList.TextAt(item),
-                              static_cast<size_t>(ProtectedTextList.LengthAt(item)));
+      const std::string_view inner(ProtectedTextList.TextAt(item),
+                                   static_cast<size_t>(ProtectedTextList.LengthAt(item)));
       if (c == SIGIL_LITERAL) {
         retab.PutVerbatim(inner.data(), static_cast<int>(inner.size()));
       } else {
         retab.PutRun(inner.data(), static_cast<int>(inner.size()));
         if (c != SIGIL_BLOCK_COMMENT) retab.EndLine();
-        const std::string encoded = out.substr(at);
+        const std::string_view encoded = std::string_view(out).substr(at);
         if (encoded != inner) {
           ProtectedTextList.SetData(static_cast<int32_t>(encoded.size()), encoded.data(), item,
                                     nullptr);
@@ -212,7 +217,7 @@ int RetabLineAsRead(int line, int from) {
     }
   }
   retab.EndLine();
-  out.append(text, static_cast<size_t>(end), std::string::npos);
+  out.append(text.substr(static_cast<size_t>(end)));
   if (out == text) return commentChanged ? 1 : 0;
   LineList.SetData(static_cast<int32_t>(out.size()), out.data(), line, nullptr);
   return 1;

@@ -252,11 +252,19 @@ int FindMatchingParen(const char* text, int pos, int line, int* outPos, int flag
     length = LineList.LengthAt(currentLine);
     return true;
   };
+  // The chars the scan stops at; every other one is passed over after one look.
+  static constexpr struct Stops {
+    bool in[256] = {};
+    constexpr Stops() {
+      for (const char c : {';', '{', '}', '(', ')'}) in[static_cast<unsigned char>(c)] = true;
+    }
+  } kStops{};
   int depth = 1;
   int i = pos + 1;
   for (;;) {
     for (; i < length && depth > 0; ++i) {
       const char c = current[i];
+      if (!kStops.in[static_cast<unsigned char>(c)]) continue;
       if ((c == ';' && (flags & 1) == 0) || c == '{' || c == '}') return -1;
       if (c == '(') ++depth;
       if (c == ')') --depth;

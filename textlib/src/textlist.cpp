@@ -225,7 +225,7 @@ int32_t CTextList::InsertItems(char* const* items, int32_t n, int32_t index) {
 
 // Makes the free slots start at index (moving the items between their old and new place).
 void CTextList::MoveGap(int32_t index) {
-  const int32_t gap = m_nGap < 0 ? m_nCount : m_nGap;
+  const int32_t gap = m_nGap == kNoGap ? m_nCount : m_nGap;
   const int32_t free = m_nCapacity - m_nCount;
   if (index < gap)
     std::memmove(m_pItems + index + free, m_pItems + index,
@@ -237,9 +237,9 @@ void CTextList::MoveGap(int32_t index) {
 }
 
 void CTextList::CloseGap() {
-  if (m_nGap < 0) return;
+  if (m_nGap == kNoGap) return;
   MoveGap(m_nCount);
-  m_nGap = -1;
+  m_nGap = kNoGap;
 }
 
 void CTextList::KeepEditGap(bool keep) {
@@ -539,7 +539,7 @@ int32_t CTextList::RemoveAll() {
     m_nCapacity = 0;
   }
   m_nCount = 0;
-  m_nGap = -1;
+  m_nGap = kNoGap;
   if (m_pPool != nullptr) m_pPool->ResetIfUnused();
   return 1;
 }

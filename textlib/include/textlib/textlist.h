@@ -313,14 +313,13 @@ class CTextList {
 
  private:
   // Items are in slots [0, gap) and, behind the free slots, [gap + free, capacity); without a gap
-  // (m_nGap -1) the free slots follow the last item.
-  int32_t Slot(int32_t i) const {
-    return m_nGap < 0 || i < m_nGap ? i : i + (m_nCapacity - m_nCount);
-  }
+  // (m_nGap kNoGap, above every index) the free slots follow the last item.
+  static constexpr int32_t kNoGap = INT32_MAX;
+  int32_t Slot(int32_t i) const { return i < m_nGap ? i : i + (m_nCapacity - m_nCount); }
   char*& At(int32_t i) const { return m_pItems[Slot(i)]; }
   void MoveGap(int32_t index);
   void CloseGap();
-  int32_t m_nGap = -1;
+  int32_t m_nGap = kNoGap;
   bool m_bKeepGap = false;
   textlist_detail::ItemPool* m_pPool = nullptr;
   int64_t m_nKeepBytes = 0;
