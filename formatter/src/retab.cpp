@@ -170,6 +170,13 @@ int RetabLineAsRead(int line, int from) {
   if (from > end) from = end;
   int start = from;
   while (start > 0 && (t[start - 1] == ' ' || t[start - 1] == '\t')) --start;
+  // A start inside a marker takes the whole marker in: its comment stands at a new column too.
+  if (kind == LINE_NORMAL)
+    for (int p = start - 1; p >= 0 && p > start - MARKER_LENGTH; --p)
+      if (IsSigil(t[p]) && MarkerItemAt(t, end, p) > 0) {
+        start = p;
+        break;
+      }
   std::string out(t, static_cast<size_t>(start));
   Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
   retab.StartLineAt(VisualColumn(t, start, ENGINE_TAB_WIDTH, 0));

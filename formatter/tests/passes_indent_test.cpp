@@ -364,18 +364,12 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"head_split_part_gap_read_at_column_0", 1, "int a;ch  f(void)\n{\n}\n"},
       {"head_split_hash_part_with_open_comment", 1, "int a;#x /* c\n */ f(void)\n{\n}\n"},
       {"paren_continuation_behind_comment_end", 1, "int a;\n/* a\n*/ f(1,\n2);\n"},
+      // The comment of a line lined up behind a condition stands at a new column: a tab in it
+      // that now ends one column on is a blank to the next run's reader.
+      {"condition_continuation_comment_gets_its_tabs_as_read", 0, "if(x)\n//*\v\t/\n\n"},
+      {"condition_continuation_comment_behind_paren", 0, "while(x\n/*ab\tc*/ y)\n\tz();\n"},
   };
-  for (const auto& c : cases) {
-    std::memset(Active, 0, sizeof(Active));
-    std::memset(Parameter, 0, sizeof(Parameter));
-    Active[OPT_BRACE_MODE] = 1;
-    Parameter[OPT_BRACE_MODE][0] = c.mode;
-    const std::string once = FormatBytes(c.name, c.input, ".c");
-    EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
-    int balanceIn = 0, balanceOut = 0;
-    EXPECT_EQ(CodeTokens(once, &balanceOut), CodeTokens(c.input, &balanceIn)) << c.name;
-    EXPECT_EQ(balanceOut, balanceIn) << c.name;
-  }
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
 
 // Whole runs with the brace split beside the passes that meet the lines it makes: the first run
