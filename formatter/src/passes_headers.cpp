@@ -496,7 +496,23 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       if (cls != 3 && cls != 4) s = interior;
     }
     Decorate(s);
-    SetProtected(t.item, AsReadAt(s, 0));
+    s = AsReadAt(s, 0);
+    SetProtected(t.item, s);
+  }
+  // A frame put in above a titled box line, or a line converted into a box line, can give the
+  // block a top the next run reads as known: it finds it so from the written texts.
+  if (!b.topKnown && texts.size() == static_cast<size_t>(b.bottom - b.top + 1)) {
+    const auto boxLine = [](const std::string& s) {
+      return ClassifyStoredComment(s.data(), static_cast<int>(s.size())) == 3;
+    };
+    const auto lettered = [](const std::string& s) {
+      for (char c : s.substr(2))
+        if (IsNameChar(c)) return true;
+      return false;
+    };
+    const bool second = texts.size() >= 2 && boxLine(texts[1].text);
+    b.topKnown = boxLine(texts[0].text) ||
+                 (second && (texts.size() > 2 || lettered(texts[1].text)));
   }
   if ((flags & 8) != 0 && (b.boxes == 0 || (b.boxes == 1 && b.topKnown))) {
     const int n = InsertCommentLines(b.bottom + 1, {FrameLine()});
