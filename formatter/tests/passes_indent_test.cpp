@@ -364,6 +364,8 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"head_split_part_gap_read_at_column_0", 1, "int a;ch  f(void)\n{\n}\n"},
       {"head_split_hash_part_with_open_comment", 1, "int a;#x /* c\n */ f(void)\n{\n}\n"},
       {"paren_continuation_behind_comment_end", 1, "int a;\n/* a\n*/ f(1,\n2);\n"},
+      {"comment_lined_up_below_condition_read_at_its_column", 0,
+       "void f()\n{\n\tfor ()\n\t//\ta\n\ty;\n}\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
