@@ -492,7 +492,16 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       // run of one character from the sixth place on) stays as it is.
       std::string interior = s;
       MakeInterior(interior);
-      const int cls = ClassifyCommentText(interior.c_str());
+      int cls = ClassifyCommentText(interior.c_str());
+      // A line left as it is loses a decoration in front, and the next run tries the star on
+      // what remains: when that makes no box line, the star goes in now.
+      std::string decorated = s;
+      Decorate(decorated);
+      if ((cls == 3 || cls == 4) && decorated != s) {
+        interior = decorated;
+        MakeInterior(interior);
+        cls = ClassifyCommentText(interior.c_str());
+      }
       if (cls != 3 && cls != 4) s = interior;
     }
     Decorate(s);
