@@ -594,6 +594,15 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
       break;
     }
     if (startPos >= static_cast<int>(start.size())) break;
+    // Nothing but whitespace in front of the head (a carriage return the start stops behind):
+    // the line that part would keep is an empty line to the next run's reader, so the head
+    // starts with the line as it is.
+    size_t lead = 0;
+    while (lead < static_cast<size_t>(startPos) && IsLeadWhite(start[lead])) ++lead;
+    if (lead >= static_cast<size_t>(startPos)) {
+      startPos = 0;
+      break;
+    }
     Insert(startLine + 1, start.substr(static_cast<size_t>(startPos)), 0, BLOCK_FUNCDEF, 0);
     // A part that begins with '#' is a directive to the next run's reader: it becomes one now,
     // and the head starts below it, as the next run finds it. A part that no directive line
