@@ -343,7 +343,11 @@ void TidyBlock(HeaderBlock& b) {
     if (!boxMet && s.compare(0, 3, "//*") == 0) {
       s[2] = ' ';
       if (interiorBelow && s.size() > 3 && !IsBlank(s[3])) s.insert(s.begin() + 2, ' ');
-      SetProtected(item, AsReadAt(s, 0));
+      // A line that would read as a box line without its star (its blanks become a tab) keeps
+      // it: the next run would frame it.
+      const std::string read = AsReadAt(s, 0);
+      const int readClass = ClassifyCommentText(read.c_str());
+      if (readClass != 3 && readClass != 4) SetProtected(item, read);
     }
     if (l <= b.top) break;
   }
@@ -495,11 +499,36 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       // run of one character from the sixth place on) stays as it is.
       std::string interior = s;
       MakeInterior(interior);
-      const int cls = ClassifyCommentText(interior.c_str());
+      int cls = ClassifyCommentText(interior.c_str());
+      // A line left as it is loses a decoration in front, and the next run tries the star on
+      // what remains: when that makes no box line, the star goes in now.
+      std::string decorated = s;
+      Decorate(decorated);
+      if ((cls == 3 || cls == 4) && decorated != s) {
+        interior = decorated;
+        MakeInterior(interior);
+        cls = ClassifyCommentText(interior.c_str());
+      }
       if (cls != 3 && cls != 4) s = interior;
     }
     Decorate(s);
-    SetProtected(t.item, AsReadAt(s, 0));
+    s = AsReadAt(s, 0);
+    SetProtected(t.item, s);
+  }
+  // A frame put in above a titled box line, or a line converted into a box line, can give the
+  // block a top the next run reads as known: it finds it so from the written texts.
+  if (!b.topKnown && texts.size() == static_cast<size_t>(b.bottom - b.top + 1)) {
+    const auto boxLine = [](const std::string& s) {
+      return ClassifyStoredComment(s.data(), static_cast<int>(s.size())) == 3;
+    };
+    const auto lettered = [](const std::string& s) {
+      for (char c : s.substr(2))
+        if (IsNameChar(c)) return true;
+      return false;
+    };
+    const bool second = texts.size() >= 2 && boxLine(texts[1].text);
+    b.topKnown = boxLine(texts[0].text) ||
+                 (second && (texts.size() > 2 || lettered(texts[1].text)));
   }
   if ((flags & 8) != 0 && (b.boxes == 0 || (b.boxes == 1 && b.topKnown))) {
     const int n = InsertCommentLines(b.bottom + 1, {FrameLine()});

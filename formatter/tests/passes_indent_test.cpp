@@ -368,6 +368,8 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       // that now ends one column on is a blank to the next run's reader.
       {"condition_continuation_comment_gets_its_tabs_as_read", 0, "if(x)\n//*\v\t/\n\n"},
       {"condition_continuation_comment_behind_paren", 0, "while(x\n/*ab\tc*/ y)\n\tz();\n"},
+      {"comment_lined_up_below_condition_read_at_its_column", 0,
+       "void f()\n{\n\tfor ()\n\t//\ta\n\ty;\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
