@@ -1092,6 +1092,17 @@ int AlignContinuationLines() {
   return AlignConditionContinuations(0, INT_MAX);
 }
 
+void LayOutInsertedLines(int from, int last) {
+  if (!LinesReindented || ReindentBraceMode == 2 || from > last) return;
+  SecondWalk(ReindentBraceMode, from, last);
+  // The next run's walks line up the statement the lines stand in from its first line, which
+  // follows the last line before them that is no code.
+  int start = from;
+  while (start > 0 && IsCode(start - 1)) --start;
+  AlignParenContinuations(start, last);
+  AlignConditionContinuations(start, last);
+}
+
 void RelayContinuationsSplitAt(const std::vector<int>& edited) {
   if (edited.empty() || !LinesReindented || ReindentBraceMode == 2) return;
   const auto isEdited = [&edited](int l) {
