@@ -401,4 +401,23 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// Whole runs of the declaration alignment over re-indented lines: the first run writes what the
+// next run reads as settled, and the code stays.
+TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      // The empty line behind a run would become a line of a block comment going on below it.
+      {"no_empty_line_into_comment_going_on_below_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {0}}},
+       "void f()\n{\n\tint a; /* c\n\tlong b;\n\t*/\n\tx();\n}\n"},
+      {"no_empty_line_into_comment_to_end_of_file",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {0}}},
+       "()\n{\nint a = ) /* tg(1;\nlong b;\nx);\n}\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 }  // namespace
