@@ -474,7 +474,10 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
     const bool blank = isLocal && AddEmptyLineAfter(run, gaveBack);
     if (limit <= 0) {
       // Without a column the run only gets its block's indentation.
-      if (!keepIndent) rewritten += ReindentRun(run, run.level);
+      if (!keepIndent) {
+        rewritten += ReindentRun(run, run.level);
+        RelayContinuationsOfMovedLines(run.start, end - 1);
+      }
       if (blank) RelayContinuationsSplitAt({end});
       continue;
     }
@@ -484,6 +487,9 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
         TargetColumn(run, limit, minimum, isLocal ? int64_t{run.level} * 4 : 0);
     rewritten += RewriteRun(run, column, run.level);
     const int removed = RemoveSkippedLines(run);
+    // A parenthesis left open on a line that moved sideways takes the lines continuing it below
+    // the run with it.
+    RelayContinuationsOfMovedLines(run.start, end - removed - 1);
     if (blank) RelayContinuationsSplitAt({end - removed});
     // A run cut at its first line leaves nothing behind it to skip.
     i = std::max(i, run.start + static_cast<int>(run.lines.size()) - removed - 1);

@@ -1103,6 +1103,18 @@ void LayOutInsertedLines(int from, int last) {
   AlignConditionContinuations(start, last);
 }
 
+void RelayContinuationsOfMovedLines(int first, int last) {
+  if (!LinesReindented || ReindentBraceMode == 2 || first > last) return;
+  // The walk of the next run's re-indentation starts behind the last line before them that is no
+  // code; the lines up to last keep the text they have now.
+  int from = first;
+  while (from > 0 && IsCode(from - 1)) --from;
+  std::vector<std::string> kept;
+  for (int l = from; l <= last; ++l) kept.push_back(Text(l));
+  AlignParenContinuations(from, last);
+  for (int l = from; l <= last; ++l) SetText(l, kept[static_cast<size_t>(l - from)]);
+}
+
 void RelayContinuationsSplitAt(const std::vector<int>& edited) {
   if (edited.empty() || !LinesReindented || ReindentBraceMode == 2) return;
   const auto isEdited = [&edited](int l) {

@@ -416,6 +416,19 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
       {"no_empty_line_into_comment_to_end_of_file",
        {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {0}}},
        "()\n{\nint a = ) /* tg(1;\nlong b;\nx);\n}\n"},
+      // A parenthesis left open on a run line that moves takes the lines below the run that
+      // continue it along; lines of the run continuing it keep the run's layout.
+      {"continuation_below_run_follows_moved_parenthesis",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 4, 0, 0}}},
+       "int a = g(1;\nlong b;\nx);\n"},
+      {"continuation_below_run_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_GLOBAL_DECLS, {64, 4, 0, 0}}},
+       "int a = g(1;\nlong b;\nx);\n"},
+      // A run that starts inside the continuation of a line above it moves no parenthesis that
+      // the lines below it line up behind.
+      {"run_inside_continuation_of_line_above",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 4, 0, 0}}},
+       "f(1,\nlong b;\nint c = g(2;\nx);\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
