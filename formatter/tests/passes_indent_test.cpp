@@ -389,6 +389,10 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"call_split_off_behind_brace_joined",
        {{OPT_SPLIT_BRACES, {1}}, {OPT_JOIN_CALLS, {100}}},
        "void f(void)\n{\n\tlong_name}g(a\n\t, b);\n}\n"},
+      // The carriage return left at the end of the call's last line is written as nothing.
+      {"call_left_in_front_of_carriage_return_and_brace_joined",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_JOIN_CALLS, {100}}},
+       "void f(void)\n{\n\tlong_name g(a\n\t, b);\r}\n"},
       // A carriage return in front of a '#' is whitespace to the reader: the part is a directive
       // (the preview ends a directive with LF alone, a line of code with CR LF).
       {"split_part_behind_carriage_return_is_directive",
