@@ -30,6 +30,13 @@ int AlignContinuationLines();
 // ascending number: where one stands inside a run of lines continuing an open parenthesis, the
 // next run ends that run there and lays out the lines from it by their level. They get that now.
 void RelayContinuationsSplitAt(const std::vector<int>& edited);
+// Lines from..last that a later pass put in at their level, which this run's re-indentation did
+// not see: they get the indentation of their level, and the layout of a statement they stand in
+// (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.
+void LayOutInsertedLines(int from, int last);
+// Lines first..last that a later pass moved sideways: the lines below them that continue a
+// parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
+void RelayContinuationsOfMovedLines(int first, int last);
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
 int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);

@@ -287,9 +287,15 @@ int SplitDoubleBraces(int enumMode) {
       }
       RetabLineAsRead(i + 1, 0);
     }
-    // Both parts stand at new columns: their gaps get the next run's reading now.
-    SetLineTextAsRead(i, t.substr(0, static_cast<size_t>(split)) +
-                             t.substr(static_cast<size_t>(codeEnd)));
+    // Both parts stand at new columns: their gaps get the next run's reading now. The blanks and
+    // carriage returns that end the part left behind are written as nothing (unless a backslash
+    // stands before them): they go now, so the passes after see the line's end as the next run.
+    std::string kept =
+        t.substr(0, static_cast<size_t>(split)) + t.substr(static_cast<size_t>(codeEnd));
+    size_t keptEnd = kept.size();
+    while (keptEnd > 0 && (IsBlank(kept[keptEnd - 1]) || kept[keptEnd - 1] == '\r')) --keptEnd;
+    if (keptEnd > 0 && kept[keptEnd - 1] != '\\') kept.resize(keptEnd);
+    SetLineTextAsRead(i, kept);
     ++count;
   }
   return count;

@@ -259,16 +259,27 @@ bool FindGlobalRun(int i, Run& run) {
   return run.lines.size() >= 2;
 }
 
+// True when line i goes on with a block comment opened on a line above it.
+bool ContinuesComment(int i) {
+  if (!IsCode(i)) return false;
+  const LineView v = View(i);
+  int p = 0;
+  while (p < v.length && IsWhite(v.text[p])) ++p;
+  return p < v.length && (v.text[p] == SIGIL_COMMENT_MIDDLE || v.text[p] == SIGIL_COMMENT_LAST) &&
+         HasMarkerAt(v.text, v.length, p);
+}
+
 // One empty line after a local run, unless the run already ends at an empty line, a '}', an
-// unfinished initialiser or the edge of the run's reach (counted, like the run's limit, over the
-// lines that stay). True when it put one in.
+// unfinished initialiser, a block comment going on below it (the empty line would become one of
+// its lines) or the edge of the run's reach (counted, like the run's limit, over the lines that
+// stay). True when it put one in.
 bool AddEmptyLineAfter(const Run& run, bool gaveBack) {
   const int end = run.start + static_cast<int>(run.lines.size());
   if (gaveBack || run.lines.empty()) return false;
   const LineView last = View(end - 1);
   const int codeEnd = CodeEndBeforeComments(last.text, last.length);
   if (codeEnd > 0 && last.text[codeEnd - 1] == '=') return false;
-  if (StartsWithAfterWhite(end, '}')) return false;
+  if (StartsWithAfterWhite(end, '}') || ContinuesComment(end)) return false;
   int declarations = 0;
   for (const RunLine& m : run.lines) declarations += m.skip == 0;
   if (declarations + 1 >= MAX_DECLARATION_LINES) return false;
@@ -463,7 +474,10 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
     const bool blank = isLocal && AddEmptyLineAfter(run, gaveBack);
     if (limit <= 0) {
       // Without a column the run only gets its block's indentation.
-      if (!keepIndent) rewritten += ReindentRun(run, run.level);
+      if (!keepIndent) {
+        rewritten += ReindentRun(run, run.level);
+        RelayContinuationsOfMovedLines(run.start, end - 1);
+      }
       if (blank) RelayContinuationsSplitAt({end});
       continue;
     }
@@ -473,6 +487,9 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
         TargetColumn(run, limit, minimum, isLocal ? int64_t{run.level} * 4 : 0);
     rewritten += RewriteRun(run, column, run.level);
     const int removed = RemoveSkippedLines(run);
+    // A parenthesis left open on a line that moved sideways takes the lines continuing it below
+    // the run with it.
+    RelayContinuationsOfMovedLines(run.start, end - removed - 1);
     if (blank) RelayContinuationsSplitAt({end - removed});
     // A run cut at its first line leaves nothing behind it to skip.
     i = std::max(i, run.start + static_cast<int>(run.lines.size()) - removed - 1);

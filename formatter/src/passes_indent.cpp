@@ -1160,6 +1160,29 @@ int AlignContinuationLines() {
   return AlignConditionContinuations(0, INT_MAX);
 }
 
+void LayOutInsertedLines(int from, int last) {
+  if (!LinesReindented || ReindentBraceMode == 2 || from > last) return;
+  SecondWalk(ReindentBraceMode, from, last);
+  // The next run's walks line up the statement the lines stand in from its first line, which
+  // follows the last line before them that is no code.
+  int start = from;
+  while (start > 0 && IsCode(start - 1)) --start;
+  AlignParenContinuations(start, last);
+  AlignConditionContinuations(start, last);
+}
+
+void RelayContinuationsOfMovedLines(int first, int last) {
+  if (!LinesReindented || ReindentBraceMode == 2 || first > last) return;
+  // The walk of the next run's re-indentation starts behind the last line before them that is no
+  // code; the lines up to last keep the text they have now.
+  int from = first;
+  while (from > 0 && IsCode(from - 1)) --from;
+  std::vector<std::string> kept;
+  for (int l = from; l <= last; ++l) kept.push_back(Text(l));
+  AlignParenContinuations(from, last);
+  for (int l = from; l <= last; ++l) SetText(l, kept[static_cast<size_t>(l - from)]);
+}
+
 void RelayContinuationsSplitAt(const std::vector<int>& edited) {
   if (edited.empty() || !LinesReindented || ReindentBraceMode == 2) return;
   const auto isEdited = [&edited](int l) {

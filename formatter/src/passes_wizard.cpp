@@ -85,12 +85,18 @@ bool IsNullDefaultAt(const std::string& text, size_t pos) {
 }
 
 // Inserts a box of five comment lines at index with level; the title line reads "//*\t\t" and
-// the title. All or nothing: returns false when the marker numbers would run out.
+// the title. All or nothing: returns false when the marker numbers would run out. With the lines
+// re-indented in the run, the box is laid out as the next run's re-indentation lays out its
+// lines: at level 3 behind the first line of a definition head (where the head's other lines
+// stand), and lined up with a statement it stands in.
 bool InsertBox(int index, int level, const std::string& title) {
   const std::string rule = "//" + std::string(77, '*');
+  if (LinesReindented && index > 0 && LineRecordAt(index - 1)->BlockClass == BLOCK_FUNCDEF)
+    level = 3;
   if (comments::InsertCommentLines(index, {rule, "//*", "//*\t\t" + title, "//*", rule}) == 0)
     return false;
   for (int k = index; k < index + 5; ++k) LineRecordAt(k)->Level = level;
+  LayOutInsertedLines(index, index + 4);
   return true;
 }
 

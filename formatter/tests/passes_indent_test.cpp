@@ -385,6 +385,10 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"call_split_off_behind_brace_joined",
        {{OPT_SPLIT_BRACES, {1}}, {OPT_JOIN_CALLS, {100}}},
        "void f(void)\n{\n\tlong_name}g(a\n\t, b);\n}\n"},
+      // The carriage return left at the end of the call's last line is written as nothing.
+      {"call_left_in_front_of_carriage_return_and_brace_joined",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_JOIN_CALLS, {100}}},
+       "void f(void)\n{\n\tlong_name g(a\n\t, b);\r}\n"},
       // A carriage return in front of a '#' is whitespace to the reader: the part is a directive
       // (the preview ends a directive with LF alone, a line of code with CR LF).
       {"split_part_behind_carriage_return_is_directive",
@@ -393,6 +397,38 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"split_part_behind_carriage_return_opens_comment",
        {{OPT_SPLIT_BRACES, {100, 3}}},
        "void f()\r\n{\r\n}\r#/* a\r\n}\r\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
+// Whole runs of the declaration alignment over re-indented lines: the first run writes what the
+// next run reads as settled, and the code stays.
+TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      // The empty line behind a run would become a line of a block comment going on below it.
+      {"no_empty_line_into_comment_going_on_below_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {0}}},
+       "void f()\n{\n\tint a; /* c\n\tlong b;\n\t*/\n\tx();\n}\n"},
+      {"no_empty_line_into_comment_to_end_of_file",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {0}}},
+       "()\n{\nint a = ) /* tg(1;\nlong b;\nx);\n}\n"},
+      // A parenthesis left open on a run line that moves takes the lines below the run that
+      // continue it along; lines of the run continuing it keep the run's layout.
+      {"continuation_below_run_follows_moved_parenthesis",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 4, 0, 0}}},
+       "int a = g(1;\nlong b;\nx);\n"},
+      {"continuation_below_run_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_GLOBAL_DECLS, {64, 4, 0, 0}}},
+       "int a = g(1;\nlong b;\nx);\n"},
+      // A run that starts inside the continuation of a line above it moves no parenthesis that
+      // the lines below it line up behind.
+      {"run_inside_continuation_of_line_above",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 4, 0, 0}}},
+       "f(1,\nlong b;\nint c = g(2;\nx);\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }

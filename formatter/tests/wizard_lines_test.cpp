@@ -1,12 +1,14 @@
 // The wizard clean-up's line routines on small line lists: which runs of lines a pattern table
 // matches (skipped lines, "$N" and "§N" alternatives, the range above the start), and how a
-// template's lines, markers and empty lines go in.
+// template's lines, markers and empty lines go in; and whole runs of the clean-up beside the
+// re-indentation.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "format_run.h"
 #include "passes.h"
 
 namespace {
@@ -84,6 +86,27 @@ TEST_F(WizardLines, InsertTemplateLinesNumbersItsCommentsFromTheList) {
     EXPECT_EQ(LineRecordAt(1 + i)->Level, levels[i]) << i;
     EXPECT_EQ(LineRecordAt(1 + i)->SourceLine, 0) << i;
   }
+}
+
+// The wizard's box over a dialog's functions goes in after the re-indentation has run: the first
+// run writes its lines where the next run's re-indentation puts them, whatever stands around.
+TEST(WizardRuns, DialogBoxSettlesInOneRun) {
+  const std::string rule(76, '/');
+  const std::string box = "int a;\n" + rule + "\n// Dialogfeld CMyDlg\n";
+  const struct {
+    const char* name;
+    int braceMode;
+    std::string input;
+  } cases[] = {
+      {"box_behind_open_parenthesis", 0, box + "f(x,\ny);\n"},
+      {"box_behind_open_parenthesis_mode_1", 1, box + "f(x,\ny);\n"},
+      {"box_in_definition_head", 0, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
+      {"box_in_definition_head_mode_1", 1, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
+      {"box_behind_condition_line", 0, box + "if (a &&\nb)\n\tx;\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.braceMode}}, {OPT_WIZARD_CODE, {1}}},
+                          c.input);
 }
 
 }  // namespace
