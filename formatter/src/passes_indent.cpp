@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "comment_edit.h"
 #include "engine.h"
 #include "line_edit.h"
 #include "passes.h"
@@ -1047,20 +1046,6 @@ int LoneElse(const std::string& t) {
   return static_cast<int>(after);
 }
 
-// The re-encoding behind the first character of a line leaves out a comment that begins it: its
-// inside is re-encoded for the column it now starts at, as the next run's reader reads it. The
-// lines of a multi-line comment below its first are read as they stand.
-void SettleLeadingComment(int line, int column) {
-  char sigil = 0;
-  const int item = comments::LeadingCommentMarker(line, nullptr, &sigil);
-  if (item < 0 || ReadTabWidth == 0) return;
-  if (sigil != SIGIL_LINE_COMMENT && sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_COMMENT_FIRST)
-    return;
-  const std::string_view text = comments::ProtectedView(item);
-  const std::string settled = comments::AsReadAt(text, column);
-  if (settled != text) comments::SetProtected(item, settled);
-}
-
 void Reindent(int line, int level) {
   const std::string t = Text(line);
   SetLineTextAsRead(line, std::string(static_cast<size_t>(level > 0 ? level : 0), '\t') +
@@ -1114,7 +1099,6 @@ int AlignConditionContinuations(int from, int last) {
           SetText(l, std::string(static_cast<size_t>(level), '\t') +
                          std::string(static_cast<size_t>(blanks), ' ') + body);
           RetabLineAsRead(l, level + blanks + 1);
-          SettleLeadingComment(l, level * ENGINE_TAB_WIDTH + blanks);
         }
       }
       if (!IsCode(e) || LevelOf(e) == level + 1) continue;
