@@ -67,7 +67,9 @@ int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColu
 // IndentTrailingComments with trailingTarget and trailingFrom gives them in the next run.
 int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader, bool trailingOn = false,
                                   int trailingTarget = 0, int trailingFrom = 0);
-int InsertFunctionHeaders(unsigned flags);
+// With headersConverted, a head that the conversion later in the run moves below an empty line
+// gets its box there now.
+int InsertFunctionHeaders(unsigned flags, bool headersConverted = false);
 int ConvertFunctionHeaders(unsigned flags);
 int InsertFileHeader(const char* inputPath);
 int CleanWizardBoxes(int p0, int p1, int p2);
