@@ -152,7 +152,8 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
 
 // ---- InsertFunctionHeaders --------------------------------------------------------------------
 
-int InsertFunctionHeaders(unsigned flags, bool headersConverted) {
+int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn,
+                          int trailingTarget, int trailingFrom) {
   int count = 0;
   CTextList names(0);
   for (int k = 0; k < Count(); ++k) {
@@ -223,7 +224,12 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted) {
         below = Text(at);
       }
       if (IsCode(at - 1)) indent = below.substr(0, static_cast<size_t>(Indent(below)));
-      if (static_cast<int>(indent.size()) > HEADER_INDENT) {
+      // The next run's trailing-comment layout moves a box lined up there out of the header
+      // columns, and the box passes would find it code: such a head gets none either.
+      const int column =
+          VisualColumn(indent.data(), static_cast<int>(indent.size()), ENGINE_TAB_WIDTH, 0);
+      if (static_cast<int>(indent.size()) > HEADER_INDENT ||
+          (trailingOn && TrailingLayoutMovesLoneComment(column, trailingTarget, trailingFrom))) {
         k = headEnd;
         continue;
       }
