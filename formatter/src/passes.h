@@ -74,7 +74,14 @@ int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColu
 // IndentTrailingComments with trailingTarget and trailingFrom gives them in the next run.
 int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader, bool trailingOn = false,
                                   int trailingTarget = 0, int trailingFrom = 0);
-int InsertFunctionHeaders(unsigned flags);
+// With headersConverted, a head that the conversion later in the run moves below an empty line
+// gets its box there now; with trailingOn, a box that IndentTrailingComments with trailingTarget
+// and trailingFrom would move out of the header columns in the next run is not put in.
+int InsertFunctionHeaders(unsigned flags, bool headersConverted = false, bool trailingOn = false,
+                          int trailingTarget = 0, int trailingFrom = 0);
+// True when IndentTrailingComments with these columns moves a comment line alone at level 0
+// from column while the run puts boxes in.
+bool TrailingLayoutMovesLoneComment(int column, int targetColumn, int fromColumn);
 int ConvertFunctionHeaders(unsigned flags);
 int InsertFileHeader(const char* inputPath);
 int CleanWizardBoxes(int p0, int p1, int p2);

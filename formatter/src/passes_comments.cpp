@@ -545,6 +545,13 @@ int IndentTrailingComments(int targetColumn, int fromColumn) {
   return count;
 }
 
+bool TrailingLayoutMovesLoneComment(int column, int targetColumn, int fromColumn) {
+  const int target = ClampColumn(targetColumn);
+  const int from = ClampColumn(fromColumn);
+  return column >= from && column != target && column > HEADER_COMMENT_COLUMN &&
+         target > HEADER_COMMENT_COLUMN;
+}
+
 int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColumn) {
   const int target = ClampColumn(targetColumn);
   const int from = ClampColumn(fromColumn);

@@ -152,7 +152,8 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
 
 // ---- InsertFunctionHeaders --------------------------------------------------------------------
 
-int InsertFunctionHeaders(unsigned flags) {
+int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn,
+                          int trailingTarget, int trailingFrom) {
   int count = 0;
   CTextList names(0);
   for (int k = 0; k < Count(); ++k) {
@@ -195,17 +196,41 @@ int InsertFunctionHeaders(unsigned flags) {
       }
       if (returns != 0) box.push_back((flags & 2) != 0 ? "//\tReturns" : "//\tErgibt");
     }
-    const int at = lines > 0 ? top : k;
+    int at = lines > 0 ? top : k;
+    int headEnd = end;
     // A box between code lines stands as the next run's re-indentation lays out the line below
     // it: lined up behind an open parenthesis with the head it continues, or at the head's level.
     // Deeper than a header's columns it would be code to the next run, which would put in
-    // another box above it: such a head gets none.
+    // another box above it: such a head gets none. The header conversion later in the run puts
+    // an empty line above such a head and lines its lines up anew behind it, where the next run
+    // finds a head without a box: the line and the new layout come now, and the box with them.
     std::string indent;
     if (LinesReindented && IsCode(at - 1)) {
-      const std::string below = Text(at);
-      indent = below.substr(0, static_cast<size_t>(Indent(below)));
-      if (static_cast<int>(indent.size()) > HEADER_INDENT) {
-        k = end;
+      std::string below = Text(at);
+      if (Indent(below) > HEADER_INDENT && headersConverted && at == k) {
+        if (InsertEmpty(at) < 0) {
+          k = end;
+          continue;
+        }
+        ++at;
+        ++headEnd;
+        std::vector<std::string> laid;
+        if (HeadLinesTightenedInRun)
+          for (int l = at; l <= headEnd; ++l) laid.push_back(Text(l));
+        RelayContinuationsSplitAt({at - 1});
+        // The relayed head lines get the run's head compression, as the conversion gives them.
+        for (int l = at; l < at + static_cast<int>(laid.size()); ++l)
+          if (Text(l) != laid[static_cast<size_t>(l - at)]) TightenWrittenHeadLine(l);
+        below = Text(at);
+      }
+      if (IsCode(at - 1)) indent = below.substr(0, static_cast<size_t>(Indent(below)));
+      // The next run's trailing-comment layout moves a box lined up there out of the header
+      // columns, and the box passes would find it code: such a head gets none either.
+      const int column =
+          VisualColumn(indent.data(), static_cast<int>(indent.size()), ENGINE_TAB_WIDTH, 0);
+      if (static_cast<int>(indent.size()) > HEADER_INDENT ||
+          (trailingOn && TrailingLayoutMovesLoneComment(column, trailingTarget, trailingFrom))) {
+        k = headEnd;
         continue;
       }
     }
@@ -213,7 +238,7 @@ int InsertFunctionHeaders(unsigned flags) {
     if (inserted > 0 && !indent.empty())
       for (int l = at; l < at + inserted; ++l) SetLineTextAsRead(l, indent + Text(l));
     count += inserted > 0;
-    k = end + inserted;
+    k = headEnd + inserted;
   }
   return count;
 }
