@@ -431,6 +431,11 @@ class StandardChanges {
     lines::SetText(i, text);
     ++changes_;
   }
+  // For a text whose tail moved sideways: its gaps get the next run's reading.
+  void SetTextAsRead(int i, const std::string& text) {
+    SetLineTextAsRead(i, text);
+    ++changes_;
+  }
   void Remove(int i) {
     lines::Remove(i);
     ++changes_;
@@ -497,7 +502,7 @@ class StandardChanges {
     if (p != std::string::npos && p > 0 && IsNullDefaultAt(T, p + 8)) {
       std::string text = s;
       text.erase(w + p + 8, MARKER_LENGTH);
-      SetText(m, text);
+      SetTextAsRead(m, text);
       return After::kNext;
     }
     DebugBlockEnd(m, T, L);
@@ -716,7 +721,11 @@ class StandardChanges {
         Remove(m - 1);
         --m;
         while (KindOf(m + 1) == LINE_EMPTY) Remove(m + 1);
-        InsertBox(m + 1, LevelOf(m), K.substr(3));
+        // Behind the line that followed the pair; where the pair stood when it ended the file.
+        if (m < Count())
+          InsertBox(m + 1, LevelOf(m), K.substr(3));
+        else
+          InsertBox(m, 0, K.substr(3));
         m += 5;
       }
       return After::kNext;
@@ -745,12 +754,12 @@ class StandardChanges {
         const bool keepBlank = behind < T.size() && IsNameChar(T[behind]);
         const size_t from = keepBlank ? marker : marker - 1;
         text.erase(w + from, behind - from);
-        SetText(m, text);
+        SetTextAsRead(m, text);
         return After::kAgain;
       }
       if (std::strcmp(r->search, r->replacement) == 0) return After::kTryOn;
       text.replace(w + at, std::strlen(r->search), r->replacement);
-      SetText(m, text);
+      SetTextAsRead(m, text);
       return After::kAgain;
     }
     return After::kTryOn;
@@ -881,7 +890,8 @@ int DropNullDefaultComments() {
       while (behind < text.size() && IsBlank(text[behind])) ++behind;
     const size_t cut = behind < text.size() && IsNameChar(text[behind]) ? marker : from;
     text.erase(cut, behind - cut);
-    lines::SetText(m, text);
+    // What stood behind the comment moves left: its gaps get the next run's reading.
+    SetLineTextAsRead(m, text);
     ++changes;
   }
   return changes;

@@ -109,4 +109,20 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
                           c.input);
 }
 
+// The clean-up alone: what it takes out leaves the rest of the line as the next run reads it,
+// and a box it makes at the end of the file stands inside the list.
+TEST(WizardRuns, CleanUpSettlesInOneRun) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"null_default_dropped_tab_behind_read", "::CMyDlg(CWnd* pParent/*=NULL*/)\t\xff"},
+      {"null_default_and_blank_dropped_tab_behind_read",
+       "::CMyDlg(CWnd* pParent /*=NULL*/)\t\xff"},
+      {"dialog_box_pair_ends_the_file", std::string(30, '/') + "\n// Dialogfeld C"},
+      {"dialog_box_pair_ends_the_file_behind_code", "int a;\n" + std::string(30, '/') + "\n// Dialogfeld C\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
 }  // namespace
