@@ -30,35 +30,35 @@ inline void WriteBytes(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-// Formats source into a file of the given extension under a fresh folder; returns the output.
-inline std::string FormatBytes(const std::string& name, const std::string& source,
-                        const std::string& ext) {
+// Formats source from a file of the given extension in a fresh folder, into a file beside it
+// or, with preview set, into the preview; returns the output.
+inline std::string FormatIn(const std::string& name, const std::string& source,
+                            const std::string& ext, bool preview) {
   // One folder per test process: CTest runs the cases side by side.
-  const fs::path work =
-      fs::temp_directory_path() / ("qf_passes_" + name + "_" + std::to_string(getpid()));
+  const fs::path work = fs::temp_directory_path() / ((preview ? "qf_preview_" : "qf_passes_") +
+                                                     name + "_" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   const fs::path in = work / ("input" + ext);
   const fs::path out = work / ("output" + ext);
   WriteBytes(in, source);
-  EXPECT_EQ(FormatSourceFile(in.c_str(), out.c_str()), 0) << name;
-  const std::string result = ReadBytes(out);
+  EXPECT_EQ(FormatSourceFile(in.c_str(), preview ? nullptr : out.c_str()), 0) << name;
+  const std::string result =
+      preview ? std::string(PreviewBuffer, static_cast<size_t>(PreviewLength)) : ReadBytes(out);
   fs::remove_all(work);
   return result;
+}
+
+// Formats source into a file of the given extension under a fresh folder; returns the output.
+inline std::string FormatBytes(const std::string& name, const std::string& source,
+                               const std::string& ext) {
+  return FormatIn(name, source, ext, false);
 }
 
 // Formats source from a file of the given extension into the preview; returns the preview text.
 inline std::string PreviewBytes(const std::string& name, const std::string& source,
                                 const std::string& ext) {
-  const fs::path work =
-      fs::temp_directory_path() / ("qf_preview_" + name + "_" + std::to_string(getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work);
-  const fs::path in = work / ("input" + ext);
-  WriteBytes(in, source);
-  EXPECT_EQ(FormatSourceFile(in.c_str(), nullptr), 0) << name;
-  fs::remove_all(work);
-  return std::string(PreviewBuffer, static_cast<size_t>(PreviewLength));
+  return FormatIn(name, source, ext, true);
 }
 
 // One option switched on with its parameters, a row of a table of option sets.
