@@ -99,13 +99,7 @@ inline bool OnlyWhiteFrom(const char* text, int n, int from) {
 inline std::string AsReadAt(std::string_view text, int column) {
   const int lead = column > 0 ? column % ENGINE_TAB_WIDTH : 0;
   // Without tabs and blanks (a frame line) there is nothing to re-encode.
-  bool white = false;
-  for (const char c : text) {
-    if (!IsBlank(c)) continue;
-    white = true;
-    break;
-  }
-  if (!white) return std::string(text);
+  if (text.find_first_of(" \t") == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size() + static_cast<size_t>(lead));
   Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);

@@ -109,21 +109,36 @@ inline size_t FindBrace(const std::string& s, size_t from = 0) {
     if (s[k] == '{' || s[k] == '}') return k;
   return std::string::npos;
 }
+// The control words, in the order the passes that look for their heads take them.
+inline constexpr std::string_view kControlWords[] = {"for", "if", "switch", "while"};
+// The index in kControlWords of the control word that ends right before t[end] (as part of a
+// longer word too), or -1. Their last letters differ, so one at most does.
+inline int ControlWordEndingAt(std::string_view t, size_t end) {
+  if (end == 0) return -1;
+  for (int k = 0; k < 4; ++k) {
+    const std::string_view word = kControlWords[k];
+    if (t[end - 1] == word.back() && end >= word.size() &&
+        t.compare(end - word.size(), word.size(), word) == 0)
+      return k;
+  }
+  return -1;
+}
 // True when for, if, switch or while ends right before a '(' of t or before the blanks in front
 // of one (as part of a longer word too): a line without one holds no control head.
 inline bool ControlWordBeforeParen(std::string_view t) {
-  static constexpr std::string_view kWords[] = {"for", "if", "switch", "while"};
   for (size_t paren = t.find('('); paren != std::string_view::npos;
        paren = t.find('(', paren + 1)) {
     size_t end = paren;
     while (end > 0 && IsBlank(t[end - 1])) --end;
-    if (end == 0) continue;
-    for (const std::string_view word : kWords)
-      if (t[end - 1] == word.back() && end >= word.size() &&
-          t.compare(end - word.size(), word.size(), word) == 0)
-        return true;
+    if (ControlWordEndingAt(t, end) >= 0) return true;
   }
   return false;
+}
+// The first line of the run of code lines that ends with line i: the next run's walks line up
+// a statement that line i stands in from there (they start behind the last line that is no code).
+inline int CodeRunStart(int i) {
+  while (i > 0 && IsCode(i - 1)) --i;
+  return i;
 }
 inline int CodeEnd(const std::string& s) {
   return CodeEndBeforeComments(s.c_str(), static_cast<int>(s.size()));

@@ -118,8 +118,7 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // it moved get it again, as the next run lays them out (a comment alone on its line goes
       // no further left than its level's indentation).
       if (count > before && LinesReindented) {
-        int from = k;
-        while (from > 0 && IsCode(from - 1)) --from;
+        const int from = CodeRunStart(k);
         std::vector<std::string> lined;
         if (HeadLinesTightenedInRun)
           for (int l = k; l <= end; ++l) lined.push_back(Text(l));

@@ -978,33 +978,23 @@ int ReindentLines(int braceMode, int oldStyleParameters) {
 
 namespace {
 
-const char* const kControlKeywords[] = {"for", "if", "switch", "while"};
-
-// For each of kControlKeywords, in its order: the position of the '(' behind the keyword's first
+// For each of kControlWords, in its order: the position of the '(' behind the word's first
 // occurrence in t when that occurrence counts (no word char before it, only blanks between it and
-// the '('), else -1. Only a keyword that ends a word before a '(' can count, so the walk goes from
-// '(' to '(' and looks for the keyword's first occurrence only when one stands there: that
-// occurrence's '(' would come first, so the first such keyword decides.
+// the '('), else -1. Only a word that ends before a '(' can count, so the walk goes from '(' to
+// '(' and looks for the word's first occurrence only when one stands there: that occurrence's '('
+// would come first, so the first such word decides.
 void KeywordParens(const std::string& t, int (&open)[4]) {
-  static constexpr size_t kLength[4] = {3, 2, 6, 5};
-  const size_t n = t.size();
-  const char* const s = t.data();
   bool decided[4] = {false, false, false, false};
   for (int k = 0; k < 4; ++k) open[k] = -1;
-  for (const char* paren = static_cast<const char*>(std::memchr(s, '(', n)); paren != nullptr;
-       paren = static_cast<const char*>(std::memchr(paren + 1, '(', n - (paren + 1 - s)))) {
-    size_t end = static_cast<size_t>(paren - s);
-    while (end > 0 && IsBlank(s[end - 1])) --end;
-    for (int k = 0; k < 4; ++k) {
-      const size_t length = kLength[k];
-      if (decided[k] || end < length || s[end - 1] != kControlKeywords[k][length - 1] ||
-          std::memcmp(s + end - length, kControlKeywords[k], length) != 0)
-        continue;
-      decided[k] = true;
-      const size_t at = end - length;
-      if (t.find(kControlKeywords[k]) == at && (at == 0 || !IsWordChar(s[at - 1])))
-        open[k] = static_cast<int>(paren - s);
-    }
+  for (size_t paren = t.find('('); paren != std::string::npos; paren = t.find('(', paren + 1)) {
+    size_t end = paren;
+    while (end > 0 && IsBlank(t[end - 1])) --end;
+    const int k = ControlWordEndingAt(t, end);
+    if (k < 0 || decided[k]) continue;
+    decided[k] = true;
+    const size_t at = end - kControlWords[k].size();
+    if (t.find(kControlWords[k]) == at && (at == 0 || !IsWordChar(t[at - 1])))
+      open[k] = static_cast<int>(paren);
   }
 }
 
@@ -1075,7 +1065,7 @@ int AlignConditionContinuations(int from, int last) {
     int opens[4];
     KeywordParens(t, opens);
     for (int k = 0; k < 4; ++k) {
-      const char* const keyword = kControlKeywords[k];
+      const char* const keyword = kControlWords[k].data();
       const int open = opens[k];
       if (open < 0) continue;
       int pos = 0;
@@ -1149,8 +1139,7 @@ void LayOutInsertedLines(int from, int last) {
   SecondWalk(ReindentBraceMode, from, last);
   // The next run's walks line up the statement the lines stand in from its first line, which
   // follows the last line before them that is no code.
-  int start = from;
-  while (start > 0 && IsCode(start - 1)) --start;
+  const int start = CodeRunStart(from);
   AlignParenContinuations(start, last);
   AlignConditionContinuations(start, last);
 }
@@ -1159,8 +1148,7 @@ void RelayContinuationsOfMovedLines(int first, int last) {
   if (!LinesReindented || ReindentBraceMode == 2 || first > last) return;
   // The walk of the next run's re-indentation starts behind the last line before them that is no
   // code; the lines up to last keep the text they have now.
-  int from = first;
-  while (from > 0 && IsCode(from - 1)) --from;
+  const int from = CodeRunStart(first);
   std::vector<std::string> kept;
   for (int l = from; l <= last; ++l) kept.push_back(Text(l));
   AlignParenContinuations(from, last);
@@ -1232,7 +1220,7 @@ int BracesAroundSingleIfParts(int braceMode) {
     int opens[4];
     KeywordParens(t, opens);
     for (int k = 0; k < 4; ++k) {
-      const char* const keyword = kControlKeywords[k];
+      const char* const keyword = kControlWords[k].data();
       const int open = opens[k];
       if (open < 0) continue;
       int pos = 0;

@@ -15,8 +15,6 @@ using namespace lines;
 
 namespace {
 
-const char* const kControlWords[] = {"for", "if", "switch", "while"};
-
 // Position of the first standalone occurrence of word in t at or behind from (no identifier
 // character before it), or npos.
 size_t FindStandalone(const std::string& t, const char* word, size_t from) {
@@ -201,8 +199,9 @@ int NormalizeHexIn(std::string& t, size_t start, int mode, bool stepOverLiterals
 bool RemoveKeywordBlanksIn(std::string& t) {
   if (!ControlWordBeforeParen(t)) return false;
   bool changed = false;
-  for (const char* word : kControlWords) {
-    const size_t length = std::strlen(word);
+  for (const std::string_view control : kControlWords) {
+    const char* const word = control.data();
+    const size_t length = control.size();
     for (size_t at = FindStandalone(t, word, 0); at != std::string::npos;
          at = FindStandalone(t, word, at + 1)) {
       const size_t behind = at + length;
