@@ -24,6 +24,15 @@ inline int KindOf(int i) {
 inline bool IsCode(int i) {
   return KindOf(i) == LINE_NORMAL;
 }
+// The char behind the blanks that begin item i, read where it stands; 0 when none follows.
+inline char FirstAfterBlanks(int i) {
+  if (!Exists(i)) return '\0';
+  const char* const raw = LineList.TextAt(i);
+  const int length = LineList.LengthAt(i);
+  int k = 0;
+  while (k < length && IsBlank(raw[k])) ++k;
+  return k < length ? raw[k] : '\0';
+}
 inline int LevelOf(int i) {
   return Exists(i) ? LineRecordAt(i)->Level : 0;
 }

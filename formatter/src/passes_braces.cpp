@@ -198,12 +198,7 @@ int SplitDoubleBraces(int enumMode) {
     if (!IsCode(i)) continue;
     if (!HasChar(i, '{') && !HasChar(i, '}')) {
       // Without a brace only the wizard's data comment matters, and it begins the code.
-      if (enumMode == 0) continue;
-      const char* raw = LineList.TextAt(i);
-      const int length = LineList.LengthAt(i);
-      int w = 0;
-      while (w < length && IsBlank(raw[w])) ++w;
-      if (w >= length || raw[w] != SIGIL_LINE_COMMENT) continue;
+      if (enumMode == 0 || FirstAfterBlanks(i) != SIGIL_LINE_COMMENT) continue;
     }
     TextInto(i, t);
     const size_t firstBrace = FindBrace(t);
@@ -364,14 +359,7 @@ int AttachWhileToBrace() {
   std::string t;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
-    {
-      // Only a line whose code begins with the 'w' of "while" is copied.
-      const char* raw = LineList.TextAt(i);
-      const int length = LineList.LengthAt(i);
-      int k = 0;
-      while (k < length && IsBlank(raw[k])) ++k;
-      if (k >= length || raw[k] != 'w') continue;
-    }
+    if (FirstAfterBlanks(i) != 'w') continue;  // only a line that may begin with "while" is copied
     TextInto(i, t);
     const int w = Indent(t);
     if (!WordAt(t, static_cast<size_t>(w), "while")) continue;

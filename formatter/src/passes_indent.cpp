@@ -663,9 +663,7 @@ void FirstWalk(int braceMode, int oldStyle) {
     int opens = CountCharBefore(raw, length, '{');
     int closes = CountCharBefore(raw, length, '}');
     if (opens == closes) opens = closes = 0;
-    int code = 0;
-    while (code < length && IsBlank(raw[code])) ++code;
-    const char first = code < length ? raw[code] : '\0';
+    const char first = FirstAfterBlanks(i);
     if (opens >= 1 || first == 'E' || first == 'n' || first == 'N') TextInto(i, text);
     if (first == 'E' && IsEndMessageMap(text)) limit = i;
     if ((first == 'n' || first == 'N') && IsNamespaceLine(text)) state.namespacePending = true;
