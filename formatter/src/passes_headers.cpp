@@ -77,6 +77,23 @@ std::string FunctionName(const CTextList& names) {
                               : std::string("???");
 }
 
+// The texts of head lines from before a pass lines them up anew. The head compression ran
+// before that pass: the lines it changed get the compression again, as the next run writes them.
+class HeadLinesBefore {
+ public:
+  void Keep(int from, int to) {
+    if (!HeadLinesTightenedInRun) return;
+    for (int l = from; l <= to; ++l) kept_.push_back({l, Text(l)});
+  }
+  void TightenChanged() const {
+    for (const auto& [l, text] : kept_)
+      if (Text(l) != text) TightenWrittenHeadLine(l);
+  }
+
+ private:
+  std::vector<std::pair<int, std::string>> kept_;
+};
+
 // True when the comment lines ending at line bottom reach the top of the file and hold a box
 // while the run puts boxes in: that is the file's box, which the file header keeps apart from the
 // first function by empty lines (it would take the box for that function's and add another).
@@ -119,13 +136,10 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // no further left than its level's indentation).
       if (count > before && LinesReindented) {
         const int from = CodeRunStart(k);
-        std::vector<std::string> lined;
-        if (HeadLinesTightenedInRun)
-          for (int l = k; l <= end; ++l) lined.push_back(Text(l));
+        HeadLinesBefore lined;
+        lined.Keep(k, end);
         AlignParenContinuations(from, end);
-        // The head compression ran before too: the head lines lined up anew get it again.
-        for (int l = k; l < k + static_cast<int>(lined.size()); ++l)
-          if (Text(l) != lined[static_cast<size_t>(l - k)]) TightenWrittenHeadLine(l);
+        lined.TightenChanged();
         if (trailingOn) IndentTrailingCommentsIn(k, end, trailingTarget, trailingFrom);
       }
     }
@@ -213,13 +227,10 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         }
         ++at;
         ++headEnd;
-        std::vector<std::string> laid;
-        if (HeadLinesTightenedInRun)
-          for (int l = at; l <= headEnd; ++l) laid.push_back(Text(l));
+        HeadLinesBefore laid;
+        laid.Keep(at, headEnd);
         RelayContinuationsSplitAt({at - 1});
-        // The relayed head lines get the run's head compression, as the conversion gives them.
-        for (int l = at; l < at + static_cast<int>(laid.size()); ++l)
-          if (Text(l) != laid[static_cast<size_t>(l - at)]) TightenWrittenHeadLine(l);
+        laid.TightenChanged();  // as the conversion gives them
         below = Text(at);
       }
       if (IsCode(at - 1)) indent = below.substr(0, static_cast<size_t>(Indent(below)));
@@ -570,7 +581,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
 int ConvertFunctionHeaders(unsigned flags) {
   int changes = 0;
   std::vector<int> blanks;  // the empty lines put in above heads, ascending
-  std::vector<std::pair<int, std::string>> headLines;  // the lines of the heads below them
+  HeadLinesBefore headLines;  // the lines of the heads below them
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
@@ -607,14 +618,10 @@ int ConvertFunctionHeaders(unsigned flags) {
     if (blank != 0) blanks.push_back(top);
     changes += blank;
     k = HeadEnd(head + blank);
-    if (blank != 0 && HeadLinesTightenedInRun)
-      for (int l = head + blank; l <= k; ++l) headLines.push_back({l, Text(l)});
+    if (blank != 0) headLines.Keep(head + blank, k);
   }
   RelayContinuationsSplitAt(blanks);
-  // The head lines that the relay lined up anew get the head compression of the run, which ran
-  // before: the next run's compression writes them so.
-  for (const auto& [l, text] : headLines)
-    if (Text(l) != text) TightenWrittenHeadLine(l);
+  headLines.TightenChanged();
   return changes;
 }
 
