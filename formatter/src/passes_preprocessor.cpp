@@ -35,6 +35,11 @@ bool EndsMacroName(char c) {
   return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '(' || c == ')' || c == '{' ||
          c == '}';
 }
+// A backslash right in front of the line end continues the entry: it is no part of the name.
+bool EndsMacroNameAt(const std::string& s, size_t pos) {
+  if (EndsMacroName(s[pos])) return true;
+  return s[pos] == '\\' && pos + 1 < s.size() && (s[pos + 1] == '\n' || s[pos + 1] == '\r');
+}
 bool EndsParameterList(char c) {
   return c == '\n' || c == '\r' || c == '(' || c == ')' || c == '{' || c == '}';
 }
@@ -77,7 +82,7 @@ size_t TightenCommas(std::string& s, size_t from, size_t to) {
 // and continuation backslashes lined up.
 void LayOutDefine(std::string& s, size_t head, int valueColumn) {
   size_t pos = head;
-  while (pos < s.size() && !EndsMacroName(s[pos])) ++pos;
+  while (pos < s.size() && !EndsMacroNameAt(s, pos)) ++pos;
   if (pos < s.size() && s[pos] == '(') {
     size_t end = pos + 1;
     while (end < s.size() && !EndsParameterList(s[end])) ++end;

@@ -165,6 +165,9 @@ const PassCase kCases[] = {
      "#define M(x) \\\n  x \\\n  (x)\n",
      "#define\t\tM(x)\t\t\t\t\t\t\t\t\t\t\t\t\\\n\t\t\t\t\t\t\t\t\t\tx \t\t\t\t\t\t\\\n"
      "\t\t\t\t\t\t\t\t\t\t(x)\n"},
+    {"define_backslash_behind_the_name_stays_last_on_its_line", Defines<40>,
+     "#define A_\\\n  (x)\n",
+     "#define\t\tA_\t\t\t\t\t\t\t\t\t\t\t\t\t\\\n\t\t\t\t\t\t\t\t\t\t(x)\n"},
     {"define_column_beyond_any_line", Defines<INT_MAX>, "#define X 1\n", nullptr},
     {"define_with_a_comment_for_its_name_stays", Defines<40>, "#define // c\n#define /* d */\n",
      "#define // c\n#define /* d */\n"},
