@@ -611,6 +611,17 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
       startPos = 0;
       break;
     }
+    // The brace split leaves a line whose code ends in ',' whole; the part in front of the head
+    // would no longer end so, and the next run's split would cut it at its brace: with the
+    // split on, a line whose part in front holds a brace stays whole, as the next run leaves it.
+    if (BracesSplitInRun) {
+      const std::string kept = start.substr(0, static_cast<size_t>(startPos));
+      const size_t brace = FindBrace(kept);
+      if (brace != std::string::npos && static_cast<int>(brace) < CodeEnd(kept)) {
+        startPos = 0;
+        break;
+      }
+    }
     Insert(startLine + 1, start.substr(static_cast<size_t>(startPos)), 0, BLOCK_FUNCDEF, 0);
     // A part that begins with '#' is a directive to the next run's reader: it becomes one now,
     // and the head starts below it, as the next run finds it. A part that no directive line

@@ -397,6 +397,11 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"split_part_behind_carriage_return_opens_comment",
        {{OPT_SPLIT_BRACES, {100, 3}}},
        "void f()\r\n{\r\n}\r#/* a\r\n}\r\n"},
+      // A line whose code ends in ',' is not split; the function head behind its brace does not
+      // cut it either, or the part left in front would be split by the next run.
+      {"head_behind_brace_of_line_ending_in_comma_stays",
+       {{OPT_SPLIT_BRACES, {2}}, {OPT_BRACE_MODE, {1}}},
+       "x;\nt},\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
