@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class InputFile;
@@ -353,6 +354,11 @@ int SetLineTextAsRead(int line, const std::string& text);
 // line that holds a multi-line comment, or ends in a backslash, stays as it is. Returns 1 when
 // the line became a directive, else 0.
 int ReadCodeLineAsDirective(int line);
+// The directive text (its line end included) that the next run's reader makes of code text
+// written at the start of a line: 1 with it in *directive (when given), 0 when the text begins
+// with '#' but no directive line can hold it (a comment going on over lines, a line continued by
+// a backslash), -1 when it does not begin with '#'.
+int DirectiveOfCodeText(std::string_view code, std::string* directive);
 
 // ---- Declaration and function-head recognition ------------------------------------------------
 

@@ -243,10 +243,17 @@ int ConvertStarComments() {
       continue;
     }
 
-    // Closing line: gone when it holds nothing else, else its code keeps the line.
+    // Closing line: gone when it holds nothing else, else its code keeps the line. Code that
+    // begins with '#' is a directive to the next run's reader: when no directive line can hold
+    // it, the comment stays as it is.
     const char* ct = LineList.TextAt(j);
     const int cn = LineList.LengthAt(j);
     const int after = closePos + MARKER_LENGTH;
+    if (DirectiveOfCodeText(std::string_view(ct + after, static_cast<size_t>(cn - after)),
+                            nullptr) == 0) {
+      r = j;
+      continue;
+    }
     int removed = 0;
     if (OnlyWhiteFrom(ct, cn, after)) {
       Remove(j);

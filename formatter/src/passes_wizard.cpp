@@ -88,14 +88,22 @@ bool IsNullDefaultAt(const std::string& text, size_t pos) {
 // the title. All or nothing: returns false when the marker numbers would run out. With the lines
 // re-indented in the run, the box is laid out as the next run's re-indentation lays out its
 // lines: at level 3 behind the first line of a definition head (where the head's other lines
-// stand), and lined up with a statement it stands in.
+// stand), and lined up with a statement it stands in. Between two lines of a head the box is a
+// part of that head, as the next run's re-indentation marks it: the header passes after this one
+// find the head starting at its first line, not below the box.
 bool InsertBox(int index, int level, const std::string& title) {
   const std::string rule = "//" + std::string(77, '*');
-  if (LinesReindented && index > 0 && LineRecordAt(index - 1)->BlockClass == BLOCK_FUNCDEF)
-    level = 3;
+  const bool behindHead =
+      LinesReindented && index > 0 && LineRecordAt(index - 1)->BlockClass == BLOCK_FUNCDEF;
+  const bool insideHead =
+      behindHead && Exists(index) && LineRecordAt(index)->BlockClass == BLOCK_FUNCDEF;
+  if (behindHead) level = 3;
   if (comments::InsertCommentLines(index, {rule, "//*", "//*\t\t" + title, "//*", rule}) == 0)
     return false;
-  for (int k = index; k < index + 5; ++k) LineRecordAt(k)->Level = level;
+  for (int k = index; k < index + 5; ++k) {
+    LineRecordAt(k)->Level = level;
+    if (insideHead) LineRecordAt(k)->BlockClass = BLOCK_FUNCDEF;
+  }
   LayOutInsertedLines(index, index + 4);
   return true;
 }

@@ -242,13 +242,12 @@ int SetLineTextAsRead(int line, const std::string& text) {
   return 1;
 }
 
-int ReadCodeLineAsDirective(int line) {
-  if (line < 0 || line >= LineList.GetCount() || LineRecordAt(line)->Kind != LINE_NORMAL) return 0;
-  const char* t = LineList.TextAt(line);
-  const int length = LineList.LengthAt(line);
+int DirectiveOfCodeText(std::string_view code, std::string* directive) {
+  const char* t = code.data();
+  const int length = static_cast<int>(code.size());
   int w = 0;
   while (w < length && IsLeadWhite(t[w])) ++w;
-  if (w >= length || t[w] != '#') return 0;
+  if (w >= length || t[w] != '#') return -1;
   std::string out;
   // The reader takes the form feeds of the leading whitespace for blanks.
   for (int k = 0; k < w; ++k) out += t[k] == '\f' ? ' ' : t[k];
@@ -271,6 +270,15 @@ int ReadCodeLineAsDirective(int line) {
   if (out.find('\n') != std::string::npos) return 0;
   out.resize(end);
   out += '\n';
+  if (directive != nullptr) *directive = std::move(out);
+  return 1;
+}
+
+int ReadCodeLineAsDirective(int line) {
+  if (line < 0 || line >= LineList.GetCount() || LineRecordAt(line)->Kind != LINE_NORMAL) return 0;
+  std::string out;
+  const std::string_view code(LineList.TextAt(line), static_cast<size_t>(LineList.LengthAt(line)));
+  if (DirectiveOfCodeText(code, &out) <= 0) return 0;
   LineRecord* record = LineRecordAt(line);
   record->Kind = LINE_PREPORZ;
   LineList.SetData(static_cast<int32_t>(out.size()), out.data(), line, nullptr);

@@ -262,6 +262,20 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"emptied_comment_opening_counts_for_no_empty_line",
        {{OPT_IF_BLANK_LINES, {1, 1, 1, 0}}, {OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}},
        "void f()\n{\n\tif (x)\n\t/*\n\t*/\n\n\t{\n\t}\n}\n"},
+      // Behind the end of a star comment, a '#' that no directive line can take keeps the
+      // comment as it is: on a line of its own the text would be a directive to the next run.
+      {"star_comment_end_before_directive_opening_comment_over_lines",
+       {{OPT_LINE_COMMENTS, {1}}},
+       "/*\n * star\n */#x /* tr\n y */\n}\n"},
+      {"star_comment_end_before_directive_opening_comment_to_file_end",
+       {{OPT_LINE_COMMENTS, {1}}},
+       "/*\n * star\n */#x /* tr\n}\n"},
+      {"star_comment_end_before_directive_ending_in_backslash",
+       {{OPT_LINE_COMMENTS, {1}}},
+       "/*\n * star\n */#x \\\n y\n}\n"},
+      {"star_comment_split_off_brace_before_directive_opening_comment",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
+       "int f(void)\n{\n}/*\n * b\n */# /* c\n d */\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }

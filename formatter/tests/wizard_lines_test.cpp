@@ -89,24 +89,34 @@ TEST_F(WizardLines, InsertTemplateLinesNumbersItsCommentsFromTheList) {
 }
 
 // The wizard's box over a dialog's functions goes in after the re-indentation has run: the first
-// run writes its lines where the next run's re-indentation puts them, whatever stands around.
+// run writes its lines where the next run's re-indentation puts them, whatever stands around. A
+// box between two lines of a head is a part of it to the header conversion after the clean-up,
+// which leaves the comment above the head's first line alone.
 TEST(WizardRuns, DialogBoxSettlesInOneRun) {
   const std::string rule(76, '/');
   const std::string box = "int a;\n" + rule + "\n// Dialogfeld CMyDlg\n";
   const struct {
     const char* name;
     int braceMode;
+    bool convertHeaders;
     std::string input;
   } cases[] = {
-      {"box_behind_open_parenthesis", 0, box + "f(x,\ny);\n"},
-      {"box_behind_open_parenthesis_mode_1", 1, box + "f(x,\ny);\n"},
-      {"box_in_definition_head", 0, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
-      {"box_in_definition_head_mode_1", 1, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
-      {"box_behind_condition_line", 0, box + "if (a &&\nb)\n\tx;\n"},
+      {"box_behind_open_parenthesis", 0, false, box + "f(x,\ny);\n"},
+      {"box_behind_open_parenthesis_mode_1", 1, false, box + "f(x,\ny);\n"},
+      {"box_in_definition_head", 0, false, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
+      {"box_in_definition_head_mode_1", 1, false, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
+      {"box_behind_condition_line", 0, false, box + "if (a &&\nb)\n\tx;\n"},
+      {"box_in_definition_head_headers_converted", 0, true,
+       box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
+      {"box_in_parameter_list_headers_converted", 0, true,
+       box + "CM x,\n  int y)\n  : CDialog(a)\n{\n}\n"},
+      {"box_behind_one_line_head_headers_converted", 0, true, box + "CM x)\n{\n}\n"},
   };
-  for (const auto& c : cases)
-    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.braceMode}}, {OPT_WIZARD_CODE, {1}}},
-                          c.input);
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = {{OPT_BRACE_MODE, {c.braceMode}}, {OPT_WIZARD_CODE, {1}}};
+    if (c.convertHeaders) on.push_back({OPT_CONVERT_HEADERS, {0}});
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
 }
 
 // The clean-up alone: what it takes out leaves the rest of the line as the next run reads it,
