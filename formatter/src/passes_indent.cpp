@@ -1229,6 +1229,9 @@ int BracesAroundSingleIfParts(int braceMode) {
       const int open = opens[k];
       if (open < 0) continue;
       int pos = 0;
+      // Behind a '{' of its own line the head stands a level deeper than the line: a body one
+      // level below the line's start is no body indented for it.
+      if (t.find('{') < static_cast<size_t>(open)) continue;
       const int e = ConditionEnd(t, open, i, keyword, &pos);
       if (e != i + 1 || !IsCode(e) || LevelOf(e) != level + 1) continue;
       const std::string u = Text(e);
