@@ -491,8 +491,9 @@ class StandardChanges {
         T[static_cast<size_t>(L - 1)] == SIGIL_LINE_COMMENT) {
       const int item = MarkerItemAt(T.data(), L, L - 7);
       if (item >= 0 && rows_.Matches(TrimEnd(Comment(item)), 0)) {
+        // The code left is met again, as the next run meets it (a message map's head, say).
         SetText(m, s.substr(0, w + static_cast<size_t>(L - 7)));
-        return After::kNext;
+        return After::kAgain;
       }
     }
     const int item = CommentLineItem(m);

@@ -121,6 +121,9 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
        "::CMyDlg(CWnd* pParent /*=NULL*/)\t\xff"},
       {"dialog_box_pair_ends_the_file", std::string(30, '/') + "\n// Dialogfeld C"},
       {"dialog_box_pair_ends_the_file_behind_code", "int a;\n" + std::string(30, '/') + "\n// Dialogfeld C\n"},
+      {"hint_behind_message_map_head_dropped",
+       "BEGIN_MESSAGE_MAP(// HINWEIS: Der Klassen-Assistent f\xfcgt hier Zuordnungsmakros f\xfcr "
+       "Nachrichten ein\nP\nEND_MESSAGE_MAP\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
