@@ -73,6 +73,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   LineCommentsConvertedInRun = settings.On(OPT_LINE_COMMENTS);
   ControlBracesMovedInRun = settings.On(OPT_BRACE_NEW_LINE);
   BoxesInsertedInRun = settings.On(OPT_FILE_HEADER) || settings.On(OPT_FUNCTION_HEADERS);
+  FileTopEmptiedInRun = settings.On(OPT_FILE_HEADER);
   HeadersConvertedInRun = settings.On(OPT_CONVERT_HEADERS);
   CaseLabelsSetApartInRun =
       settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 1) != 0;

@@ -201,6 +201,10 @@ extern bool HeadLinesTightenedInRun;
 // True when the run inserts a file header or function header boxes: the first line of the file
 // then stands below a box in the next run, and passes that pass over the first item do not.
 extern bool BoxesInsertedInRun;
+// True when the run puts in the file box (OPT_FILE_HEADER on), which first drops the empty lines
+// at the top of the file: a pass before it that tells lines by how far down they stand then counts
+// from the first line that stays.
+extern bool FileTopEmptiedInRun;
 // True when the run rebuilds the comments above function heads into boxes (OPT_CONVERT_HEADERS
 // on): the comment lines in the header columns are what it reads, in this run and the next.
 extern bool HeadersConvertedInRun;

@@ -21,6 +21,7 @@ bool HeadLinesTightenedInRun = false;
 bool LineCommentsConvertedInRun = false;
 bool ControlBracesMovedInRun = false;
 bool BoxesInsertedInRun = false;
+bool FileTopEmptiedInRun = false;
 bool HeadersConvertedInRun = false;
 bool CaseLabelsSetApartInRun = false;
 bool GotoLabelsSetApartInRun = false;

@@ -84,6 +84,9 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted = false, bool tr
 bool TrailingLayoutMovesLoneComment(int column, int targetColumn, int fromColumn);
 int ConvertFunctionHeaders(unsigned flags);
 int InsertFileHeader(const char* inputPath);
+// How many lines the file box's pass moves the lines below the top of the file down (up when
+// negative): the empty lines at the top that it drops, the lines it puts in.
+int FileBoxRowShift();
 int CleanWizardBoxes(int p0, int p1, int p2);
 // The wizard clean-up's line routines: the number of lines from start on (and above it, as the
 // flags say) that a pattern table matches, its first index through outFirst; and a template's

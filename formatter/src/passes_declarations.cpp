@@ -29,6 +29,7 @@ struct RunLine {
   int typeEnd;
   int lead;
   int stars;
+  int width;  // the type as written: each run of tabs and blanks inside it counts as one blank
 };
 
 struct Run {
@@ -72,6 +73,8 @@ bool MeasureLine(const LineView& v, RunLine& m) {
   if (m.lead >= m.typeEnd) return false;
   m.stars = 0;
   for (int k = p; k < v.length && (t[k] == '*' || IsBlank(t[k])); ++k) m.stars += t[k] == '*';
+  m.width = 0;
+  for (int k = m.lead; k < m.typeEnd; ++k) m.width += !IsBlank(t[k]) || !IsBlank(t[k - 1]);
   return true;
 }
 
@@ -92,7 +95,7 @@ int64_t TargetColumn(const Run& run, int limit, int minimum, int64_t extra) {
   int widest = 0;
   for (const RunLine& m : run.lines) {
     if (m.skip != 0) continue;
-    const int width = m.typeEnd - m.lead + m.stars;
+    const int width = m.width + m.stars;
     if (width <= limit - 2 && width > widest) widest = width;
   }
   int column = std::max(widest + 2, minimum);
@@ -192,11 +195,11 @@ bool ExtendLocalRun(Run& run) {
     if (kind == LINE_EMPTY) {
       if (emptyInRow == MAX_EMPTY_IN_RUN) break;
       ++emptyInRow;
-      run.lines.push_back({1, 0, 0, 0});
+      run.lines.push_back({1, 0, 0, 0, 0});
     } else if (kind == LINE_NORMAL && IsDeclaration(LineList.TextAt(p)) != 0) {
       emptyInRow = 0;
       ++declarations;
-      run.lines.push_back({0, 0, 0, 0});
+      run.lines.push_back({0, 0, 0, 0, 0});
     } else {
       break;
     }
@@ -219,7 +222,7 @@ bool FindLocalRun(int i, bool afterOpen, Run& run, bool& gaveBack) {
     int k = i + 1;
     if (KindOf(k) == LINE_EMPTY) {
       while (k < i + 1 + MAX_EMPTY_AFTER_BRACE && KindOf(k) == LINE_EMPTY) {
-        run.lines.push_back({1, 0, 0, 0});
+        run.lines.push_back({1, 0, 0, 0, 0});
         ++k;
       }
       if (LevelOf(k) < 1 || LevelOf(k) > 3 || !IsDeclarationLine(k)) return false;
@@ -232,7 +235,7 @@ bool FindLocalRun(int i, bool afterOpen, Run& run, bool& gaveBack) {
   } else {
     return false;
   }
-  run.lines.push_back({0, 0, 0, 0});
+  run.lines.push_back({0, 0, 0, 0, 0});
   gaveBack = ExtendLocalRun(run);
   return true;
 }
@@ -251,11 +254,11 @@ bool FindGlobalRun(int i, Run& run) {
     return false;
   run.start = i;
   run.level = 0;
-  run.lines.push_back({0, 0, 0, 0});
+  run.lines.push_back({0, 0, 0, 0, 0});
   for (int p = i + 1; static_cast<int>(run.lines.size()) < MAX_DECLARATION_LINES && IsCode(p) &&
                       LevelOf(p) == 0 && EndsLikeDeclaration(p);
        ++p)
-    run.lines.push_back({0, 0, 0, 0});
+    run.lines.push_back({0, 0, 0, 0, 0});
   return run.lines.size() >= 2;
 }
 
@@ -432,7 +435,7 @@ bool FindMemberRun(int f, bool local, Run& run) {
     for (int p = f; static_cast<int>(run.lines.size()) < MAX_MEMBER_LINES && LevelOf(p) > 1 &&
                     IsDeclarationLine(p);
          ++p)
-      run.lines.push_back({0, 0, 0, 0});
+      run.lines.push_back({0, 0, 0, 0, 0});
     return true;
   }
   if (LevelOf(f) != 1 || LevelOf(f + 1) != 1 || !IsCode(f + 1) ||
@@ -442,7 +445,7 @@ bool FindMemberRun(int f, bool local, Run& run) {
   for (int p = f; static_cast<int>(run.lines.size()) < MAX_MEMBER_LINES && IsCode(p) &&
                   LevelOf(p) == 1 && EndsLikeDeclaration(p);
        ++p)
-    run.lines.push_back({0, 0, 0, 0});
+    run.lines.push_back({0, 0, 0, 0, 0});
   return true;
 }
 

@@ -627,33 +627,57 @@ int ConvertFunctionHeaders(unsigned flags) {
 
 // ---- InsertFileHeader -------------------------------------------------------------------------
 
-int InsertFileHeader(const char* inputPath) {
-  int removed = 0;
-  bool commentSeen = false;
+namespace {
+
+// The top of the file as the file box's pass reads it: the empty lines above everything, which
+// it drops, and the comment lines below them, with the box rules among them.
+struct FileTop {
+  int empty = 0;
+  int end = 0;  // the line behind the comment lines
   int boxes = 0;
-  int i = 0;
-  while (i < Count() && i <= FILE_BOX_LAST_ITEM) {
-    if (!commentSeen && KindOf(i) == LINE_EMPTY) {
-      Remove(i);
-      ++removed;
-      continue;
-    }
+};
+
+FileTop ReadFileTop() {
+  FileTop top;
+  while (top.empty < Count() && KindOf(top.empty) == LINE_EMPTY) ++top.empty;
+  int i = top.empty;
+  while (i < Count() && i - top.empty <= FILE_BOX_LAST_ITEM) {
     const int cls = CommentLineClass(i);
     if (cls < 2) break;
-    commentSeen = true;
-    boxes += cls == 3;
+    top.boxes += cls == 3;
     ++i;
   }
-  // A box directly above the first function is that function's, not the file's. Four empty
-  // lines keep the file box apart from it; a new file box gets them too whenever the lines below
-  // it lead straight into the first function, since the next run would take it for that
-  // function's box otherwise.
-  if (ClassOf(i) == BLOCK_FUNCDEF && RoomForItems(7)) {
+  top.end = i;
+  return top;
+}
+
+// A box directly above the first function is that function's, not the file's. Four empty lines
+// keep the file box apart from it; a new file box gets them too whenever the lines below it lead
+// straight into the first function, since the next run would take it for that function's box
+// otherwise.
+bool FileBoxKeptApart(const FileTop& top) {
+  return ClassOf(top.end) == BLOCK_FUNCDEF && RoomForItems(7);
+}
+
+}  // namespace
+
+int FileBoxRowShift() {
+  const FileTop top = ReadFileTop();
+  const bool apart = FileBoxKeptApart(top);
+  const int added = apart ? 4 + 7 : top.boxes >= 2 ? 0 : 7;
+  return added - top.empty;
+}
+
+int InsertFileHeader(const char* inputPath) {
+  const FileTop top = ReadFileTop();
+  const int removed = top.empty;
+  const bool apart = FileBoxKeptApart(top);
+  for (int k = 0; k < removed; ++k) Remove(0);
+  if (apart) {
     const LineRecord record = {LINE_EMPTY, 0, BLOCK_NULL, 0};
     for (int k = 0; k < 4; ++k) LineList.InsertData(1, "\n", 0, &record);
-    boxes = 0;
   }
-  if (boxes >= 2) return removed;
+  if (!apart && top.boxes >= 2) return removed;
   int nameLength = 0;
   const char* name = inputPath != nullptr ? PathNamePartSz(inputPath, &nameLength) : nullptr;
   std::string nameLine = "//*\t\t";

@@ -1027,9 +1027,16 @@ bool IsAlignableStatement(const std::string& t) {
   return end > w + 1 && t[end - 1] == ';';
 }
 
-// A body line for bracing: it holds a ';' and only comments follow its first ';'.
+// A body line for bracing: it holds a ';' and only comments follow its first ';'. A brace of its
+// own that no brace of it closes, or that closes none of it, would pair with a brace put in.
 bool IsBraceableStatement(const std::string& t) {
   if (StartsWithBrace(t)) return false;
+  int depth = 0;
+  for (const char c : t) {
+    depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+    if (depth < 0) return false;
+  }
+  if (depth != 0) return false;
   const size_t semi = t.find(';');
   if (semi == std::string::npos) return false;
   const int n = static_cast<int>(t.size() - semi - 1);
@@ -1233,6 +1240,9 @@ int BracesAroundSingleIfParts(int braceMode) {
       const int open = opens[k];
       if (open < 0) continue;
       int pos = 0;
+      // Behind a '{' of its own line the head stands a level deeper than the line: a body one
+      // level below the line's start is no body indented for it.
+      if (t.find('{') < static_cast<size_t>(open)) continue;
       const int e = ConditionEnd(t, open, i, keyword, &pos);
       if (e != i + 1 || !IsCode(e) || LevelOf(e) != level + 1) continue;
       const std::string u = Text(e);

@@ -74,6 +74,11 @@ int CommentAtLineStart(int i) {
     return -1;
   return MarkerItemAt(LineList.TextAt(i), LineList.LengthAt(i), 0);
 }
+// How far down line m (one below the empty lines at the top) stands once the file box's pass,
+// later in the run, has dropped those empty lines and put its box in: where the next run finds it.
+int RowFromTop(int m) {
+  return FileTopEmptiedInRun ? m + FileBoxRowShift() : m;
+}
 std::string Comment(int item) {
   return std::string(comments::ProtectedView(item));
 }
@@ -494,8 +499,9 @@ class StandardChanges {
         T[static_cast<size_t>(L - 1)] == SIGIL_LINE_COMMENT) {
       const int item = MarkerItemAt(T.data(), L, L - 7);
       if (item >= 0 && rows_.Matches(TrimEnd(Comment(item)), 0)) {
+        // The code left is met again, as the next run meets it (a message map's head, say).
         SetText(m, s.substr(0, w + static_cast<size_t>(L - 7)));
-        return After::kNext;
+        return After::kAgain;
       }
     }
     const int item = CommentLineItem(m);
@@ -668,10 +674,11 @@ class StandardChanges {
       lines::InsertEmpty(m, 1);
       return After::kNext;
     }
-    if (m < 10) {
+    if (m < 10 || FileTopEmptiedInRun) {
       const size_t a = K.find(": Schnittstelle der Klasse ");
       const size_t b = K.find(": Implementierung der Klasse");
-      if ((a != std::string::npos && a > 4) || (b != std::string::npos && b > 4)) {
+      if (((a != std::string::npos && a > 4) || (b != std::string::npos && b > 4)) &&
+          RowFromTop(m) < 10) {
         Remove(m);
         return After::kAgain;
       }
@@ -696,7 +703,8 @@ class StandardChanges {
       Remove(m);
       return After::kAgain;
     }
-    if (m < 16 && BeginsWith(K, "//") && (K.size() < 3 || K[2] != '*') && LevelOf(m) == 0) {
+    if ((m < 16 || FileTopEmptiedInRun) && BeginsWith(K, "//") && (K.size() < 3 || K[2] != '*') &&
+        LevelOf(m) == 0 && RowFromTop(m) < 16) {
       static const char* const kFileHints[] = {
           ".h : header file",           ".h : Header-Datei",           ".h : Haupt-Header-Datei",
           ".cpp: implementation file",  ".cpp: Implementierungsdatei", ".cpp: Legt das Klassenverhalten",

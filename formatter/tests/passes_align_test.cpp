@@ -131,6 +131,8 @@ const AlignCase kCases[] = {
      "int a;\nchar *b; // x  y\n", "int\t\t\t\ta;\nchar\t\t   *b; // x\t y\n"},
     {"gaps_inside_the_type_become_one_blank", Reindented<GlobalDecls>,
      "static  int a;\nunsigned\tchar *b;\n", "static int\t\ta;\nunsigned char  *b;\n"},
+    {"gaps_inside_the_type_count_as_one_blank_for_the_column", Reindented<GlobalDecls>,
+     "int a;\nunsigned   long b;\n", "int\t\t\t\ta;\nunsigned long\tb;\n"},
     {"no_column_at_file_level_keeps_no_indentation", GlobalDeclsNoColumn,
      "  int a;\n\tint b;\n", "int a;\nint b;\n"},
     // Struct members.

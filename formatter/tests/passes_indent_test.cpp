@@ -406,6 +406,40 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// Whole runs of the braces put around single statements beside the re-indentation: the first run
+// writes what the next run reads as settled, and the code stays. A statement with a brace that
+// pairs with none of its own gets no braces: one put in would pair with it.
+TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"if_body_closing_a_brace_of_its_own",
+       {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx}y;\n}\n"},
+      {"if_body_closing_a_brace_at_file_level",
+       {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
+       "char if(!value)\nret}rn;\nint a;\n"},
+      {"if_body_opening_a_brace_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx{y;\n}\n"},
+      {"else_body_closing_a_brace_of_its_own",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t{\n\t\tb();\n\t}\n\telse\n\t\tx}y;\n}\n"},
+      {"head_behind_a_brace_opened_on_its_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "point\n{x char if(!value)\nreturn;\nint a;\n"},
+      {"head_behind_a_brace_opened_on_its_line_mode_4",
+       {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{ if (a)\n\tb();\n}\n"},
+      {"body_with_braces_of_its_own_that_pair",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx = (struct s){1, 2};\n}\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // Whole runs of the declaration alignment over re-indented lines: the first run writes what the
 // next run reads as settled, and the code stays.
 TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {

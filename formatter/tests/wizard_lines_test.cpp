@@ -131,8 +131,36 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
        "::CMyDlg(CWnd* pParent /*=NULL*/)\t\xff"},
       {"dialog_box_pair_ends_the_file", std::string(30, '/') + "\n// Dialogfeld C"},
       {"dialog_box_pair_ends_the_file_behind_code", "int a;\n" + std::string(30, '/') + "\n// Dialogfeld C\n"},
+      {"hint_behind_message_map_head_dropped",
+       "BEGIN_MESSAGE_MAP(// HINWEIS: Der Klassen-Assistent f\xfcgt hier Zuordnungsmakros f\xfcr "
+       "Nachrichten ein\nP\nEND_MESSAGE_MAP\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
+// The hints that the clean-up takes out only near the top of the file are told by how far down
+// they stand once the file box's pass has dropped the empty lines at the top and put its box in,
+// as the next run finds them.
+TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
+  const std::string empty9(9, '\n');
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"file_hint_below_dialog_box_pair_at_the_top",
+       std::string(30, '/') + "\n// Dialogfeld g\n\n)\n" + empty9 + "//.cpp: Implementierungsdatei\n"},
+      {"file_hint_below_empty_lines_at_the_top",
+       "\n\n\nint a;\n" + empty9 + "\n\n\n//a.cpp : Implementierungsdatei\nint b;\n"},
+      {"class_hint_below_empty_lines_at_the_top",
+       "\n\n\nint a;\n\n\n\n\n\n// a.h : Schnittstelle der Klasse A\nint b;\n"},
+      {"file_hint_below_empty_lines_above_a_box",
+       "\n\n\n" + std::string(30, '/') + "\n// Dialogfeld g\n\n)\n" + empty9 +
+           "//.cpp: Implementierungsdatei\n"},
+      {"class_hint_below_empty_lines_above_a_box",
+       "\n\n" + std::string(30, '/') + "\n// Dialogfeld g\n\n)\n\n// a.h : Schnittstelle der Klasse A\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_FILE_HEADER, {}}, {OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
 }  // namespace
