@@ -392,6 +392,19 @@ const uint64_t* EndCharBits() {
   return bits.of;
 }
 
+// Per search text of WizardReplacements, in its order: the bits of EndCharBits of its end chars
+// together (a line must hold them all), 0 for an empty search text.
+const std::vector<uint64_t>& EndMasksOfReplacements() {
+  static const std::vector<uint64_t> masks = [] {
+    const uint64_t* const bitOf = EndCharBits();
+    std::vector<uint64_t> v;
+    for (const SearchEnds& e : SearchEndsOfReplacements())
+      v.push_back(e.length > 0 ? bitOf[e.first] | bitOf[e.last] | bitOf[e.rare] : 0);
+    return v;
+  }();
+  return masks;
+}
+
 class StandardChanges {
  public:
   explicit StandardChanges(const CommentRows& rows) : rows_(rows) {}
@@ -737,13 +750,14 @@ class StandardChanges {
     // A search text whose first, last or rare char the line lacks is not in it. Only those end chars
     // are looked for, each as a bit of its own (chars that share one only cost a search).
     const std::vector<SearchEnds>& ends = SearchEndsOfReplacements();
+    const std::vector<uint64_t>& masks = EndMasksOfReplacements();
     const uint64_t* const bitOf = EndCharBits();
     uint64_t present = 0;
     for (const char c : T) present |= bitOf[static_cast<unsigned char>(c)];
-    const auto has = [&present, bitOf](unsigned char u) { return (present & bitOf[u]) != 0; };
     for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
-      const SearchEnds& e = ends[static_cast<size_t>(r - WizardReplacements)];
-      if (e.length > 0 && (!has(e.first) || !has(e.last) || !has(e.rare))) continue;
+      const size_t k = static_cast<size_t>(r - WizardReplacements);
+      if ((present & masks[k]) != masks[k]) continue;
+      const SearchEnds& e = ends[k];
       const size_t at = T.find(r->search, 0, e.length);
       if (at == std::string::npos) continue;
       std::string text = s;
