@@ -99,7 +99,14 @@ inline bool OnlyWhiteFrom(const char* text, int n, int from) {
 inline std::string AsReadAt(std::string_view text, int column) {
   const int lead = column > 0 ? column % ENGINE_TAB_WIDTH : 0;
   // Without tabs and blanks (a frame line) there is nothing to re-encode.
-  if (text.find_first_of(" \t") == std::string_view::npos) return std::string(text);
+  // (A plain loop: find_first_of with a set calls memchr once for every char of the text.)
+  bool white = false;
+  for (const char c : text)
+    if (c == ' ' || c == '\t') {
+      white = true;
+      break;
+    }
+  if (!white) return std::string(text);
   std::string out;
   out.reserve(text.size() + static_cast<size_t>(lead));
   Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);

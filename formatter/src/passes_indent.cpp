@@ -898,12 +898,13 @@ void AlignParenContinuations(int from, int last) {
   std::string t;
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;
+    // Only a line that leaves a parenthesis open is copied.
+    int depth = CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), '(') -
+                CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), ')');
+    if (depth <= 0) continue;
     TextInto(i, t);
     const size_t open = t.find('(');
-    if (open == std::string::npos) continue;
-    int depth = 0;
-    for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-    if (depth <= 0 || FindBrace(t, open) != std::string::npos) continue;
+    if (open == std::string::npos || FindBrace(t, open) != std::string::npos) continue;
     const std::string run =
         PadToColumn(VisualColumn(t.c_str(), static_cast<int>(open) + 1, ENGINE_TAB_WIDTH, 0));
     int j = i + 1;

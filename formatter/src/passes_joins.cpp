@@ -457,6 +457,15 @@ int JoinMultiLineCalls(int maxWidth) {
   // The first item is passed over, unless a box will stand above it in the next run.
   for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // a call has its parenthesis
+    {
+      // No paren stands before the call's '(' in the line: with no more '(' than ')' in it, that
+      // one closes on the line (or the scan ends there), and the call is on one line already.
+      const char* raw = LineList.TextAt(i);
+      const int n = LineList.LengthAt(i);
+      if (std::memchr(raw, '\0', static_cast<size_t>(n)) == nullptr &&
+          CountCharBefore(raw, n, '(') <= CountCharBefore(raw, n, ')'))
+        continue;
+    }
     TextInto(i, t);
     const int open = CallParen(t, StatementStart(t));
     if (open < 0) continue;

@@ -175,12 +175,21 @@ int DepthAfter(int i) {
 int BeautifyDefines(int valueColumn) {
   if (valueColumn > kWidestValueColumn) valueColumn = kWidestValueColumn;
   runValueColumn = valueColumn;
+  // The depth a code line leaves is read only where a directive below it needs it (the layout
+  // changes directive lines alone, so the code line reads the same then).
   int depth = 0;
+  int lastCode = -1, depthOf = -1;
   int rewritten = 0;
   for (int i = 0; i < LineList.GetCount(); ++i) {
-    if (LineRecordAt(i)->Kind == LINE_NORMAL) {
-      depth = DepthAfter(i);
+    const int kind = LineRecordAt(i)->Kind;
+    if (kind == LINE_NORMAL) {
+      lastCode = i;
       continue;
+    }
+    if (kind != LINE_PREPORZ) continue;  // no define to lay out
+    if (lastCode != depthOf) {
+      depth = DepthAfter(lastCode);
+      depthOf = lastCode;
     }
     if (LayOutDefineAt(i, depth, valueColumn)) ++rewritten;
   }

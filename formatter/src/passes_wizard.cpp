@@ -41,7 +41,7 @@ bool BeginsWith(const std::string& s, const char* prefix) {
 bool Contains(const std::string& s, const char* part) {
   return s.find(part) != std::string::npos;
 }
-bool BeginsWithPattern(const char* pattern, const std::string& text) {
+bool BeginsWithPattern(const char* pattern, std::string_view text) {
   return ConstantPatternOf(pattern).Prefix(text) > 0;
 }
 std::string AfterBlanks(const std::string& s) {
@@ -83,7 +83,7 @@ std::string Comment(int item) {
   return std::string(comments::ProtectedView(item));
 }
 // The item of the "$" marker at text[pos] when its comment is the default-argument "/*=NULL*/".
-bool IsNullDefaultAt(const std::string& text, size_t pos) {
+bool IsNullDefaultAt(std::string_view text, size_t pos) {
   if (pos >= text.size() || text[pos] != SIGIL_BLOCK_COMMENT) return false;
   const int item = MarkerItemAt(text.data(), static_cast<int>(text.size()), static_cast<int>(pos));
   return item >= 0 && comments::ProtectedView(item) == "/*=NULL*/";
@@ -405,6 +405,19 @@ const uint64_t* EndCharBits() {
   return bits.of;
 }
 
+// Per search text of WizardReplacements, in its order: the bits of EndCharBits of its end chars
+// together (a line must hold them all), 0 for an empty search text.
+const std::vector<uint64_t>& EndMasksOfReplacements() {
+  static const std::vector<uint64_t> masks = [] {
+    const uint64_t* const bitOf = EndCharBits();
+    std::vector<uint64_t> v;
+    for (const SearchEnds& e : SearchEndsOfReplacements())
+      v.push_back(e.length > 0 ? bitOf[e.first] | bitOf[e.last] | bitOf[e.rare] : 0);
+    return v;
+  }();
+  return masks;
+}
+
 class StandardChanges {
  public:
   explicit StandardChanges(const CommentRows& rows) : rows_(rows) {}
@@ -459,8 +472,8 @@ class StandardChanges {
     lines::TextInto(m, line_);
     const std::string& s = line_;
     const size_t w = static_cast<size_t>(lines::Indent(s));
-    code_.assign(s, w, std::string::npos);
-    const std::string& T = code_;
+    // Most lines are told by the view; the passes that need a string of their own get code_.
+    const std::string_view T = std::string_view(s).substr(w);
     size_t trimmed = T.size();
     while (trimmed > 0 && IsWhite(T[trimmed - 1])) --trimmed;
     const int L = static_cast<int>(trimmed);
@@ -469,20 +482,21 @@ class StandardChanges {
     // (The pattern's text must stand in the line: most lines are told by that alone.)
     static constexpr std::string_view kAboutAssert = "ASSERT(IDM_ABOUTBOX < 0xF000);";
     if (T.size() >= kAboutAssert.size() &&
-        std::string_view(T).find(kAboutAssert) != std::string_view::npos &&
-        Whole("\\.ASSERT(IDM_ABOUTBOX < 0xF000);", T)) {
+        T.find(kAboutAssert) != std::string_view::npos &&
+        ConstantPatternOf("\\.ASSERT(IDM_ABOUTBOX < 0xF000);").Whole(T)) {
       // Where the run re-indents, the next run would set the line at its level again.
       const std::string indent = LinesReindented ? s.substr(0, w) : std::string("\t");
       SetText(m, indent + "ASSERT((IDM_ABOUTBOX < 0xF000));");
       return After::kNext;
     }
     if (!T.empty() && T[0] == '#' && kind == LINE_PREPORZ) {
-      const After a = Directive(m, T, L);
+      code_.assign(T);
+      const After a = Directive(m, code_, L);
       if (a != After::kTryOn) return a;
     }
     const char first = T.empty() ? '\0' : T[0];  // each pattern below begins with a plain char
     if (first == 'e' && BeginsWithPattern("enum\\.{\\.IDD\\.", T)) {
-      SetText(m, "\t" + T);
+      SetText(m, std::string("\t").append(T));
       LineRecordAt(m)->Level = 1;
       return After::kNext;
     }
@@ -492,8 +506,10 @@ class StandardChanges {
       ++changes_;
       return After::kNext;
     }
-    if (kind == LINE_NORMAL && first == 'c' && Whole("class\\_\\w\\.:\\.public\\_\\w\\.", T)) {
-      if (ClassBox(m, T)) return After::kNext;
+    if (kind == LINE_NORMAL && first == 'c' &&
+        ConstantPatternOf("class\\_\\w\\.:\\.public\\_\\w\\.").Whole(T)) {
+      code_.assign(T);
+      if (ClassBox(m, code_)) return After::kNext;
     }
     if (kind == LINE_NORMAL && L > 7 && T[static_cast<size_t>(L - 7)] == SIGIL_LINE_COMMENT &&
         T[static_cast<size_t>(L - 1)] == SIGIL_LINE_COMMENT) {
@@ -513,14 +529,15 @@ class StandardChanges {
       if (a != After::kTryOn) return a;
     }
     const size_t p = T.find("*pParent$");
-    if (p != std::string::npos && p > 0 && IsNullDefaultAt(T, p + 8)) {
+    if (p != std::string_view::npos && p > 0 && IsNullDefaultAt(T, p + 8)) {
       std::string text = s;
       text.erase(w + p + 8, MARKER_LENGTH);
       SetTextAsRead(m, text);
       return After::kNext;
     }
     DebugBlockEnd(m, T, L);
-    if (L >= 17 && first == 'B' && BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", T) && MessageMap(m))
+    if (L >= 17 && first == 'B' && BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", T) &&
+        MessageMap(m))
       return After::kNext;
     return After::kNext;
   }
@@ -749,19 +766,20 @@ class StandardChanges {
     return After::kTryOn;
   }
 
-  After Replacements(int m, const std::string& s, size_t w, const std::string& T) {
+  After Replacements(int m, const std::string& s, size_t w, std::string_view T) {
     // A search text whose first, last or rare char the line lacks is not in it. Only those end chars
     // are looked for, each as a bit of its own (chars that share one only cost a search).
     const std::vector<SearchEnds>& ends = SearchEndsOfReplacements();
+    const std::vector<uint64_t>& masks = EndMasksOfReplacements();
     const uint64_t* const bitOf = EndCharBits();
     uint64_t present = 0;
     for (const char c : T) present |= bitOf[static_cast<unsigned char>(c)];
-    const auto has = [&present, bitOf](unsigned char u) { return (present & bitOf[u]) != 0; };
     for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
-      const SearchEnds& e = ends[static_cast<size_t>(r - WizardReplacements)];
-      if (e.length > 0 && (!has(e.first) || !has(e.last) || !has(e.rare))) continue;
+      const size_t k = static_cast<size_t>(r - WizardReplacements);
+      if ((present & masks[k]) != masks[k]) continue;
+      const SearchEnds& e = ends[k];
       const size_t at = T.find(r->search, 0, e.length);
-      if (at == std::string::npos) continue;
+      if (at == std::string_view::npos) continue;
       std::string text = s;
       if (r->replacement[0] == '\x01') {
         const size_t marker = at + std::strlen(r->search) - 1;  // the '$' the search ends in
@@ -781,10 +799,11 @@ class StandardChanges {
     return After::kTryOn;
   }
 
-  void DebugBlockEnd(int m, const std::string& T, int L) {
-    if (L > 5 && T[0] == 's' && BeginsWith(T, "stat") && KindOf(m + 1) == LINE_PREPORZ &&
-        KindOf(m + 2) == LINE_EMPTY && Contains(T, "THIS_FILE[]") && Contains(T, "__FILE__") &&
-        Contains(T, "char") && LineList.LengthAt(m + 1) > 5 && BeginsWith(Text(m + 1), "#endif")) {
+  void DebugBlockEnd(int m, std::string_view T, int L) {
+    constexpr auto npos = std::string_view::npos;
+    if (L > 5 && T[0] == 's' && T.compare(0, 4, "stat") == 0 && KindOf(m + 1) == LINE_PREPORZ &&
+        KindOf(m + 2) == LINE_EMPTY && T.find("THIS_FILE[]") != npos && T.find("__FILE__") != npos &&
+        T.find("char") != npos && LineList.LengthAt(m + 1) > 5 && BeginsWith(Text(m + 1), "#endif")) {
       debugEnd_ = m + 3 + (KindOf(m + 3) == LINE_EMPTY ? 1 : 0);
       functions_ = 0;
     }
@@ -855,7 +874,7 @@ class StandardChanges {
 
   const CommentRows& rows_;
   std::string line_;  // Line's copy of the line
-  std::string code_;  // and of its text behind the indentation
+  std::string code_;  // and of its text behind the indentation, for the passes that take a string
   int changes_ = 0;
   int debugEnd_ = 0;
   int functions_ = 0;

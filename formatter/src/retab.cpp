@@ -1,6 +1,7 @@
 // Re-tabbing of lines: the Retabber that the reader runs over every line it re-encodes, the
 // public RetabLine over a fixed destination, and the re-encoding that passes apply to the lines
 // they move text in, so that the next run reads them back unchanged.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,6 +14,21 @@ namespace {
 int ClampWidth(int width) {
   if (width < 0) return 4;
   return width > 64 ? 64 : width;
+}
+// Position of the first char up to the blank (code 0x20 or below) in s[from, n), or a position
+// before it: eight chars above the blank are passed over at a time.
+int NextLowChar(const char* s, int from, int n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  int i = from;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s + i, sizeof w);
+    // A byte below 0x21 whose high bit is clear sets its high bit here (chars of the upper half
+    // never do, and a borrow only runs on from a byte that is set already).
+    if (((w - kOnes * 0x21) & ~w & kHigh) != 0) break;
+  }
+  return i;
 }
 }  // namespace
 
@@ -70,6 +86,7 @@ void Retabber::PutRun(const char* s, int n) {
     // never becomes a tab): it stays inside the piece.
     int e = k + 1;
     for (;;) {
+      e = NextLowChar(s, e, n);  // only a char up to the blank may end the piece
       while (e < n && !white(s[e])) ++e;
       if (e + 1 < n && s[e] == ' ' && !white(s[e + 1]))
         e += 2;
