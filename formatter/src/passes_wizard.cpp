@@ -100,6 +100,25 @@ bool InsertBox(int index, int level, const std::string& title) {
   return true;
 }
 
+// True when line i is no code or its braces leave the nesting as it was (none, or as many '{' as
+// '}'): the re-indentation's walk gives such a line the level the walk stands at.
+bool LeavesLevel(int i) {
+  if (!lines::IsCode(i)) return true;
+  const char* text = LineList.TextAt(i);
+  const int length = LineList.LengthAt(i);
+  return CountCharBefore(text, length, '{') == CountCharBefore(text, length, '}');
+}
+
+// The level that the next run's re-indentation gives a line without braces behind line i: the
+// level of the code line behind it or of line i itself where that line leaves the nesting as it
+// was (a brace line's own level is not the one of the lines it opens or closes); otherwise
+// fallback.
+int PlainLevelBehind(int i, int fallback) {
+  if (lines::IsCode(i + 1) && LeavesLevel(i + 1)) return LevelOf(i + 1);
+  if (lines::IsCode(i) && LeavesLevel(i)) return LevelOf(i);
+  return fallback;
+}
+
 int TemplateComments(const char* const* lineTemplate) {
   int c = 0;
   for (const char* const* t = lineTemplate; *t != nullptr; ++t)
@@ -723,7 +742,8 @@ class StandardChanges {
         while (KindOf(m + 1) == LINE_EMPTY) Remove(m + 1);
         // Behind the line that followed the pair; where the pair stood when it ended the file.
         if (m < Count())
-          InsertBox(m + 1, LevelOf(m), K.substr(3));
+          InsertBox(m + 1, LinesReindented ? PlainLevelBehind(m, LevelOf(m)) : LevelOf(m),
+                    K.substr(3));
         else
           InsertBox(m, 0, K.substr(3));
         m += 5;

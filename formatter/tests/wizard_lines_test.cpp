@@ -103,6 +103,9 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
       {"box_in_definition_head", 0, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
       {"box_in_definition_head_mode_1", 1, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
       {"box_behind_condition_line", 0, box + "if (a &&\nb)\n\tx;\n"},
+      {"box_behind_opening_brace", 0, box + "{\n\tint b;\n}\n"},
+      {"box_behind_opening_brace_mode_1", 1, box + "{\n\tint b;\n}\n"},
+      {"box_behind_closing_brace", 0, "{\n" + box + "}\nint b;\n"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.braceMode}}, {OPT_WIZARD_CODE, {1}}},
