@@ -741,11 +741,14 @@ class StandardChanges {
         --m;
         while (KindOf(m + 1) == LINE_EMPTY) Remove(m + 1);
         // Behind the line that followed the pair; where the pair stood when it ended the file.
-        if (m < Count())
+        // The walk goes on at the line that followed: it has not been met yet, and the next run
+        // meets it above the box.
+        if (m < Count()) {
           InsertBox(m + 1, LinesReindented ? PlainLevelBehind(m, LevelOf(m)) : LevelOf(m),
                     K.substr(3));
-        else
-          InsertBox(m, 0, K.substr(3));
+          return After::kAgain;
+        }
+        InsertBox(m, 0, K.substr(3));
         m += 5;
       }
       return After::kNext;

@@ -124,6 +124,8 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
        "::CMyDlg(CWnd* pParent /*=NULL*/)\t\xff"},
       {"dialog_box_pair_ends_the_file", std::string(30, '/') + "\n// Dialogfeld C"},
       {"dialog_box_pair_ends_the_file_behind_code", "int a;\n" + std::string(30, '/') + "\n// Dialogfeld C\n"},
+      {"dialog_box_pair_above_null_default",
+       "int a;\n" + std::string(30, '/') + "\n// Dialogfeld g\npParent /*=NULL*/)\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
