@@ -421,6 +421,7 @@ class StandardChanges {
     std::string guardText;
     int guardCount = -1;
     while (m < Count()) {
+      if (mapEndFromBack_ > 0 && m >= Count() - mapEndFromBack_) TidyPendingMap();
       const int countBefore = Count();
       const After after = Line(m);
       const std::string& before = line_;  // Line's copy of the line as it found it
@@ -442,6 +443,7 @@ class StandardChanges {
         guardText = before;
       }
     }
+    TidyPendingMap();
     return changes_;
   }
 
@@ -831,18 +833,11 @@ class StandardChanges {
       ++i;
     }
     if (end < 0) return false;
+    TidyPendingMap();
     SetText(m, AfterBlanks(Text(m)));
     SetText(end, AfterBlanks(Text(end)));
-    for (int k = m + 1; k < end; ++k) {
-      const std::string t = Text(k);
-      if (KindOf(k) == LINE_EMPTY) {
-        if (t != "\t\n") SetText(k, "\t\n");
-        continue;
-      }
-      std::string one(1, '\t');
-      one += AfterBlanks(t);
-      if (one != t) SetText(k, one);
-    }
+    TidyMapLines(m, end);
+    int begin = m;
     if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !HoldsCodeBrace(m, end)) {
       int last = end;
       if (KindOf(end + 1) == LINE_EMPTY) ++last;
@@ -856,8 +851,42 @@ class StandardChanges {
       ++changes_;
       // The moved lines have not been walked yet: go on inside the map at its new place.
       m = debugEnd_;
+      end = debugEnd_ + (end - begin);
+      begin = debugEnd_;
     }
+    mapBegin_ = begin;
+    mapEndFromBack_ = Count() - end;
     return true;
+  }
+
+  // The lines between a map's first and last line stand one tab in; its empty lines hold the tab.
+  void TidyMapLines(int begin, int end) {
+    for (int k = begin + 1; k < end; ++k) {
+      const std::string t = Text(k);
+      if (KindOf(k) == LINE_EMPTY) {
+        if (t != "\t\n") SetText(k, "\t\n");
+        continue;
+      }
+      std::string one(1, '\t');
+      one += AfterBlanks(t);
+      if (one != t) SetText(k, one);
+    }
+  }
+
+  // The walk goes on through a tidied map and may put lines in (a box, empty lines): where the
+  // walk leaves the map, its lines are tidied again, as the next run tidies them with these
+  // lines in. The walk edits no line behind the one it stands at, so the map's last line keeps
+  // its distance from the end of the list.
+  void TidyPendingMap() {
+    if (mapEndFromBack_ <= 0) return;
+    const int begin = mapBegin_;
+    const int end = Count() - mapEndFromBack_;
+    mapEndFromBack_ = 0;
+    if (begin < 0 || begin >= end || !Exists(end) ||
+        !BeginsWith(AfterBlanks(Text(begin)), "BEGIN_MESSAGE_MAP") ||
+        !BeginsWith(AfterBlanks(Text(end)), "END_MESSAGE_MAP"))
+      return;
+    TidyMapLines(begin, end);
   }
 
   const CommentRows& rows_;
@@ -865,6 +894,8 @@ class StandardChanges {
   std::string code_;  // and of its text behind the indentation
   int changes_ = 0;
   int debugEnd_ = 0;
+  int mapBegin_ = -1;       // the first line of the map the walk is in
+  int mapEndFromBack_ = 0;  // its last line counted from the end of the list; 0: none
   int functions_ = 0;
 };
 

@@ -106,6 +106,7 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
       {"box_behind_opening_brace", 0, box + "{\n\tint b;\n}\n"},
       {"box_behind_opening_brace_mode_1", 1, box + "{\n\tint b;\n}\n"},
       {"box_behind_closing_brace", 0, "{\n" + box + "}\nint b;\n"},
+      {"box_inside_message_map", 0, "BEGIN_MESSAGE_MAP(C, D)\n" + box + "\nEND_MESSAGE_MAP()\n"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.braceMode}}, {OPT_WIZARD_CODE, {1}}},
@@ -124,6 +125,8 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
        "::CMyDlg(CWnd* pParent /*=NULL*/)\t\xff"},
       {"dialog_box_pair_ends_the_file", std::string(30, '/') + "\n// Dialogfeld C"},
       {"dialog_box_pair_ends_the_file_behind_code", "int a;\n" + std::string(30, '/') + "\n// Dialogfeld C\n"},
+      {"dialog_box_pair_inside_message_map",
+       "BEGIN_MESSAGE_MAP(C, D)\n" + std::string(30, '/') + "\n// Dialogfeld g\n\nEND_MESSAGE_MAP()\n"},
       {"dialog_box_pair_above_null_default",
        "int a;\n" + std::string(30, '/') + "\n// Dialogfeld g\npParent /*=NULL*/)\n"},
   };
