@@ -527,7 +527,10 @@ class StandardChanges {
       return After::kNext;
     }
     DebugBlockEnd(m, T, L);
-    if (L >= 17 && first == 'B' && BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", T) && MessageMap(m))
+    // A map's first line inside a map the walk is in ends at that map's last line: it is a line
+    // of that map, not one of its own (moving it would take it out of the map).
+    if (L >= 17 && first == 'B' && mapEndFromBack_ == 0 &&
+        BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", T) && MessageMap(m))
       return After::kNext;
     return After::kNext;
   }

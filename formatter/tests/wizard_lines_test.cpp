@@ -133,4 +133,25 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
+// A message map that the clean-up moves in front of the functions behind the debug block: a
+// map's first line inside it is one of its lines and moves with it.
+TEST(WizardRuns, MessageMapSettlesInOneRun) {
+  const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n\n";
+  const struct {
+    const char* name;
+    bool reindented;
+    std::string input;
+  } cases[] = {
+      {"map_first_line_inside_map", true,
+       debug + "{\nBEGIN_MESSAGE_MAP(\nBEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP\n"},
+      {"map_first_line_inside_map_not_reindented", false,
+       debug + "{\nBEGIN_MESSAGE_MAP(\nBEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
+    if (c.reindented) on.push_back({OPT_BRACE_MODE, {0}});
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
+}
+
 }  // namespace
