@@ -804,14 +804,18 @@ class StandardChanges {
       ++functions_;
   }
 
-  // True when a line of from..to holds a brace in its code. A map that does is not a plain
-  // table of entries: moving it in front of the functions would put them inside its block.
-  static bool HoldsCodeBrace(int from, int to) {
+  // True when a line of from..to holds a brace in its code, or its parentheses do not close
+  // within them. A map like that is not a plain table of entries: moved in front of the
+  // functions, it would put them inside its block, or the re-indentation would line them up
+  // behind its open parenthesis.
+  static bool IsNoPlainTable(int from, int to) {
+    int depth = 0;
     for (int k = from; k <= to; ++k) {
       const std::string_view code(LineList.TextAt(k), static_cast<size_t>(LineList.LengthAt(k)));
       if (code.find_first_of("{}") != std::string_view::npos) return true;
+      for (const char c : code) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
     }
-    return false;
+    return depth != 0;
   }
 
   // Tidies the message map that begins at line m; true when it found its end.
@@ -841,7 +845,7 @@ class StandardChanges {
     SetText(end, AfterBlanks(Text(end)));
     TidyMapLines(m, end);
     int begin = m;
-    if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !HoldsCodeBrace(m, end)) {
+    if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end)) {
       int last = end;
       if (KindOf(end + 1) == LINE_EMPTY) ++last;
       CTextList moved(sizeof(LineRecord));

@@ -134,7 +134,8 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
 }
 
 // A message map that the clean-up moves in front of the functions behind the debug block: a
-// map's first line inside it is one of its lines and moves with it.
+// map's first line inside it is one of its lines and moves with it; a map whose parentheses do
+// not close stays where it is.
 TEST(WizardRuns, MessageMapSettlesInOneRun) {
   const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n\n";
   const struct {
@@ -146,6 +147,7 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
        debug + "{\nBEGIN_MESSAGE_MAP(\nBEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP\n"},
       {"map_first_line_inside_map_not_reindented", false,
        debug + "{\nBEGIN_MESSAGE_MAP(\nBEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP\n"},
+      {"map_with_open_parenthesis", true, debug + "x;\n{\nBEGIN_MESSAGE_MAP(C, D\nEND_MESSAGE_MAP()\n"},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
