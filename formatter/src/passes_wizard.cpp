@@ -458,6 +458,7 @@ class StandardChanges {
     ++changes_;
   }
   void Remove(int i) {
+    if (CommentLineItem(i) >= 0) ++WizardCommentsDropped;
     lines::Remove(i);
     ++changes_;
   }
@@ -508,6 +509,7 @@ class StandardChanges {
       const int item = MarkerItemAt(T.data(), L, L - 7);
       if (item >= 0 && rows_.Matches(TrimEnd(Comment(item)), 0)) {
         SetText(m, s.substr(0, w + static_cast<size_t>(L - 7)));
+        ++WizardCommentsDropped;
         return After::kNext;
       }
     }
@@ -1088,8 +1090,11 @@ int InsertTemplateLines(const char* const* lineTemplate, int index) {
   return index;
 }
 
+int WizardCommentsDropped = 0;
+
 int CleanWizardCode(int standardChanges, int insertWinver, int writeCode) {
   int changes = 0;
+  WizardCommentsDropped = 0;
   if (writeCode != 0) changes += ReplacePaintBody() + ReplaceAboutBox();
   if (insertWinver != 0 && IsPrecompiledHeader(CurrentSourcePath)) changes += InsertWinverBlock();
   if (standardChanges != 0) {

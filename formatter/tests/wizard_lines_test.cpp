@@ -156,4 +156,19 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
   }
 }
 
+// A call that holds a hint comment the clean-up takes out beside another line comment: the
+// join, which carries one line comment, joins it in the same run.
+TEST(WizardRuns, CallsJoinedBehindHintsSettleInOneRun) {
+  const std::string hint = "// HINWEIS: Der Klassen-Assistent f\xfcgt hier Zuordnungsmakros f\xfcr Nachrichten ein";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"hint_at_line_end", "\nB(()" + hint + "\n//\n)\n"},
+      {"hint_line", "\nf(a, // x\n\t" + hint + "\nb);\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}, {OPT_JOIN_CALLS, {160}}}, c.input);
+}
+
 }  // namespace
