@@ -57,17 +57,29 @@ void LineCommentsStep(const S& s) {
 // on, it takes them now. A call that the split puts at the start of a line is joined there by
 // the next run's call join: with that option on, it is joined now, with the braces as the brace
 // passes left them (no later brace pass moves one).
+// The call join once more, later in the run, for the calls a pass made joinable: the braces
+// have been split and moved by then.
+void JoinCallsAgain(const S& s) {
+  const bool split = BracesSplitInRun;
+  const bool moved = ControlBracesMovedInRun;
+  BracesSplitInRun = ControlBracesMovedInRun = false;
+  JoinMultiLineCalls(s.P(OPT_JOIN_CALLS, 0));
+  BracesSplitInRun = split;
+  ControlBracesMovedInRun = moved;
+}
+
 void SplitBracesStep(const S& s) {
   if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) <= 0) return;
   if (s.On(OPT_LINE_COMMENTS)) ConvertToLineCommentsAsWritten(s);
-  if (s.On(OPT_JOIN_CALLS)) {
-    const bool split = BracesSplitInRun;
-    const bool moved = ControlBracesMovedInRun;
-    BracesSplitInRun = ControlBracesMovedInRun = false;
-    JoinMultiLineCalls(s.P(OPT_JOIN_CALLS, 0));
-    BracesSplitInRun = split;
-    ControlBracesMovedInRun = moved;
-  }
+  if (s.On(OPT_JOIN_CALLS)) JoinCallsAgain(s);
+}
+
+// A call that holds a wizard hint comment beside another line comment is not joined (a join
+// carries one line comment); the next run's join finds it without the hint and joins it: it is
+// joined now.
+void WizardCodeStep(const S& s) {
+  CleanWizardCode(s.P(OPT_WIZARD_CODE, 0), s.P(OPT_WIZARD_CODE, 1), 0);
+  if (WizardCommentsDropped > 0 && s.On(OPT_JOIN_CALLS)) JoinCallsAgain(s);
 }
 
 // The declaration alignment moves the names of declarations, and with them the '[' of an
@@ -111,7 +123,7 @@ const PassStep kPassTable[] = {
   {28, OPT_BRACKET_SECTIONS,      [](const S& s) { AlignBracketSections(s.P(24, 0), s.P(24, 1), s.P(24, 2), s.P(24, 3)); }},
   {29, OPT_IFDEFS,                [](const S& s) { BeautifyIfdefs(s.P(20, 0), s.P(20, 1)); }},
   {30, OPT_INCLUDES,              [](const S&) { BeautifyIncludes(); }},
-  {31, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardCode(s.P(28, 0), s.P(28, 1), 0); }},
+  {31, OPT_WIZARD_CODE,           WizardCodeStep},
   {32, OPT_COMPRESS_FUNCTIONS,    [](const S& s) { CompressFunctionLines(s.P(22, 0), s.P(22, 1)); }},
   {33, OPT_TRAILING_COMMENTS,     [](const S& s) { IndentTrailingComments(s.P(12, 0), s.P(12, 1)); }},
   {34, OPT_FUNCTION_BLANK_LINES,  [](const S& s) { TrimBlankLinesBeforeFunctions(s.P(15, 0), s.P(15, 1), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},

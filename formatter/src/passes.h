@@ -63,6 +63,8 @@ int AlignBracketSections(int p0, int p1, int p2, int p3);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
 int CleanWizardCode(int p0, int p1, int p2);
+// The comments (wizard hints, lines and line ends) that the last CleanWizardCode took out.
+extern int WizardCommentsDropped;
 int CompressFunctionLines(int blanks, int pointers);
 // Gives head line i, which a later pass lined up again, the blanks and pointer marks that this
 // run's CompressFunctionLines gives head lines, as the next run's would; 1 when it changed.

@@ -113,6 +113,25 @@ bool InsertBox(int index, int level, const std::string& title) {
   return true;
 }
 
+// True when line i is no code or its braces leave the nesting as it was (none, or as many '{' as
+// '}'): the re-indentation's walk gives such a line the level the walk stands at.
+bool LeavesLevel(int i) {
+  if (!lines::IsCode(i)) return true;
+  const char* text = LineList.TextAt(i);
+  const int length = LineList.LengthAt(i);
+  return CountCharBefore(text, length, '{') == CountCharBefore(text, length, '}');
+}
+
+// The level that the next run's re-indentation gives a line without braces behind line i: the
+// level of the code line behind it or of line i itself where that line leaves the nesting as it
+// was (a brace line's own level is not the one of the lines it opens or closes); otherwise
+// fallback.
+int PlainLevelBehind(int i, int fallback) {
+  if (lines::IsCode(i + 1) && LeavesLevel(i + 1)) return LevelOf(i + 1);
+  if (lines::IsCode(i) && LeavesLevel(i)) return LevelOf(i);
+  return fallback;
+}
+
 int TemplateComments(const char* const* lineTemplate) {
   int c = 0;
   for (const char* const* t = lineTemplate; *t != nullptr; ++t)
@@ -428,6 +447,7 @@ class StandardChanges {
     std::string guardText;
     int guardCount = -1;
     while (m < Count()) {
+      if (mapEndFromBack_ > 0 && m >= Count() - mapEndFromBack_) TidyPendingMap();
       const int countBefore = Count();
       const After after = Line(m);
       const std::string& before = line_;  // Line's copy of the line as it found it
@@ -449,6 +469,7 @@ class StandardChanges {
         guardText = before;
       }
     }
+    TidyPendingMap();
     return changes_;
   }
 
@@ -463,6 +484,7 @@ class StandardChanges {
     ++changes_;
   }
   void Remove(int i) {
+    if (CommentLineItem(i) >= 0) ++WizardCommentsDropped;
     lines::Remove(i);
     ++changes_;
   }
@@ -517,6 +539,7 @@ class StandardChanges {
       if (item >= 0 && rows_.Matches(TrimEnd(Comment(item)), 0)) {
         // The code left is met again, as the next run meets it (a message map's head, say).
         SetText(m, s.substr(0, w + static_cast<size_t>(L - 7)));
+        ++WizardCommentsDropped;
         return After::kAgain;
       }
     }
@@ -536,8 +559,10 @@ class StandardChanges {
       return After::kNext;
     }
     DebugBlockEnd(m, T, L);
-    if (L >= 17 && first == 'B' && BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", T) &&
-        MessageMap(m))
+    // A map's first line inside a map the walk is in ends at that map's last line: it is a line
+    // of that map, not one of its own (moving it would take it out of the map).
+    if (L >= 17 && first == 'B' && mapEndFromBack_ == 0 &&
+        BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", T) && MessageMap(m))
       return After::kNext;
     return After::kNext;
   }
@@ -755,10 +780,14 @@ class StandardChanges {
         --m;
         while (KindOf(m + 1) == LINE_EMPTY) Remove(m + 1);
         // Behind the line that followed the pair; where the pair stood when it ended the file.
-        if (m < Count())
-          InsertBox(m + 1, LevelOf(m), K.substr(3));
-        else
-          InsertBox(m, 0, K.substr(3));
+        // The walk goes on at the line that followed: it has not been met yet, and the next run
+        // meets it above the box.
+        if (m < Count()) {
+          InsertBox(m + 1, LinesReindented ? PlainLevelBehind(m, LevelOf(m)) : LevelOf(m),
+                    K.substr(3));
+          return After::kAgain;
+        }
+        InsertBox(m, 0, K.substr(3));
         m += 5;
       }
       return After::kNext;
@@ -811,14 +840,18 @@ class StandardChanges {
       ++functions_;
   }
 
-  // True when a line of from..to holds a brace in its code. A map that does is not a plain
-  // table of entries: moving it in front of the functions would put them inside its block.
-  static bool HoldsCodeBrace(int from, int to) {
+  // True when a line of from..to holds a brace in its code, or its parentheses do not close
+  // within them. A map like that is not a plain table of entries: moved in front of the
+  // functions, it would put them inside its block, or the re-indentation would line them up
+  // behind its open parenthesis.
+  static bool IsNoPlainTable(int from, int to) {
+    int depth = 0;
     for (int k = from; k <= to; ++k) {
       const std::string_view code(LineList.TextAt(k), static_cast<size_t>(LineList.LengthAt(k)));
       if (code.find_first_of("{}") != std::string_view::npos) return true;
+      for (const char c : code) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
     }
-    return false;
+    return depth != 0;
   }
 
   // Tidies the message map that begins at line m; true when it found its end.
@@ -843,19 +876,12 @@ class StandardChanges {
       ++i;
     }
     if (end < 0) return false;
+    TidyPendingMap();
     SetText(m, AfterBlanks(Text(m)));
     SetText(end, AfterBlanks(Text(end)));
-    for (int k = m + 1; k < end; ++k) {
-      const std::string t = Text(k);
-      if (KindOf(k) == LINE_EMPTY) {
-        if (t != "\t\n") SetText(k, "\t\n");
-        continue;
-      }
-      std::string one(1, '\t');
-      one += AfterBlanks(t);
-      if (one != t) SetText(k, one);
-    }
-    if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !HoldsCodeBrace(m, end)) {
+    TidyMapLines(m, end);
+    int begin = m;
+    if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end)) {
       int last = end;
       if (KindOf(end + 1) == LINE_EMPTY) ++last;
       CTextList moved(sizeof(LineRecord));
@@ -868,8 +894,42 @@ class StandardChanges {
       ++changes_;
       // The moved lines have not been walked yet: go on inside the map at its new place.
       m = debugEnd_;
+      end = debugEnd_ + (end - begin);
+      begin = debugEnd_;
     }
+    mapBegin_ = begin;
+    mapEndFromBack_ = Count() - end;
     return true;
+  }
+
+  // The lines between a map's first and last line stand one tab in; its empty lines hold the tab.
+  void TidyMapLines(int begin, int end) {
+    for (int k = begin + 1; k < end; ++k) {
+      const std::string t = Text(k);
+      if (KindOf(k) == LINE_EMPTY) {
+        if (t != "\t\n") SetText(k, "\t\n");
+        continue;
+      }
+      std::string one(1, '\t');
+      one += AfterBlanks(t);
+      if (one != t) SetText(k, one);
+    }
+  }
+
+  // The walk goes on through a tidied map and may put lines in (a box, empty lines): where the
+  // walk leaves the map, its lines are tidied again, as the next run tidies them with these
+  // lines in. The walk edits no line behind the one it stands at, so the map's last line keeps
+  // its distance from the end of the list.
+  void TidyPendingMap() {
+    if (mapEndFromBack_ <= 0) return;
+    const int begin = mapBegin_;
+    const int end = Count() - mapEndFromBack_;
+    mapEndFromBack_ = 0;
+    if (begin < 0 || begin >= end || !Exists(end) ||
+        !BeginsWith(AfterBlanks(Text(begin)), "BEGIN_MESSAGE_MAP") ||
+        !BeginsWith(AfterBlanks(Text(end)), "END_MESSAGE_MAP"))
+      return;
+    TidyMapLines(begin, end);
   }
 
   const CommentRows& rows_;
@@ -877,6 +937,8 @@ class StandardChanges {
   std::string code_;  // and of its text behind the indentation, for the passes that take a string
   int changes_ = 0;
   int debugEnd_ = 0;
+  int mapBegin_ = -1;       // the first line of the map the walk is in
+  int mapEndFromBack_ = 0;  // its last line counted from the end of the list; 0: none
   int functions_ = 0;
 };
 
@@ -1062,8 +1124,11 @@ int InsertTemplateLines(const char* const* lineTemplate, int index) {
   return index;
 }
 
+int WizardCommentsDropped = 0;
+
 int CleanWizardCode(int standardChanges, int insertWinver, int writeCode) {
   int changes = 0;
+  WizardCommentsDropped = 0;
   if (writeCode != 0) changes += ReplacePaintBody() + ReplaceAboutBox();
   if (insertWinver != 0 && IsPrecompiledHeader(CurrentSourcePath)) changes += InsertWinverBlock();
   if (standardChanges != 0) {

@@ -111,6 +111,10 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
       {"box_in_parameter_list_headers_converted", 0, true,
        box + "CM x,\n  int y)\n  : CDialog(a)\n{\n}\n"},
       {"box_behind_one_line_head_headers_converted", 0, true, box + "CM x)\n{\n}\n"},
+      {"box_behind_opening_brace", 0, false, box + "{\n\tint b;\n}\n"},
+      {"box_behind_opening_brace_mode_1", 1, false, box + "{\n\tint b;\n}\n"},
+      {"box_behind_closing_brace", 0, false, "{\n" + box + "}\nint b;\n"},
+      {"box_inside_message_map", 0, false, "BEGIN_MESSAGE_MAP(C, D)\n" + box + "\nEND_MESSAGE_MAP()\n"},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_BRACE_MODE, {c.braceMode}}, {OPT_WIZARD_CODE, {1}}};
@@ -134,6 +138,10 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
       {"hint_behind_message_map_head_dropped",
        "BEGIN_MESSAGE_MAP(// HINWEIS: Der Klassen-Assistent f\xfcgt hier Zuordnungsmakros f\xfcr "
        "Nachrichten ein\nP\nEND_MESSAGE_MAP\n"},
+      {"dialog_box_pair_inside_message_map",
+       "BEGIN_MESSAGE_MAP(C, D)\n" + std::string(30, '/') + "\n// Dialogfeld g\n\nEND_MESSAGE_MAP()\n"},
+      {"dialog_box_pair_above_null_default",
+       "int a;\n" + std::string(30, '/') + "\n// Dialogfeld g\npParent /*=NULL*/)\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
@@ -161,6 +169,44 @@ TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_FILE_HEADER, {}}, {OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
+// A message map that the clean-up moves in front of the functions behind the debug block: a
+// map's first line inside it is one of its lines and moves with it; a map whose parentheses do
+// not close stays where it is.
+TEST(WizardRuns, MessageMapSettlesInOneRun) {
+  const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n\n";
+  const struct {
+    const char* name;
+    bool reindented;
+    std::string input;
+  } cases[] = {
+      {"map_first_line_inside_map", true,
+       debug + "{\nBEGIN_MESSAGE_MAP(\nBEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP\n"},
+      {"map_first_line_inside_map_not_reindented", false,
+       debug + "{\nBEGIN_MESSAGE_MAP(\nBEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP\n"},
+      {"map_with_open_parenthesis", true, debug + "x;\n{\nBEGIN_MESSAGE_MAP(C, D\nEND_MESSAGE_MAP()\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
+    if (c.reindented) on.push_back({OPT_BRACE_MODE, {0}});
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
+}
+
+// A call that holds a hint comment the clean-up takes out beside another line comment: the
+// join, which carries one line comment, joins it in the same run.
+TEST(WizardRuns, CallsJoinedBehindHintsSettleInOneRun) {
+  const std::string hint = "// HINWEIS: Der Klassen-Assistent f\xfcgt hier Zuordnungsmakros f\xfcr Nachrichten ein";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"hint_at_line_end", "\nB(()" + hint + "\n//\n)\n"},
+      {"hint_line", "\nf(a, // x\n\t" + hint + "\nb);\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}, {OPT_JOIN_CALLS, {160}}}, c.input);
 }
 
 }  // namespace
