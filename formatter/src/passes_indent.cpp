@@ -1215,7 +1215,10 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited) {
       depth += ParenDepthChange(u);
       if (depth <= 0) break;
     }
-    if (split >= 0 && split < lastAligned) {
+    if (split >= 0 && split <= lastAligned) {
+      // The next run's walk starts afresh behind the split and goes on to the end of the code
+      // run there, past a line with a brace that ended the statement's walk here.
+      while (IsCode(lastAligned + 1) && !isEdited(lastAligned + 1)) ++lastAligned;
       SecondWalk(ReindentBraceMode, split, lastAligned);
       AlignParenContinuations(split, lastAligned);
       if (ReindentBraceMode != 2) AlignConditionContinuations(split, lastAligned);

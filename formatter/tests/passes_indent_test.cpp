@@ -473,3 +473,19 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
 }
 
 }  // namespace
+
+// An empty line put in below a "label" inside an open parenthesis starts the next run's walk
+// afresh: the lines behind it are laid out to the end of their code run, past a line with a
+// brace, as that walk lays them out.
+TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"label_in_open_paren_before_brace_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LABEL_BLANK_LINES, {-1, 4}}},
+       "(\nn:\n()\n}(\ng"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
