@@ -37,6 +37,11 @@ void LayOutInsertedLines(int from, int last);
 // Lines first..last that a later pass moved sideways: the lines below them that continue a
 // parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
 void RelayContinuationsOfMovedLines(int first, int last);
+// The indentation that the next run's re-indentation gives code line i, where it lines the line
+// up behind a parenthesis left open above it; else the indentation line i has now. A pass that ran
+// after this run's re-indentation may have taken that indentation from the line (a head that was
+// tightened or joined): lines put in above it get it as the next run's walk gives it to them.
+std::string IndentationBehindOpenParen(int i);
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
 int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);

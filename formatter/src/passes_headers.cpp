@@ -233,7 +233,11 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         laid.TightenChanged();  // as the conversion gives them
         below = Text(at);
       }
-      if (IsCode(at - 1)) indent = below.substr(0, static_cast<size_t>(Indent(below)));
+      // A later pass may have taken the head's indentation behind an open parenthesis, which
+      // the next run's walk gives the box.
+      if (IsCode(at - 1))
+        indent = at == k ? IndentationBehindOpenParen(at)
+                         : below.substr(0, static_cast<size_t>(Indent(below)));
       // The next run's trailing-comment layout moves a box lined up there out of the header
       // columns, and the box passes would find it code: such a head gets none either.
       const int column =
