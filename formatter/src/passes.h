@@ -59,6 +59,10 @@ int BeautifyLastReturn(int atStart, int withBlankLine);
 int AlignDeclarations(int local, int p0, int p1, int p2, int p3);
 int AlignAssignments(int local, int p0, int p1, int p2, int p3);
 int AlignSpecialIfs();
+// With fileBoxAbove, the file box that a later pass of the run puts in stands above the first
+// line in the next run, which then aligns the first two lines like any pair below a comment: they
+// are aligned now.
+int AlignSpecialIfs(bool fileBoxAbove);
 int AlignStructMembers(int local, int columns, int minimum);
 int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run
