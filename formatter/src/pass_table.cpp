@@ -116,7 +116,7 @@ const PassStep kPassTable[] = {
   {21, OPT_LOCAL_ASSIGNS,         [](const S& s) { AlignAssignments(1, s.P(10, 0), s.P(10, 1), s.P(10, 2), s.P(10, 3)); }},
   {22, OPT_GLOBAL_ASSIGNS,        [](const S& s) { AlignAssignments(0, s.P(11, 0), s.P(11, 1), s.P(11, 2), s.P(11, 3)); }},
   {23, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(1, s.P(23, 0)); }},
-  {24, OPT_SPECIAL_IFS,           [](const S&) { AlignSpecialIfs(); }},
+  {24, OPT_SPECIAL_IFS,           [](const S& s) { AlignSpecialIfs(s.On(OPT_FILE_HEADER)); }},
   {25, OPT_LOCAL_STRUCTS,         [](const S& s) { AlignStructMembers(1, s.P(33, 0), s.P(33, 2)); }},
   {26, OPT_GLOBAL_STRUCTS,        [](const S& s) { AlignStructMembers(0, s.P(34, 0), s.P(34, 2)); }},
   {27, OPT_DEFINES,               [](const S& s) { BeautifyDefines(s.P(14, 0)); }},

@@ -37,6 +37,11 @@ void LayOutInsertedLines(int from, int last);
 // Lines first..last that a later pass moved sideways: the lines below them that continue a
 // parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
 void RelayContinuationsOfMovedLines(int first, int last);
+// The indentation that the next run's re-indentation gives code line i, where it lines the line
+// up behind a parenthesis left open above it; else the indentation line i has now. A pass that ran
+// after this run's re-indentation may have taken that indentation from the line (a head that was
+// tightened or joined): lines put in above it get it as the next run's walk gives it to them.
+std::string IndentationBehindOpenParen(int i);
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
 int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);
@@ -54,6 +59,10 @@ int BeautifyLastReturn(int atStart, int withBlankLine);
 int AlignDeclarations(int local, int p0, int p1, int p2, int p3);
 int AlignAssignments(int local, int p0, int p1, int p2, int p3);
 int AlignSpecialIfs();
+// With fileBoxAbove, the file box that a later pass of the run puts in stands above the first
+// line in the next run, which then aligns the first two lines like any pair below a comment: they
+// are aligned now.
+int AlignSpecialIfs(bool fileBoxAbove);
 int AlignStructMembers(int local, int columns, int minimum);
 int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run

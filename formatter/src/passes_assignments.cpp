@@ -221,8 +221,13 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
 }
 
 int AlignSpecialIfs() {
+  return AlignSpecialIfs(false);
+}
+
+int AlignSpecialIfs(bool fileBoxAbove) {
   int rewritten = 0;
-  for (int i = 2; i + 1 < Count(); ++i) {
+  // The pair on the first two lines is passed over, unless the file box will stand above it.
+  for (int i = fileBoxAbove ? 1 : 2; i + 1 < Count(); ++i) {
     if (!IsCode(i - 1) || !IsCode(i)) continue;
     const LineView ifLine = View(i);
     const int code = SkipBlanksIn(ifLine.text, ifLine.length, 0);

@@ -212,15 +212,26 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     int at = lines > 0 ? top : k;
     int headEnd = end;
     // A box between code lines stands as the next run's re-indentation lays out the line below
-    // it: lined up behind an open parenthesis with the head it continues, or at the head's level.
+    // it: lined up behind an open parenthesis with the head it continues, or at the head's level
+    // (which a later pass may have taken from the head: the next run's walk gives it the box).
     // Deeper than a header's columns it would be code to the next run, which would put in
-    // another box above it: such a head gets none. The header conversion later in the run puts
-    // an empty line above such a head and lines its lines up anew behind it, where the next run
-    // finds a head without a box: the line and the new layout come now, and the box with them.
+    // another box above it, and the next run's trailing-comment layout moves a box lined up out
+    // of the header columns, where the box passes would find it code: such a head gets none.
+    // The header conversion later in the run puts an empty line above such a head and lines its
+    // lines up anew behind it, where the next run finds a head without a box: the line and the
+    // new layout come now, and the box with them.
     std::string indent;
     if (LinesReindented && IsCode(at - 1)) {
-      std::string below = Text(at);
-      if (Indent(below) > HEADER_INDENT && headersConverted && at == k) {
+      const auto refused = [&](const std::string& in) {
+        const int column =
+            VisualColumn(in.data(), static_cast<int>(in.size()), ENGINE_TAB_WIDTH, 0);
+        return static_cast<int>(in.size()) > HEADER_INDENT ||
+               (trailingOn && TrailingLayoutMovesLoneComment(column, trailingTarget, trailingFrom));
+      };
+      const std::string below = Text(at);
+      indent = at == k ? IndentationBehindOpenParen(at)
+                       : below.substr(0, static_cast<size_t>(Indent(below)));
+      if ((Indent(below) > HEADER_INDENT || refused(indent)) && headersConverted && at == k) {
         if (InsertEmpty(at) < 0) {
           k = end;
           continue;
@@ -231,15 +242,9 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         laid.Keep(at, headEnd);
         RelayContinuationsSplitAt({at - 1});
         laid.TightenChanged();  // as the conversion gives them
-        below = Text(at);
+        indent.clear();
       }
-      if (IsCode(at - 1)) indent = below.substr(0, static_cast<size_t>(Indent(below)));
-      // The next run's trailing-comment layout moves a box lined up there out of the header
-      // columns, and the box passes would find it code: such a head gets none either.
-      const int column =
-          VisualColumn(indent.data(), static_cast<int>(indent.size()), ENGINE_TAB_WIDTH, 0);
-      if (static_cast<int>(indent.size()) > HEADER_INDENT ||
-          (trailingOn && TrailingLayoutMovesLoneComment(column, trailingTarget, trailingFrom))) {
+      if (refused(indent)) {
         k = headEnd;
         continue;
       }

@@ -1172,6 +1172,26 @@ void RelayContinuationsOfMovedLines(int first, int last) {
   for (int l = from; l <= last; ++l) SetText(l, kept[static_cast<size_t>(l - from)]);
 }
 
+std::string IndentationBehindOpenParen(int i) {
+  const std::string now = Text(i);
+  std::string indentation = now.substr(0, static_cast<size_t>(Indent(now)));
+  if (!LinesReindented || ReindentBraceMode == 2 || !IsCode(i)) return indentation;
+  // The walk from the start of the code run lines up i, and perhaps lines of the run around it;
+  // every line of the run keeps the text it has now.
+  const int from = CodeRunStart(i);
+  int to = i;
+  while (IsCode(to + 1)) ++to;
+  std::vector<std::string> kept;
+  for (int l = from; l <= to; ++l) kept.push_back(Text(l));
+  AlignParenContinuations(from, i - 1);
+  const std::string laid = Text(i);
+  for (int l = from; l <= to; ++l) {
+    const std::string& before = kept[static_cast<size_t>(l - from)];
+    if (Text(l) != before) SetText(l, before);
+  }
+  return laid.substr(0, static_cast<size_t>(Indent(laid)));
+}
+
 void RelayContinuationsSplitAt(const std::vector<int>& edited) {
   if (edited.empty() || !LinesReindented || ReindentBraceMode == 2) return;
   const auto isEdited = [&edited](int l) {
