@@ -75,7 +75,9 @@ int ConvertLastBlockComment(int i) {
   if (KindOf(i) != LINE_NORMAL) return 0;
   char* t = LineList.TextAt(i);
   int e = LineList.LengthAt(i);
-  while (e > 0 && IsBlank(t[e - 1])) --e;
+  // The next run's reader drops the blanks and CRs that end a line (see TrimTrailingBlanks): a
+  // comment in front of them ends the line to it.
+  while (e > 0 && (IsBlank(t[e - 1]) || t[e - 1] == '\r')) --e;
   if (e < MARKER_LENGTH || t[e - 1] != SIGIL_BLOCK_COMMENT || t[e - 7] != SIGIL_BLOCK_COMMENT)
     return 0;
   const int item = MarkerItemAt(t, e, e - MARKER_LENGTH);
@@ -96,7 +98,7 @@ int ConvertLastBlockComment(int i) {
   // line (a later pass would pad a comment marker left there), and a line of nothing else is an
   // empty line, as the next run reads it.
   int code = e - MARKER_LENGTH;
-  while (code > 0 && IsBlank(t[code - 1])) --code;
+  while (code > 0 && (IsBlank(t[code - 1]) || t[code - 1] == '\r')) --code;
   if (code == 0) {
     LineRecordAt(i)->Kind = LINE_EMPTY;
     SetText(i, "\n");
