@@ -257,7 +257,8 @@ int ConvertStarComments() {
       continue;
     }
     int removed = 0;
-    if (OnlyWhiteFrom(ct, cn, after)) {
+    const bool closingKept = !OnlyWhiteFrom(ct, cn, after);
+    if (!closingKept) {
       Remove(j);
       ++removed;
     } else {
@@ -291,7 +292,9 @@ int ConvertStarComments() {
       SetText(r, std::string());
       ++count;
     }
-    r = j - removed;
+    // A closing line that keeps its rest now begins with it: a star comment opening there is
+    // one the next run converts, so the walk looks at that line once more.
+    r = j - removed - (closingKept ? 1 : 0);
   }
   return count;
 }

@@ -298,6 +298,15 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"star_comment_split_off_brace_before_directive_opening_comment",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
        "int f(void)\n{\n}/*\n * b\n */# /* c\n d */\n"},
+      {"star_comment_opening_behind_end_of_one_split_off_brace",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
+       "x)4\n}/*\n * star\n *\ttab\n *//* tr\n */\x0ex)4\n}\n"},
+      {"star_comment_opening_behind_end_of_one",
+       {{OPT_LINE_COMMENTS, {1}}},
+       "int x;\n/*\n * a\n *//* b\n * c\n */y;\n"},
+      {"star_comment_opening_behind_end_of_one_at_file_start",
+       {{OPT_LINE_COMMENTS, {1}}},
+       "/*\n * a\n *//* b\n */y;\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
