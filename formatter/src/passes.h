@@ -30,6 +30,9 @@ int AlignContinuationLines();
 // ascending number: where one stands inside a run of lines continuing an open parenthesis, the
 // next run ends that run there and lays out the lines from it by their level. They get that now.
 void RelayContinuationsSplitAt(const std::vector<int>& edited);
+// True when RelayContinuationsSplitAt lays out lines anew in this run (lines are re-indented, in
+// a brace mode other than 2).
+bool InsertedEmptyLinesRelayContinuations();
 // Lines from..last that a later pass put in at their level, which this run's re-indentation did
 // not see: they get the indentation of their level, and the layout of a statement they stand in
 // (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.

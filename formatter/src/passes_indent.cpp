@@ -1192,8 +1192,12 @@ std::string IndentationBehindOpenParen(int i) {
   return laid.substr(0, static_cast<size_t>(Indent(laid)));
 }
 
+bool InsertedEmptyLinesRelayContinuations() {
+  return LinesReindented && ReindentBraceMode != 2;
+}
+
 void RelayContinuationsSplitAt(const std::vector<int>& edited) {
-  if (edited.empty() || !LinesReindented || ReindentBraceMode == 2) return;
+  if (edited.empty() || !InsertedEmptyLinesRelayContinuations()) return;
   const auto isEdited = [&edited](int l) {
     return std::binary_search(edited.begin(), edited.end(), l);
   };

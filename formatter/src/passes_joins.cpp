@@ -358,7 +358,12 @@ bool JoinDeclaration(int i, int limit) {
     joined += parts[k];
   }
   joined += tail;
-  if (static_cast<int>(joined.size()) > limit) return false;
+  // Below a label that a later pass sets apart, the next run reads the line as a statement of
+  // its own and lays it out at its level, where it joins it: the width counts from there.
+  int width = static_cast<int>(joined.size());
+  if (GetsEmptyLineBelowLater(i - 1) && InsertedEmptyLinesRelayContinuations())
+    width += (LevelOf(i) > 0 ? LevelOf(i) : 0) - Indent(joined);
+  if (width > limit) return false;
   SetLineTextAsRead(i, CollapseBlanks(joined, Indent(joined), false));
   LineList.RemoveRange(i + 1, last + 1);
   return true;

@@ -486,6 +486,15 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
       {"label_in_open_paren_before_brace_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_LABEL_BLANK_LINES, {-1, 4}}},
        "(\nn:\n()\n}(\ng"},
+      // The declaration behind the empty line is joined to the width it has at its level.
+      {"declaration_below_label_in_open_paren_joined_at_its_level",
+       {{OPT_BRACE_MODE, {0, 0, 3, 3}}, {OPT_JOIN_PARAMETERS, {8, 1, -1, 64}},
+        {OPT_LABEL_BLANK_LINES, {100, -1, 1, -1}}},
+       "g(\nn:\ny(2,\nz);"},
+      {"declaration_below_label_in_open_paren_too_wide_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {6, 1, 0, 1}},
+        {OPT_LABEL_BLANK_LINES, {1, 1}}},
+       "g(\nn:\ny(2,\nz);\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
