@@ -491,8 +491,9 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
     rewritten += RewriteRun(run, column, run.level);
     const int removed = RemoveSkippedLines(run);
     // A parenthesis left open on a line that moved sideways takes the lines continuing it below
-    // the run with it.
-    RelayContinuationsOfMovedLines(run.start, end - removed - 1);
+    // the run with it, the lines the measure cut off the run among them.
+    const int measuredEnd = run.start + static_cast<int>(run.lines.size());
+    RelayContinuationsOfMovedLines(run.start, measuredEnd - removed - 1);
     if (blank) RelayContinuationsSplitAt({end - removed});
     // A run cut at its first line leaves nothing behind it to skip.
     i = std::max(i, run.start + static_cast<int>(run.lines.size()) - removed - 1);

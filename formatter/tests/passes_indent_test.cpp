@@ -468,6 +468,14 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
       {"run_inside_continuation_of_line_above",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 4, 0, 0}}},
        "f(1,\nlong b;\nint c = g(2;\nx);\n"},
+      // A line that continues a run line's parenthesis, and looks like a declaration's end, is
+      // taken into the run and cut off it by the measure: it follows the moved parenthesis too.
+      {"continuation_cut_off_run_follows_moved_parenthesis",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {1, 1, 2, -4}}},
+       "r *b =(0;\n= = ti\nif(S"},
+      {"continuation_cut_off_run_below_pointer",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 0, 0, 0}}},
+       "char *p = g(1,\n= 2;\nif (x)\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
