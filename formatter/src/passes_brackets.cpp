@@ -274,6 +274,15 @@ int AlignBracketSections(int prefixLength, int fewestSections, int largestShift,
     int joined = 0;
     int nonCodeInRow = 0;
     for (int p = d; Exists(p) && static_cast<int>(run.size()) < MAX_SECTION_RUN; ++p) {
+      // A line that continues a parenthesis left open above it is placed by the re-indentation
+      // behind that parenthesis: laid out as a call of the run, it would move the column the
+      // lines above line up with, and the next run would place it again.
+      if (p > d && IsCode(p - 1)) {
+        const LineView above = View(p - 1);
+        if (CountCharBefore(above.text, above.length, '(') >
+            CountCharBefore(above.text, above.length, ')'))
+          break;
+      }
       CallLine c;
       if (ReadCall(p, head, prefix, sections, c)) {
         int64_t shift = 0;

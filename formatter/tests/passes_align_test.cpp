@@ -442,6 +442,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_GLOBAL_DECLS, {64, 0, 8, 8}}, {OPT_ARRAY_BRACKETS, {8}}},
        "x Bble[1] = one;\ntable[12] = two;\n",
        "x\t\tBble[ 1] = one;\ntable\t\t[12] = two;\n"},
+      // A line continuing a parenthesis left open above is placed behind it, not laid out as a
+      // call of the run (its name column would move the parenthesis it lines up with).
+      {"call_continuing_open_parenthesis_stays_out_of_run",
+       {{OPT_BRACE_MODE, {1}}, {OPT_BRACKET_SECTIONS, {0, 1, 48, 4}}},
+       "x(()\n()\n",
+       "x(()\n  ()\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};
