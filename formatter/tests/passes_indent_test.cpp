@@ -472,6 +472,27 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// Whole runs of the array-index alignment over re-indented lines: a parenthesis left open on a
+// line whose index is padded, or whose '=' gets its blanks, moves; the lines continuing it follow.
+TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"continuation_follows_padded_index",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "void f()\n{\n\ta[10] = 1;\n\ta[2] = g(1,\n\t           2);\n}\n"},
+      {"continuation_follows_blanks_around_equals",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "[]=\n[2]=(\ni"},
+      {"continuation_follows_padded_index_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "a[10] = 1;\na[2] = g(1,\n2);\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 }  // namespace
 
 // An empty line put in below a "label" inside an open parenthesis starts the next run's walk
