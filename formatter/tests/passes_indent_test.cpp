@@ -472,6 +472,28 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// The head compression's join of a return type with the name line below it, over re-indented
+// lines: the joined line may continue a parenthesis left open above it, and the next run's walk
+// lines the head's continuation lines up behind that one.
+TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"return_type_join_inside_open_paren_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "x = g(1;\nint\nf(a,\nb)\n{\n}\n"},
+      {"return_type_join_inside_open_paren_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "x = g(1;\nint\nf(a,\nb)\n{\n}\n"},
+      {"label_joined_as_return_type_inside_open_paren",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {64, 1}}},
+       " = g(1;\nagain:\ny(2,\nD i)\n{"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // Whole runs of the array-index alignment over re-indented lines: a parenthesis left open on a
 // line whose index is padded, or whose '=' gets its blanks, moves; the lines continuing it follow.
 TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
