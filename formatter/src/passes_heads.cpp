@@ -86,8 +86,9 @@ bool JoinReturnType(int i) {
     AlignParenContinuations(i, i);
     RelayContinuationsOfMovedLines(i, i);
   }
-  // The join of the run's heads, which ran before, takes the joined head in the next run.
-  JoinWrittenHead(i);
+  // The joins of the run's heads and calls, which ran before, take the joined head in the next
+  // run.
+  if (JoinWrittenHead(i) == 0) JoinWrittenCall(i);
   return true;
 }
 

@@ -490,6 +490,20 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"label_joined_as_return_type_inside_open_paren",
        {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {64, 1}}},
        " = g(1;\nagain:\ny(2,\nD i)\n{"},
+      // A name joined with the '(' below it makes a call that the call join, which ran before,
+      // takes in the next run; on the first item when a box will stand above it.
+      {"name_joined_with_paren_gets_the_call_join",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_CALLS, {64}}},
+       "x;\nf\n(a,\nb)\n{\n}\n"},
+      {"name_joined_with_paren_gets_the_call_join_below_a_box",
+       {{OPT_BRACE_MODE, {1}},
+        {OPT_FUNCTION_HEADERS, {1, 1, 1, 1}},
+        {OPT_COMPRESS_FUNCTIONS, {1, 1}},
+        {OPT_JOIN_CALLS, {64}}},
+       "f\n(a,\nb)\n{\n}\n"},
+      {"name_joined_with_paren_too_wide_for_the_call_join",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_CALLS, {6}}},
+       "x;\nf\n(alpha,\nbeta)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
