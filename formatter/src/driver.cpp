@@ -64,6 +64,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   BracesSplitInRun = settings.On(OPT_SPLIT_BRACES);
   DefinesLaidOutInRun = settings.On(OPT_DEFINES);
   KeywordBlanksRemovedInRun = settings.On(OPT_IF_BLANKS);
+  CallsJoinedInRun = settings.On(OPT_JOIN_CALLS);
   HeadsJoinedInRun = settings.On(OPT_JOIN_PARAMETERS) && settings.P(OPT_JOIN_PARAMETERS, 1) != 0;
   HeadEmptyLinesRemovedInRun =
       settings.On(OPT_FUNCTION_BLANK_LINES) && settings.P(OPT_FUNCTION_BLANK_LINES, 1) != 0;

@@ -190,6 +190,9 @@ extern bool KeywordBlanksRemovedInRun;
 // True when the run joins the lines of definition heads (OPT_JOIN_PARAMETERS on with heads): a
 // head that a later pass joins from more lines gets that join at once.
 extern bool HeadsJoinedInRun;
+// True when the run joins calls over lines (OPT_JOIN_CALLS on): a call that a later pass writes
+// from more lines gets that join at once.
+extern bool CallsJoinedInRun;
 // True when the run removes the empty lines inside function heads (OPT_FUNCTION_BLANK_LINES on
 // with its second parameter): a pass that runs before reads the head's lines as following each
 // other.

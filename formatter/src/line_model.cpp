@@ -16,6 +16,7 @@ bool BracesSplitInRun = false;
 bool DefinesLaidOutInRun = false;
 bool KeywordBlanksRemovedInRun = false;
 bool HeadsJoinedInRun = false;
+bool CallsJoinedInRun = false;
 bool HeadEmptyLinesRemovedInRun = false;
 bool HeadLinesTightenedInRun = false;
 bool LineCommentsConvertedInRun = false;

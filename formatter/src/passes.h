@@ -53,6 +53,9 @@ int JoinParameterLists(int maxWidth, int heads, int declarations);
 // Gives the definition head beginning on line i, which a later pass wrote, the head join of this
 // run when the run joins heads, as the next run's JoinParameterLists would; 1 when it did.
 int JoinWrittenHead(int i);
+// The call join of the run (OPT_JOIN_CALLS on), which ran before, on a call that a later pass
+// wrote on line i: the next run's join takes it. 1 when joined.
+int JoinWrittenCall(int i);
 int JoinTypedefName();
 int BracesAroundSingleIfParts(int braceMode);
 int NormalizeForHeaders();

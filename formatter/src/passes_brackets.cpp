@@ -367,10 +367,15 @@ int AlignArrayIndexes(int run, int tolerance) {
     // A run that would need more blanks before a '[' than may be inserted stays as it is, so
     // that no second run moves it on.
     if (members.size() < 2 || greatestColumn - leftmost > MAX_INSERTED_BLANKS) continue;
+    int stored = 0;
     for (const IndexLine& x : members) {
       if (x.empty || x.indexEnd == x.indexStart) continue;
-      rewritten += StoreLine(x.line, RebuildIndexLine(x, second, greatestColumn, widest));
+      stored += StoreLine(x.line, RebuildIndexLine(x, second, greatestColumn, widest));
     }
+    // A parenthesis left open on a rewritten line moved with the blanks put in before it: the
+    // lines continuing it follow, as the next run's re-indentation lines them up behind it.
+    if (stored > 0) RelayContinuationsOfMovedLines(members.front().line, members.back().line);
+    rewritten += stored;
   }
   return rewritten;
 }

@@ -79,10 +79,16 @@ bool JoinReturnType(int i) {
                              name.substr(static_cast<size_t>(Indent(name)));
   LineList.RemoveRange(i + 1, below + 1);
   SetLineTextAsRead(i, joined);
-  // The lines that continue the head's parameter list line up behind its '(' again.
-  if (LinesReindented) AlignParenContinuations(i, i);
-  // The join of the run's heads, which ran before, takes the joined head in the next run.
-  JoinWrittenHead(i);
+  // The lines that continue the head's parameter list line up behind its '(' again; where the
+  // next run re-indents, as its walk from the start of the code run lines them up (the joined
+  // line may itself continue a parenthesis left open above it).
+  if (LinesReindented) {
+    AlignParenContinuations(i, i);
+    RelayContinuationsOfMovedLines(i, i);
+  }
+  // The joins of the run's heads and calls, which ran before, take the joined head in the next
+  // run.
+  if (JoinWrittenHead(i) == 0) JoinWrittenCall(i);
   return true;
 }
 

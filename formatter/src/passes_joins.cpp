@@ -455,48 +455,73 @@ int JoinWrittenHead(int i) {
   return JoinHeadFrom(i, runHeadLimit) ? 1 : 0;
 }
 
+namespace {
+
+// Joins the call that begins on line i onto it. True when joined.
+bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
+  if (!IsCode(i) || !HasChar(i, '(')) return false;  // a call has its parenthesis
+  {
+    // No paren stands before the call's '(' in the line: with no more '(' than ')' in it, that
+    // one closes on the line (or the scan ends there), and the call is on one line already.
+    const char* raw = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    if (std::memchr(raw, '\0', static_cast<size_t>(n)) == nullptr &&
+        CountCharBefore(raw, n, '(') <= CountCharBefore(raw, n, ')'))
+      return false;
+  }
+  TextInto(i, t);
+  const int open = CallParen(t, StatementStart(t));
+  if (open < 0) return false;
+  int behind = 0;
+  const int last = FindMatchingParen(t.c_str(), open, i, &behind, 2);
+  if (last <= i || last > i + MAX_CALL_LINES) return false;
+  // Braces behind the ')' that the brace passes of this run move to lines of their own: the
+  // next run would join the statement without them, so it is joined with them.
+  const std::string end = Text(last);
+  const bool braceBehind = !OnlySemicolonFrom(end, behind);
+  const bool split = BracesSplitInRun && BraceBehind(end, behind);
+  if (braceBehind && !split && (!ControlBracesMovedInRun || !BraceFrom(end, behind))) return false;
+  int braceAt = -1;
+  if (braceBehind) {
+    braceAt = SkipBlanks(end, static_cast<size_t>(behind));
+    if (end[static_cast<size_t>(braceAt)] == ';') braceAt = SkipBlanks(end, braceAt + 1u);
+  }
+  if (!BuildJoinedCall(i, last, limit, braceAt, line)) return false;
+  if (braceBehind && !split && !ControlBraceMovesToNewLine(line)) return false;
+  // The blanks inside keyword parentheses went before the join; the joined line follows suit.
+  if (KeywordBlanksRemovedInRun) RemoveKeywordBlanksIn(line);
+  LineList.RemoveRange(i + 1, last + 1);
+  SetLineTextAsRead(i, line);
+  return true;
+}
+
+// The width limit of this run's call join, for the calls that later passes write.
+int runCallLimit = 0;
+
+}  // namespace
+
 int JoinMultiLineCalls(int maxWidth) {
   const int limit = ClampWidth(maxWidth);
+  runCallLimit = limit;
   int joined = 0;
   std::string line, t;
   // The first item is passed over, unless a box will stand above it in the next run.
-  for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i) {
-    if (!IsCode(i) || !HasChar(i, '(')) continue;  // a call has its parenthesis
-    {
-      // No paren stands before the call's '(' in the line: with no more '(' than ')' in it, that
-      // one closes on the line (or the scan ends there), and the call is on one line already.
-      const char* raw = LineList.TextAt(i);
-      const int n = LineList.LengthAt(i);
-      if (std::memchr(raw, '\0', static_cast<size_t>(n)) == nullptr &&
-          CountCharBefore(raw, n, '(') <= CountCharBefore(raw, n, ')'))
-        continue;
-    }
-    TextInto(i, t);
-    const int open = CallParen(t, StatementStart(t));
-    if (open < 0) continue;
-    int behind = 0;
-    const int last = FindMatchingParen(t.c_str(), open, i, &behind, 2);
-    if (last <= i || last > i + MAX_CALL_LINES) continue;
-    // Braces behind the ')' that the brace passes of this run move to lines of their own: the
-    // next run would join the statement without them, so it is joined with them.
-    const std::string end = Text(last);
-    const bool braceBehind = !OnlySemicolonFrom(end, behind);
-    const bool split = BracesSplitInRun && BraceBehind(end, behind);
-    if (braceBehind && !split && (!ControlBracesMovedInRun || !BraceFrom(end, behind))) continue;
-    int braceAt = -1;
-    if (braceBehind) {
-      braceAt = SkipBlanks(end, static_cast<size_t>(behind));
-      if (end[static_cast<size_t>(braceAt)] == ';') braceAt = SkipBlanks(end, braceAt + 1u);
-    }
-    if (!BuildJoinedCall(i, last, limit, braceAt, line)) continue;
-    if (braceBehind && !split && !ControlBraceMovesToNewLine(line)) continue;
-    // The blanks inside keyword parentheses went before the join; the joined line follows suit.
-    if (KeywordBlanksRemovedInRun) RemoveKeywordBlanksIn(line);
-    LineList.RemoveRange(i + 1, last + 1);
-    SetLineTextAsRead(i, line);
-    ++joined;
-  }
+  for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i)
+    if (JoinCallAt(i, limit, line, t)) ++joined;
   return joined;
+}
+
+int JoinWrittenCall(int i) {
+  if (!CallsJoinedInRun || (i == 0 && !BoxesInsertedInRun)) return 0;
+  // The brace passes ran before: the braces behind the call stand where they stay.
+  const bool split = BracesSplitInRun;
+  const bool moved = ControlBracesMovedInRun;
+  BracesSplitInRun = ControlBracesMovedInRun = false;
+  std::string line, t;
+  const bool joined = JoinCallAt(i, runCallLimit, line, t);
+  BracesSplitInRun = split;
+  ControlBracesMovedInRun = moved;
+  return joined ? 1 : 0;
 }
 
 int JoinParameterLists(int maxWidth, int heads, int declarations) {

@@ -30,9 +30,9 @@ class EngineTest : public ::testing::Test {
     // a pass called alone runs as with those options off.
     for (bool* flag : {&LinesReindented, &BracesSplitInRun, &DefinesLaidOutInRun,
                        &ControlBracesMovedInRun, &LineCommentsConvertedInRun,
-                       &KeywordBlanksRemovedInRun, &HeadsJoinedInRun, &HeadEmptyLinesRemovedInRun,
-                       &HeadLinesTightenedInRun, &BoxesInsertedInRun, &HeadersConvertedInRun,
-                       &CaseLabelsSetApartInRun, &GotoLabelsSetApartInRun})
+                       &KeywordBlanksRemovedInRun, &HeadsJoinedInRun, &CallsJoinedInRun,
+                       &HeadEmptyLinesRemovedInRun, &HeadLinesTightenedInRun, &BoxesInsertedInRun,
+                       &HeadersConvertedInRun, &CaseLabelsSetApartInRun, &GotoLabelsSetApartInRun})
       *flag = false;
     LineList.RemoveAll();
     ProtectedTextList.RemoveAll();

@@ -480,6 +480,63 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// The head compression's join of a return type with the name line below it, over re-indented
+// lines: the joined line may continue a parenthesis left open above it, and the next run's walk
+// lines the head's continuation lines up behind that one.
+TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"return_type_join_inside_open_paren_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "x = g(1;\nint\nf(a,\nb)\n{\n}\n"},
+      {"return_type_join_inside_open_paren_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "x = g(1;\nint\nf(a,\nb)\n{\n}\n"},
+      {"label_joined_as_return_type_inside_open_paren",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {64, 1}}},
+       " = g(1;\nagain:\ny(2,\nD i)\n{"},
+      // A name joined with the '(' below it makes a call that the call join, which ran before,
+      // takes in the next run; on the first item when a box will stand above it.
+      {"name_joined_with_paren_gets_the_call_join",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_CALLS, {64}}},
+       "x;\nf\n(a,\nb)\n{\n}\n"},
+      {"name_joined_with_paren_gets_the_call_join_below_a_box",
+       {{OPT_BRACE_MODE, {1}},
+        {OPT_FUNCTION_HEADERS, {1, 1, 1, 1}},
+        {OPT_COMPRESS_FUNCTIONS, {1, 1}},
+        {OPT_JOIN_CALLS, {64}}},
+       "f\n(a,\nb)\n{\n}\n"},
+      {"name_joined_with_paren_too_wide_for_the_call_join",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_CALLS, {6}}},
+       "x;\nf\n(alpha,\nbeta)\n{\n}\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
+// Whole runs of the array-index alignment over re-indented lines: a parenthesis left open on a
+// line whose index is padded, or whose '=' gets its blanks, moves; the lines continuing it follow.
+TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"continuation_follows_padded_index",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "void f()\n{\n\ta[10] = 1;\n\ta[2] = g(1,\n\t           2);\n}\n"},
+      {"continuation_follows_blanks_around_equals",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "[]=\n[2]=(\ni"},
+      {"continuation_follows_padded_index_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "a[10] = 1;\na[2] = g(1,\n2);\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 }  // namespace
 
 // An empty line put in below a "label" inside an open parenthesis starts the next run's walk

@@ -101,6 +101,7 @@ void ClearRunFlags() {
   ControlBracesMovedInRun = false;
   KeywordBlanksRemovedInRun = false;
   HeadsJoinedInRun = false;
+  CallsJoinedInRun = false;
   HeadEmptyLinesRemovedInRun = false;
   HeadLinesTightenedInRun = false;
   LineCommentsConvertedInRun = false;
