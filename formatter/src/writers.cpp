@@ -106,8 +106,13 @@ void PutStoredLines(const char* text, size_t length, const char* lineEnd, std::s
     const size_t end = lf != nullptr ? static_cast<size_t>(lf - text) : length;
     const char* line = text + start;
     const size_t lineLength = end - start;
-    out.append(line, MayEndInProtectedText(line, lineLength) ? lineLength
-                                                             : TrimmedLength(line, lineLength));
+    size_t kept =
+        MayEndInProtectedText(line, lineLength) ? lineLength : TrimmedLength(line, lineLength);
+    // A CR written right in front of an LF is read back as part of the line end: the next run
+    // drops it, so it goes now.
+    if (lf != nullptr && lineEnd[0] == '\n')
+      while (kept > 0 && line[kept - 1] == '\r') --kept;
+    out.append(line, kept);
     if (lf == nullptr) break;
     out += lineEnd;
     start = end + 1;

@@ -395,6 +395,10 @@ const LineEndCase kLineEndCases[] = {
     {"backslash_keeps_its_blanks", "#define A 1 \\  \nint b;\n", "#define A 1 \\  \nint b;\n"},
     {"continued_literal_keeps_inner_ends", "s = \"x\\\r\ny\";\nt;\n",
      "s = \"x\\\r\ny\";\nt;\n"},
+    // A CR left in front of an LF would be read back as part of the line end.
+    {"directive_literal_drops_cr_before_lf", "a;\n#define A \"x\r", "a;\n#define A \"x\n"},
+    {"directive_comment_drops_crs_before_lf", "a;\n#if X // c\r\r\nb;\n",
+     "a;\n#if X // c\nb;\n"},
 };
 
 
