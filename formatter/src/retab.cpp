@@ -275,8 +275,16 @@ int SetLineTextAsRead(int line, const std::string& text) {
   if (line < 0 || line >= LineList.GetCount()) return 0;
   const char* old = LineList.TextAt(line);
   const size_t oldLength = static_cast<size_t>(LineList.LengthAt(line));
+  const size_t common = oldLength < text.size() ? oldLength : text.size();
   size_t first = 0;
-  while (first < oldLength && first < text.size() && old[first] == text[first]) ++first;
+  // Eight chars at a time while they agree, then one at a time.
+  for (; first + 8 <= common; first += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, old + first, sizeof a);
+    std::memcpy(&b, text.data() + first, sizeof b);
+    if (a != b) break;
+  }
+  while (first < common && old[first] == text[first]) ++first;
   if (first == oldLength && first == text.size()) return 0;
   LineList.SetData(static_cast<int32_t>(text.size()), text.data(), line, nullptr);
   RetabLineAsRead(line, static_cast<int>(first));
