@@ -543,7 +543,10 @@ class StandardChanges {
         return After::kAgain;
       }
     }
-    const int item = CommentLineItem(m);
+    // CommentLineItem(m), told from the copy: a line comment's marker behind the indentation.
+    const int item = kind == LINE_NORMAL && first == SIGIL_LINE_COMMENT
+                         ? MarkerItemAt(s.data(), static_cast<int>(s.size()), static_cast<int>(w))
+                         : -1;
     if (item >= 0) {
       const After a = CommentLine(m, item);
       if (a != After::kTryOn) return a;
