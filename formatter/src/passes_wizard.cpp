@@ -543,7 +543,10 @@ class StandardChanges {
         return After::kAgain;
       }
     }
-    const int item = CommentLineItem(m);
+    // CommentLineItem(m), told from the copy: a line comment's marker behind the indentation.
+    const int item = kind == LINE_NORMAL && first == SIGIL_LINE_COMMENT
+                         ? MarkerItemAt(s.data(), static_cast<int>(s.size()), static_cast<int>(w))
+                         : -1;
     if (item >= 0) {
       const After a = CommentLine(m, item);
       if (a != After::kTryOn) return a;
@@ -798,15 +801,14 @@ class StandardChanges {
   After Replacements(int m, const std::string& s, size_t w, std::string_view T) {
     // A search text whose first, last or rare char the line lacks is not in it. Only those end chars
     // are looked for, each as a bit of its own (chars that share one only cost a search).
-    const std::vector<SearchEnds>& ends = SearchEndsOfReplacements();
-    const std::vector<uint64_t>& masks = EndMasksOfReplacements();
-    const uint64_t* const bitOf = EndCharBits();
+    const uint64_t* const bitOf = bitOf_;
     uint64_t present = 0;
     for (const char c : T) present |= bitOf[static_cast<unsigned char>(c)];
-    for (const WizardReplacement* r = WizardReplacements; r->search != nullptr; ++r) {
-      const size_t k = static_cast<size_t>(r - WizardReplacements);
-      if ((present & masks[k]) != masks[k]) continue;
-      const SearchEnds& e = ends[k];
+    const size_t count = masks_.size();  // one per entry of WizardReplacements
+    for (size_t k = 0; k < count; ++k) {
+      if ((present & masks_[k]) != masks_[k]) continue;
+      const WizardReplacement* const r = WizardReplacements + k;
+      const SearchEnds& e = ends_[k];
       const size_t at = T.find(r->search, 0, e.length);
       if (at == std::string_view::npos) continue;
       std::string text = s;
@@ -933,6 +935,10 @@ class StandardChanges {
   }
 
   const CommentRows& rows_;
+  // The tables of Replacements, fetched once for the walk.
+  const std::vector<SearchEnds>& ends_ = SearchEndsOfReplacements();
+  const std::vector<uint64_t>& masks_ = EndMasksOfReplacements();
+  const uint64_t* const bitOf_ = EndCharBits();
   std::string line_;  // Line's copy of the line
   std::string code_;  // and of its text behind the indentation, for the passes that take a string
   int changes_ = 0;

@@ -30,6 +30,29 @@ int NextLowChar(const char* s, int from, int n) {
   }
   return i;
 }
+// What t[start, end) holds when the re-encoding below would write it back as it stands: no
+// marker, no literal of a directive, no CR, no trailing whitespace and no gap wider than one
+// blank, except the tabs that begin the line (they are written again as the same tabs).
+bool ReadsBackAsItStands(const char* t, int start, int end, bool directive) {
+  int i = start;
+  if (start == 0) {
+    while (i < end && t[i] == '\t') ++i;
+    if (i > 0 && i == end) return false;
+  }
+  for (; i < end; ++i) {
+    const char c = t[i];
+    if (static_cast<unsigned char>(c) > ' ') {
+      if (IsSigil(c) || (directive && (c == '"' || c == '\''))) return false;
+    } else if (c == ' ') {
+      if (i + 1 >= end) return false;
+      const char next = t[i + 1];
+      if (next == ' ' || next == '\t' || next == '\r') return false;
+    } else if (c == '\t' || c == '\r') {
+      return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
 Retabber::Retabber(std::string& out, int oldWidth, int newWidth, bool squeeze)
@@ -194,6 +217,7 @@ int RetabLineAsRead(int line, int from) {
         start = p;
         break;
       }
+  if (ReadsBackAsItStands(t, start, end, kind == LINE_PREPORZ)) return 0;
   std::string out(t, static_cast<size_t>(start));
   Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
   retab.StartLineAt(VisualColumn(t, start, ENGINE_TAB_WIDTH, 0));
@@ -251,8 +275,16 @@ int SetLineTextAsRead(int line, const std::string& text) {
   if (line < 0 || line >= LineList.GetCount()) return 0;
   const char* old = LineList.TextAt(line);
   const size_t oldLength = static_cast<size_t>(LineList.LengthAt(line));
+  const size_t common = oldLength < text.size() ? oldLength : text.size();
   size_t first = 0;
-  while (first < oldLength && first < text.size() && old[first] == text[first]) ++first;
+  // Eight chars at a time while they agree, then one at a time.
+  for (; first + 8 <= common; first += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, old + first, sizeof a);
+    std::memcpy(&b, text.data() + first, sizeof b);
+    if (a != b) break;
+  }
+  while (first < common && old[first] == text[first]) ++first;
   if (first == oldLength && first == text.size()) return 0;
   LineList.SetData(static_cast<int32_t>(text.size()), text.data(), line, nullptr);
   RetabLineAsRead(line, static_cast<int>(first));
