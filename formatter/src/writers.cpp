@@ -131,8 +131,14 @@ void ItemBytes(int i, bool preview, const char* lineEnd, std::string& out) {
       PutStoredLines(text, static_cast<size_t>(length), preview ? "\n" : lineEnd, out);
     return;
   }
-  // Trailing whitespace behind the last marker is code; a marker's own text stays as read.
+  // Trailing whitespace behind the last marker is code; a marker's own text stays as read, but
+  // for the CRs that end it (a line comment's, say): the next run reads them as part of the line
+  // end and drops them, unless a backslash in front of them continues the line.
+  const size_t before = out.size();
   ExpandMarkers(text, static_cast<int>(TrimmedLength(text, static_cast<size_t>(length))), out);
+  size_t end = out.size();
+  while (end > before && out[end - 1] == '\r') --end;
+  if (end < out.size() && !(end > before && out[end - 1] == '\\')) out.resize(end);
   out += preview ? "\r\n" : lineEnd;
 }
 

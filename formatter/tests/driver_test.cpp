@@ -399,6 +399,7 @@ const LineEndCase kLineEndCases[] = {
     {"directive_literal_drops_cr_before_lf", "a;\n#define A \"x\r", "a;\n#define A \"x\n"},
     {"directive_comment_drops_crs_before_lf", "a;\n#if X // c\r\r\nb;\n",
      "a;\n#if X // c\nb;\n"},
+    {"line_comment_drops_crs_before_line_end", "a; // c\r\r\nb;\nc;\n", "a; // c\nb;\nc;\n"},
 };
 
 
