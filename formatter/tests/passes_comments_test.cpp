@@ -292,6 +292,15 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"star_comment_split_off_brace_before_directive_opening_comment",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
        "int f(void)\n{\n}/*\n * b\n */# /* c\n d */\n"},
+      // The else's comment, joined in behind the if line's line comment, is part of it.
+      {"else_comment_behind_joined_line_comment_read_raw",
+       {{OPT_IF_BLANK_LINES, {64, 4, INT_MAX, 1}}, {OPT_TRAILING_COMMENTS, {4, 4}},
+        {OPT_TAB_WIDTH, {0}}},
+       "void f(int a, int b)\n{\n\tif (a)\n\t\tz();\n\telse /* last */\n\tif (b) // second\n\t\tw();\n}\n"},
+      {"else_comment_behind_joined_line_comment_kept_left",
+       {{OPT_IF_BLANK_LINES, {64, 4, INT_MAX, 1}}, {OPT_TRAILING_COMMENTS, {-1, 0, 4}},
+        {OPT_TAB_WIDTH, {0, -4, 3}}},
+       "void f(int a, int b)\n{\n\tif (a)\n\t\tz();\n\telse /* last */\n\tif (b) // second\n\t\tw();\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
