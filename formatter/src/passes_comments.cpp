@@ -510,7 +510,25 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
       if (IsLineCommentAt(t, e, before)) m = before;
       p = before;
     }
-    if (m != at) item = MarkerItemAt(t, e, m);
+    if (m != at) {
+      // Taken in as one comment, as the reader of the next run does: its insides are then
+      // settled for the new column as a whole.
+      item = MarkerItemAt(t, e, m);
+      std::string whole(ProtectedView(item));
+      for (int p = m + MARKER_LENGTH; p < e;) {
+        const int inner = IsSigil(t[p]) ? MarkerItemAt(t, e, p) : -1;
+        if (inner > 0) {
+          whole += ProtectedView(inner);
+          p += MARKER_LENGTH;
+        } else {
+          whole += t[p++];
+        }
+      }
+      SetProtected(item, whole);
+      const std::string kept(t, static_cast<size_t>(m + MARKER_LENGTH));
+      LineList.SetData(static_cast<int32_t>(kept.size()), kept.data(), i, nullptr);
+      t = LineList.TextAt(i);
+    }
   } else if (kind == LINE_PREPORZ) {
     m = DirectiveCommentStart(std::string_view(t, static_cast<size_t>(LineList.LengthAt(i))));
     if (m < 0) return false;

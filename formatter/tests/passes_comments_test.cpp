@@ -307,6 +307,15 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"star_comment_opening_behind_end_of_one_at_file_start",
        {{OPT_LINE_COMMENTS, {1}}},
        "/*\n * a\n *//* b\n */y;\n"},
+      // The else's comment, joined in behind the if line's line comment, is part of it.
+      {"else_comment_behind_joined_line_comment_read_raw",
+       {{OPT_IF_BLANK_LINES, {64, 4, INT_MAX, 1}}, {OPT_TRAILING_COMMENTS, {4, 4}},
+        {OPT_TAB_WIDTH, {0}}},
+       "void f(int a, int b)\n{\n\tif (a)\n\t\tz();\n\telse /* last */\n\tif (b) // second\n\t\tw();\n}\n"},
+      {"else_comment_behind_joined_line_comment_kept_left",
+       {{OPT_IF_BLANK_LINES, {64, 4, INT_MAX, 1}}, {OPT_TRAILING_COMMENTS, {-1, 0, 4}},
+        {OPT_TAB_WIDTH, {0, -4, 3}}},
+       "void f(int a, int b)\n{\n\tif (a)\n\t\tz();\n\telse /* last */\n\tif (b) // second\n\t\tw();\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
