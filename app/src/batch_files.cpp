@@ -1,7 +1,8 @@
 // The batch run's work: the list is cut into pieces that worker processes, one per processor,
 // each with an engine of its own, take in turn. A worker commits its written files in batches,
 // so that a file costs no flush of its own while every target still holds its whole old or its
-// whole new text.
+// whole new text; a piece's batch goes in place in the background while the next piece is
+// formatted.
 #include "batch_files.h"
 
 #include <platform/kernel/paths.h>
@@ -29,26 +30,44 @@ struct BatchWork {
   std::vector<bool> repeated;
 };
 
-// The written files of the open replacement batch, by list index.
+// The written files of a replacement batch, by list index, and the queue they are reported to.
 struct Pending {
   std::vector<int> items;
-  std::vector<int32_t> results;
+  WorkerQueue* queue = nullptr;
 };
 
-// Ends the open replacement batch and reports its files: a file whose new text could not take
-// its place failed. A result is reported only once the file is in place, so that a worker that
-// ends early leaves the files it has not put in place reported as lost.
-void FinishBatch(Pending& pending, WorkerQueue* queue) {
+// Reports the files of a batch once they are in place: a file whose new text could not take
+// its place failed. A result is reported only then, so that a worker that ends early leaves the
+// files it has not put in place reported as lost.
+void ReportBatch(void* context, const DWORD* codes, int count) {
+  const Pending& batch = *static_cast<const Pending*>(context);
+  for (size_t k = 0; k < batch.items.size(); ++k) {
+    const bool placed = static_cast<int>(k) < count && codes[k] == ERROR_SUCCESS;
+    ReportQueuedResult(batch.queue, batch.items[k], placed ? 0 : -2);
+  }
+}
+
+// Ends the open replacement batch, puts its files in place and reports them.
+void FinishBatch(Pending& pending) {
   std::vector<DWORD> codes(pending.items.size(), ERROR_SUCCESS);
   FinishReplaceBatch(codes.data(), static_cast<int>(codes.size()));
-  for (size_t k = 0; k < pending.items.size(); ++k)
-    ReportQueuedResult(queue, pending.items[k], codes[k] != ERROR_SUCCESS ? -2 : 0);
+  ReportBatch(&pending, codes.data(), static_cast<int>(codes.size()));
   pending.items.clear();
+}
+
+// Ends the open replacement batch at the end of a piece: its files go in place in the
+// background while the next piece is formatted (the batch before it is waited for first).
+void HandOffBatch(Pending& pending, Pending& placing) {
+  WaitForBackgroundReplaceBatch();
+  placing.items.swap(pending.items);
+  pending.items.clear();
+  FinishReplaceBatchInBackground(ReportBatch, &placing);
 }
 
 void FormatFromQueue(WorkerQueue* queue, void* context) {
   const BatchWork& work = *static_cast<const BatchWork*>(context);
-  Pending pending;
+  Pending pending, placing;
+  pending.queue = placing.queue = queue;
   BeginReplaceBatch();
   const int* items = nullptr;
   int count = 0;
@@ -59,7 +78,7 @@ void FormatFromQueue(WorkerQueue* queue, void* context) {
       // A file named again is read only after its first result is in place.
       if (pending.items.size() >= kBatchFiles ||
           (work.repeated[static_cast<size_t>(item)] && ReplaceBatchHolds(path))) {
-        FinishBatch(pending, queue);
+        FinishBatch(pending);
         BeginReplaceBatch();
       }
       const int32_t result = FormatSourceFile(path, path);
@@ -68,8 +87,14 @@ void FormatFromQueue(WorkerQueue* queue, void* context) {
       else
         ReportQueuedResult(queue, item, result);
     }
+    // While the batch before is still going in place, this one grows instead of waiting.
+    if (!pending.items.empty() && !BackgroundReplaceBatchBusy()) {
+      HandOffBatch(pending, placing);
+      BeginReplaceBatch();
+    }
   }
-  FinishBatch(pending, queue);
+  FinishBatch(pending);
+  WaitForBackgroundReplaceBatch();
 }
 
 // The file's full path, by which two namings of one file are told apart from two files.

@@ -508,14 +508,12 @@ BOOL BeginReplaceBatch() {
   return TRUE;
 }
 
-int FinishReplaceBatch(DWORD* codes, int capacity) {
-  if (!t_batch.open) {
-    SetLastError(ERROR_INVALID_FUNCTION);
-    return -1;
-  }
-  t_batch.open = false;
-  std::vector<DeferredReplacement> entries;
-  entries.swap(t_batch.entries);
+namespace {
+
+// Makes the deferred commits durable and puts them in place, in order; codes[k] receives the
+// k-th one's result, for k below capacity.
+void CompleteReplacements(const std::vector<DeferredReplacement>& entries, DWORD* codes,
+                          int capacity) {
   // The new texts reach the disk before any of them takes its target's name.
   std::set<dev_t> devices;
   std::set<std::string> looked;  // folders whose device is known
@@ -551,18 +549,130 @@ int FinishReplaceBatch(DWORD* codes, int capacity) {
   }
   for (const std::string& folder : folders) SyncFolder(folder);
   ReleaseOldTexts(old);
-  SetLastError(ERROR_SUCCESS);
-  return count;
 }
 
+// The batch a thread has handed to a thread of its own to be put in place.
+struct BackgroundBatch {
+  bool running = false;
+  std::atomic<bool> finished{false};  // the thread is done with the batch
+  pthread_t thread{};
+  std::vector<DeferredReplacement> entries;
+  std::vector<DWORD> codes;
+  ReplaceBatchDone done = nullptr;
+  void* context = nullptr;
+  ~BackgroundBatch() {
+    if (running) pthread_join(thread, nullptr);
+  }
+};
+thread_local BackgroundBatch t_background;
+
+// A copy of the process has no background thread: its parent's batch is not its own.
+void ForgetBackgroundInCopy() {
+  t_background.running = false;
+  t_background.entries.clear();
+}
+[[maybe_unused]] const bool g_forgetsBackgroundInCopies =
+    pthread_atfork(nullptr, nullptr, ForgetBackgroundInCopy) == 0;
+
+void CompleteBackgroundBatch(BackgroundBatch& batch) {
+  batch.codes.assign(batch.entries.size(), ERROR_SUCCESS);
+  CompleteReplacements(batch.entries, batch.codes.data(), static_cast<int>(batch.codes.size()));
+  if (batch.done != nullptr)
+    batch.done(batch.context, batch.codes.data(), static_cast<int>(batch.codes.size()));
+}
+
+void* RunBackgroundBatch(void* context) {
+  auto* batch = static_cast<BackgroundBatch*>(context);
+  CompleteBackgroundBatch(*batch);
+  batch->finished.store(true, std::memory_order_release);
+  return nullptr;
+}
+
+// Waits for this thread's batch in the background, if there is one, and forgets it.
+void JoinBackgroundBatch() {
+  if (!t_background.running) return;
+  pthread_join(t_background.thread, nullptr);
+  t_background.running = false;
+  t_background.entries.clear();
+  t_background.codes.clear();
+}
+
+}  // namespace
+
+int FinishReplaceBatch(DWORD* codes, int capacity) {
+  if (!t_batch.open) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return -1;
+  }
+  t_batch.open = false;
+  std::vector<DeferredReplacement> entries;
+  entries.swap(t_batch.entries);
+  // An earlier batch of the same target goes in place first.
+  JoinBackgroundBatch();
+  CompleteReplacements(entries, codes, capacity);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<int>(entries.size());
+}
+
+BOOL FinishReplaceBatchInBackground(ReplaceBatchDone done, void* context) {
+  if (!t_batch.open) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  t_batch.open = false;
+  JoinBackgroundBatch();
+  BackgroundBatch& batch = t_background;
+  batch.entries.swap(t_batch.entries);
+  t_batch.entries.clear();
+  batch.done = done;
+  batch.context = context;
+  batch.finished.store(false, std::memory_order_relaxed);
+  pthread_attr_t attributes;
+  bool started = false;
+  if (pthread_attr_init(&attributes) == 0) {
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    started = pthread_create(&batch.thread, &attributes, RunBackgroundBatch, &batch) == 0;
+    pthread_attr_destroy(&attributes);
+  }
+  if (started) {
+    batch.running = true;
+  } else {
+    // No thread could be made: the batch is put in place here and now.
+    CompleteBackgroundBatch(batch);
+    batch.entries.clear();
+    batch.codes.clear();
+  }
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+void WaitForBackgroundReplaceBatch() {
+  JoinBackgroundBatch();
+}
+
+BOOL BackgroundReplaceBatchBusy() {
+  return t_background.running && !t_background.finished.load(std::memory_order_acquire);
+}
+
+namespace {
+
+bool HoldsTarget(const std::vector<DeferredReplacement>& entries, const std::string& target) {
+  for (const DeferredReplacement& entry : entries)
+    if (entry.target == target) return true;
+  return false;
+}
+
+}  // namespace
+
 BOOL ReplaceBatchHolds(LPCSTR path) {
-  if (!t_batch.open || t_batch.entries.empty()) return FALSE;
+  const bool open = t_batch.open && !t_batch.entries.empty();
+  if (!open && !t_background.running) return FALSE;
   std::string native, target;
   if (NativePathA(path, &native) != ERROR_SUCCESS || ResolveTarget(native, &target) != ERROR_SUCCESS)
     return FALSE;
-  for (const DeferredReplacement& entry : t_batch.entries)
-    if (entry.target == target) return TRUE;
-  return FALSE;
+  // The background thread only reads its list: it may be looked at meanwhile.
+  if (open && HoldsTarget(t_batch.entries, target)) return TRUE;
+  return t_background.running && HoldsTarget(t_background.entries, target);
 }
 
 void AbortReplaceStream(FILE* stream) {

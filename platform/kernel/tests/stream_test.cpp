@@ -15,15 +15,6 @@
 
 namespace {
 
-// Replaces name with text: at once, or inside an open batch, where the commit only writes the
-// temporary file.
-void Replace(const std::string& name, const char* text) {
-  FILE* f = OpenReplaceStreamA(name.c_str());
-  ASSERT_NE(f, nullptr) << name;
-  fputs(text, f);
-  ASSERT_TRUE(CommitReplaceStream(f)) << name;
-}
-
 class StreamTest : public TempFolderTest {
  protected:
   void TearDown() override {
@@ -265,15 +256,6 @@ TEST_F(StreamTest, FailingWriteInABatchFailsAtOnceAndKeepsTheOriginal) {
 }
 
 namespace {
-
-size_t OpenDescriptors() {
-  size_t n = 0;
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    ++n;
-  return n;
-}
 
 // A batch large enough that the old files are let go by several threads: every target gets its
 // new text, a reader that had an old file open still reads the whole old text, and no

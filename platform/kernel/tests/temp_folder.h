@@ -1,13 +1,17 @@
-// A temporary folder for the kernel tests, made the current directory while a test runs.
+// A temporary folder for the kernel tests, made the current directory while a test runs, and
+// the helpers of the replacement tests.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/kernel/kernel.h"
 
 class TempFolderTest : public ::testing::Test {
  protected:
@@ -55,3 +59,22 @@ class TempFolderTest : public ::testing::Test {
   std::string dir_;
   std::string oldCwd_;
 };
+
+// The descriptors this process holds open.
+inline size_t OpenDescriptors() {
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
+// Replaces name with text: at once, or inside an open batch, where the commit only writes the
+// temporary file.
+inline void Replace(const std::string& name, const char* text) {
+  FILE* f = OpenReplaceStreamA(name.c_str());
+  ASSERT_NE(f, nullptr) << name;
+  fputs(text, f);
+  ASSERT_TRUE(CommitReplaceStream(f)) << name;
+}

@@ -36,6 +36,22 @@ BOOL BeginReplaceBatch();
 // could not be completed (its target then stays as it was), for k below capacity. Returns the
 // number of deferred commits, or -1 with ERROR_INVALID_FUNCTION when no batch is open.
 int FinishReplaceBatch(DWORD* codes, int capacity);
-// TRUE when the open batch holds a deferred commit for the file the path names (symbolic links
-// resolved as the replace road resolves them): its new contents are not in place yet.
+// Called once the files of a batch ended in the background are in place (or could not be):
+// codes[k] as FinishReplaceBatch gives it for the k-th deferred commit.
+using ReplaceBatchDone = void (*)(void* context, const DWORD* codes, int count);
+// Ends the open batch as FinishReplaceBatch does, but its files are made durable and put in
+// place by a thread of its own, which then calls done (when not null) with context; the caller
+// goes on at once and may open the next batch. One batch of a thread is in the background at a
+// time: this first waits for the one before, as FinishReplaceBatch does (so targets still get
+// their texts in commit order). Without a thread the batch is completed before the return.
+// FALSE with ERROR_INVALID_FUNCTION when no batch is open.
+BOOL FinishReplaceBatchInBackground(ReplaceBatchDone done, void* context);
+// Waits until this thread's batch in the background, if any, is in place and done has returned.
+void WaitForBackgroundReplaceBatch();
+// TRUE while this thread's batch in the background is not yet in place (or done has not
+// returned): a FinishReplaceBatchInBackground now would wait for it.
+BOOL BackgroundReplaceBatchBusy();
+// TRUE when the open batch or the one in the background holds a deferred commit for the file
+// the path names (symbolic links resolved as the replace road resolves them): its new contents
+// are not in place yet.
 BOOL ReplaceBatchHolds(LPCSTR path);
