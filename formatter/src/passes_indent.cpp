@@ -546,6 +546,47 @@ bool IsNamespaceLine(const std::string& t) {
   return after >= t.size() || !IsNameChar(t[after]);
 }
 
+// Whether a control keyword with its parenthesis stands in head.
+bool HoldsControlHead(const std::string& head) {
+  for (size_t at = 0; at < head.size(); ++at) {
+    if (at > 0 && IsWordChar(head[at - 1])) continue;
+    const char c = head[at];
+    if (c != 'i' && c != 'f' && c != 'w' && c != 's') continue;  // no keyword begins here
+    for (const char* word : {"if", "for", "while", "switch"}) {
+      if (word[0] != c || !WordAt(head, at, word)) continue;
+      const int p = SkipBlanks(head, at + std::strlen(word));
+      if (p < static_cast<int>(head.size()) && head[p] == '(') return true;
+    }
+  }
+  return false;
+}
+
+// The text in front of the '{' at bracePos of line i back to the last ';', '{' or '}' that no
+// parenthesis holds: a ';' of a for head ends no statement. Lines above limit, and lines that
+// are no code, end it.
+std::string HeadAcrossParens(const std::string& text, int bracePos, int i, int limit) {
+  std::string head;
+  std::string s = text.substr(0, static_cast<size_t>(bracePos));
+  int line = i;
+  int depth = 0;
+  for (;;) {
+    int p = static_cast<int>(s.size()) - 1;
+    for (; p >= 0; --p) {
+      const char c = s[static_cast<size_t>(p)];
+      if (c == '{' || c == '}' || (c == ';' && depth == 0) || (c == '(' && depth == 0)) break;
+      depth += c == ')' ? 1 : c == '(' ? -1 : 0;
+    }
+    head.insert(0, s.substr(static_cast<size_t>(p + 1)) + " ");
+    if (p >= 0) return head;
+    const int previous = line - 1;
+    if (previous <= limit || previous < 0) return head;
+    const int kind = KindOf(previous);
+    if (kind != LINE_NORMAL && kind != LINE_EMPTY) return head;
+    line = previous;
+    s = Text(line);
+  }
+}
+
 // True when the statement that the '{' at bracePos of line i opens is a control statement: it
 // begins with "do" or "else", or a control keyword with its parenthesis stands in it. Such a
 // block at file level is no function body, whatever braces a later pass of the run gives it.
@@ -563,17 +604,7 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
     head += ' ';
     head += l == i ? text.substr(0, static_cast<size_t>(bracePos)) : Text(l);
   }
-  for (size_t at = 0; at < head.size(); ++at) {
-    if (at > 0 && IsWordChar(head[at - 1])) continue;
-    const char c = head[at];
-    if (c != 'i' && c != 'f' && c != 'w' && c != 's') continue;  // no keyword begins here
-    for (const char* word : {"if", "for", "while", "switch"}) {
-      if (word[0] != c || !WordAt(head, at, word)) continue;
-      const int p = SkipBlanks(head, at + std::strlen(word));
-      if (p < static_cast<int>(head.size()) && head[p] == '(') return true;
-    }
-  }
-  return false;
+  return HoldsControlHead(head) || HoldsControlHead(HeadAcrossParens(text, bracePos, i, limit));
 }
 
 // Handles the head of a function body whose '{' stands at bracePos of line i. Returns the number

@@ -408,7 +408,8 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
 
 // Whole runs of the braces put around single statements beside the re-indentation: the first run
 // writes what the next run reads as settled, and the code stays. A statement with a brace that
-// pairs with none of its own gets no braces: one put in would pair with it.
+// pairs with none of its own gets no braces: one put in would pair with it. A for head braced at
+// file level opens a control body, not a function's, for all the ';' in its parentheses.
 TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
   const struct {
     const char* name;
@@ -433,6 +434,12 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"head_behind_a_brace_opened_on_its_line_mode_4",
        {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{ if (a)\n\tb();\n}\n"},
+      {"for_head_at_file_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "int a;\nfor(i=0;i<n;++i)\nx();\n"},
+      {"for_head_with_one_semicolon_at_file_level_mode_4",
+       {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
+       "for(;)\n();\n"},
       {"body_with_braces_of_its_own_that_pair",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx = (struct s){1, 2};\n}\n"},
