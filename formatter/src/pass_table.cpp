@@ -57,21 +57,10 @@ void LineCommentsStep(const S& s) {
 // on, it takes them now. A call that the split puts at the start of a line is joined there by
 // the next run's call join: with that option on, it is joined now, with the braces as the brace
 // passes left them (no later brace pass moves one).
-// The call join once more, later in the run, for the calls a pass made joinable: the braces
-// have been split and moved by then.
-void JoinCallsAgain(const S& s) {
-  const bool split = BracesSplitInRun;
-  const bool moved = ControlBracesMovedInRun;
-  BracesSplitInRun = ControlBracesMovedInRun = false;
-  JoinMultiLineCalls(s.P(OPT_JOIN_CALLS, 0));
-  BracesSplitInRun = split;
-  ControlBracesMovedInRun = moved;
-}
-
 void SplitBracesStep(const S& s) {
   if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) <= 0) return;
   if (s.On(OPT_LINE_COMMENTS)) ConvertToLineCommentsAsWritten(s);
-  if (s.On(OPT_JOIN_CALLS)) JoinCallsAgain(s);
+  if (s.On(OPT_JOIN_CALLS)) JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0));
 }
 
 // A call that holds a wizard hint comment beside another line comment is not joined (a join
@@ -79,7 +68,8 @@ void SplitBracesStep(const S& s) {
 // joined now.
 void WizardCodeStep(const S& s) {
   CleanWizardCode(s.P(OPT_WIZARD_CODE, 0), s.P(OPT_WIZARD_CODE, 1), 0);
-  if (WizardCommentsDropped > 0 && s.On(OPT_JOIN_CALLS)) JoinCallsAgain(s);
+  if (WizardCommentsDropped > 0 && s.On(OPT_JOIN_CALLS))
+    JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0));
 }
 
 // The declaration alignment moves the names of declarations, and with them the '[' of an

@@ -11,6 +11,9 @@ int RemoveKeywordBlanks();
 // The keyword blank removal of one line text (a line that a later pass joins); true when changed.
 bool RemoveKeywordBlanksIn(std::string& text);
 int JoinMultiLineCalls(int maxWidth);
+// The call join once more, later in the run, for the calls a pass made joinable: the brace
+// passes have split and moved the braces by then.
+int JoinCallsWithBracesPlaced(int maxWidth);
 int MoveBraceToNewLine();
 // True when MoveBraceToNewLine moves a brace of this line text to a line of its own.
 bool ControlBraceMovesToNewLine(const std::string& text);

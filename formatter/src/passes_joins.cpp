@@ -498,6 +498,25 @@ bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
 // The width limit of this run's call join, for the calls that later passes write.
 int runCallLimit = 0;
 
+// While it lives, the join reads the braces as placed: the brace passes of the run have done
+// their work, so no brace behind a call moves any more.
+class BracesPlaced {
+ public:
+  BracesPlaced() : split_(BracesSplitInRun), moved_(ControlBracesMovedInRun) {
+    BracesSplitInRun = ControlBracesMovedInRun = false;
+  }
+  ~BracesPlaced() {
+    BracesSplitInRun = split_;
+    ControlBracesMovedInRun = moved_;
+  }
+  BracesPlaced(const BracesPlaced&) = delete;
+  BracesPlaced& operator=(const BracesPlaced&) = delete;
+
+ private:
+  bool split_;
+  bool moved_;
+};
+
 }  // namespace
 
 int JoinMultiLineCalls(int maxWidth) {
@@ -513,15 +532,14 @@ int JoinMultiLineCalls(int maxWidth) {
 
 int JoinWrittenCall(int i) {
   if (!CallsJoinedInRun || (i == 0 && !BoxesInsertedInRun)) return 0;
-  // The brace passes ran before: the braces behind the call stand where they stay.
-  const bool split = BracesSplitInRun;
-  const bool moved = ControlBracesMovedInRun;
-  BracesSplitInRun = ControlBracesMovedInRun = false;
+  const BracesPlaced placed;
   std::string line, t;
-  const bool joined = JoinCallAt(i, runCallLimit, line, t);
-  BracesSplitInRun = split;
-  ControlBracesMovedInRun = moved;
-  return joined ? 1 : 0;
+  return JoinCallAt(i, runCallLimit, line, t) ? 1 : 0;
+}
+
+int JoinCallsWithBracesPlaced(int maxWidth) {
+  const BracesPlaced placed;
+  return JoinMultiLineCalls(maxWidth);
 }
 
 int JoinParameterLists(int maxWidth, int heads, int declarations) {
