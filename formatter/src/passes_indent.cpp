@@ -1333,6 +1333,10 @@ int BracesAroundSingleIfParts(int braceMode) {
       SetText(i,
               t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after)));
       InsertBraceLine(candidate + 1, level + 1, '}');
+      // The line now opens a block: the next run's re-indentation gives it the level of a brace
+      // line, and lays it out from there (a line that begins with the else goes back a level,
+      // any other stays at the brace's level).
+      LayOutBracedBody(i, level + 1);
       edited.push_back(i);
       edited.push_back(candidate + 1);
     } else {

@@ -443,6 +443,20 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"body_with_braces_of_its_own_that_pair",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx = (struct s){1, 2};\n}\n"},
+      // An else that gets its '{' opens a block there: it is laid out as a brace line, which
+      // the walk of a parenthesis left open above it does not take along.
+      {"else_braced_inside_open_for_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tfor ( ; (a)\n\telse\n\t\ty();\n}\n"},
+      {"else_braced_inside_open_call_at_file_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "{(\nelse\n;\n"},
+      {"else_braced_behind_statement_on_its_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a) x(); else\n\t\ty();\n}\n"},
+      {"else_braced_behind_block_on_its_line_mode_4",
+       {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a) { x(); } else // c\n\t\ty();\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
