@@ -1084,6 +1084,17 @@ int LoneElse(const std::string& t) {
   return static_cast<int>(after);
 }
 
+// Whether the re-indentation's walk takes the block that a '{' at bracePos of line i at file
+// level opens for a function's body. Its search for the statement's start stops at the last
+// message map end above, as the walk's does.
+bool OpensFunctionBodyAtFileLevel(const std::string& text, int bracePos, int i) {
+  int limit = -1;
+  for (int l = i - 1; l >= 0 && limit < 0; --l)
+    if (KindOf(l) == LINE_NORMAL && FirstAfterBlanks(l) == 'E' && IsEndMessageMap(Text(l)))
+      limit = l;
+  return !OpensControlBody(text, bracePos, i, limit);
+}
+
 void Reindent(int line, int level) {
   const std::string t = Text(line);
   SetLineTextAsRead(line, std::string(static_cast<size_t>(level > 0 ? level : 0), '\t') +
@@ -1330,8 +1341,13 @@ int BracesAroundSingleIfParts(int braceMode) {
       continue;
     const int level = LevelOf(i);
     if (braceMode == 0) {
-      SetText(i,
-              t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after)));
+      // At file level the walk would take the block of an else behind other code on its line
+      // for a function's body, with the head handling that goes with one: no braces there.
+      const std::string braced =
+          t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after));
+      if (level <= 0 && LinesReindented && OpensFunctionBodyAtFileLevel(braced, after, i))
+        continue;
+      SetText(i, braced);
       InsertBraceLine(candidate + 1, level + 1, '}');
       // The line now opens a block: the next run's re-indentation gives it the level of a brace
       // line, and lays it out from there (a line that begins with the else goes back a level,

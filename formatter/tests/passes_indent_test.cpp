@@ -454,6 +454,17 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"else_braced_behind_statement_on_its_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a) x(); else\n\t\ty();\n}\n"},
+      // At file level the block of an else behind other code would be a function's body to the
+      // next run: it gets no braces. Behind a ';' the statement begins with the else.
+      {"else_behind_name_at_file_level_not_braced",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "J\telse\n;\nint a;\n"},
+      {"else_behind_call_at_file_level_not_braced",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "f(a) else\n\tx();\n"},
+      {"else_behind_statement_at_file_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if (a) x(); else\n\ty();\n"},
       {"else_braced_behind_block_on_its_line_mode_4",
        {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a) { x(); } else // c\n\t\ty();\n}\n"},
