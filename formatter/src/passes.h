@@ -32,7 +32,9 @@ int AlignContinuationLines();
 // Lines a later pass put in (or gave a brace) that this run's re-indentation did not see, given by
 // ascending number: where one stands inside a run of lines continuing an open parenthesis, the
 // next run ends that run there and lays out the lines from it by their level. They get that now.
-void RelayContinuationsSplitAt(const std::vector<int>& edited);
+// With bracesPutIn the edited lines hold braces, which end the condition of a control head in
+// front of them too: the lines continuing such a condition there get the walk's layout back.
+void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn = false);
 // True when RelayContinuationsSplitAt lays out lines anew in this run (lines are re-indented, in
 // a brace mode other than 2).
 bool InsertedEmptyLinesRelayContinuations();

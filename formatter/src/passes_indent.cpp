@@ -1238,7 +1238,7 @@ bool InsertedEmptyLinesRelayContinuations() {
   return LinesReindented && ReindentBraceMode != 2;
 }
 
-void RelayContinuationsSplitAt(const std::vector<int>& edited) {
+void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn) {
   if (edited.empty() || !InsertedEmptyLinesRelayContinuations()) return;
   const auto isEdited = [&edited](int l) {
     return std::binary_search(edited.begin(), edited.end(), l);
@@ -1283,11 +1283,14 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited) {
     }
     if (split >= 0 && split <= lastAligned) {
       // The next run's walk starts afresh behind the split and goes on to the end of the code
-      // run there, past a line with a brace that ended the statement's walk here.
+      // run there, past a line with a brace that ended the statement's walk here. A brace put
+      // in ends the condition of a head in front of the split as well: the lines continuing
+      // it there get the walk's layout, and the conditions that still close line theirs up.
       while (IsCode(lastAligned + 1) && !isEdited(lastAligned + 1)) ++lastAligned;
       SecondWalk(ReindentBraceMode, split, lastAligned);
+      if (bracesPutIn) AlignParenContinuations(i, split - 1);
       AlignParenContinuations(split, lastAligned);
-      if (ReindentBraceMode != 2) AlignConditionContinuations(split, lastAligned);
+      if (ReindentBraceMode != 2) AlignConditionContinuations(bracesPutIn ? i : split, lastAligned);
     }
     i = j;
   }
@@ -1328,7 +1331,7 @@ int BracesAroundSingleIfParts(int braceMode) {
       break;
     }
   }
-  RelayContinuationsSplitAt(edited);
+  RelayContinuationsSplitAt(edited, true);
   edited.clear();
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasText(i, "else")) continue;
@@ -1366,6 +1369,6 @@ int BracesAroundSingleIfParts(int braceMode) {
     ++count;
     i = candidate;
   }
-  RelayContinuationsSplitAt(edited);
+  RelayContinuationsSplitAt(edited, true);
   return count;
 }

@@ -454,6 +454,14 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"else_braced_behind_statement_on_its_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a) x(); else\n\t\ty();\n}\n"},
+      // A brace put in ends the condition of a head above it: the lines that continued it get
+      // the layout of the parenthesis they continue.
+      {"braced_body_ends_condition_of_head_above",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "for(\nfor()\n);\n"},
+      {"braced_body_ends_condition_of_head_above_in_function",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tfor (i = 0;\n\t\tfor (;;)\n\t\tx());\n}\n"},
       // At file level the block of an else behind other code would be a function's body to the
       // next run: it gets no braces. Behind a ';' the statement begins with the else.
       {"else_behind_name_at_file_level_not_braced",
