@@ -1095,6 +1095,21 @@ bool OpensFunctionBodyAtFileLevel(const std::string& text, int bracePos, int i) 
   return !OpensControlBody(text, bracePos, i, limit);
 }
 
+// The furthest line behind the condition of a control head of line i that goes on over lines,
+// or -1: the lines between stand inside that condition.
+int ConditionReach(const std::string& t, int i) {
+  int opens[4];
+  KeywordParens(t, opens);
+  int reach = -1;
+  for (int k = 0; k < 4; ++k) {
+    if (opens[k] < 0) continue;
+    int pos = 0;
+    const int e = ConditionEnd(t, opens[k], i, kControlWords[k].data(), &pos);
+    if (e > i + 1 && e > reach) reach = e;
+  }
+  return reach;
+}
+
 void Reindent(int line, int level) {
   const std::string t = Text(line);
   SetLineTextAsRead(line, std::string(static_cast<size_t>(level > 0 ? level : 0), '\t') +
@@ -1302,9 +1317,16 @@ int BracesAroundSingleIfParts(int braceMode) {
   int count = 0;
   std::string t;
   std::vector<int> edited;  // ascending: each edit stands behind the ones before
+  // A head or an else on a line inside the condition of a head above is no statement of its
+  // own, and a brace put in there would end that condition for the next run: no braces there.
+  // Braces go in behind the condition's lines only, and move none of them.
+  int insideUntil = -1;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     TextInto(i, t);
+    const bool inside = i < insideUntil;
+    insideUntil = std::max(insideUntil, ConditionReach(t, i));
+    if (inside) continue;
     const int level = LevelOf(i);
     int opens[4];
     KeywordParens(t, opens);
@@ -1333,8 +1355,15 @@ int BracesAroundSingleIfParts(int braceMode) {
   }
   RelayContinuationsSplitAt(edited, true);
   edited.clear();
+  insideUntil = -1;
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i) || !HasText(i, "else")) continue;
+    if (!IsCode(i)) continue;
+    const bool inside = i < insideUntil;
+    if (HasChar(i, '(')) {
+      TextInto(i, t);
+      insideUntil = std::max(insideUntil, ConditionReach(t, i));
+    }
+    if (inside || !HasText(i, "else")) continue;
     TextInto(i, t);
     const int after = LoneElse(t);
     if (after < 0) continue;

@@ -462,6 +462,13 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"braced_body_ends_condition_of_head_above_in_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tfor (i = 0;\n\t\tfor (;;)\n\t\tx());\n}\n"},
+      // A head or an else inside the condition of a head above is no statement: no braces.
+      {"head_inside_condition_of_head_above_not_braced",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "for(\nfor()\nx;\n)\n);\n"},
+      {"else_inside_condition_of_head_above_not_braced",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tfor (a;\n\telse\n\tx;\n\t)\n\t\ty();\n}\n"},
       // At file level the block of an else behind other code would be a function's body to the
       // next run: it gets no braces. Behind a ';' the statement begins with the else.
       {"else_behind_name_at_file_level_not_braced",
