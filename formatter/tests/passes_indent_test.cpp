@@ -397,6 +397,17 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"split_part_behind_carriage_return_opens_comment",
        {{OPT_SPLIT_BRACES, {100, 3}}},
        "void f()\r\n{\r\n}\r#/* a\r\n}\r\n"},
+      // A brace behind a carriage return begins its line: the part in front is no line of its
+      // own, which the trim of the empty lines at a control head would take in the next run.
+      {"opening_brace_behind_carriage_return_under_head",
+       {{OPT_IF_BLANK_LINES, {64, 4, 2147483647, 1}}, {OPT_SPLIT_BRACES, {0}}},
+       "void f(int a)\n{\n\twhile (a)\n\r\t{\n\t\tx();\n\t}\n}\n"},
+      {"opening_brace_and_code_behind_carriage_return_under_head",
+       {{OPT_IF_BLANK_LINES, {64, 4, 2147483647, 1}}, {OPT_SPLIT_BRACES, {0}}},
+       "void f(int a)\n{\n\tif (a)\n\r{ x();\n\t}\n}\n"},
+      {"closing_brace_behind_carriage_return_under_head",
+       {{OPT_IF_BLANK_LINES, {1, 1, 1, 1}}, {OPT_SPLIT_BRACES, {0}}},
+       "while()\n\r}"},
       // A line whose code ends in ',' is not split; the function head behind its brace does not
       // cut it either, or the part left in front would be split by the next run.
       {"head_behind_brace_of_line_ending_in_comma_stays",
