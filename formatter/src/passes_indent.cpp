@@ -665,6 +665,11 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
     SetText(startLine, start.substr(0, static_cast<size_t>(startPos)));
     // A block comment that now ends the line is one the line-comment pass converts.
     if (LineCommentsConvertedInRun) ConvertTrailingBlockComment(startLine);
+    // A call that the part in front ends, held back by the head behind it, is one the next
+    // run's call join takes: it is joined now.
+    const int joined = JoinWrittenCallEndingOn(startLine, limit);
+    startLine -= joined;
+    *i -= joined;
     ++startLine;
     ++*i;
     // Any other part starts a line of its own, whose gaps the next run reads from column 0.

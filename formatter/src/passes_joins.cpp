@@ -1,6 +1,7 @@
 // Line joins: call statements spread over a few lines, the parameter lists of file-level
 // declarations and of function definition heads, and the type name of a typedef'd struct moved
 // behind its closing brace. Lines are read in place; only a joined line is copied.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -535,6 +536,25 @@ int JoinWrittenCall(int i) {
   const BracesPlaced placed;
   std::string line, t;
   return JoinCallAt(i, runCallLimit, line, t) ? 1 : 0;
+}
+
+int JoinWrittenCallEndingOn(int line, int above) {
+  if (!CallsJoinedInRun) return 0;
+  const int top = std::max(above + 1, std::max(line - MAX_CALL_LINES, BoxesInsertedInRun ? 0 : 1));
+  std::string t;
+  for (int i = line - 1; i >= top; --i) {
+    if (!IsCode(i) || HasChar(i, '{') || HasChar(i, '}')) return 0;
+    if (!HasChar(i, '(')) continue;
+    TextInto(i, t);
+    const int open = CallParen(t, StatementStart(t));
+    if (open < 0) continue;
+    int behind = 0;
+    const int last = FindMatchingParen(t.c_str(), open, i, &behind, 2);
+    if (last < line) continue;
+    if (last > line) return 0;
+    return JoinWrittenCall(i) != 0 ? line - i : 0;
+  }
+  return 0;
 }
 
 int JoinCallsWithBracesPlaced(int maxWidth) {

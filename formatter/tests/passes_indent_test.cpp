@@ -534,6 +534,36 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// Whole runs of the re-indentation that splits a function head off the statement in front of it,
+// beside the call join: a call that the part in front ends, held back by the head behind it, is
+// joined by the next run's call join, so the first run joins it.
+TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"call_in_front_of_head", {{OPT_BRACE_MODE, {3}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n2); h()\n{\n}\n"},
+      {"call_in_front_of_head_mode_1", {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n2); h()\n{\n}\n"},
+      {"call_in_front_of_head_over_three_lines", {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n2,\n3\n); int h()\n{\n}\n"},
+      // The brace split leaves the head in front of its brace behind the call.
+      {"call_in_front_of_head_of_split_brace",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_BRACE_MODE, {3}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n2);h{\n}\n"},
+      // The first item is joined when a box will stand above it.
+      {"call_on_first_item_below_a_box",
+       {{OPT_SPLIT_BRACES, {3}},
+        {OPT_BRACE_MODE, {3}},
+        {OPT_FUNCTION_HEADERS, {0, 4, 3, 3}},
+        {OPT_JOIN_CALLS, {8}}},
+       "y(\n);\xea" "{"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // Whole runs of the array-index alignment over re-indented lines: a parenthesis left open on a
 // line whose index is padded, or whose '=' gets its blanks, moves; the lines continuing it follow.
 TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
