@@ -62,6 +62,9 @@ int JoinWrittenCall(int i);
 // The same for the call that ends on line `line`, which a later pass cut behind it, and begins
 // below line `above`: the number of lines the join took out above `line` (0 when not joined).
 int JoinWrittenCallEndingOn(int line, int above);
+// The same for the call that begins on line i when it ends above line stop: the number of lines
+// the join took out (0 when not joined).
+int JoinWrittenCallAbove(int i, int stop);
 int JoinTypedefName();
 int BracesAroundSingleIfParts(int braceMode);
 int NormalizeForHeaders();

@@ -675,6 +675,8 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
     // Any other part starts a line of its own, whose gaps the next run reads from column 0.
     if (!directive) {
       RetabLineAsRead(startLine, 0);
+      // The head that now begins its line is a call to the next run's call join: it takes it.
+      *i -= JoinWrittenCallAbove(startLine, *i);
       break;
     }
     LineRecordAt(startLine)->BlockClass = BLOCK_NULL;

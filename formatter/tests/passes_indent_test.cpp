@@ -535,8 +535,9 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
 }
 
 // Whole runs of the re-indentation that splits a function head off the statement in front of it,
-// beside the call join: a call that the part in front ends, held back by the head behind it, is
-// joined by the next run's call join, so the first run joins it.
+// beside the call join: a call that the part in front ends, held back by the head behind it, and
+// the head's own parameter list, now at the start of its line, are joined by the next run's call
+// join, so the first run joins them.
 TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
   const struct {
     const char* name;
@@ -560,6 +561,11 @@ TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
         {OPT_FUNCTION_HEADERS, {0, 4, 3, 3}},
         {OPT_JOIN_CALLS, {8}}},
        "y(\n);\xea" "{"},
+      {"head_split_off_over_two_lines", {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_CALLS, {100}}},
+       "int a; h(int a,\nint b)\n{\n}\n"},
+      {"call_in_front_of_head_split_off_over_two_lines",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n(2)); int h(int a,\nint b)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
