@@ -662,7 +662,14 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
       Remove(startLine + 1);
       break;
     }
-    SetText(startLine, start.substr(0, static_cast<size_t>(startPos)));
+    // The blanks and carriage returns that now end the part in front are written as nothing
+    // (unless a backslash stands before them): they go now, so the call join below sees the
+    // line's end as the next run.
+    std::string kept = start.substr(0, static_cast<size_t>(startPos));
+    size_t keptEnd = kept.size();
+    while (keptEnd > 0 && (IsBlank(kept[keptEnd - 1]) || kept[keptEnd - 1] == '\r')) --keptEnd;
+    if (keptEnd > 0 && kept[keptEnd - 1] != '\\') kept.resize(keptEnd);
+    SetText(startLine, kept);
     // A block comment that now ends the line is one the line-comment pass converts.
     if (LineCommentsConvertedInRun) ConvertTrailingBlockComment(startLine);
     // A call that the part in front ends, held back by the head behind it, is one the next

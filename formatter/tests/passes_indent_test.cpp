@@ -561,6 +561,10 @@ TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
         {OPT_FUNCTION_HEADERS, {0, 4, 3, 3}},
         {OPT_JOIN_CALLS, {8}}},
        "y(\n);\xea" "{"},
+      // The carriage return and blank that end the part in front are written as nothing.
+      {"call_in_front_of_carriage_return_and_head",
+       {{OPT_BRACE_MODE, {3}}, {OPT_JOIN_CALLS, {64}}},
+       "int a;\ny(1,\n2);\r h()\n{\n}\n"},
       {"head_split_off_over_two_lines", {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_CALLS, {100}}},
        "int a; h(int a,\nint b)\n{\n}\n"},
       {"call_in_front_of_head_split_off_over_two_lines",
