@@ -61,6 +61,12 @@ int JoinWrittenHead(int i);
 // The call join of the run (OPT_JOIN_CALLS on), which ran before, on a call that a later pass
 // wrote on line i: the next run's join takes it. 1 when joined.
 int JoinWrittenCall(int i);
+// The same for the call that ends on line `line`, which a later pass cut behind it, and begins
+// below line `above`: the number of lines the join took out above `line` (0 when not joined).
+int JoinWrittenCallEndingOn(int line, int above);
+// The same for the call that begins on line i when it ends above line stop: the number of lines
+// the join took out (0 when not joined).
+int JoinWrittenCallAbove(int i, int stop);
 int JoinTypedefName();
 int BracesAroundSingleIfParts(int braceMode);
 int NormalizeForHeaders();

@@ -213,7 +213,10 @@ int SplitDoubleBraces(int enumMode) {
       if (t[p] == '{') ++opens;
       if (t[p] == '}') ++closes;
     }
-    const int w = Indent(t);
+    // Carriage returns among the leading blanks are whitespace to the next run's reader: a brace
+    // behind them begins the line, and the part in front of it is no line of its own.
+    int w = Indent(t);
+    while (w < end && IsLeadWhite(t[w])) ++w;
     if (opens == 1 && closes == 1 && WordAt(t, static_cast<size_t>(w), "enum")) {
       const int b = SkipBlanks(t, static_cast<size_t>(w) + 4);
       if (b < end && t[b] == '{') {

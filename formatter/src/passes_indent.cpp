@@ -662,14 +662,28 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
       Remove(startLine + 1);
       break;
     }
-    SetText(startLine, start.substr(0, static_cast<size_t>(startPos)));
+    // The blanks and carriage returns that now end the part in front are written as nothing
+    // (unless a backslash stands before them): they go now, so the call join below sees the
+    // line's end as the next run.
+    std::string kept = start.substr(0, static_cast<size_t>(startPos));
+    size_t keptEnd = kept.size();
+    while (keptEnd > 0 && (IsBlank(kept[keptEnd - 1]) || kept[keptEnd - 1] == '\r')) --keptEnd;
+    if (keptEnd > 0 && kept[keptEnd - 1] != '\\') kept.resize(keptEnd);
+    SetText(startLine, kept);
     // A block comment that now ends the line is one the line-comment pass converts.
     if (LineCommentsConvertedInRun) ConvertTrailingBlockComment(startLine);
+    // A call that the part in front ends, held back by the head behind it, is one the next
+    // run's call join takes: it is joined now.
+    const int joined = JoinWrittenCallEndingOn(startLine, limit);
+    startLine -= joined;
+    *i -= joined;
     ++startLine;
     ++*i;
     // Any other part starts a line of its own, whose gaps the next run reads from column 0.
     if (!directive) {
       RetabLineAsRead(startLine, 0);
+      // The head that now begins its line is a call to the next run's call join: it takes it.
+      *i -= JoinWrittenCallAbove(startLine, *i);
       break;
     }
     LineRecordAt(startLine)->BlockClass = BLOCK_NULL;

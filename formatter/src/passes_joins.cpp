@@ -1,6 +1,7 @@
 // Line joins: call statements spread over a few lines, the parameter lists of file-level
 // declarations and of function definition heads, and the type name of a typedef'd struct moved
 // behind its closing brace. Lines are read in place; only a joined line is copied.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -535,6 +536,49 @@ int JoinWrittenCall(int i) {
   const BracesPlaced placed;
   std::string line, t;
   return JoinCallAt(i, runCallLimit, line, t) ? 1 : 0;
+}
+
+namespace {
+
+// The line on which the call that begins on line i ends, or -1 when no call begins there.
+int CallLastLine(int i, std::string& t) {
+  if (!IsCode(i) || !HasChar(i, '(')) return -1;
+  TextInto(i, t);
+  const int open = CallParen(t, StatementStart(t));
+  if (open < 0) return -1;
+  int behind = 0;
+  return FindMatchingParen(t.c_str(), open, i, &behind, 2);
+}
+
+// True when a line from first to last holds a brace.
+bool BraceOnLines(int first, int last) {
+  for (int l = first; l <= last; ++l)
+    if (HasChar(l, '{') || HasChar(l, '}')) return true;
+  return false;
+}
+
+}  // namespace
+
+int JoinWrittenCallEndingOn(int line, int above) {
+  if (!CallsJoinedInRun) return 0;
+  const int top = std::max(above + 1, std::max(line - MAX_CALL_LINES, BoxesInsertedInRun ? 0 : 1));
+  std::string t;
+  for (int i = line - 1; i >= top; --i) {
+    if (!IsCode(i) || BraceOnLines(i, i)) return 0;
+    const int last = CallLastLine(i, t);
+    if (last < line) continue;
+    if (last > line) return 0;
+    return JoinWrittenCall(i) != 0 ? line - i : 0;
+  }
+  return 0;
+}
+
+int JoinWrittenCallAbove(int i, int stop) {
+  if (!CallsJoinedInRun) return 0;
+  std::string t;
+  const int last = CallLastLine(i, t);
+  if (last <= i || last >= stop || BraceOnLines(i, last)) return 0;
+  return JoinWrittenCall(i) != 0 ? last - i : 0;
 }
 
 int JoinCallsWithBracesPlaced(int maxWidth) {

@@ -397,6 +397,17 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"split_part_behind_carriage_return_opens_comment",
        {{OPT_SPLIT_BRACES, {100, 3}}},
        "void f()\r\n{\r\n}\r#/* a\r\n}\r\n"},
+      // A brace behind a carriage return begins its line: the part in front is no line of its
+      // own, which the trim of the empty lines at a control head would take in the next run.
+      {"opening_brace_behind_carriage_return_under_head",
+       {{OPT_IF_BLANK_LINES, {64, 4, 2147483647, 1}}, {OPT_SPLIT_BRACES, {0}}},
+       "void f(int a)\n{\n\twhile (a)\n\r\t{\n\t\tx();\n\t}\n}\n"},
+      {"opening_brace_and_code_behind_carriage_return_under_head",
+       {{OPT_IF_BLANK_LINES, {64, 4, 2147483647, 1}}, {OPT_SPLIT_BRACES, {0}}},
+       "void f(int a)\n{\n\tif (a)\n\r{ x();\n\t}\n}\n"},
+      {"closing_brace_behind_carriage_return_under_head",
+       {{OPT_IF_BLANK_LINES, {1, 1, 1, 1}}, {OPT_SPLIT_BRACES, {0}}},
+       "while()\n\r}"},
       // A line whose code ends in ',' is not split; the function head behind its brace does not
       // cut it either, or the part left in front would be split by the next run.
       {"head_behind_brace_of_line_ending_in_comma_stays",
@@ -559,6 +570,46 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"name_joined_with_paren_too_wide_for_the_call_join",
        {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_CALLS, {6}}},
        "x;\nf\n(alpha,\nbeta)\n{\n}\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
+// Whole runs of the re-indentation that splits a function head off the statement in front of it,
+// beside the call join: a call that the part in front ends, held back by the head behind it, and
+// the head's own parameter list, now at the start of its line, are joined by the next run's call
+// join, so the first run joins them.
+TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"call_in_front_of_head", {{OPT_BRACE_MODE, {3}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n2); h()\n{\n}\n"},
+      {"call_in_front_of_head_mode_1", {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n2); h()\n{\n}\n"},
+      {"call_in_front_of_head_over_three_lines", {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n2,\n3\n); int h()\n{\n}\n"},
+      // The brace split leaves the head in front of its brace behind the call.
+      {"call_in_front_of_head_of_split_brace",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_BRACE_MODE, {3}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n2);h{\n}\n"},
+      // The first item is joined when a box will stand above it.
+      {"call_on_first_item_below_a_box",
+       {{OPT_SPLIT_BRACES, {3}},
+        {OPT_BRACE_MODE, {3}},
+        {OPT_FUNCTION_HEADERS, {0, 4, 3, 3}},
+        {OPT_JOIN_CALLS, {8}}},
+       "y(\n);\xea" "{"},
+      // The carriage return and blank that end the part in front are written as nothing.
+      {"call_in_front_of_carriage_return_and_head",
+       {{OPT_BRACE_MODE, {3}}, {OPT_JOIN_CALLS, {64}}},
+       "int a;\ny(1,\n2);\r h()\n{\n}\n"},
+      {"head_split_off_over_two_lines", {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_CALLS, {100}}},
+       "int a; h(int a,\nint b)\n{\n}\n"},
+      {"call_in_front_of_head_split_off_over_two_lines",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\ny(1,\n(2)); int h(int a,\nint b)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
