@@ -702,8 +702,8 @@ void FirstWalk(int braceMode, int oldStyle) {
     // Most lines hold no brace and begin with no word looked for here: they are not copied.
     const char* const raw = LineList.TextAt(i);
     const int length = LineList.LengthAt(i);
-    int opens = CountCharBefore(raw, length, '{');
-    int closes = CountCharBefore(raw, length, '}');
+    int opens = 0, closes = 0;
+    CountCharsBefore(raw, length, '{', '}', &opens, &closes);
     if (opens == closes) opens = closes = 0;
     const char first = FirstAfterBlanks(i);
     if (opens >= 1 || first == 'E' || first == 'n' || first == 'N') TextInto(i, text);
@@ -930,8 +930,9 @@ void AlignParenContinuations(int from, int last) {
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;
     // Only a line that leaves a parenthesis open is copied.
-    int depth = CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), '(') -
-                CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), ')');
+    int opens = 0, closes = 0;
+    CountCharsBefore(LineList.TextAt(i), LineList.LengthAt(i), '(', ')', &opens, &closes);
+    int depth = opens - closes;
     if (depth <= 0) continue;
     TextInto(i, t);
     const size_t open = t.find('(');

@@ -23,7 +23,9 @@ struct BraceCount {
 BraceCount CountBraces(int i) {
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
-  return {CountCharBefore(t, n, '{'), CountCharBefore(t, n, '}')};
+  BraceCount count;
+  CountCharsBefore(t, n, '{', '}', &count.open, &count.close);
+  return count;
 }
 
 // The code of line i begins with the word typedef and holds no ';' or brace behind it.
@@ -465,8 +467,9 @@ bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
     // one closes on the line (or the scan ends there), and the call is on one line already.
     const char* raw = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
-    if (std::memchr(raw, '\0', static_cast<size_t>(n)) == nullptr &&
-        CountCharBefore(raw, n, '(') <= CountCharBefore(raw, n, ')'))
+    int opens = 0, closes = 0;
+    CountCharsBefore(raw, n, '(', ')', &opens, &closes);
+    if (opens <= closes && std::memchr(raw, '\0', static_cast<size_t>(n)) == nullptr)
       return false;
   }
   TextInto(i, t);
