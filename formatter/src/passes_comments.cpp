@@ -69,6 +69,8 @@ size_t SkipDirectiveLiteral(std::string_view t, size_t k) {
 
 // ---- ConvertToLineComments ------------------------------------------------------------------
 
+int ConvertBlockCommentEndingAt(int i, char* t, int e);
+
 // "/* text */" ending code line i becomes "// text": 1 when it did, 2 when the comment held
 // nothing and went, leaving the line as it ends now, 0 when the line does not end in one.
 int ConvertLastBlockComment(int i) {
@@ -80,6 +82,12 @@ int ConvertLastBlockComment(int i) {
   while (e > 0 && (IsBlank(t[e - 1]) || t[e - 1] == '\r')) --e;
   if (e < MARKER_LENGTH || t[e - 1] != SIGIL_BLOCK_COMMENT || t[e - 7] != SIGIL_BLOCK_COMMENT)
     return 0;
+  return ConvertBlockCommentEndingAt(i, t, e);
+}
+
+// ConvertLastBlockComment for code line i, text t, whose code ends at e in a block comment's
+// sigils (most lines are told before the call).
+int ConvertBlockCommentEndingAt(int i, char* t, int e) {
   const int item = MarkerItemAt(t, e, e - MARKER_LENGTH);
   if (item < 0) return 0;
   const std::string_view p = ProtectedView(item);
