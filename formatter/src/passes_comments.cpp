@@ -495,9 +495,8 @@ bool PadCommentToTarget(int i, int m, int target, int from, int item) {
 
 namespace {
 
-// The comment at the end of line i moved to column target when it stands at from or beyond;
-// true when the line changed. Target and from are clamped already.
-bool IndentTrailingCommentOf(int i, int target, int from) {
+// IndentTrailingCommentOf for a directive or a code line whose text ends in a marker.
+bool IndentCommentEndingLine(int i, int target, int from) {
   const int kind = KindOf(i);
   const char* t = LineList.TextAt(i);
   int m = -1, item = 0;
@@ -571,6 +570,22 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
   // new column.
   if (changed && kind == LINE_PREPORZ) RetabLineAsRead(i, m + LineList.LengthAt(i) - length);
   return changed;
+}
+
+// The comment at the end of line i moved to column target when it stands at from or beyond;
+// true when the line changed. Target and from are clamped already. Most lines end in no marker:
+// they are told here, before a call.
+inline bool IndentTrailingCommentOf(int i, int target, int from) {
+  const int kind = KindOf(i);
+  if (kind == LINE_NORMAL) {
+    const char* t = LineList.TextAt(i);
+    int e = LineList.LengthAt(i);
+    while (e > 0 && IsBlank(t[e - 1])) --e;
+    if (!HasMarkerAt(t, e, e - MARKER_LENGTH)) return false;
+  } else if (kind != LINE_PREPORZ) {
+    return false;
+  }
+  return IndentCommentEndingLine(i, target, from);
 }
 
 }  // namespace
