@@ -1109,6 +1109,11 @@ int AlignConditionContinuations(int from, int last) {
   if (from < 0) from = 0;
   for (int i = from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
+    // Without a control word in front of a '(' each keyword's parenthesis is missing: such a
+    // line is not copied.
+    if (!ControlWordBeforeParen(
+            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))))
+      continue;
     TextInto(i, t);
     const int level = LevelOf(i);
     int opens[4];
@@ -1291,6 +1296,11 @@ int BracesAroundSingleIfParts(int braceMode) {
   std::vector<int> edited;  // ascending: each edit stands behind the ones before
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
+    // Without a control word in front of a '(' each keyword's parenthesis is missing: such a
+    // line is not copied.
+    if (!ControlWordBeforeParen(
+            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))))
+      continue;
     TextInto(i, t);
     const int level = LevelOf(i);
     int opens[4];
