@@ -319,6 +319,8 @@ int PlainColumn(const char* text, int n, int tabWidth);
 int ExpandTabsInRange(char* buffer, int from, int* to, int length, int capacity);
 // How often c occurs among the first n characters.
 int CountCharBefore(const char* text, int n, char c);
+// How often a and how often b occur among the first n characters, in one look at them.
+void CountCharsBefore(const char* text, int n, char a, char b, int* countA, int* countB);
 // Length of the assignment operator at the start of text ("=" 1, "+=" 2, "<<=" 3, else 0).
 int AssignOperatorLength(const char* text);
 // Length of the variable reference at the start of text (names, members, indexes), 0 if none.

@@ -65,6 +65,8 @@ int SkipTypeWords(const char* t, int n) {
 bool TestAssignment(const LineView& v, bool local, AssignLine& a) {
   const char* t = v.text;
   const int n = v.length;
+  // Every assignment operator holds a '=': most lines are told by that alone.
+  if (n <= 0 || std::memchr(t, '=', static_cast<size_t>(n)) == nullptr) return false;
   const int start = local ? 0 : SkipTypeWords(t, n);
   const int length = ScanVariableReference(t + start, n - start, 0);
   if (length <= 0) return false;

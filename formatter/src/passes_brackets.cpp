@@ -155,14 +155,10 @@ int AssignmentEquals(const char* t, int n) {
   return eq;
 }
 
-// Reads line i in the shape of the run: an element assigned to (run 0) or read (run 1).
-bool ReadIndexLine(int i, bool second, IndexLine& x) {
-  if (!IsCode(i)) return false;
-  const LineView v = View(i);
+// ReadIndexLine for a code line whose plain assignment's '=' stands at eq.
+bool ReadIndexLineAt(int i, const LineView& v, int eq, bool second, IndexLine& x) {
   const char* t = v.text;
   const int n = v.length;
-  const int eq = AssignmentEquals(t, n);
-  if (eq < 0) return false;
   int open = -1, end = -1;
   int close = -1;
   if (!second) {
@@ -213,6 +209,15 @@ bool ReadIndexLine(int i, bool second, IndexLine& x) {
   x.width = VisualColumn(x.text.data(), x.indexEnd, ENGINE_TAB_WIDTH, 0) -
             VisualColumn(x.text.data(), x.indexStart, ENGINE_TAB_WIDTH, 0);
   return true;
+}
+
+// Reads line i in the shape of the run: an element assigned to (run 0) or read (run 1). Most
+// lines hold no plain assignment: they are told here, before a call.
+inline bool ReadIndexLine(int i, bool second, IndexLine& x) {
+  if (!IsCode(i)) return false;
+  const LineView v = View(i);
+  const int eq = AssignmentEquals(v.text, v.length);
+  return eq >= 0 && ReadIndexLineAt(i, v, eq, second, x);
 }
 
 std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn, int widest) {

@@ -69,6 +69,8 @@ size_t SkipDirectiveLiteral(std::string_view t, size_t k) {
 
 // ---- ConvertToLineComments ------------------------------------------------------------------
 
+int ConvertBlockCommentEndingAt(int i, char* t, int e);
+
 // "/* text */" ending code line i becomes "// text": 1 when it did, 2 when the comment held
 // nothing and went, leaving the line as it ends now, 0 when the line does not end in one.
 int ConvertLastBlockComment(int i) {
@@ -80,6 +82,12 @@ int ConvertLastBlockComment(int i) {
   while (e > 0 && (IsBlank(t[e - 1]) || t[e - 1] == '\r')) --e;
   if (e < MARKER_LENGTH || t[e - 1] != SIGIL_BLOCK_COMMENT || t[e - 7] != SIGIL_BLOCK_COMMENT)
     return 0;
+  return ConvertBlockCommentEndingAt(i, t, e);
+}
+
+// ConvertLastBlockComment for code line i, text t, whose code ends at e in a block comment's
+// sigils (most lines are told before the call).
+int ConvertBlockCommentEndingAt(int i, char* t, int e) {
   const int item = MarkerItemAt(t, e, e - MARKER_LENGTH);
   if (item < 0) return 0;
   const std::string_view p = ProtectedView(item);
@@ -487,9 +495,8 @@ bool PadCommentToTarget(int i, int m, int target, int from, int item) {
 
 namespace {
 
-// The comment at the end of line i moved to column target when it stands at from or beyond;
-// true when the line changed. Target and from are clamped already.
-bool IndentTrailingCommentOf(int i, int target, int from) {
+// IndentTrailingCommentOf for a directive or a code line whose text ends in a marker.
+bool IndentCommentEndingLine(int i, int target, int from) {
   const int kind = KindOf(i);
   const char* t = LineList.TextAt(i);
   int m = -1, item = 0;
@@ -563,6 +570,22 @@ bool IndentTrailingCommentOf(int i, int target, int from) {
   // new column.
   if (changed && kind == LINE_PREPORZ) RetabLineAsRead(i, m + LineList.LengthAt(i) - length);
   return changed;
+}
+
+// The comment at the end of line i moved to column target when it stands at from or beyond;
+// true when the line changed. Target and from are clamped already. Most lines end in no marker:
+// they are told here, before a call.
+inline bool IndentTrailingCommentOf(int i, int target, int from) {
+  const int kind = KindOf(i);
+  if (kind == LINE_NORMAL) {
+    const char* t = LineList.TextAt(i);
+    int e = LineList.LengthAt(i);
+    while (e > 0 && IsBlank(t[e - 1])) --e;
+    if (!HasMarkerAt(t, e, e - MARKER_LENGTH)) return false;
+  } else if (kind != LINE_PREPORZ) {
+    return false;
+  }
+  return IndentCommentEndingLine(i, target, from);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "alignment.h"
@@ -309,16 +310,27 @@ bool IsHeadWordChar(char c) {
 }
 
 int TypeKeywordLength(const LineView& v, int p) {
-  static const struct {
-    const char* word;
-    int length;
-  } kKeywords[] = {{"struct", 6}, {"union", 5}, {"enum", 4}};
-  for (const auto& keyword : kKeywords) {
-    if (p + keyword.length <= v.length && v.text[p] == keyword.word[0] &&
-        std::memcmp(v.text + p, keyword.word, static_cast<size_t>(keyword.length)) == 0)
-      return keyword.length;
+  if (p >= v.length) return 0;
+  // The keywords begin with chars of their own: the first char picks the one to compare.
+  std::string_view keyword;
+  switch (v.text[p]) {
+    case 's':
+      keyword = "struct";
+      break;
+    case 'u':
+      keyword = "union";
+      break;
+    case 'e':
+      keyword = "enum";
+      break;
+    default:
+      return 0;
   }
-  return 0;
+  const int length = static_cast<int>(keyword.size());
+  return p + length <= v.length &&
+                 std::memcmp(v.text + p, keyword.data(), keyword.size()) == 0
+             ? length
+             : 0;
 }
 
 // The keyword as a whole word at the start of the line's code.

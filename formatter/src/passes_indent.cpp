@@ -716,8 +716,8 @@ void FirstWalk(int braceMode, int oldStyle) {
     // Most lines hold no brace and begin with no word looked for here: they are not copied.
     const char* const raw = LineList.TextAt(i);
     const int length = LineList.LengthAt(i);
-    int opens = CountCharBefore(raw, length, '{');
-    int closes = CountCharBefore(raw, length, '}');
+    int opens = 0, closes = 0;
+    CountCharsBefore(raw, length, '{', '}', &opens, &closes);
     if (opens == closes) opens = closes = 0;
     const char first = FirstAfterBlanks(i);
     if (opens >= 1 || first == 'E' || first == 'n' || first == 'N') TextInto(i, text);
@@ -944,8 +944,9 @@ void AlignParenContinuations(int from, int last) {
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;
     // Only a line that leaves a parenthesis open is copied.
-    int depth = CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), '(') -
-                CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), ')');
+    int opens = 0, closes = 0;
+    CountCharsBefore(LineList.TextAt(i), LineList.LengthAt(i), '(', ')', &opens, &closes);
+    int depth = opens - closes;
     if (depth <= 0) continue;
     TextInto(i, t);
     const size_t open = t.find('(');
@@ -1148,6 +1149,11 @@ int AlignConditionContinuations(int from, int last) {
   if (from < 0) from = 0;
   for (int i = from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
+    // Without a control word in front of a '(' each keyword's parenthesis is missing: such a
+    // line is not copied.
+    if (!ControlWordBeforeParen(
+            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))))
+      continue;
     TextInto(i, t);
     const int level = LevelOf(i);
     int opens[4];
@@ -1337,6 +1343,11 @@ int BracesAroundSingleIfParts(int braceMode) {
   int insideUntil = -1;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
+    // Without a control word in front of a '(' each keyword's parenthesis is missing: such a
+    // line is not copied.
+    if (!ControlWordBeforeParen(
+            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))))
+      continue;
     TextInto(i, t);
     const bool inside = i < insideUntil;
     insideUntil = std::max(insideUntil, ConditionReach(t, i));

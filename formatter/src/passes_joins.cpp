@@ -24,7 +24,9 @@ struct BraceCount {
 BraceCount CountBraces(int i) {
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
-  return {CountCharBefore(t, n, '{'), CountCharBefore(t, n, '}')};
+  BraceCount count;
+  CountCharsBefore(t, n, '{', '}', &count.open, &count.close);
+  return count;
 }
 
 // The code of line i begins with the word typedef and holds no ';' or brace behind it.
@@ -458,18 +460,8 @@ int JoinWrittenHead(int i) {
 
 namespace {
 
-// Joins the call that begins on line i onto it. True when joined.
-bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
-  if (!IsCode(i) || !HasChar(i, '(')) return false;  // a call has its parenthesis
-  {
-    // No paren stands before the call's '(' in the line: with no more '(' than ')' in it, that
-    // one closes on the line (or the scan ends there), and the call is on one line already.
-    const char* raw = LineList.TextAt(i);
-    const int n = LineList.LengthAt(i);
-    if (std::memchr(raw, '\0', static_cast<size_t>(n)) == nullptr &&
-        CountCharBefore(raw, n, '(') <= CountCharBefore(raw, n, ')'))
-      return false;
-  }
+// JoinCallAt for a code line that may leave a parenthesis open.
+bool JoinOpenCallAt(int i, int limit, std::string& line, std::string& t) {
   TextInto(i, t);
   const int open = CallParen(t, StatementStart(t));
   if (open < 0) return false;
@@ -494,6 +486,21 @@ bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
   LineList.RemoveRange(i + 1, last + 1);
   SetLineTextAsRead(i, line);
   return true;
+}
+
+// Joins the call that begins on line i onto it. True when joined. Most lines are told here,
+// before a call.
+inline bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
+  if (!IsCode(i) || !HasChar(i, '(')) return false;  // a call has its parenthesis
+  // No paren stands before the call's '(' in the line: with no more '(' than ')' in it, that
+  // one closes on the line (or the scan ends there), and the call is on one line already.
+  const char* raw = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int opens = 0, closes = 0;
+  CountCharsBefore(raw, n, '(', ')', &opens, &closes);
+  if (opens <= closes && std::memchr(raw, '\0', static_cast<size_t>(n)) == nullptr)
+    return false;
+  return JoinOpenCallAt(i, limit, line, t);
 }
 
 // The width limit of this run's call join, for the calls that later passes write.

@@ -437,6 +437,19 @@ const std::vector<uint64_t>& EndMasksOfReplacements() {
   return masks;
 }
 
+// The bits of EndCharBits of the rare chars of all search texts together: a line that holds
+// none of them holds no search text (all bits for an empty search text, which every line holds).
+uint64_t RareBitsOfReplacements() {
+  static const uint64_t bits = [] {
+    const uint64_t* const bitOf = EndCharBits();
+    uint64_t v = 0;
+    for (const SearchEnds& e : SearchEndsOfReplacements())
+      v |= e.length > 0 ? bitOf[e.rare] : ~uint64_t{0};
+    return v;
+  }();
+  return bits;
+}
+
 class StandardChanges {
  public:
   explicit StandardChanges(const CommentRows& rows) : rows_(rows) {}
@@ -804,9 +817,11 @@ class StandardChanges {
     const uint64_t* const bitOf = bitOf_;
     uint64_t present = 0;
     for (const char c : T) present |= bitOf[static_cast<unsigned char>(c)];
+    if ((present & rareBits_) == 0) return After::kTryOn;
+    const uint64_t* const masks = masks_.data();
     const size_t count = masks_.size();  // one per entry of WizardReplacements
     for (size_t k = 0; k < count; ++k) {
-      if ((present & masks_[k]) != masks_[k]) continue;
+      if ((present & masks[k]) != masks[k]) continue;
       const WizardReplacement* const r = WizardReplacements + k;
       const SearchEnds& e = ends_[k];
       const size_t at = T.find(r->search, 0, e.length);
@@ -939,6 +954,7 @@ class StandardChanges {
   const std::vector<SearchEnds>& ends_ = SearchEndsOfReplacements();
   const std::vector<uint64_t>& masks_ = EndMasksOfReplacements();
   const uint64_t* const bitOf_ = EndCharBits();
+  const uint64_t rareBits_ = RareBitsOfReplacements();
   std::string line_;  // Line's copy of the line
   std::string code_;  // and of its text behind the indentation, for the passes that take a string
   int changes_ = 0;

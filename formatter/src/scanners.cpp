@@ -2,6 +2,10 @@
 // markers, columns, tab expansion, operators, variable references and bracket matching.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "comment_edit.h"
 #include "engine.h"
 
@@ -140,8 +144,26 @@ int ExpandTabsInRange(char* buffer, int from, int* to, int length, int capacity)
   return static_cast<int>(out.size());
 }
 
-int CountCharBefore(const char* text, int n, char c) {
-  if (n <= 0) return 0;
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen chars at a time: most lines are a few dozen chars long, too short for a call of
+// memchr per char found to pay.
+using Block = __m128i;
+Block LoadBlock(const void* p) {
+  return _mm_loadu_si128(static_cast<const Block*>(p));
+}
+// 16 zero bytes, then 16 bytes of ones: the block loaded from kLastLanes + r keeps its last r
+// lanes.
+alignas(16) constexpr unsigned char kLastLanes[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+int SumLanes(Block counts) {
+  const Block sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+  return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+}
+#else
+int CountByMemchr(const char* text, int n, char c) {
   int count = 0;
   const char* const end = text + n;
   for (const char* p = text;
@@ -149,6 +171,65 @@ int CountCharBefore(const char* text, int n, char c) {
        ++p)
     ++count;
   return count;
+}
+#endif
+
+}  // namespace
+
+int CountCharBefore(const char* text, int n, char c) {
+  int count = 0, same = 0;
+  CountCharsBefore(text, n, c, c, &count, &same);
+  return count;
+}
+
+void CountCharsBefore(const char* text, int n, char a, char b, int* countA, int* countB) {
+  int na = 0, nb = 0;
+  if (n < 8) {
+    for (int k = 0; k < n; ++k) {
+      na += text[k] == a;
+      nb += text[k] == b;
+    }
+  } else {
+#if defined(__SSE2__)
+    const Block pa = _mm_set1_epi8(a), pb = _mm_set1_epi8(b);
+    int i = 0;
+    for (;;) {
+      // A lane counts up to 255: the blocks go in runs of at most 254, and a last part.
+      Block ca = _mm_setzero_si128(), cb = _mm_setzero_si128();
+      const auto add = [&](Block chars, Block keep) {
+        ca = _mm_sub_epi8(ca, _mm_and_si128(_mm_cmpeq_epi8(chars, pa), keep));
+        cb = _mm_sub_epi8(cb, _mm_and_si128(_mm_cmpeq_epi8(chars, pb), keep));
+      };
+      const Block all = _mm_set1_epi8(-1);
+      for (int room = 254; room > 0 && i + 16 <= n; --room, i += 16) add(LoadBlock(text + i), all);
+      const bool done = i + 16 > n;
+      if (done && i < n) {
+        if (n >= 16) {
+          // The last 16 chars, those counted already masked off.
+          add(LoadBlock(text + n - 16), LoadBlock(kLastLanes + (n - i)));
+        } else {
+          // 8..15 chars: the first 8 and the last 8, the last without those of the first.
+          const Block chars = _mm_unpacklo_epi64(_mm_loadl_epi64(static_cast<const Block*>(
+                                                     static_cast<const void*>(text))),
+                                                 _mm_loadl_epi64(static_cast<const Block*>(
+                                                     static_cast<const void*>(text + n - 8))));
+          const Block keep = _mm_unpacklo_epi64(
+              all, _mm_loadl_epi64(static_cast<const Block*>(
+                       static_cast<const void*>(kLastLanes + 8 + (n - 8)))));
+          add(chars, keep);
+        }
+      }
+      na += SumLanes(ca);
+      nb += SumLanes(cb);
+      if (done) break;
+    }
+#else
+    na = CountByMemchr(text, n, a);
+    nb = a == b ? na : CountByMemchr(text, n, b);
+#endif
+  }
+  *countA = na;
+  *countB = nb;
 }
 
 int AssignOperatorLength(const char* text) {

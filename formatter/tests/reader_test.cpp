@@ -164,6 +164,27 @@ TEST_F(Reader, MarkerAccessorRefusesBadNumbers) {
     EXPECT_EQ(MarkerItemAt(c.text, static_cast<int>(std::strlen(c.text)), 0), c.expected) << c.text;
 }
 
+// Every digit place has its weight, and a char just outside '0'..'9' in any place refuses the
+// marker; numbers from the count of items on name none.
+TEST_F(Reader, MarkerAccessorReadsEveryDigitPlace) {
+  while (ProtectedTextList.GetCount() <= 54321) Marker(SIGIL_LITERAL, "\"x\"");
+  const int count = ProtectedTextList.GetCount();
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {{"@54321@", 54321}, {"@12345@", 12345}, {"@09876@", 9876}, {"@00010@", 10},
+               {"@10000@", 10000}, {"@00100@", 100},   {"@99999@", -1},   {"@/0001@", -1},
+               {"@0:001@", -1},    {"@00/01@", -1},    {"@000:1@", -1},   {"@0000/@", -1},
+               {"@0000:@", -1},    {"@0\xB0" "001@", -1}, {"@00 01@", -1}};
+  for (const auto& c : cases) {
+    const int expected = c.expected >= count ? -1 : c.expected;
+    EXPECT_EQ(MarkerItemAt(c.text, static_cast<int>(std::strlen(c.text)), 0), expected) << c.text;
+  }
+  // Behind code, and a marker cut short by the length.
+  EXPECT_EQ(MarkerItemAt("x = @12345@;", 12, 4), 12345);
+  EXPECT_EQ(MarkerItemAt("x = @12345@;", 10, 4), -1);
+}
+
 TEST_F(Reader, RefusesMoreProtectedPiecesThanMarkersCanNumber) {
   std::string many;
   for (int i = 0; i < 49999; ++i) many += "'a' 'b'\n";

@@ -95,6 +95,43 @@ TEST_F(Scanners, Operators) {
   EXPECT_EQ(CountCharBefore("a,b,c", 5, ','), 2);
 }
 
+// The counts read the chars in blocks: every length up to a few blocks, each char at every
+// place, and a text long enough to count more than a block lane holds, against a plain count.
+TEST_F(Scanners, CountCharsBefore) {
+  const auto plain = [](const std::string& s, int n, char c) {
+    int count = 0;
+    for (int k = 0; k < n; ++k) count += s[static_cast<size_t>(k)] == c;
+    return count;
+  };
+  const auto check = [&](const std::string& s, int n) {
+    int a = -1, b = -1;
+    CountCharsBefore(s.data(), n, '(', ')', &a, &b);
+    EXPECT_EQ(a, plain(s, n, '(')) << n << " " << s;
+    EXPECT_EQ(b, plain(s, n, ')')) << n << " " << s;
+    EXPECT_EQ(CountCharBefore(s.data(), n, ')'), plain(s, n, ')')) << n << " " << s;
+  };
+  for (int length = 0; length <= 50; ++length) {
+    const std::string filler(static_cast<size_t>(length), 'x');
+    check(filler, length);
+    for (int at = 0; at < length; ++at) {
+      std::string s = filler;
+      s[static_cast<size_t>(at)] = '(';
+      s[static_cast<size_t>(length - 1 - at)] = ')';
+      check(s, length);
+      check(s, at);  // a count that stops in front of the chars behind
+    }
+  }
+  std::string parens;
+  for (int k = 0; k < 5000; ++k) parens += k % 3 == 0 ? "((" : ")";
+  for (const int n : {4080, 4081, 4095, 4096, 4097, 7000, static_cast<int>(parens.size())})
+    check(parens, n);
+  const std::string highs(40, '\xFF');
+  int a = -1, b = -1;
+  CountCharsBefore(highs.data(), 40, '\xFF', '\0', &a, &b);
+  EXPECT_EQ(a, 40);
+  EXPECT_EQ(b, 0);
+}
+
 TEST_F(Scanners, ScanVariableReference) {
   const struct {
     std::string text;
