@@ -448,6 +448,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_BRACKET_SECTIONS, {0, 1, 48, 4}}},
        "x(()\n()\n",
        "x(()\n  ()\n"},
+      // Without re-indentation the next run reads the assignment as the special-if alignment
+      // indented it: the run it belongs to is lined up with its operator there.
+      {"assignment_run_lined_up_with_special_if_indented_member",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 2, 100, 3}}, {OPT_SPECIAL_IFS, {}}},
+       "void f()\n{\nd = 1;\ne = 2;\n\nvalue = get();\nif(value)\ngo();\n}\n",
+       "void f()\n{\nd\t\t = 1;\ne\t\t = 2;\n\n   value = get();\nif(value)\ngo();\n}\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};
