@@ -540,6 +540,11 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"continuation_follows_padded_index_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
        "a[10] = 1;\na[2] = g(1,\n2);\n"},
+      // The blanks put in before a '[' of a line behind an open parenthesis cross a tab stop at
+      // the line's level: they are read where the line stands, not at its level.
+      {"padded_continuation_read_behind_its_parenthesis",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "f(1, 2,\nfirst = ab[1];\nsecond = abcd[2];\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
