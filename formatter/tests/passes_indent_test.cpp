@@ -545,6 +545,11 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"padded_continuation_read_behind_its_parenthesis",
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
        "f(1, 2,\nfirst = ab[1];\nsecond = abcd[2];\n"},
+      // A '(' inside an index opens a parenthesis the next line continues: that line is placed
+      // behind it, wherever the padding puts it, and takes no part in the run.
+      {"index_run_ends_above_line_behind_its_open_parenthesis",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "void f()\n{\ntable[(] = one;\ntable[12] = two\n);\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
