@@ -403,6 +403,37 @@ int JoinTypedef(int h) {
   return s - 1;
 }
 
+// A line of the names declared with a struct body: declarators of pointer stars, a name and
+// array bounds, split by commas, up to a ';' or the end of the code. Joined to the brace, no
+// other line moves: it holds no brace that would change the levels the next run gives the
+// lines, and no operator or type that an alignment pass, which ran before, lined up.
+bool IsClosingNameLine(const LineView& v) {
+  const char* t = v.text;
+  const int n = CodeEndBeforeComments(v.text, v.length);
+  int p = SkipBlanksIn(t, n, 0);
+  for (;;) {
+    while (p < n && (t[p] == '*' || IsBlank(t[p]))) ++p;
+    if (p >= n || !IsNameChar(t[p])) return false;
+    while (p < n && IsNameChar(t[p])) ++p;
+    p = SkipBlanksIn(t, n, p);
+    while (p < n && t[p] == '[') {
+      ++p;
+      while (p < n && t[p] != ']') {
+        if (std::strchr("[{}=", t[p]) != nullptr) return false;
+        ++p;
+      }
+      if (p >= n) return false;
+      p = SkipBlanksIn(t, n, p + 1);
+    }
+    if (p < n && t[p] == ',') {
+      ++p;
+      continue;
+    }
+    if (p < n && t[p] == ';') p = SkipBlanksIn(t, n, p + 1);
+    return p >= n;
+  }
+}
+
 // Puts the name that follows a struct body's lone '}' directly behind the brace. Returns the
 // line where the visit goes on.
 int JoinClosingName(int end) {
@@ -413,7 +444,7 @@ int JoinClosingName(int end) {
   if (name < 0 || !IsCode(name)) return k;
   const LineView nv = View(name);
   const int p = SkipBlanksIn(nv.text, nv.length, 0);
-  if (p >= nv.length || !(nv.text[p] == '*' || IsNameChar(nv.text[p]))) return k;
+  if (!IsClosingNameLine(nv)) return k;
   const LineView bv = View(k);
   std::string brace(bv.text, static_cast<size_t>(std::strchr(bv.text, '}') - bv.text + 1));
   brace.append(nv.text + p, static_cast<size_t>(nv.length - p));

@@ -448,6 +448,17 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_BRACKET_SECTIONS, {0, 1, 48, 4}}},
        "x(()\n()\n",
        "x(()\n  ()\n"},
+      // Only a line of declarators is joined to a struct body's closing brace: a brace behind
+      // it would change the levels of the next run, a joined assignment would move the columns
+      // the alignments before lined up.
+      {"closing_brace_keeps_line_with_a_brace_apart",
+       {{OPT_BRACE_MODE, {1}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "struct s\n{\nint a;\nlong b;\n}\n*p {\n",
+       "struct s\n{\n\tint\t\ta;\n\tlong\tb;\n}\n*p {\n"},
+      {"closing_brace_keeps_aligned_index_line_apart",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "struct s\n{\nint a;\nlong b;\n}\nt = x[1];\nn = y[12];\n",
+       "struct s\n{\n\tint\t\ta;\n\tlong\tb;\n}\nt = x[ 1];\nn = y[12];\n"},
       // Without re-indentation the next run reads the assignment as the special-if alignment
       // indented it: the run it belongs to is lined up with its operator there.
       {"assignment_run_lined_up_with_special_if_indented_member",
