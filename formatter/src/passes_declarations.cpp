@@ -392,11 +392,17 @@ bool IsLoneClosingBrace(int i) {
 int JoinTypedef(int h) {
   const int s = FirstNonEmpty(h + 1, 8);
   if (s < 0 || !IsCode(s) || !BeginsWithTypeKeyword(View(s)) || EndsLikeDeclaration(s)) return -1;
+  // Over re-indented lines the joined line keeps the indentation of the struct line: the word
+  // put in front of it holds no brace, and the next run's re-indentation places the line as it
+  // placed that one (brace mode 0 indents a head that carries its opening brace).
   const LineView head = View(h);
   const LineView body = View(s);
-  std::string joined(head.text, static_cast<size_t>(SkipBlanksIn(head.text, head.length, 0)));
-  joined += "typedef ";
   const int p = SkipBlanksIn(body.text, body.length, 0);
+  std::string joined = InsertedEmptyLinesRelayContinuations()
+                           ? std::string(body.text, static_cast<size_t>(p))
+                           : std::string(head.text, static_cast<size_t>(SkipBlanksIn(
+                                                        head.text, head.length, 0)));
+  joined += "typedef ";
   joined.append(body.text + p, static_cast<size_t>(body.length - p));
   StoreLine(s, joined);
   Remove(h);

@@ -459,6 +459,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
        "struct s\n{\nint a;\nlong b;\n}\nt = x[1];\nn = y[12];\n",
        "struct s\n{\n\tint\t\ta;\n\tlong\tb;\n}\nt = x[ 1];\nn = y[12];\n"},
+      // Brace mode 0 indents a struct head that carries its opening brace; the lone typedef
+      // joined to it stands where the next run's re-indentation puts the joined line.
+      {"typedef_joined_to_head_with_its_brace_keeps_the_head_indentation",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "typedef\nstruct point {\nint x;\n} POINT;\n",
+       "\ttypedef struct point {\n\tint x;\n\t} POINT;\n"},
       // Without re-indentation the next run reads the assignment as the special-if alignment
       // indented it: the run it belongs to is lined up with its operator there.
       {"assignment_run_lined_up_with_special_if_indented_member",
