@@ -1171,6 +1171,8 @@ int AlignConditionContinuations(int from, int last) {
       if (pos != Indent(u) || !IsAlignableStatement(u)) continue;
       if (WordAt(u, static_cast<size_t>(pos), keyword)) continue;
       Reindent(e, level + 1);
+      // A parenthesis the statement leaves open moved with it: the lines continuing it follow.
+      AlignParenContinuations(e, e);
       ++count;
       break;
     }
@@ -1183,6 +1185,7 @@ int AlignConditionContinuations(int from, int last) {
     if (!IsCode(candidate) || LevelOf(candidate) == level + 1) continue;
     if (!IsAlignableStatement(Text(candidate))) continue;
     Reindent(candidate, level + 1);
+    AlignParenContinuations(candidate, candidate);
     ++count;
   }
   return count;
