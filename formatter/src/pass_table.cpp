@@ -81,6 +81,21 @@ void AlignDeclarationsStep(const S& s, int local, int slot) {
   if (s.On(OPT_ARRAY_BRACKETS)) AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0));
 }
 
+// The special-if alignment indents an assignment under the variable of the if below it, which
+// moves its operator. Where the next run reads the indentation as written (no re-indentation, or
+// brace mode 2), its assignment alignment lines the run up with the operator there: the runs are
+// lined up again now.
+void SpecialIfsStep(const S& s) {
+  if (AlignSpecialIfs(s.On(OPT_FILE_HEADER)) <= 0) return;
+  if (s.On(OPT_BRACE_MODE) && s.P(OPT_BRACE_MODE, 0) != 2) return;
+  if (s.On(OPT_LOCAL_ASSIGNS))
+    AlignAssignments(1, s.P(OPT_LOCAL_ASSIGNS, 0), s.P(OPT_LOCAL_ASSIGNS, 1),
+                     s.P(OPT_LOCAL_ASSIGNS, 2), s.P(OPT_LOCAL_ASSIGNS, 3));
+  if (s.On(OPT_GLOBAL_ASSIGNS))
+    AlignAssignments(0, s.P(OPT_GLOBAL_ASSIGNS, 0), s.P(OPT_GLOBAL_ASSIGNS, 1),
+                     s.P(OPT_GLOBAL_ASSIGNS, 2), s.P(OPT_GLOBAL_ASSIGNS, 3));
+}
+
 // clang-format off
 const PassStep kPassTable[] = {
   { 1, OPT_IF_BLANKS,             [](const S&) { RemoveKeywordBlanks(); }},
@@ -106,7 +121,7 @@ const PassStep kPassTable[] = {
   {21, OPT_LOCAL_ASSIGNS,         [](const S& s) { AlignAssignments(1, s.P(10, 0), s.P(10, 1), s.P(10, 2), s.P(10, 3)); }},
   {22, OPT_GLOBAL_ASSIGNS,        [](const S& s) { AlignAssignments(0, s.P(11, 0), s.P(11, 1), s.P(11, 2), s.P(11, 3)); }},
   {23, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(1, s.P(23, 0)); }},
-  {24, OPT_SPECIAL_IFS,           [](const S& s) { AlignSpecialIfs(s.On(OPT_FILE_HEADER)); }},
+  {24, OPT_SPECIAL_IFS,           SpecialIfsStep},
   {25, OPT_LOCAL_STRUCTS,         [](const S& s) { AlignStructMembers(1, s.P(33, 0), s.P(33, 2)); }},
   {26, OPT_GLOBAL_STRUCTS,        [](const S& s) { AlignStructMembers(0, s.P(34, 0), s.P(34, 2)); }},
   {27, OPT_DEFINES,               [](const S& s) { BeautifyDefines(s.P(14, 0)); }},

@@ -351,7 +351,16 @@ int AlignArrayIndexes(int run, int tolerance) {
     int leftmost = first.openColumn;
     members.push_back(std::move(first));
     int taken = 1;
+    // A line that continues a parenthesis left open on a line of the run above is placed by the
+    // re-indentation behind that parenthesis, which the run may move: the run ends above it.
+    const auto depthChange = [](int line) {
+      const LineView v = View(line);
+      return CountCharBefore(v.text, v.length, '(') - CountCharBefore(v.text, v.length, ')');
+    };
+    const bool laidOut = InsertedEmptyLinesRelayContinuations();  // re-indented, not mode 2
+    int depth = laidOut ? depthChange(i) : 0;
     for (int p = i + 1; Exists(p) && static_cast<int>(members.size()) < MAX_INDEX_RUN; ++p) {
+      if (depth > 0) break;
       if (KindOf(p) == LINE_EMPTY) {
         if (taken < 2 || members.back().empty) break;
         IndexLine empty;
@@ -365,6 +374,7 @@ int AlignArrayIndexes(int run, int tolerance) {
       greatestColumn = std::max(greatestColumn, x.openColumn);
       leftmost = std::min(leftmost, x.openColumn);
       widest = std::max(widest, x.width);
+      if (laidOut) depth += depthChange(p);
       members.push_back(std::move(x));
       ++taken;
     }

@@ -404,15 +404,52 @@ bool IsLoneClosingBrace(int i) {
 int JoinTypedef(int h) {
   const int s = FirstNonEmpty(h + 1, 8);
   if (s < 0 || !IsCode(s) || !BeginsWithTypeKeyword(View(s)) || EndsLikeDeclaration(s)) return -1;
+  // Over re-indented lines the joined line keeps the indentation of the struct line: the word
+  // put in front of it holds no brace, and the next run's re-indentation places the line as it
+  // placed that one (brace mode 0 indents a head that carries its opening brace).
   const LineView head = View(h);
   const LineView body = View(s);
-  std::string joined(head.text, static_cast<size_t>(SkipBlanksIn(head.text, head.length, 0)));
-  joined += "typedef ";
   const int p = SkipBlanksIn(body.text, body.length, 0);
+  std::string joined = InsertedEmptyLinesRelayContinuations()
+                           ? std::string(body.text, static_cast<size_t>(p))
+                           : std::string(head.text, static_cast<size_t>(SkipBlanksIn(
+                                                        head.text, head.length, 0)));
+  joined += "typedef ";
   joined.append(body.text + p, static_cast<size_t>(body.length - p));
   StoreLine(s, joined);
   Remove(h);
   return s - 1;
+}
+
+// A line of the names declared with a struct body: declarators of pointer stars, a name and
+// array bounds, split by commas, up to a ';' or the end of the code. Joined to the brace, no
+// other line moves: it holds no brace that would change the levels the next run gives the
+// lines, and no operator or type that an alignment pass, which ran before, lined up.
+bool IsClosingNameLine(const LineView& v) {
+  const char* t = v.text;
+  const int n = CodeEndBeforeComments(v.text, v.length);
+  int p = SkipBlanksIn(t, n, 0);
+  for (;;) {
+    while (p < n && (t[p] == '*' || IsBlank(t[p]))) ++p;
+    if (p >= n || !IsNameChar(t[p])) return false;
+    while (p < n && IsNameChar(t[p])) ++p;
+    p = SkipBlanksIn(t, n, p);
+    while (p < n && t[p] == '[') {
+      ++p;
+      while (p < n && t[p] != ']') {
+        if (std::strchr("[{}=", t[p]) != nullptr) return false;
+        ++p;
+      }
+      if (p >= n) return false;
+      p = SkipBlanksIn(t, n, p + 1);
+    }
+    if (p < n && t[p] == ',') {
+      ++p;
+      continue;
+    }
+    if (p < n && t[p] == ';') p = SkipBlanksIn(t, n, p + 1);
+    return p >= n;
+  }
 }
 
 // Puts the name that follows a struct body's lone '}' directly behind the brace. Returns the
@@ -425,7 +462,7 @@ int JoinClosingName(int end) {
   if (name < 0 || !IsCode(name)) return k;
   const LineView nv = View(name);
   const int p = SkipBlanksIn(nv.text, nv.length, 0);
-  if (p >= nv.length || !(nv.text[p] == '*' || IsNameChar(nv.text[p]))) return k;
+  if (!IsClosingNameLine(nv)) return k;
   const LineView bv = View(k);
   std::string brace(bv.text, static_cast<size_t>(std::strchr(bv.text, '}') - bv.text + 1));
   brace.append(nv.text + p, static_cast<size_t>(nv.length - p));

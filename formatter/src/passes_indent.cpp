@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine.h"
@@ -834,7 +835,13 @@ bool IsKeepIndentWord(const std::string& t, int w) {
 }
 
 // Gives the lines from..last the indentation of their level.
-int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
+// The code of the lines the second walk moved to their level, as it stood before the move (the
+// line numbers rise). The third walk moves a line that continues an open parenthesis on from its
+// level: its text comes from here, so that it is read once, where it ends up, not at its level
+// first (gaps read there as tabs would widen or close up behind the parenthesis).
+using MovedCode = std::vector<std::pair<int, std::string>>;
+
+int SecondWalk(int braceMode, int from = 0, int last = INT_MAX, MovedCode* moved = nullptr) {
   int rewritten = 0;
   std::string t, line;  // blocks that serve every line
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
@@ -929,6 +936,7 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs)) {
       line.assign(static_cast<size_t>(tabs), '\t');
       line.append(rest);
+      if (moved != nullptr) moved->emplace_back(i, rest);
       SetLineTextAsRead(i, line);
     }
     ++rewritten;
@@ -938,9 +946,21 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
 
 }  // namespace
 
-// Lines continuing an open parenthesis line up behind it.
-void AlignParenContinuations(int from, int last) {
+namespace {
+
+// Lines continuing an open parenthesis line up behind it; a line of moved is placed with its code
+// as it stood before the second walk.
+void LayParenContinuations(int from, int last, const MovedCode* moved) {
   std::string t;
+  const auto codeOf = [moved](int j, const std::string& u) {
+    if (moved != nullptr) {
+      const auto at = std::lower_bound(
+          moved->begin(), moved->end(), j,
+          [](const std::pair<int, std::string>& m, int line) { return m.first < line; });
+      if (at != moved->end() && at->first == j) return at->second;
+    }
+    return u.substr(static_cast<size_t>(Indent(u)));
+  };
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;
     // Only a line that leaves a parenthesis open is copied.
@@ -957,7 +977,7 @@ void AlignParenContinuations(int from, int last) {
     for (; IsCode(j); ++j) {
       const std::string u = Text(j);
       if (FindBrace(u) != std::string::npos) break;
-      SetLineTextAsRead(j, run + u.substr(static_cast<size_t>(Indent(u))));
+      SetLineTextAsRead(j, run + codeOf(j, u));
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
     }
@@ -965,10 +985,16 @@ void AlignParenContinuations(int from, int last) {
   }
 }
 
+}  // namespace
+
+void AlignParenContinuations(int from, int last) {
+  LayParenContinuations(from, last, nullptr);
+}
+
 namespace {
 
-void ThirdWalk() {
-  AlignParenContinuations(0, INT_MAX);
+void ThirdWalk(const MovedCode& moved) {
+  LayParenContinuations(0, INT_MAX, &moved);
 }
 
 // File-level declarations of functions are marked as such.
@@ -1023,8 +1049,9 @@ int ReindentLines(int braceMode, int oldStyleParameters) {
     FormFeedsOfIndentationAsBlanks();
     return 0;
   }
-  const int rewritten = SecondWalk(braceMode);
-  ThirdWalk();
+  MovedCode moved;
+  const int rewritten = SecondWalk(braceMode, 0, INT_MAX, &moved);
+  ThirdWalk(moved);
   FourthWalk();
   return rewritten;
 }
@@ -1190,6 +1217,8 @@ int AlignConditionContinuations(int from, int last) {
       if (pos != Indent(u) || !IsAlignableStatement(u)) continue;
       if (WordAt(u, static_cast<size_t>(pos), keyword)) continue;
       Reindent(e, level + 1);
+      // A parenthesis the statement leaves open moved with it: the lines continuing it follow.
+      AlignParenContinuations(e, e);
       ++count;
       break;
     }
@@ -1202,6 +1231,7 @@ int AlignConditionContinuations(int from, int last) {
     if (!IsCode(candidate) || LevelOf(candidate) == level + 1) continue;
     if (!IsAlignableStatement(Text(candidate))) continue;
     Reindent(candidate, level + 1);
+    AlignParenContinuations(candidate, candidate);
     ++count;
   }
   return count;

@@ -448,6 +448,29 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_BRACKET_SECTIONS, {0, 1, 48, 4}}},
        "x(()\n()\n",
        "x(()\n  ()\n"},
+      // Only a line of declarators is joined to a struct body's closing brace: a brace behind
+      // it would change the levels of the next run, a joined assignment would move the columns
+      // the alignments before lined up.
+      {"closing_brace_keeps_line_with_a_brace_apart",
+       {{OPT_BRACE_MODE, {1}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "struct s\n{\nint a;\nlong b;\n}\n*p {\n",
+       "struct s\n{\n\tint\t\ta;\n\tlong\tb;\n}\n*p {\n"},
+      {"closing_brace_keeps_aligned_index_line_apart",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "struct s\n{\nint a;\nlong b;\n}\nt = x[1];\nn = y[12];\n",
+       "struct s\n{\n\tint\t\ta;\n\tlong\tb;\n}\nt = x[ 1];\nn = y[12];\n"},
+      // Brace mode 0 indents a struct head that carries its opening brace; the lone typedef
+      // joined to it stands where the next run's re-indentation puts the joined line.
+      {"typedef_joined_to_head_with_its_brace_keeps_the_head_indentation",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "typedef\nstruct point {\nint x;\n} POINT;\n",
+       "\ttypedef struct point {\n\tint x;\n\t} POINT;\n"},
+      // Without re-indentation the next run reads the assignment as the special-if alignment
+      // indented it: the run it belongs to is lined up with its operator there.
+      {"assignment_run_lined_up_with_special_if_indented_member",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 2, 100, 3}}, {OPT_SPECIAL_IFS, {}}},
+       "void f()\n{\nd = 1;\ne = 2;\n\nvalue = get();\nif(value)\ngo();\n}\n",
+       "void f()\n{\nd\t\t = 1;\ne\t\t = 2;\n\n   value = get();\nif(value)\ngo();\n}\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};

@@ -631,6 +631,22 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"continuation_follows_padded_index_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
        "a[10] = 1;\na[2] = g(1,\n2);\n"},
+      // The blanks put in before a '[' of a line behind an open parenthesis cross a tab stop at
+      // the line's level: they are read where the line stands, not at its level.
+      {"padded_continuation_read_behind_its_parenthesis",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "f(1, 2,\nfirst = ab[1];\nsecond = abcd[2];\n"},
+      // A '(' inside an index opens a parenthesis the next line continues: that line is placed
+      // behind it, wherever the padding puts it, and takes no part in the run.
+      {"index_run_ends_above_line_behind_its_open_parenthesis",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "void f()\n{\ntable[(] = one;\ntable[12] = two\n);\n}\n"},
+      // The single statement of an if moves to the body's level with the parenthesis it leaves
+      // open: the lines continuing it follow there, as the index run's relay lays them out.
+      {"continuations_follow_statement_moved_to_body_level",
+       {{OPT_BRACE_MODE, {8, 8, 8, 2}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "void f()\n{\nvalue = get();\nif(!value)\ndeturn@tRect(1, 200, 4, x<;\n<;\n"
+       "table[1] = one:\ntable[12] =+twoJ\nfirst = ad[1];\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
