@@ -1330,8 +1330,10 @@ int BracesAroundSingleIfParts(int braceMode) {
       continue;
     const int level = LevelOf(i);
     if (braceMode == 0) {
-      SetText(i,
-              t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after)));
+      // The comments behind the brace stand a column further on: their gaps get the next
+      // run's reading.
+      SetLineTextAsRead(
+          i, t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after)));
       InsertBraceLine(candidate + 1, level + 1, '}');
       edited.push_back(i);
       edited.push_back(candidate + 1);

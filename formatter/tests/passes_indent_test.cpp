@@ -406,10 +406,11 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
-// Whole runs of the braces put around single statements beside the re-indentation: the first run
-// writes what the next run reads as settled, and the code stays. A statement with a brace that
-// pairs with none of its own gets no braces: one put in would pair with it. A for head braced at
-// file level opens a control body, not a function's, for all the ';' in its parentheses.
+// Whole runs of the braces put around single statements beside the re-indentation (and some
+// without it): the first run writes what the next run reads as settled, and the code stays. A
+// statement with a brace that pairs with none of its own gets no braces: one put in would pair
+// with it. A for head braced at file level opens a control body, not a function's, for all the
+// ';' in its parentheses.
 TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
   const struct {
     const char* name;
@@ -443,6 +444,14 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"body_with_braces_of_its_own_that_pair",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx = (struct s){1, 2};\n}\n"},
+      // The brace put behind an else moves the comment behind it one column on: a tab inside
+      // it that now stands one column before a stop is a blank to the next run's reader.
+      {"comment_behind_braced_else_moves_one_column",
+       {{OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse // c\v\tif (b)\n\t\ty();\n}\n"},
+      {"comment_behind_braced_else_moves_one_column_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse // c\v\tif (b)\n\t\ty();\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
