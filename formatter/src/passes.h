@@ -27,6 +27,10 @@ int SettleEmptiedCommentOpenings(bool writtenAsEmptyLines);
 bool ConvertTrailingBlockComment(int i);
 int NormalizeHexNumbers(int mode);
 int SplitDoubleBraces(int enumMode);
+// The split of SplitDoubleBraces on code line i, a line a later pass wrote, and on the parts it
+// puts below it, as the next run's split makes it; returns how many lines it put in (fewer when it
+// joined the wizard enum).
+int SplitBracesOfLineAsNextRun(int i, int enumMode);
 int ReindentLines(int braceMode, int oldStyleParameters);
 int AlignContinuationLines();
 // Lines a later pass put in (or gave a brace) that this run's re-indentation did not see, given by
@@ -60,7 +64,8 @@ int JoinWrittenHead(int i);
 // wrote on line i: the next run's join takes it. 1 when joined.
 int JoinWrittenCall(int i);
 int JoinTypedefName();
-int BracesAroundSingleIfParts(int braceMode);
+// splitEnumMode is the parameter of the run's brace split (OPT_SPLIT_BRACES), when it is on.
+int BracesAroundSingleIfParts(int braceMode, int splitEnumMode = 0);
 int NormalizeForHeaders();
 int TurnIncDec();
 int AlignArrayIndexes(int second, int columns);

@@ -1282,7 +1282,7 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited) {
   }
 }
 
-int BracesAroundSingleIfParts(int braceMode) {
+int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
   // Brace modes other than 1 and 2 re-indent as mode 0 does; the braces put in follow that.
   if (braceMode != 1 && braceMode != 2) braceMode = 0;
   int count = 0;
@@ -1335,7 +1335,12 @@ int BracesAroundSingleIfParts(int braceMode) {
       SetLineTextAsRead(
           i, t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after)));
       InsertBraceLine(candidate + 1, level + 1, '}');
-      edited.push_back(i);
+      // Without the re-indentation that attaches it again, the next run's split takes the brace
+      // off the else line: it is taken off now, as the split does it.
+      const int split =
+          BracesSplitInRun && !LinesReindented ? SplitBracesOfLineAsNextRun(i, splitEnumMode) : 0;
+      for (int l = i; l <= i + split; ++l) edited.push_back(l);
+      candidate += split;
       edited.push_back(candidate + 1);
     } else {
       InsertBraceLine(candidate + 1, level, '}');

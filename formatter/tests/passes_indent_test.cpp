@@ -452,6 +452,20 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"comment_behind_braced_else_moves_one_column_mode_0",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse // c\v\tif (b)\n\t\ty();\n}\n"},
+      // Without the re-indentation to pull it up again, the brace that the next run's split
+      // takes off the else line stands on a line of its own at once.
+      {"else_brace_split_without_reindentation",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n}\n"},
+      {"else_brace_split_with_comment_and_empty_line",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse /* c */  \n\n\t\ty();\n}\n"},
+      {"else_brace_split_behind_closing_brace",
+       {{OPT_SPLIT_BRACES, {2}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a) { x(); } else\n\t\ty();\n}\n"},
+      {"else_brace_split_beside_reindentation_mode_0",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
