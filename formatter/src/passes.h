@@ -31,6 +31,9 @@ int SplitDoubleBraces(int enumMode);
 // puts below it, as the next run's split makes it; returns how many lines it put in (fewer when it
 // joined the wizard enum).
 int SplitBracesOfLineAsNextRun(int i, int enumMode);
+// False when SplitDoubleBraces leaves code line text t whole for certain: no brace stands in its
+// code, or its code ends in ','.
+bool BraceSplitMayPart(const std::string& t);
 int ReindentLines(int braceMode, int oldStyleParameters);
 int AlignContinuationLines();
 // Lines a later pass put in (or gave a brace) that this run's re-indentation did not see, given by

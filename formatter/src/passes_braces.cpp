@@ -304,6 +304,13 @@ int SplitDoubleBraces(int enumMode) {
   return count;
 }
 
+bool BraceSplitMayPart(const std::string& t) {
+  const int end = CodeEnd(t);
+  if (end > 1 && t[end - 1] == ',') return false;
+  const size_t brace = FindBrace(t);
+  return brace != std::string::npos && static_cast<int>(brace) < end;
+}
+
 int SplitBracesOfLineAsNextRun(int i, int enumMode) {
   const int before = Count();
   std::string t;

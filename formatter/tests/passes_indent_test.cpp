@@ -542,6 +542,17 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"name_joined_with_paren_too_wide_for_the_call_join",
        {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_CALLS, {6}}},
        "x;\nf\n(alpha,\nbeta)\n{\n}\n"},
+      // A type line that kept its brace, its code ending in ',', would have it taken off again
+      // by the next run's split once joined with the name line: the lines stay apart.
+      {"type_line_with_brace_kept_by_the_split_mode_0",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {3, 64}}},
+       "},\n({"},
+      {"type_line_with_brace_kept_by_the_split_mode_1",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "int a[] = {1},\nf(int b)\n{\n}\n"},
+      {"type_line_with_brace_kept_by_the_split_mode_2",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
+       "x;\n} *,\nf(int b)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
