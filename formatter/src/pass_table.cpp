@@ -111,7 +111,7 @@ const PassStep kPassTable[] = {
   {11, OPT_DDK_HEADERS,           [](const S&) { ConvertDdkHeaders(); }},
   {12, OPT_JOIN_PARAMETERS,       [](const S& s) { JoinParameterLists(s.P(29, 0), s.P(29, 1), s.P(29, 3)); }},
   {13, OPT_TYPEDEF_NAME,          [](const S&) { JoinTypedefName(); }},
-  {14, OPT_IF_BRACES,             [](const S& s) { BracesAroundSingleIfParts(s.P(6, 0)); }},
+  {14, OPT_IF_BRACES,             [](const S& s) { BracesAroundSingleIfParts(s.P(6, 0), s.P(5, 0)); }},
   {15, OPT_FOR_HEADERS,           [](const S&) { NormalizeForHeaders(); }},
   {16, OPT_TURN_INC_DEC,          [](const S&) { TurnIncDec(); }},
   {17, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(0, s.P(23, 0)); }},

@@ -27,6 +27,13 @@ int SettleEmptiedCommentOpenings(bool writtenAsEmptyLines);
 bool ConvertTrailingBlockComment(int i);
 int NormalizeHexNumbers(int mode);
 int SplitDoubleBraces(int enumMode);
+// The split of SplitDoubleBraces on code line i, a line a later pass wrote, and on the parts it
+// puts below it, as the next run's split makes it; returns how many lines it put in (fewer when it
+// joined the wizard enum).
+int SplitBracesOfLineAsNextRun(int i, int enumMode);
+// False when SplitDoubleBraces leaves code line text t whole for certain: no brace stands in its
+// code, or its code ends in ','.
+bool BraceSplitMayPart(const std::string& t);
 int ReindentLines(int braceMode, int oldStyleParameters);
 int AlignContinuationLines();
 // Lines a later pass put in (or gave a brace) that this run's re-indentation did not see, given by
@@ -68,7 +75,8 @@ int JoinWrittenCallEndingOn(int line, int above);
 // the join took out (0 when not joined).
 int JoinWrittenCallAbove(int i, int stop);
 int JoinTypedefName();
-int BracesAroundSingleIfParts(int braceMode);
+// splitEnumMode is the parameter of the run's brace split (OPT_SPLIT_BRACES), when it is on.
+int BracesAroundSingleIfParts(int braceMode, int splitEnumMode = 0);
 int NormalizeForHeaders();
 int TurnIncDec();
 int AlignArrayIndexes(int second, int columns);

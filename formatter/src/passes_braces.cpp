@@ -191,112 +191,138 @@ bool ControlBraceMovesToNewLine(const std::string& text) {
   return HeadBraceToMove(text, kControlHeads, 4, false, &keyword, &follow) != std::string::npos;
 }
 
+namespace {
+
+// The split of code line i: true when a part of it went to a line put in below it, or the wizard
+// enum behind the data comment on it was joined.
+bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
+  if (!IsCode(i)) return false;
+  if (!HasChar(i, '{') && !HasChar(i, '}')) {
+    // Without a brace only the wizard's data comment matters, and it begins the code.
+    if (enumMode == 0 || FirstAfterBlanks(i) != SIGIL_LINE_COMMENT) return false;
+  }
+  TextInto(i, t);
+  const size_t firstBrace = FindBrace(t);
+  if (firstBrace == std::string::npos) {
+    return enumMode != 0 && IsWizardDataComment(t) && JoinWizardEnum(i);
+  }
+  const int end = CodeEnd(t);
+  if (end > 1 && t[end - 1] == ',') return false;
+  int opens = 0, closes = 0;
+  for (int p = 0; p < end; ++p) {
+    if (t[p] == '{') ++opens;
+    if (t[p] == '}') ++closes;
+  }
+  // Carriage returns among the leading blanks are whitespace to the next run's reader: a brace
+  // behind them begins the line, and the part in front of it is no line of its own.
+  int w = Indent(t);
+  while (w < end && IsLeadWhite(t[w])) ++w;
+  if (opens == 1 && closes == 1 && WordAt(t, static_cast<size_t>(w), "enum")) {
+    const int b = SkipBlanks(t, static_cast<size_t>(w) + 4);
+    if (b < end && t[b] == '{') {
+      if (enumMode == 1) return false;
+      const int idd = SkipBlanks(t, static_cast<size_t>(b) + 1);
+      if (enumMode == 2 && WordAt(t, static_cast<size_t>(idd), "IDD")) return false;
+    }
+  }
+  const size_t brace = FindBrace(t);
+  if (static_cast<int>(brace) >= end) return false;  // braces only inside trailing comments: none
+  int split = 0;
+  int codeEnd = end;
+  std::string unshuffled;  // the line before a declaration behind its brace moved up to it
+  if (t[brace] == '}' && static_cast<int>(brace) == w) {
+    split = static_cast<int>(brace) + 1;
+    // A variable declared behind the closing brace stays with it.
+    const int runStart = SkipBlanks(t, static_cast<size_t>(split));
+    int p = runStart;
+    auto inRun = [&](char c) {
+      return IsBlank(c) || IsNameChar(c) || std::strchr("[]%+-/", c) != nullptr;
+    };
+    while (p < codeEnd && t[p] != ';' && inRun(t[p])) ++p;
+    if (p < codeEnd && t[p] == ';') {
+      // One blank between brace and name stays; a wider gap goes behind the ';'.
+      const int gap = runStart - split;
+      const int blanks = gap == 1 && t[split] == ' ' ? 0 : gap;
+      if (blanks > 0) {
+        unshuffled = t;
+        t = t.substr(0, static_cast<size_t>(split)) +
+            t.substr(static_cast<size_t>(runStart), static_cast<size_t>(p + 1 - runStart)) +
+            t.substr(static_cast<size_t>(split), static_cast<size_t>(blanks)) +
+            t.substr(static_cast<size_t>(p) + 1);
+        SetText(i, t);
+      }
+      split = p + 1 - blanks;
+      codeEnd = CodeEnd(t);
+    }
+    if (opens == 0 && closes == 1 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd)
+      return false;
+  } else if (t[brace] == '}') {
+    split = static_cast<int>(brace);
+  } else if (static_cast<int>(brace) == w) {
+    split = static_cast<int>(brace) + 1;
+    if (opens == 1 && closes == 0 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd)
+      return false;
+  } else {
+    split = static_cast<int>(brace);
+  }
+  if (split >= codeEnd) return false;
+  std::string moved = t.substr(static_cast<size_t>(split), static_cast<size_t>(codeEnd - split));
+  // Form feeds in front of the moved part are blanks to the next run's reader; a part of
+  // nothing else is no line of code.
+  size_t lead = 0;
+  while (lead < moved.size() && IsLeadWhite(moved[lead]))
+    if (moved[lead++] == '\f') moved[lead - 1] = ' ';
+  if (lead >= moved.size()) return false;
+  Insert(i + 1, moved);
+  // A moved part that begins with '#' is a directive to the next run's reader. One that cannot
+  // be made that directive (a multi-line comment, or a backslash at its end, would take the
+  // lines below into it) stays behind its brace, and the line as it was.
+  if (!ReadCodeLineAsDirective(i + 1)) {
+    if (moved[lead] == '#') {
+      Remove(i + 1);
+      if (!unshuffled.empty()) SetText(i, unshuffled);
+      return false;
+    }
+    RetabLineAsRead(i + 1, 0);
+  }
+  // Both parts stand at new columns: their gaps get the next run's reading now. The blanks and
+  // carriage returns that end the part left behind are written as nothing (unless a backslash
+  // stands before them): they go now, so the passes after see the line's end as the next run.
+  std::string kept =
+      t.substr(0, static_cast<size_t>(split)) + t.substr(static_cast<size_t>(codeEnd));
+  size_t keptEnd = kept.size();
+  while (keptEnd > 0 && (IsBlank(kept[keptEnd - 1]) || kept[keptEnd - 1] == '\r')) --keptEnd;
+  if (keptEnd > 0 && kept[keptEnd - 1] != '\\') kept.resize(keptEnd);
+  SetLineTextAsRead(i, kept);
+  return true;
+}
+
+}  // namespace
+
 int SplitDoubleBraces(int enumMode) {
   int count = 0;
   std::string t;
-  for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
-    if (!HasChar(i, '{') && !HasChar(i, '}')) {
-      // Without a brace only the wizard's data comment matters, and it begins the code.
-      if (enumMode == 0 || FirstAfterBlanks(i) != SIGIL_LINE_COMMENT) continue;
-    }
-    TextInto(i, t);
-    const size_t firstBrace = FindBrace(t);
-    if (firstBrace == std::string::npos) {
-      if (enumMode != 0 && IsWizardDataComment(t) && JoinWizardEnum(i)) ++count;
-      continue;
-    }
-    const int end = CodeEnd(t);
-    if (end > 1 && t[end - 1] == ',') continue;
-    int opens = 0, closes = 0;
-    for (int p = 0; p < end; ++p) {
-      if (t[p] == '{') ++opens;
-      if (t[p] == '}') ++closes;
-    }
-    // Carriage returns among the leading blanks are whitespace to the next run's reader: a brace
-    // behind them begins the line, and the part in front of it is no line of its own.
-    int w = Indent(t);
-    while (w < end && IsLeadWhite(t[w])) ++w;
-    if (opens == 1 && closes == 1 && WordAt(t, static_cast<size_t>(w), "enum")) {
-      const int b = SkipBlanks(t, static_cast<size_t>(w) + 4);
-      if (b < end && t[b] == '{') {
-        if (enumMode == 1) continue;
-        const int idd = SkipBlanks(t, static_cast<size_t>(b) + 1);
-        if (enumMode == 2 && WordAt(t, static_cast<size_t>(idd), "IDD")) continue;
-      }
-    }
-    const size_t brace = FindBrace(t);
-    if (static_cast<int>(brace) >= end) continue;  // braces only inside trailing comments: none
-    int split = 0;
-    int codeEnd = end;
-    std::string unshuffled;  // the line before a declaration behind its brace moved up to it
-    if (t[brace] == '}' && static_cast<int>(brace) == w) {
-      split = static_cast<int>(brace) + 1;
-      // A variable declared behind the closing brace stays with it.
-      const int runStart = SkipBlanks(t, static_cast<size_t>(split));
-      int p = runStart;
-      auto inRun = [&](char c) {
-        return IsBlank(c) || IsNameChar(c) || std::strchr("[]%+-/", c) != nullptr;
-      };
-      while (p < codeEnd && t[p] != ';' && inRun(t[p])) ++p;
-      if (p < codeEnd && t[p] == ';') {
-        // One blank between brace and name stays; a wider gap goes behind the ';'.
-        const int gap = runStart - split;
-        const int blanks = gap == 1 && t[split] == ' ' ? 0 : gap;
-        if (blanks > 0) {
-          unshuffled = t;
-          t = t.substr(0, static_cast<size_t>(split)) +
-              t.substr(static_cast<size_t>(runStart), static_cast<size_t>(p + 1 - runStart)) +
-              t.substr(static_cast<size_t>(split), static_cast<size_t>(blanks)) +
-              t.substr(static_cast<size_t>(p) + 1);
-          SetText(i, t);
-        }
-        split = p + 1 - blanks;
-        codeEnd = CodeEnd(t);
-      }
-      if (opens == 0 && closes == 1 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd)
-        continue;
-    } else if (t[brace] == '}') {
-      split = static_cast<int>(brace);
-    } else if (static_cast<int>(brace) == w) {
-      split = static_cast<int>(brace) + 1;
-      if (opens == 1 && closes == 0 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd)
-        continue;
-    } else {
-      split = static_cast<int>(brace);
-    }
-    if (split >= codeEnd) continue;
-    std::string moved = t.substr(static_cast<size_t>(split), static_cast<size_t>(codeEnd - split));
-    // Form feeds in front of the moved part are blanks to the next run's reader; a part of
-    // nothing else is no line of code.
-    size_t lead = 0;
-    while (lead < moved.size() && IsLeadWhite(moved[lead]))
-      if (moved[lead++] == '\f') moved[lead - 1] = ' ';
-    if (lead >= moved.size()) continue;
-    Insert(i + 1, moved);
-    // A moved part that begins with '#' is a directive to the next run's reader. One that cannot
-    // be made that directive (a multi-line comment, or a backslash at its end, would take the
-    // lines below into it) stays behind its brace, and the line as it was.
-    if (!ReadCodeLineAsDirective(i + 1)) {
-      if (moved[lead] == '#') {
-        Remove(i + 1);
-        if (!unshuffled.empty()) SetText(i, unshuffled);
-        continue;
-      }
-      RetabLineAsRead(i + 1, 0);
-    }
-    // Both parts stand at new columns: their gaps get the next run's reading now. The blanks and
-    // carriage returns that end the part left behind are written as nothing (unless a backslash
-    // stands before them): they go now, so the passes after see the line's end as the next run.
-    std::string kept =
-        t.substr(0, static_cast<size_t>(split)) + t.substr(static_cast<size_t>(codeEnd));
-    size_t keptEnd = kept.size();
-    while (keptEnd > 0 && (IsBlank(kept[keptEnd - 1]) || kept[keptEnd - 1] == '\r')) --keptEnd;
-    if (keptEnd > 0 && kept[keptEnd - 1] != '\\') kept.resize(keptEnd);
-    SetLineTextAsRead(i, kept);
-    ++count;
-  }
+  for (int i = 0; i < Count(); ++i)
+    if (SplitBracesOfLine(i, enumMode, t)) ++count;
   return count;
+}
+
+bool BraceSplitMayPart(const std::string& t) {
+  const int end = CodeEnd(t);
+  if (end > 1 && t[end - 1] == ',') return false;
+  const size_t brace = FindBrace(t);
+  return brace != std::string::npos && static_cast<int>(brace) < end;
+}
+
+int SplitBracesOfLineAsNextRun(int i, int enumMode) {
+  const int before = Count();
+  std::string t;
+  // The parts put in below are split in their turn, as the walk goes on to them.
+  for (int last = i; i <= last; ++i) {
+    const int count = Count();
+    if (SplitBracesOfLine(i, enumMode, t)) last += Count() - count;
+  }
+  return Count() - before;
 }
 
 int AttachBracesToKeywords() {

@@ -77,6 +77,9 @@ bool JoinReturnType(int i) {
     return false;
   const std::string joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
                              name.substr(static_cast<size_t>(Indent(name)));
+  // A type line whose code ends in ',' keeps its brace through the split; once joined, the next
+  // run's split would take it off again: the lines stay apart.
+  if (BracesSplitInRun && BraceSplitMayPart(joined)) return false;
   LineList.RemoveRange(i + 1, below + 1);
   SetLineTextAsRead(i, joined);
   // The lines that continue the head's parameter list line up behind its '(' again; where the

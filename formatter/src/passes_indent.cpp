@@ -1361,7 +1361,7 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn)
   }
 }
 
-int BracesAroundSingleIfParts(int braceMode) {
+int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
   // Brace modes other than 1 and 2 re-indent as mode 0 does; the braces put in follow that.
   if (braceMode != 1 && braceMode != 2) braceMode = 0;
   int count = 0;
@@ -1434,13 +1434,20 @@ int BracesAroundSingleIfParts(int braceMode) {
           t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after));
       if (level <= 0 && LinesReindented && OpensFunctionBodyAtFileLevel(braced, after, i))
         continue;
-      SetText(i, braced);
+      // The comments behind the brace stand a column further on: their gaps get the next
+      // run's reading.
+      SetLineTextAsRead(i, braced);
       InsertBraceLine(candidate + 1, level + 1, '}');
       // The line now opens a block: the next run's re-indentation gives it the level of a brace
       // line, and lays it out from there (a line that begins with the else goes back a level,
       // any other stays at the brace's level).
       LayOutBracedBody(i, level + 1);
-      edited.push_back(i);
+      // Without the re-indentation that attaches it again, the next run's split takes the brace
+      // off the else line: it is taken off now, as the split does it.
+      const int split =
+          BracesSplitInRun && !LinesReindented ? SplitBracesOfLineAsNextRun(i, splitEnumMode) : 0;
+      for (int l = i; l <= i + split; ++l) edited.push_back(l);
+      candidate += split;
       edited.push_back(candidate + 1);
     } else {
       InsertBraceLine(candidate + 1, level, '}');

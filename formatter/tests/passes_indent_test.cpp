@@ -417,10 +417,11 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
-// Whole runs of the braces put around single statements beside the re-indentation: the first run
-// writes what the next run reads as settled, and the code stays. A statement with a brace that
-// pairs with none of its own gets no braces: one put in would pair with it. A for head braced at
-// file level opens a control body, not a function's, for all the ';' in its parentheses.
+// Whole runs of the braces put around single statements beside the re-indentation (and some
+// without it): the first run writes what the next run reads as settled, and the code stays. A
+// statement with a brace that pairs with none of its own gets no braces: one put in would pair
+// with it. A for head braced at file level opens a control body, not a function's, for all the
+// ';' in its parentheses.
 TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
   const struct {
     const char* name;
@@ -494,6 +495,28 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"else_braced_behind_block_on_its_line_mode_4",
        {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a) { x(); } else // c\n\t\ty();\n}\n"},
+      // The brace put behind an else moves the comment behind it one column on: a tab inside
+      // it that now stands one column before a stop is a blank to the next run's reader.
+      {"comment_behind_braced_else_moves_one_column",
+       {{OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse // c\v\tif (b)\n\t\ty();\n}\n"},
+      {"comment_behind_braced_else_moves_one_column_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse // c\v\tif (b)\n\t\ty();\n}\n"},
+      // Without the re-indentation to pull it up again, the brace that the next run's split
+      // takes off the else line stands on a line of its own at once.
+      {"else_brace_split_without_reindentation",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n}\n"},
+      {"else_brace_split_with_comment_and_empty_line",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse /* c */  \n\n\t\ty();\n}\n"},
+      {"else_brace_split_behind_closing_brace",
+       {{OPT_SPLIT_BRACES, {2}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a) { x(); } else\n\t\ty();\n}\n"},
+      {"else_brace_split_beside_reindentation_mode_0",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
@@ -570,6 +593,17 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"name_joined_with_paren_too_wide_for_the_call_join",
        {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_CALLS, {6}}},
        "x;\nf\n(alpha,\nbeta)\n{\n}\n"},
+      // A type line that kept its brace, its code ending in ',', would have it taken off again
+      // by the next run's split once joined with the name line: the lines stay apart.
+      {"type_line_with_brace_kept_by_the_split_mode_0",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {3, 64}}},
+       "},\n({"},
+      {"type_line_with_brace_kept_by_the_split_mode_1",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "int a[] = {1},\nf(int b)\n{\n}\n"},
+      {"type_line_with_brace_kept_by_the_split_mode_2",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
+       "x;\n} *,\nf(int b)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
