@@ -546,8 +546,8 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
 
 }  // namespace
 
-// An empty line put in below a "label" inside an open parenthesis starts the next run's walk
-// afresh: the lines behind it are laid out to the end of their code run, past a line with a
+// An empty line put in below or above a "label" inside an open parenthesis starts the next run's
+// walk afresh: the lines behind it are laid out to the end of their code run, past a line with a
 // brace, as that walk lays them out.
 TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
   const struct {
@@ -567,6 +567,24 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {6, 1, 0, 1}},
         {OPT_LABEL_BLANK_LINES, {1, 1}}},
        "g(\nn:\ny(2,\nz);\n"},
+      // The empty line goes above the label, or the declaration stands lines below it: the walk
+      // starts afresh there all the same.
+      {"declaration_below_label_set_apart_above_joined_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {8, 2, -1, 100}},
+        {OPT_LABEL_BLANK_LINES, {8, 0}}},
+       "f(1;\ns\nagain:\ny(2,\nz);\n}\n"},
+      {"declaration_lines_below_label_set_apart_above_joined_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {8, 2, -1, 100}},
+        {OPT_LABEL_BLANK_LINES, {8, 0}}},
+       "f(1;\ns\nagain:\nt\ny(2,\nz);\n}\n"},
+      {"declaration_lines_below_label_set_apart_below_joined_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {8, 2, -1, 100}},
+        {OPT_LABEL_BLANK_LINES, {0, 8}}},
+       "f(1;\ns\nagain:\nt\ny(2,\nz);\n}\n"},
+      {"declaration_below_case_label_set_apart_above_joined_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {8, 2, -1, 100}},
+        {OPT_CASE_BLANK_LINES, {8, 0}}},
+       "f(1;\ns\ncase 1:\ny(2,\nz);\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
