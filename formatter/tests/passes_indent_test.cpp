@@ -374,6 +374,23 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
 
+// Lines read raw (input tab width 0) reach the re-indentation without the whitespace that ends
+// them, as the next run reads them: a "case" with only blanks behind it is no case label.
+TEST(ReindentRuns, LinesReadRawSettleInOneRun) {
+  const struct {
+    const char* name;
+    int mode;
+    const char* input;
+  } cases[] = {
+      {"case_word_with_blanks_behind_it", 0, "{\ncase \n"},
+      {"case_word_with_tab_behind_it_at_file_end", 1, "{\n\tcase\t"},
+      {"case_word_with_blanks_behind_it_in_switch", 0,
+       "void f(int a)\n{\n\tswitch (a)\n\t{\n\tcase \n\t\tz();\n\t}\n}\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_TAB_WIDTH, {0}}}, c.input);
+}
+
 // Whole runs with the brace split beside the passes that meet the lines it makes: the first run
 // writes what the next run reads as settled, and the code stays.
 TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
