@@ -80,6 +80,10 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
       settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 1) != 0;
   GotoLabelsSetApartInRun =
       settings.On(OPT_LABEL_BLANK_LINES) && settings.P(OPT_LABEL_BLANK_LINES, 1) != 0;
+  CaseLabelsSetApartAboveInRun =
+      settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 0) != 0;
+  GotoLabelsSetApartAboveInRun =
+      settings.On(OPT_LABEL_BLANK_LINES) && settings.P(OPT_LABEL_BLANK_LINES, 0) != 0;
 }
 
 // Room for the lines read and the ones passes add (box lines above functions, split braces),

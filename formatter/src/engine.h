@@ -216,8 +216,17 @@ extern bool HeadersConvertedInRun;
 // label as the empty line that will follow it.
 extern bool CaseLabelsSetApartInRun;
 extern bool GotoLabelsSetApartInRun;
+// The same for the line above the label (their options on with a nonzero "before").
+extern bool CaseLabelsSetApartAboveInRun;
+extern bool GotoLabelsSetApartAboveInRun;
 // True when a later pass of this run will put an empty line below line i (a label set apart).
 bool GetsEmptyLineBelowLater(int i);
+// True when a later pass of this run will put an empty line above line i (a label set apart).
+bool GetsEmptyLineAboveLater(int i);
+// The nearest line at or above code line i, in the run of code lines that holds it, that a later
+// pass of this run parts from the line above it with an empty line; -1 when there is none. The
+// next run's re-indentation lays out the lines from there on as a run of their own.
+int LaterEmptyLineSplitAbove(int i);
 // True when the input's extension is c (any case): old-style parameter lists may be converted.
 extern bool CurrentFileIsC;
 // True when at least as many lines of the input end in CR LF as in LF: the file writer then ends

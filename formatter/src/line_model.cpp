@@ -28,6 +28,8 @@ bool FileTopEmptiedInRun = false;
 bool HeadersConvertedInRun = false;
 bool CaseLabelsSetApartInRun = false;
 bool GotoLabelsSetApartInRun = false;
+bool CaseLabelsSetApartAboveInRun = false;
+bool GotoLabelsSetApartAboveInRun = false;
 bool CurrentFileIsC = false;
 bool FileLineEndIsCrLf = false;
 

@@ -45,6 +45,10 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn 
 // True when RelayContinuationsSplitAt lays out lines anew in this run (lines are re-indented, in
 // a brace mode other than 2).
 bool InsertedEmptyLinesRelayContinuations();
+// The indentation, in characters, that code line i gets from the next run's re-indentation when
+// that lays out the lines from..i as a run of their own (a later pass parts them from the lines
+// above with an empty line); the lines keep what they hold now.
+int IndentWalkedFrom(int from, int i);
 // Lines from..last that a later pass put in at their level, which this run's re-indentation did
 // not see: they get the indentation of their level, and the layout of a statement they stand in
 // (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.

@@ -336,6 +336,23 @@ bool GetsEmptyLineBelowLater(int i) {
   return false;
 }
 
+bool GetsEmptyLineAboveLater(int i) {
+  if (i < 1 || i + 1 >= Count() || KindOf(i - 1) == LINE_EMPTY || AwaitsStatement(i - 1))
+    return false;
+  if (CaseLabelsSetApartAboveInRun && IsCaseLabelLine(i)) return !IsCaseLabelLine(i - 1);
+  if (GotoLabelsSetApartAboveInRun && IsGotoLabelLine(i)) return !StaysNextToGotoLabel(i - 1);
+  return false;
+}
+
+int LaterEmptyLineSplitAbove(int i) {
+  if (!CaseLabelsSetApartInRun && !GotoLabelsSetApartInRun && !CaseLabelsSetApartAboveInRun &&
+      !GotoLabelsSetApartAboveInRun)
+    return -1;
+  for (int k = i; k > 0 && IsCode(k - 1); --k)
+    if (GetsEmptyLineAboveLater(k) || GetsEmptyLineBelowLater(k - 1)) return k;
+  return -1;
+}
+
 int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinElseIf) {
   int count = 0;
   const TargetTest test = {beforeBrace != 0, beforeCode != 0};

@@ -1303,6 +1303,40 @@ bool InsertedEmptyLinesRelayContinuations() {
   return LinesReindented && ReindentBraceMode != 2;
 }
 
+int IndentWalkedFrom(int from, int i) {
+  if (!InsertedEmptyLinesRelayContinuations() || from > i || !IsCode(i)) return Indent(Text(i));
+  // The walks write the lines and the comments in them: both get back what they hold now.
+  struct Kept {
+    std::string text;
+    int level;
+  };
+  std::vector<Kept> lines;
+  std::vector<std::pair<int, std::string>> items;
+  for (int l = from; l <= i; ++l) {
+    lines.push_back({Text(l), LevelOf(l)});
+    const std::string& t = lines.back().text;
+    const int n = static_cast<int>(t.size());
+    for (int p = FindSigil(t.data(), 0, n); p < n; p = FindSigil(t.data(), p + 1, n)) {
+      const int item = MarkerItemAt(t.data(), n, p);
+      if (item <= 0) continue;
+      items.emplace_back(item, std::string(ProtectedTextList.TextAt(item),
+                                           static_cast<size_t>(ProtectedTextList.LengthAt(item))));
+      p += MARKER_LENGTH - 1;
+    }
+  }
+  SecondWalk(ReindentBraceMode, from, i);
+  AlignParenContinuations(from, i);
+  AlignConditionContinuations(from, i);
+  const int indent = Indent(Text(i));
+  for (int l = from; l <= i; ++l) {
+    SetText(l, lines[static_cast<size_t>(l - from)].text);
+    LineRecordAt(l)->Level = lines[static_cast<size_t>(l - from)].level;
+  }
+  for (const auto& [item, text] : items)
+    ProtectedTextList.SetData(static_cast<int32_t>(text.size()), text.data(), item, nullptr);
+  return indent;
+}
+
 void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn) {
   if (edited.empty() || !InsertedEmptyLinesRelayContinuations()) return;
   const auto isEdited = [&edited](int l) {

@@ -361,11 +361,14 @@ bool JoinDeclaration(int i, int limit) {
     joined += parts[k];
   }
   joined += tail;
-  // Below a label that a later pass sets apart, the next run reads the line as a statement of
-  // its own and lays it out at its level, where it joins it: the width counts from there.
+  // Where a later pass parts the code above the line with an empty line (a label set apart),
+  // the next run lays out the line from there, perhaps as a statement of its own at its level,
+  // and joins it there: the width counts from there.
   int width = static_cast<int>(joined.size());
-  if (GetsEmptyLineBelowLater(i - 1) && InsertedEmptyLinesRelayContinuations())
-    width += (LevelOf(i) > 0 ? LevelOf(i) : 0) - Indent(joined);
+  if (InsertedEmptyLinesRelayContinuations()) {
+    const int from = LaterEmptyLineSplitAbove(i);
+    if (from >= 0) width += IndentWalkedFrom(from, i) - Indent(joined);
+  }
   if (width > limit) return false;
   SetLineTextAsRead(i, CollapseBlanks(joined, Indent(joined), false));
   LineList.RemoveRange(i + 1, last + 1);

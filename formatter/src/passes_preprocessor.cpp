@@ -36,8 +36,12 @@ bool EndsMacroName(char c) {
          c == '}';
 }
 // A backslash right in front of the line end continues the entry: it is no part of the name.
+// Nor is a literal or a comment written right behind it: the gap put in front of them keeps the
+// literal's text whole, and the next run, which finds the comment set apart by the trailing
+// comment layout, reads the name without it.
 bool EndsMacroNameAt(const std::string& s, size_t pos) {
-  if (EndsMacroName(s[pos])) return true;
+  if (EndsMacroName(s[pos]) || s[pos] == '"' || s[pos] == '\'') return true;
+  if (s[pos] == '/' && pos + 1 < s.size() && (s[pos + 1] == '/' || s[pos + 1] == '*')) return true;
   return s[pos] == '\\' && pos + 1 < s.size() && (s[pos + 1] == '\n' || s[pos + 1] == '\r');
 }
 bool EndsParameterList(char c) {

@@ -67,7 +67,7 @@ Retabber::Retabber(std::string& out, int oldWidth, int newWidth, bool squeeze)
 void Retabber::StartLine(bool raw) {
   raw_ = raw || old_ == 0;
   col_ = pos_ = 0;
-  lastKeep_ = out_.size();
+  lineStart_ = lastKeep_ = out_.size();
   lastChar_ = 0;
   trailing_.clear();
 }
@@ -151,7 +151,17 @@ void Retabber::PutVerbatim(const char* s, int n) {
 }
 
 void Retabber::EndLine() {
-  if (raw_) return;
+  if (raw_) {
+    // A raw line keeps its whitespace, but not the whitespace that ends it: the writer drops that,
+    // and the next run reads the line without it.
+    size_t end = out_.size();
+    while (end > lineStart_ &&
+           (out_[end - 1] == ' ' || out_[end - 1] == '\t' || out_[end - 1] == '\r'))
+      --end;
+    if (end > lineStart_ && out_[end - 1] == '\\') return;
+    out_.resize(end);
+    return;
+  }
   if (trailing_.empty()) return;
   out_.resize(lastKeep_);
   // Dropping the whitespace behind a backslash would splice the next line onto this one.

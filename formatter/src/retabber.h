@@ -49,8 +49,9 @@ class Retabber {
     if (raw_ || pos_ == col_) return;
     WriteGap();
   }
-  // The end of the line: trailing whitespace (CRs among it) is dropped, except behind a final
-  // backslash, where it stays as read so that the line does not come to end in a backslash.
+  // The end of the line: trailing whitespace (CRs among it) is dropped, also from a raw line,
+  // except behind a final backslash, where it stays as read so that the line does not come to end
+  // in a backslash.
   void EndLine();
   // The characters from position from to the end of out were moved into a protected item and
   // replaced by a marker; keeps the trailing-whitespace bookkeeping in step.
@@ -63,6 +64,7 @@ class Retabber {
   bool raw_ = false;
   int col_ = 0;           // column in the source
   int pos_ = 0;           // column reached by the output
+  size_t lineStart_ = 0;  // out_ length where the line started
   size_t lastKeep_ = 0;   // out_ length behind the last character that is not whitespace
   char lastChar_ = 0;     // that character
   std::string trailing_;  // the source whitespace behind it, as read

@@ -316,6 +316,18 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_IF_BLANK_LINES, {64, 4, INT_MAX, 1}}, {OPT_TRAILING_COMMENTS, {-1, 0, 4}},
         {OPT_TAB_WIDTH, {0, -4, 3}}},
        "void f(int a, int b)\n{\n\tif (a)\n\t\tz();\n\telse /* last */\n\tif (b) // second\n\t\tw();\n}\n"},
+      // A comment right behind a macro name is no part of the name: the define layout and the
+      // trailing layout write the gap in front of it as the next run writes it. A literal there
+      // ends the name too, with the comment marks inside it kept whole.
+      {"line_comment_right_behind_macro_name_read_raw",
+       {{OPT_TRAILING_COMMENTS, {64, 4}}, {OPT_DEFINES, {64, 1}}, {OPT_TAB_WIDTH, {0}}},
+       "NNEW\n#undef THIS:Do//////"},
+      {"block_comment_right_behind_macro_name_read_raw",
+       {{OPT_TRAILING_COMMENTS, {64, 4}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
+       "x\n#define A:B/* c */\n"},
+      {"comment_marks_behind_literal_in_macro_name_read_raw",
+       {{OPT_TRAILING_COMMENTS, {64, 4}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
+       "x\n#define A:B'//'//c\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }

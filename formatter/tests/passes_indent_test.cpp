@@ -374,6 +374,23 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
 
+// Lines read raw (input tab width 0) reach the re-indentation without the whitespace that ends
+// them, as the next run reads them: a "case" with only blanks behind it is no case label.
+TEST(ReindentRuns, LinesReadRawSettleInOneRun) {
+  const struct {
+    const char* name;
+    int mode;
+    const char* input;
+  } cases[] = {
+      {"case_word_with_blanks_behind_it", 0, "{\ncase \n"},
+      {"case_word_with_tab_behind_it_at_file_end", 1, "{\n\tcase\t"},
+      {"case_word_with_blanks_behind_it_in_switch", 0,
+       "void f(int a)\n{\n\tswitch (a)\n\t{\n\tcase \n\t\tz();\n\t}\n}\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_TAB_WIDTH, {0}}}, c.input);
+}
+
 // Whole runs with the brace split beside the passes that meet the lines it makes: the first run
 // writes what the next run reads as settled, and the code stays.
 TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
@@ -687,8 +704,8 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
 
 }  // namespace
 
-// An empty line put in below a "label" inside an open parenthesis starts the next run's walk
-// afresh: the lines behind it are laid out to the end of their code run, past a line with a
+// An empty line put in below or above a "label" inside an open parenthesis starts the next run's
+// walk afresh: the lines behind it are laid out to the end of their code run, past a line with a
 // brace, as that walk lays them out.
 TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
   const struct {
@@ -708,6 +725,24 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {6, 1, 0, 1}},
         {OPT_LABEL_BLANK_LINES, {1, 1}}},
        "g(\nn:\ny(2,\nz);\n"},
+      // The empty line goes above the label, or the declaration stands lines below it: the walk
+      // starts afresh there all the same.
+      {"declaration_below_label_set_apart_above_joined_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {8, 2, -1, 100}},
+        {OPT_LABEL_BLANK_LINES, {8, 0}}},
+       "f(1;\ns\nagain:\ny(2,\nz);\n}\n"},
+      {"declaration_lines_below_label_set_apart_above_joined_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {8, 2, -1, 100}},
+        {OPT_LABEL_BLANK_LINES, {8, 0}}},
+       "f(1;\ns\nagain:\nt\ny(2,\nz);\n}\n"},
+      {"declaration_lines_below_label_set_apart_below_joined_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {8, 2, -1, 100}},
+        {OPT_LABEL_BLANK_LINES, {0, 8}}},
+       "f(1;\ns\nagain:\nt\ny(2,\nz);\n}\n"},
+      {"declaration_below_case_label_set_apart_above_joined_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {8, 2, -1, 100}},
+        {OPT_CASE_BLANK_LINES, {8, 0}}},
+       "f(1;\ns\ncase 1:\ny(2,\nz);\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }

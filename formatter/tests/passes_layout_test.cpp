@@ -172,6 +172,13 @@ const PassCase kCases[] = {
     {"define_column_beyond_any_line", Defines<INT_MAX>, "#define X 1\n", nullptr},
     {"define_with_a_comment_for_its_name_stays", Defines<40>, "#define // c\n#define /* d */\n",
      "#define // c\n#define /* d */\n"},
+    // A literal or a comment right behind the name starts the value: the literal's blank stays.
+    {"define_literal_right_behind_the_name_stays_whole", Defines<40>,
+     "#define X\" a\"\n#define Y' '\n",
+     "#define\t\tX\t\t\t\t\t\t\t\" a\"\n#define\t\tY\t\t\t\t\t\t\t' '\n"},
+    {"define_comment_right_behind_the_name_in_the_value_column", Defines<40>,
+     "#define X//c\n#define Y/* d */ 1\n",
+     "#define\t\tX\t\t\t\t\t\t\t//c\n#define\t\tY\t\t\t\t\t\t\t/* d */ 1\n"},
     {"define_in_function_after_brace", Leveled<Defines<40>>, "void f()\n{\n#define X 1\n}\n",
      "void f()\n{\n\t#define\t\tX\t\t\t\t\t\t1\n}\n"},
     {"ifdef_at_file_level", Leveled<Ifdefs<1, 1>>, "# if !defined( A )\n#endif\n",

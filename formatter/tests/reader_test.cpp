@@ -138,6 +138,39 @@ TEST_F(Reader, CrAtTheEndOfALineGoesWithTheTrailingBlanks) {
   }
 }
 
+// Lines read raw (input tab width 0) keep their whitespace as it stands, but not the whitespace
+// that ends them: the writer drops that, and the next run reads the line without it. So does the
+// rest of a comment's last line, which is read as it stands at any width. Behind a final
+// backslash the whitespace stays.
+TEST_F(Reader, RawLinesDropTheWhitespaceThatEndsThem) {
+  const struct {
+    const char* input;
+    int tabWidth;
+    int line;
+    const char* text;     // the text of that line item, if any
+    const char* comment;  // the text of protected item 1, if any
+  } cases[] = {
+      {"{\ncase \t\n", 0, 1, "case", nullptr},
+      {"x  =\t1; \r\n", 0, 0, "x  =\t1;", nullptr},
+      {"#if  X \t\n", 0, 0, "#if  X\n", nullptr},
+      {"#define A \\ \n", 0, 0, "#define A \\ \n", nullptr},
+      {"x; // c \t\n", 0, 0, nullptr, "// c"},
+      {"/* a\n */  y; \t\n", 0, 1, "\xB3" "00002\xB3" "  y;", nullptr},
+      {"/* a\n */  y; \t\n", 4, 1, "\xB3" "00002\xB3" "  y;", nullptr},
+      {"/* a\n */  y; \\ \n", 4, 1, "\xB3" "00002\xB3" "  y; \\ ", nullptr},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Read(c.input, c.tabWidth), 0) << c.input;
+    ASSERT_GT(LineList.GetCount(), c.line) << c.input;
+    if (c.text != nullptr) {
+      EXPECT_EQ(Text(c.line), c.text) << c.input;
+    }
+    if (c.comment != nullptr) {
+      EXPECT_EQ(Protected(1), c.comment) << c.input;
+    }
+  }
+}
+
 TEST_F(Reader, EverySigilInCodeBecomesAPiece) {
   ASSERT_EQ(Read("a$b = $12345$ + @x;\n"), 0);
   EXPECT_EQ(Text(0), "a@00001@b = @00002@ + @00003@x;");
