@@ -133,14 +133,22 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // also behind a parenthesis left open above the head (its walk starts afresh behind the
       // last line that is no code). The trailing-comment layout ran before this pass: the lines
       // it moved get it again, as the next run lays them out (a comment alone on its line goes
-      // no further left than its level's indentation).
+      // no further left than its level's indentation), the head's lines and the lines above it
+      // that the walk lined up anew.
       if (count > before && LinesReindented) {
         const int from = CodeRunStart(k);
         HeadLinesBefore lined;
         lined.Keep(k, end);
+        std::vector<std::string> above;
+        for (int l = from; l < k; ++l) above.push_back(Text(l));
         AlignParenContinuations(from, end);
         lined.TightenChanged();
-        if (trailingOn) IndentTrailingCommentsIn(k, end, trailingTarget, trailingFrom);
+        if (trailingOn) {
+          for (int l = from; l < k; ++l)
+            if (Text(l) != above[static_cast<size_t>(l - from)])
+              IndentTrailingCommentsIn(l, l, trailingTarget, trailingFrom);
+          IndentTrailingCommentsIn(k, end, trailingTarget, trailingFrom);
+        }
       }
     }
     if (attachComments != 0) {
