@@ -33,6 +33,12 @@ int AlignContinuationLines();
 // ascending number: where one stands inside a run of lines continuing an open parenthesis, the
 // next run ends that run there and lays out the lines from it by their level. They get that now.
 void RelayContinuationsSplitAt(const std::vector<int>& edited);
+// Empty lines above line at went: the code lines above now reach down to it. The next run's
+// walk over the lines continuing open parentheses goes through from the start of the code run;
+// where it leaves such a run open above at other than this run's walk, which started afresh at
+// split, did, the lines from at to the end of the code run get their level and that walk's
+// layout now. Returns the last line laid out anew, at - 1 when none.
+int RelayContinuationsJoinedAt(int at, int split);
 // True when RelayContinuationsSplitAt lays out lines anew in this run (lines are re-indented, in
 // a brace mode other than 2).
 bool InsertedEmptyLinesRelayContinuations();
