@@ -42,6 +42,12 @@ int AlignContinuationLines();
 // With bracesPutIn the edited lines hold braces, which end the condition of a control head in
 // front of them too: the lines continuing such a condition there get the walk's layout back.
 void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn = false);
+// Empty lines above line at went: the code lines above now reach down to it. The next run's
+// walk over the lines continuing open parentheses goes through from the start of the code run;
+// where it leaves such a run open above at other than this run's walk, which started afresh at
+// split, did, the lines from at to the end of the code run get their level and that walk's
+// layout now. Returns the last line laid out anew, at - 1 when none.
+int RelayContinuationsJoinedAt(int at, int split);
 // True when RelayContinuationsSplitAt lays out lines anew in this run (lines are re-indented, in
 // a brace mode other than 2).
 bool InsertedEmptyLinesRelayContinuations();

@@ -119,8 +119,10 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
     int end = HeadEnd(k);
     if (tightenHeads != 0) {
       const int before = count;
+      int lowest = -1;  // the last empty line of the head
       for (int l = end; l >= k; --l) {
         if (KindOf(l) != LINE_EMPTY) continue;
+        if (lowest < 0) lowest = l;
         Remove(l);
         --end;
         ++count;
@@ -131,16 +133,26 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       }
       // The head's lines now follow each other: the next run's re-indentation lines them up,
       // also behind a parenthesis left open above the head (its walk starts afresh behind the
-      // last line that is no code). The trailing-comment layout ran before this pass: the lines
-      // it moved get it again, as the next run lays them out (a comment alone on its line goes
-      // no further left than its level's indentation).
+      // last line that is no code), and the lines below the head as that walk reaches them
+      // (in this run it started afresh below the head's last empty line). The head compression
+      // and the trailing-comment layout ran before this pass: the lines that changed, and the
+      // head's lines, get them again, as the next run lays them out (a comment alone on its
+      // line goes no further left than its level's indentation).
       if (count > before && LinesReindented) {
         const int from = CodeRunStart(k);
+        int last = end;
+        while (IsCode(last + 1)) ++last;
         HeadLinesBefore lined;
         lined.Keep(k, end);
+        std::vector<std::string> kept;
+        for (int l = from; l <= last; ++l) kept.push_back(Text(l));
         AlignParenContinuations(from, end);
+        RelayContinuationsJoinedAt(end + 1, lowest + 1 - (count - before));
         lined.TightenChanged();
-        if (trailingOn) IndentTrailingCommentsIn(k, end, trailingTarget, trailingFrom);
+        if (trailingOn)
+          for (int l = from; l <= last; ++l)
+            if ((l >= k && l <= end) || Text(l) != kept[static_cast<size_t>(l - from)])
+              IndentTrailingCommentsIn(l, l, trailingTarget, trailingFrom);
       }
     }
     if (attachComments != 0) {

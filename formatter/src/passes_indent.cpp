@@ -993,6 +993,31 @@ void AlignParenContinuations(int from, int last) {
 
 namespace {
 
+// The walk of AlignParenContinuations over [from, last], changing nothing: true when a run of
+// lines continuing an open parenthesis goes on below last (the line below would continue it).
+bool ParenRunOpenBelow(int from, int last) {
+  std::string t;
+  for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
+    if (!IsCode(i) || !HasChar(i, '(')) continue;
+    int depth = CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), '(') -
+                CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), ')');
+    if (depth <= 0) continue;
+    TextInto(i, t);
+    const size_t open = t.find('(');
+    if (open == std::string::npos || FindBrace(t, open) != std::string::npos) continue;
+    int j = i + 1;
+    for (; IsCode(j); ++j) {
+      if (j > last) return true;
+      const std::string u = Text(j);
+      if (FindBrace(u) != std::string::npos) break;
+      for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      if (depth <= 0) break;
+    }
+    i = j;
+  }
+  return false;
+}
+
 void ThirdWalk(const MovedCode& moved) {
   LayParenContinuations(0, INT_MAX, &moved);
 }
@@ -1297,6 +1322,18 @@ std::string IndentationBehindOpenParen(int i) {
     if (Text(l) != before) SetText(l, before);
   }
   return laid.substr(0, static_cast<size_t>(Indent(laid)));
+}
+
+int RelayContinuationsJoinedAt(int at, int split) {
+  if (!InsertedEmptyLinesRelayContinuations() || !IsCode(at) || !IsCode(at - 1)) return at - 1;
+  const int from = CodeRunStart(at);
+  if (ParenRunOpenBelow(from, at - 1) == ParenRunOpenBelow(split, at - 1)) return at - 1;
+  int last = at;
+  while (IsCode(last + 1)) ++last;
+  SecondWalk(ReindentBraceMode, at, last);
+  AlignParenContinuations(from, last);
+  AlignConditionContinuations(from, last);
+  return last;
 }
 
 bool InsertedEmptyLinesRelayContinuations() {
