@@ -131,6 +131,19 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
         --k;
         continue;
       }
+      // An empty line kept the joins of the run's heads and calls, which ran before, off the
+      // head: the next run's joins take the lines that now follow each other (the head join from
+      // the head's first code line, the call join from any line), and the head compression the
+      // joined line.
+      if (count > before) {
+        int first = k;
+        while (first < end && !IsCode(first)) ++first;
+        for (int l = first; l <= end; ++l) {
+          if ((l != first || JoinWrittenHead(l) == 0) && JoinWrittenCall(l) == 0) continue;
+          end = HeadEnd(k);
+          TightenWrittenHeadLine(l);
+        }
+      }
       // The head's lines now follow each other: the next run's re-indentation lines them up,
       // also behind a parenthesis left open above the head (its walk starts afresh behind the
       // last line that is no code), and the lines below the head as that walk reaches them

@@ -665,6 +665,41 @@ TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// The empty lines inside a head, which the function blank lines take out, kept the call and head
+// joins (which ran before) off its lines: the next run joins them, from the head's first line or
+// from a line below it, so they are joined now, within the join's width and with the head
+// compression of the joined line.
+TEST(HeadEmptyLineRuns, LinesThatNowFollowEachOtherAreJoinedInOneRun) {
+  const OptionSetting blankLines = {OPT_FUNCTION_BLANK_LINES, {1, 1}};
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"call_head_with_empty_line_in_parens",
+       {{OPT_BRACE_MODE, {3}}, blankLines, {OPT_JOIN_CALLS, {64}}},
+       "x;\nt(\n\n)\n{\n}\n"},
+      {"call_head_on_first_item",
+       {{OPT_BRACE_MODE, {3}}, blankLines, {OPT_JOIN_CALLS, {64}}},
+       "t(\n\n)\n{\n}\n"},
+      {"call_below_return_type_line_mode_1",
+       {{OPT_BRACE_MODE, {1}}, blankLines, {OPT_JOIN_CALLS, {64}}},
+       "x;\nint\nf(int alpha,\n\n      int beta)\n{\n}\n"},
+      {"call_too_wide_for_the_join",
+       {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {8}}},
+       "x;\nf(int alpha,\n\nint beta)\n{\n}\n"},
+      {"joined_call_gets_the_head_compression",
+       {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {64}},
+        {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "x;\nf(int  *a,\n\nchar*b )\n{\n}\n"},
+      {"head_join_with_the_call_join",
+       {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {64}},
+        {OPT_JOIN_PARAMETERS, {64, 1, 0, 1}}},
+       "x;\nint\nf(int a,\n\nint b)\n{\n}\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // Whole runs of the array-index alignment over re-indented lines: a parenthesis left open on a
 // line whose index is padded, or whose '=' gets its blanks, moves; the lines continuing it follow.
 TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
