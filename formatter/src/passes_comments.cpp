@@ -266,9 +266,16 @@ int ConvertStarComments() {
     }
     int removed = 0;
     const bool closingKept = !OnlyWhiteFrom(ct, cn, after);
+    bool restWhite = closingKept;  // the rest holds whitespace and form feeds only
+    for (int k = after; k < cn && restWhite; ++k) restWhite = IsLeadWhite(ct[k]);
     if (!closingKept) {
       Remove(j);
       ++removed;
+    } else if (restWhite) {
+      // Form feeds alone behind the "*/" are written as an empty line, which the next run reads
+      // as one: the passes behind see it so now.
+      LineRecordAt(j)->Kind = LINE_EMPTY;
+      SetText(j, "\n");
     } else {
       // The whitespace behind the "*/" now stands behind the indentation, its form feeds
       // blanks to the next run's reader; a rest that begins with '#' is a directive to it.

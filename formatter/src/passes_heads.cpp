@@ -60,6 +60,23 @@ bool EndsInOpenComment(const std::string& t) {
   return sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_COMMENT_LAST;
 }
 
+// True when t holds a ')' that closes no '(' before it on the line.
+bool HasUnopenedParen(const std::string& t) {
+  int depth = 0;
+  for (const char c : t) {
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return true;
+  }
+  return false;
+}
+
+// True when t leaves a '(' open at its end.
+bool LeavesParenOpen(const std::string& t) {
+  int depth = 0;
+  for (const char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+  return depth > 0;
+}
+
 // Joins the return type on head line i with the name line below it. True when joined. The empty
 // lines between them that a later pass of the run removes are passed over and go now.
 bool JoinReturnType(int i) {
@@ -73,7 +90,10 @@ bool JoinReturnType(int i) {
   const int stop = NameLineScanEnd(name);
   if (stop >= static_cast<int>(name.size()) || name[static_cast<size_t>(stop)] != '(') return false;
   const int end = TrimmedEnd(type);
-  if (end <= Indent(type) || EndsInOpenComment(type) || comments::EndsInOpenLiteral(type))
+  // Behind a ')' of the type line that closes no '(' of it, the next run's re-indentation lines
+  // up the lines that continue the name line's open '(' otherwise than the alignment below.
+  if (end <= Indent(type) || EndsInOpenComment(type) || comments::EndsInOpenLiteral(type) ||
+      (HasUnopenedParen(type) && LeavesParenOpen(name)))
     return false;
   const std::string joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
                              name.substr(static_cast<size_t>(Indent(name)));

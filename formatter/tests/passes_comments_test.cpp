@@ -313,6 +313,16 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"star_comment_opening_behind_end_of_one_at_file_start",
        {{OPT_LINE_COMMENTS, {1}}},
        "/*\n * a\n *//* b\n */y;\n"},
+      // Form feeds alone behind the "*/" leave an empty line, which the trim inside heads takes.
+      {"form_feed_behind_star_comment_end_in_head",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}},
+       "x;\nu\n/* a\n*/\f\n{\n}\n"},
+      {"form_feeds_behind_empty_star_comment_in_head_mode_0",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}},
+       "x;\nu\n/*\n*/\f \f\n{\n}\n"},
+      {"form_feed_behind_star_comment_end_in_body_mode_2",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}},
+       "void f(void)\n{\n\t/* a\n\t*/\f\n\tg();\n}\n"},
       // The else's comment, joined in behind the if line's line comment, is part of it.
       {"else_comment_behind_joined_line_comment_read_raw",
        {{OPT_IF_BLANK_LINES, {64, 4, INT_MAX, 1}}, {OPT_TRAILING_COMMENTS, {4, 4}},

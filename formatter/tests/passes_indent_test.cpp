@@ -607,6 +607,17 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
         {OPT_COMPRESS_FUNCTIONS, {1, 1}},
         {OPT_JOIN_CALLS, {64}}},
        "f\n(a,\nb)\n{\n}\n"},
+      // A ')' of the type line that closes no '(' of it: the next run's re-indentation reads
+      // the name line's '(' otherwise than the alignment of a joined line would.
+      {"type_line_with_unopened_paren_not_joined_mode_0",
+       {{OPT_BRACE_MODE, {3}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "x;\nint a)\n(b,\nc)\n{\n}\n"},
+      {"type_line_with_unopened_paren_not_joined_at_file_start",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       ")\n(\n-\n{"},
+      {"type_line_with_paren_pair_joined",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "x;\nint (a)\n(b,\nc)\n{\n}\n"},
       {"name_joined_with_paren_too_wide_for_the_call_join",
        {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_CALLS, {6}}},
        "x;\nf\n(alpha,\nbeta)\n{\n}\n"},
