@@ -1008,8 +1008,14 @@ int ReindentLines(int braceMode, int oldStyleParameters) {
     FormFeedsOfIndentationAsBlanks();
     return 0;
   }
-  const int rewritten = SecondWalk(braceMode);
-  ThirdWalk();
+  int rewritten = 0;
+  {
+    // The second walk puts a line at its level, the third may move it on behind an open
+    // parenthesis: its gaps are encoded once, where it ends up.
+    const RetabsDeferred deferred;
+    rewritten = SecondWalk(braceMode);
+    ThirdWalk();
+  }
   FourthWalk();
   return rewritten;
 }
