@@ -365,6 +365,21 @@ int RetabLineAsRead(int line, int from);
 // Replaces the text of line item line (keeping its record) and re-encodes it from its first
 // changed character on as RetabLineAsRead does. Returns 1 when the text changed, else 0.
 int SetLineTextAsRead(int line, const std::string& text);
+// While one lives, RetabLineAsRead (and so SetLineTextAsRead) notes the lines it is given and
+// re-encodes them when the object goes: a line that several walks move in a row gets its
+// whitespace as the next run reads it at its last place, which a gap re-encoded at a place
+// between (a tab of one column written as a blank there) would no longer give. No line may be put
+// in or taken out while it lives.
+class RetabsDeferred {
+ public:
+  RetabsDeferred();
+  ~RetabsDeferred();
+  RetabsDeferred(const RetabsDeferred&) = delete;
+  RetabsDeferred& operator=(const RetabsDeferred&) = delete;
+
+ private:
+  bool owner_ = false;
+};
 
 // Turns code line item line into the directive that the next run's reader makes of its written
 // text when that begins with '#' (behind the whitespace the reader skips): the markers of its

@@ -1075,8 +1075,14 @@ int ReindentLines(int braceMode, int oldStyleParameters) {
     return 0;
   }
   MovedCode moved;
-  const int rewritten = SecondWalk(braceMode, 0, INT_MAX, &moved);
-  ThirdWalk(moved);
+  int rewritten = 0;
+  {
+    // The second walk puts a line at its level, the third may move it on behind an open
+    // parenthesis: its gaps are encoded once, where it ends up.
+    const RetabsDeferred deferred;
+    rewritten = SecondWalk(braceMode, 0, INT_MAX, &moved);
+    ThirdWalk(moved);
+  }
   FourthWalk();
   return rewritten;
 }

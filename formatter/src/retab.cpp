@@ -1,10 +1,13 @@
 // Re-tabbing of lines: the Retabber that the reader runs over every line it re-encodes, the
 // public RetabLine over a fixed destination, and the re-encoding that passes apply to the lines
 // they move text in, so that the next run reads them back unchanged.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine.h"
 #include "formatter/formatter.h"
@@ -195,8 +198,36 @@ int RetabLine(int oldWidth, int newWidth, int squeeze, const char* src, int srcL
   return static_cast<int>(length);
 }
 
+namespace {
+// The lines and positions noted while a RetabsDeferred lives.
+bool retabsDeferred = false;
+std::vector<std::pair<int, int>> deferredRetabs;
+}  // namespace
+
+RetabsDeferred::RetabsDeferred() {
+  if (retabsDeferred) return;
+  retabsDeferred = owner_ = true;
+  deferredRetabs.clear();
+}
+
+RetabsDeferred::~RetabsDeferred() {
+  if (!owner_) return;
+  retabsDeferred = false;
+  // Each line once, from the first position any walk changed it at: what lies before that
+  // stands as it was encoded already.
+  std::sort(deferredRetabs.begin(), deferredRetabs.end());
+  for (size_t k = 0; k < deferredRetabs.size(); ++k)
+    if (k == 0 || deferredRetabs[k].first != deferredRetabs[k - 1].first)
+      RetabLineAsRead(deferredRetabs[k].first, deferredRetabs[k].second);
+  deferredRetabs.clear();
+}
+
 int RetabLineAsRead(int line, int from) {
   if (ReadTabWidth == 0 || line < 0 || line >= LineList.GetCount()) return 0;
+  if (retabsDeferred) {
+    deferredRetabs.emplace_back(line, from);
+    return 0;
+  }
   const int kind = LineRecordAt(line)->Kind;
   if (kind != LINE_NORMAL && kind != LINE_PREPORZ) return 0;
   // The line is read where it stands: it is replaced only at the end.

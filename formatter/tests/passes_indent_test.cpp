@@ -370,6 +370,12 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"condition_continuation_comment_behind_paren", 0, "while(x\n/*ab\tc*/ y)\n\tz();\n"},
       {"comment_lined_up_below_condition_read_at_its_column", 0,
        "void f()\n{\n\tfor ()\n\t//\ta\n\ty;\n}\n"},
+      // A line put at its level and then lined up behind an open parenthesis gets its gaps as
+      // read where it ends up: a tab of one column at its level is a tab again there.
+      {"paren_continuation_gaps_read_where_the_line_ends_up", 0, "afor (\nfor (i = ult:\tb\tz"},
+      {"paren_continuation_gaps_read_where_the_line_ends_up_mode_1", 1,
+       "afor (\n\t\t x\ty\tz)\n\tw;\n"},
+      {"call_continuation_gaps_read_where_the_line_ends_up", 1, "x = f(a,\n\t\t x\ty\tz)\n\tw;\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
