@@ -69,6 +69,8 @@ void RelayContinuationsOfMovedLines(int first, int last);
 std::string IndentationBehindOpenParen(int i);
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
+// The same; the numbers of the lines that took a while go to attached, ascending.
+int AttachWhileToBrace(std::vector<int>* attached);
 int MoveDeclarationsToStart(int sort, int inSector, int onlyCFiles);
 int ConvertDdkHeaders();
 int JoinParameterLists(int maxWidth, int heads, int declarations);

@@ -384,6 +384,10 @@ int AttachBracesToKeywords() {
 }
 
 int AttachWhileToBrace() {
+  return AttachWhileToBrace(nullptr);
+}
+
+int AttachWhileToBrace(std::vector<int>* attached) {
   int count = 0;
   std::string t;
   for (int i = 0; i < Count(); ++i) {
@@ -410,6 +414,7 @@ int AttachWhileToBrace() {
       continue;
     SetText(above, u.substr(0, static_cast<size_t>(end)) + statement + comments);
     for (int r = i; r > above; --r) Remove(r);
+    if (attached != nullptr) attached->push_back(above);
     i = above;
     ++count;
   }

@@ -1538,5 +1538,12 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     i = candidate;
   }
   RelayContinuationsSplitAt(edited, true);
+  // Mode 0 puts a while behind the '}' above it before the next run re-indents: a '}' put in
+  // here takes its while now, and the line is laid out as that run lays it out.
+  if (count > 0 && LinesReindented && ReindentBraceMode == 0) {
+    std::vector<int> attached;
+    AttachWhileToBrace(&attached);
+    for (const int l : attached) SecondWalk(ReindentBraceMode, l, l);
+  }
   return count;
 }

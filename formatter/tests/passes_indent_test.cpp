@@ -497,6 +497,13 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"braced_body_ends_condition_of_head_above_in_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tfor (i = 0;\n\t\tfor (;;)\n\t\tx());\n}\n"},
+      // Mode 0 puts a while behind the '}' above it: a '}' put in takes its while at once.
+      {"while_behind_braced_if_body",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\twhile (b);\n}\n"},
+      {"while_behind_empty_line_below_braced_else_body",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n\n\twhile (b);\n}\n"},
       // A head or an else inside the condition of a head above is no statement: no braces.
       {"head_inside_condition_of_head_above_not_braced",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
