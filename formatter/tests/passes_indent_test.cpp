@@ -523,6 +523,29 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// The head join over re-indented lines: a head joined up to a line that ends in ')' may still
+// leave a parenthesis open, at another column than before the join (the blanks collapse), and
+// the next run's walk lines the head's lines below it up behind that one.
+TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"parenthesis_open_at_new_column_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
+       "int   f((a,\nb)\nc)\n{\n}\n"},
+      {"parenthesis_open_at_new_column_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
+       "int   f((a,\nb)\nc)\n{\n}\n"},
+      // The empty line the join drops ended this run's walk.
+      {"empty_line_in_head_ended_the_walk",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
+       "int f((a,\n\nb)\nc)\n{\n}\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // Whole runs of the array-index alignment over re-indented lines: a parenthesis left open on a
 // line whose index is padded, or whose '=' gets its blanks, moves; the lines continuing it follow.
 TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
