@@ -590,6 +590,14 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {6, 1, 0, 1}},
         {OPT_LABEL_BLANK_LINES, {1, 1}}},
        "g(\nn:\ny(2,\nz);\n"},
+      // This run's walk stopped at the line with the brace and passed it over; behind the empty
+      // line the next run's walk takes it, and its parenthesis stays open.
+      {"label_in_open_paren_above_brace_line_leaving_paren_open_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LABEL_BLANK_LINES, {100, -1}}},
+       "g(\nn:\nx = { hh(a,\nb);\n"},
+      {"label_in_open_paren_above_brace_line_leaving_paren_open_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
+       "g(\nn:\nx = { hh(a,\nb);\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
