@@ -414,6 +414,10 @@ int ConvertDdkHeaders() {
     int head = i;
     while (head > 0 && IsEmptyOrCode(head - 1) && LineRecordAt(head - 1)->BlockClass == follow)
       --head;
+    // A head that starts behind a brace of its line (the brace split keeps such a line whole)
+    // has no line of its own that the block could go in front of: the block stays as it is.
+    if (follow == BLOCK_FUNCDEF && head < i && FindBrace(Text(head)) != std::string::npos)
+      continue;
     for (int h = head; h < Count() && IsEmptyOrCode(h); ++h) {
       const char* t = LineList.TextAt(h);
       const int n = LineList.LengthAt(h);
@@ -430,10 +434,15 @@ int ConvertDdkHeaders() {
       LineRecordAt(j)->Level = 0;
       LineRecordAt(j)->BlockClass = BLOCK_NULL;
     }
+    int at = i;
     if (follow == BLOCK_FUNCDEF && head < i) {
       // Each line goes in front of the head in turn, so the block keeps its order.
       for (int k = 0; k <= close - i; ++k) LineList.AttachItem(LineList.DetachItem(i + k), head + k);
+      at = head;
     }
+    // The comment lines stand at level 0 where the next run's re-indentation finds them, lined
+    // up behind a parenthesis left open above them.
+    LayOutInsertedLines(at, at + close - i);
     ++count;
     i = close;
   }

@@ -1410,6 +1410,7 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn)
     if (depth <= 0 || FindBrace(t, open) != std::string::npos) continue;
     int split = -1;
     int lastAligned = i;
+    bool atBrace = false;  // the walk stopped at a line with a brace, which it passed over
     int j = i + 1;
     for (;; ++j) {
       if (isEdited(j)) {
@@ -1418,11 +1419,17 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn)
       }
       if (!IsCode(j)) break;
       const std::string u = Text(j);
-      if (FindBrace(u) != std::string::npos) break;
+      if (FindBrace(u) != std::string::npos) {
+        atBrace = true;
+        break;
+      }
       lastAligned = j;
       depth += ParenDepthChange(u);
       if (depth <= 0) break;
     }
+    // Behind the split the next run's walk takes the line with the brace as a line that may
+    // leave a parenthesis open itself.
+    if (split >= 0 && split > lastAligned && atBrace) lastAligned = j - 1;
     if (split >= 0 && split <= lastAligned) {
       // The next run's walk starts afresh behind the split and goes on to the end of the code
       // run there, past a line with a brace that ended the statement's walk here. A brace put

@@ -436,8 +436,19 @@ bool JoinHead(int i, int limit) {
     }
   }
   LineList.RemoveRange(i + 1, last + 1);
-  while (Exists(i + 1) && KindOf(i + 1) == LINE_EMPTY) Remove(i + 1);
+  bool dropped = false;
+  while (Exists(i + 1) && KindOf(i + 1) == LINE_EMPTY) {
+    Remove(i + 1);
+    dropped = true;
+  }
   SetLineTextAsRead(i, line);
+  // The joined line may leave a parenthesis open, or open it at another column: the next run's
+  // re-indentation lines up the lines below it from the start of their code run.
+  if (last > i || dropped) {
+    int below = i;
+    while (IsCode(below + 1)) ++below;
+    LayOutInsertedLines(i, below);
+  }
   return true;
 }
 

@@ -208,6 +208,13 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"lone_comment_above_head_lined_up_again_by_blank_line_trim",
        {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {-1, 1}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}},
        "int a = f(1,\n\t\t// about b\n\t\tb); static int\n\ng(void)\n{\n}\n"},
+      {"description_block_behind_open_paren",
+       {{OPT_BRACE_MODE, {1}}, {OPT_DDK_HEADERS, {}}},
+       "x = f(1,\n/*++\n about\n--*/\n2);\n"},
+      // No line of the head's own to put the block in front of: it stays.
+      {"description_block_of_head_behind_brace_of_its_line",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_BRACE_MODE, {1}}, {OPT_DDK_HEADERS, {}}},
+       "int a[] = {\n1},\n/*++\n about\n--*/\nf(void)\n{\n}\n"},
       {"body_below_head_walked_through_after_blank_line_trim",
        {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}},
        "int f(\n\nint a,\n{ gg(1,\n2);\n}\n"},

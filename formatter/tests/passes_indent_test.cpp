@@ -724,6 +724,29 @@ TEST(HeadEmptyLineRuns, LinesThatNowFollowEachOtherAreJoinedInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// The head join over re-indented lines: a head joined up to a line that ends in ')' may still
+// leave a parenthesis open, at another column than before the join (the blanks collapse), and
+// the next run's walk lines the head's lines below it up behind that one.
+TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"parenthesis_open_at_new_column_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
+       "int   f((a,\nb)\nc)\n{\n}\n"},
+      {"parenthesis_open_at_new_column_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
+       "int   f((a,\nb)\nc)\n{\n}\n"},
+      // The empty line the join drops ended this run's walk.
+      {"empty_line_in_head_ended_the_walk",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
+       "int f((a,\n\nb)\nc)\n{\n}\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // Whole runs of the array-index alignment over re-indented lines: a parenthesis left open on a
 // line whose index is padded, or whose '=' gets its blanks, moves; the lines continuing it follow.
 TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
@@ -802,6 +825,14 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {8, 2, -1, 100}},
         {OPT_CASE_BLANK_LINES, {8, 0}}},
        "f(1;\ns\ncase 1:\ny(2,\nz);\n}\n"},
+      // This run's walk stopped at the line with the brace and passed it over; behind the empty
+      // line the next run's walk takes it, and its parenthesis stays open.
+      {"label_in_open_paren_above_brace_line_leaving_paren_open_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LABEL_BLANK_LINES, {100, -1}}},
+       "g(\nn:\nx = { hh(a,\nb);\n"},
+      {"label_in_open_paren_above_brace_line_leaving_paren_open_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
+       "g(\nn:\nx = { hh(a,\nb);\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
