@@ -35,7 +35,8 @@ int MoveBrace(int i, const std::string& t, size_t keyword, size_t brace, int fol
     ReadCodeLineAsDirective(i + 2);
     last = i + 2;
   } else {
-    SetText(i, head + behind);
+    // The gap left where the brace was is written as the next run's reader encodes it.
+    SetLineTextAsRead(i, head + behind);
     Insert(i + 1, PadToColumn(column) + "{");
   }
   return last;

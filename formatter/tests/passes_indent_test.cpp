@@ -105,8 +105,9 @@ const PassCase kCases[] = {
      "void f()\n{\n\tif (a)\n\t\tx();\n\telse\n\n\t\ty();\n}\n"},
     {"else_with_two_empty_lines", Align1, "void f()\n{\nelse\n\n\ny();\n}\n",
      "void f()\n{\n\telse\n\n\n\ty();\n}\n"},
+    // The two blanks left in front of the comment reach a tab stop: the reader's tab.
     {"brace_new_line_keeps_comment", MoveBraceToNewLine, "\tif (a) { // c\n\tx();\n",
-     "\tif (a)  // c\n\t{\n\tx();\n"},
+     "\tif (a)\t// c\n\t{\n\tx();\n"},
     {"brace_new_line_not_with_statement", MoveBraceToNewLine, "if (a) { x(); }\n",
      "if (a) { x(); }\n"},
     {"brace_new_line_multi_line_comment", MoveBraceToNewLine, "while (a) { /* one\n two */\n",
@@ -395,6 +396,22 @@ TEST(ReindentRuns, LinesReadRawSettleInOneRun) {
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_TAB_WIDTH, {0}}}, c.input);
+}
+
+// Whole runs that move a head's '{' to a line of its own while a comment follows it: the gap left
+// in front of the comment is written as the next run's reader encodes it.
+TEST(BraceNewLineRuns, GapInFrontOfTheCommentSettlesInOneRun) {
+  const struct {
+    const char* name;
+    const char* input;
+  } cases[] = {
+      {"type_head_blank_and_tab", "enum {\t//"},
+      {"type_head_blanks_and_tab_crlf", "struct a {  \t//x\r\n"},
+      {"control_head_blank_and_tab", "if (a) {\t// c"},
+      {"control_head_in_function", "void f()\n{\n\tif (a) {\t// c\n\t\tx();\n\t}\n}\n"},
+      {"control_head_blanks_around_tab", "for (;;) {  \t  //"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_NEW_LINE, {}}}, c.input);
 }
 
 // Whole runs with the brace split beside the passes that meet the lines it makes: the first run
