@@ -1243,7 +1243,12 @@ int AlignConditionContinuations(int from, int last) {
           RetabLineAsRead(l, level + blanks + 1);
         }
       }
-      if (!IsCode(e) || LevelOf(e) == level + 1) continue;
+      // The statement is left where a block that the head's line opens gives it the body's
+      // level. That level without such a block comes from an earlier move of this walk, which a
+      // relay's walks may have undone since (they line the statement up behind a parenthesis
+      // its head leaves open): the next run's walk finds the head's level there and moves it,
+      // and so does this one.
+      if (!IsCode(e) || (LevelOf(e) == level + 1 && t.find('{') != std::string::npos)) continue;
       const std::string u = Text(e);
       if (pos != Indent(u) || !IsAlignableStatement(u)) continue;
       if (WordAt(u, static_cast<size_t>(pos), keyword)) continue;
@@ -1259,7 +1264,9 @@ int AlignConditionContinuations(int from, int last) {
     int candidate = i + 1;
     if (KindOf(candidate) == LINE_EMPTY) ++candidate;
     const int level = LevelOf(i);
-    if (!IsCode(candidate) || LevelOf(candidate) == level + 1) continue;
+    // As behind a head: the body's level counts as reached only where the else's line opens
+    // the block that gives it.
+    if (!IsCode(candidate) || (LevelOf(candidate) == level + 1 && HasChar(i, '{'))) continue;
     if (!IsAlignableStatement(Text(candidate))) continue;
     Reindent(candidate, level + 1);
     AlignParenContinuations(candidate, candidate);

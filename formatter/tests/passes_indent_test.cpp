@@ -743,6 +743,18 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
       {"empty_line_in_head_ended_the_walk",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
        "int f((a,\n\nb)\nc)\n{\n}\n"},
+      // The statement behind a head, or behind a lone else, that leaves a parenthesis open was
+      // moved to the body's level; the lines laid out again below the joined head line it up
+      // behind that parenthesis, and the next run's walk moves it to the body's level again.
+      {"statement_behind_head_in_open_paren_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {2147483647, 1}}},
+       "t\n)\n{\n(while()\n-;"},
+      {"statement_behind_head_in_open_paren_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1, 0, 1}}},
+       "t(a,\nb\n)\n{\n\tx(if (a)\n\t\tb;\n}\n"},
+      {"statement_behind_lone_else_in_open_paren",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {2147483647, 1}}},
+       "t\n)\n{\nx(else\nb;\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
