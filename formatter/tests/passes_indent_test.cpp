@@ -845,6 +845,20 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
       {"label_in_open_paren_above_brace_line_leaving_paren_open_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
        "g(\nn:\nx = { hh(a,\nb);\n"},
+      // The empty line ends the walk of the open parenthesis, not the condition of the head
+      // that opened it: the condition's lines behind it line up behind the head's keyword.
+      {"label_in_condition_above_its_closing_line_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LABEL_BLANK_LINES, {0, 2147483647}}},
+       "for(\nn:\n)//\n\t"},
+      {"label_in_condition_above_its_closing_line_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
+       "f()\n{\nwhile(a &&\nn:\nb)\nc;\n}\n"},
+      {"label_in_inner_paren_of_condition",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
+       "f()\n{\nif(a &&\nx(\nn:\nb))\nc;\n}\n"},
+      {"case_label_in_condition_above_its_closing_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
+       "for(\ncase 1:\n)//\n\t"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
