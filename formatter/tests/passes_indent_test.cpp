@@ -436,6 +436,18 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"head_behind_brace_of_line_ending_in_comma_stays",
        {{OPT_SPLIT_BRACES, {2}}, {OPT_BRACE_MODE, {1}}},
        "x;\nt},\n{\n}\n"},
+      // The else taken off the '}' in front of it is joined with the if line below it, as
+      // the next run's trim does before its split; from the first line too, which the join
+      // never looks at, and behind a comment or a second brace.
+      {"else_split_off_brace_joined_with_if_below",
+       {{OPT_IF_BLANK_LINES, {0, 0, 0, -4}}, {OPT_SPLIT_BRACES, {0}}},
+       "}else\nif()"},
+      {"else_split_off_brace_and_comment_joined_with_if_below",
+       {{OPT_IF_BLANK_LINES, {1, 1, 3, 1}}, {OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
+       "x;\n}else //c\nif(a)\nb;\n"},
+      {"else_split_off_two_braces_joined_with_if_below",
+       {{OPT_IF_BLANK_LINES, {0, 0, 0, 1}}, {OPT_SPLIT_BRACES, {1}}},
+       "x;\n}}else\nif(a)\nb;\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
