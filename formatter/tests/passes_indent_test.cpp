@@ -448,6 +448,14 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"else_split_off_two_braces_joined_with_if_below",
        {{OPT_IF_BLANK_LINES, {0, 0, 0, 1}}, {OPT_SPLIT_BRACES, {1}}},
        "x;\n}}else\nif(a)\nb;\n"},
+      // A comment that comes to stand behind an open keyword parenthesis loses the blanks in
+      // front of it, as the next run's removal of those blanks takes them.
+      {"comment_behind_open_keyword_parenthesis_loses_blanks",
+       {{OPT_IF_BLANKS, {0}}, {OPT_SPLIT_BRACES, {0}}},
+       "if(} //"},
+      {"block_comment_behind_open_keyword_parenthesis_loses_blanks",
+       {{OPT_IF_BLANKS, {0}}, {OPT_SPLIT_BRACES, {1}}},
+       "while ( } /*c*/"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
