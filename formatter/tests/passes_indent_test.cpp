@@ -456,6 +456,14 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"block_comment_behind_open_keyword_parenthesis_loses_blanks",
        {{OPT_IF_BLANKS, {0}}, {OPT_SPLIT_BRACES, {1}}},
        "while ( } /*c*/"},
+      // A case label split off its brace in front of the lines of a block comment it opens: no
+      // empty line goes in among them.
+      {"case_label_opening_block_comment_split_off_brace",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
+       "{case /*\n\t"},
+      {"case_label_opening_block_comment",
+       {{OPT_CASE_BLANK_LINES, {1, 1}}},
+       "f()\n{\nswitch(a)\n{\ncase 1: /* a\nb */\nx;\n}\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
