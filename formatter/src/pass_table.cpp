@@ -56,9 +56,15 @@ void LineCommentsStep(const S& s) {
 // their own, where the conversion to line comments takes them in the next run: with that option
 // on, it takes them now. A call that the split puts at the start of a line is joined there by
 // the next run's call join: with that option on, it is joined now, with the braces as the brace
-// passes left them (no later brace pass moves one).
+// passes left them (no later brace pass moves one). An else that the split takes off the '}'
+// in front of it stands on a line of its own, where the next run's trim of the empty lines at
+// control statements (which runs before the split) joins it with an if line below it: with that
+// option on, the trim runs again now.
 void SplitBracesStep(const S& s) {
   if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) <= 0) return;
+  if (s.On(OPT_IF_BLANK_LINES))
+    TrimBlankLinesAtIf(s.P(OPT_IF_BLANK_LINES, 0), s.P(OPT_IF_BLANK_LINES, 1),
+                       s.P(OPT_IF_BLANK_LINES, 2), s.P(OPT_IF_BLANK_LINES, 3));
   if (s.On(OPT_LINE_COMMENTS)) ConvertToLineCommentsAsWritten(s);
   if (s.On(OPT_JOIN_CALLS)) JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0));
 }

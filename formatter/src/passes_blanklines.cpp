@@ -295,6 +295,19 @@ bool AwaitsStatement(int i) {
   return IsControlHead(t, n) || CountCharBefore(t, n, '(') > CountCharBefore(t, n, ')');
 }
 
+// True when item i goes on with a block comment opened on a line above it: an empty line put in
+// above it would become a line of that comment, and the next run would find the label's line in
+// front of a code line again.
+bool ContinuesComment(int i) {
+  if (!IsCode(i)) return false;
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int k = 0;
+  while (k < n && IsWhite(t[k])) ++k;
+  return k < n && (t[k] == SIGIL_COMMENT_MIDDLE || t[k] == SIGIL_COMMENT_LAST) &&
+         HasMarkerAt(t, n, k);
+}
+
 int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacentAfter)(int),
                      bool (*adjacentBefore)(int)) {
   int inserted = 0;
@@ -303,7 +316,7 @@ int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacen
     // An empty line put in ends a run of lines continuing an open parenthesis above the label
     // for the next run: the lines below it get their level now.
     if (after != 0 && KindOf(i + 1) != LINE_EMPTY && !adjacentAfter(i + 1) &&
-        !AwaitsStatement(i)) {
+        !AwaitsStatement(i) && !ContinuesComment(i + 1)) {
       InsertEmpty(i + 1);
       RelayContinuationsSplitAt({i + 1});
       ++inserted;
@@ -329,7 +342,8 @@ bool StaysNextToGotoLabel(int i) {
 }  // namespace
 
 bool GetsEmptyLineBelowLater(int i) {
-  if (i < 1 || i + 1 >= Count() || KindOf(i + 1) == LINE_EMPTY || AwaitsStatement(i))
+  if (i < 1 || i + 1 >= Count() || KindOf(i + 1) == LINE_EMPTY || AwaitsStatement(i) ||
+      ContinuesComment(i + 1))
     return false;
   if (CaseLabelsSetApartInRun && IsCaseLabelLine(i)) return !StaysAfterCaseLabel(i + 1);
   if (GotoLabelsSetApartInRun && IsGotoLabelLine(i)) return !StaysNextToGotoLabel(i + 1);

@@ -294,6 +294,9 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   size_t keptEnd = kept.size();
   while (keptEnd > 0 && (IsBlank(kept[keptEnd - 1]) || kept[keptEnd - 1] == '\r')) --keptEnd;
   if (keptEnd > 0 && kept[keptEnd - 1] != '\\') kept.resize(keptEnd);
+  // The blanks inside keyword parentheses went at the start of the run; the ones in front of a
+  // comment that now stands behind an open parenthesis go as the next run takes them.
+  if (KeywordBlanksRemovedInRun) RemoveKeywordBlanksIn(kept);
   SetLineTextAsRead(i, kept);
   return true;
 }

@@ -1243,7 +1243,12 @@ int AlignConditionContinuations(int from, int last) {
           RetabLineAsRead(l, level + blanks + 1);
         }
       }
-      if (!IsCode(e) || LevelOf(e) == level + 1) continue;
+      // The statement is left where a block that the head's line opens gives it the body's
+      // level. That level without such a block comes from an earlier move of this walk, which a
+      // relay's walks may have undone since (they line the statement up behind a parenthesis
+      // its head leaves open): the next run's walk finds the head's level there and moves it,
+      // and so does this one.
+      if (!IsCode(e) || (LevelOf(e) == level + 1 && t.find('{') != std::string::npos)) continue;
       const std::string u = Text(e);
       if (pos != Indent(u) || !IsAlignableStatement(u)) continue;
       if (WordAt(u, static_cast<size_t>(pos), keyword)) continue;
@@ -1259,7 +1264,9 @@ int AlignConditionContinuations(int from, int last) {
     int candidate = i + 1;
     if (KindOf(candidate) == LINE_EMPTY) ++candidate;
     const int level = LevelOf(i);
-    if (!IsCode(candidate) || LevelOf(candidate) == level + 1) continue;
+    // As behind a head: the body's level counts as reached only where the else's line opens
+    // the block that gives it.
+    if (!IsCode(candidate) || (LevelOf(candidate) == level + 1 && HasChar(i, '{'))) continue;
     if (!IsAlignableStatement(Text(candidate))) continue;
     Reindent(candidate, level + 1);
     AlignParenContinuations(candidate, candidate);
@@ -1380,6 +1387,38 @@ int IndentWalkedFrom(int from, int i) {
   return indent;
 }
 
+namespace {
+
+// The first line above split holding a control head whose condition goes on to split or behind
+// it (its lines, or the statement behind it), over empty lines as the condition walk passes them;
+// -1 when there is none. No condition goes on across a brace or a line that is neither code nor
+// empty, so the search stops at such a line.
+int FirstHeadReaching(int split) {
+  int first = -1;
+  std::string t;
+  for (int h = split - 1; h >= 0; --h) {
+    const int kind = KindOf(h);
+    if (kind == LINE_EMPTY) continue;
+    if (kind != LINE_NORMAL) break;
+    if (HasChar(h, '(') &&
+        ControlWordBeforeParen(
+            std::string_view(LineList.TextAt(h), static_cast<size_t>(LineList.LengthAt(h))))) {
+      TextInto(h, t);
+      int opens[4];
+      KeywordParens(t, opens);
+      for (int k = 0; k < 4; ++k) {
+        int pos = 0;
+        if (opens[k] >= 0 && ConditionEnd(t, opens[k], h, kControlWords[k].data(), &pos) >= split)
+          first = h;
+      }
+    }
+    if (HasChar(h, '{') || HasChar(h, '}')) break;
+  }
+  return first;
+}
+
+}  // namespace
+
 void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn) {
   if (edited.empty() || !InsertedEmptyLinesRelayContinuations()) return;
   const auto isEdited = [&edited](int l) {
@@ -1439,7 +1478,14 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn)
       SecondWalk(ReindentBraceMode, split, lastAligned);
       if (bracesPutIn) AlignParenContinuations(i, split - 1);
       AlignParenContinuations(split, lastAligned);
-      if (ReindentBraceMode != 2) AlignConditionContinuations(bracesPutIn ? i : split, lastAligned);
+      // The condition walk passes over an empty line put in: a head above the split whose
+      // condition goes on behind it lines up the lines there again, in the walk's order.
+      if (ReindentBraceMode != 2) {
+        int heads = bracesPutIn ? i : split;
+        const int reaching = FirstHeadReaching(split);
+        if (reaching >= 0 && reaching < heads) heads = reaching;
+        AlignConditionContinuations(heads, lastAligned);
+      }
     }
     i = j;
   }

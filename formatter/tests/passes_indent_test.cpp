@@ -453,6 +453,34 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"head_behind_brace_of_line_ending_in_comma_stays",
        {{OPT_SPLIT_BRACES, {2}}, {OPT_BRACE_MODE, {1}}},
        "x;\nt},\n{\n}\n"},
+      // The else taken off the '}' in front of it is joined with the if line below it, as
+      // the next run's trim does before its split; from the first line too, which the join
+      // never looks at, and behind a comment or a second brace.
+      {"else_split_off_brace_joined_with_if_below",
+       {{OPT_IF_BLANK_LINES, {0, 0, 0, -4}}, {OPT_SPLIT_BRACES, {0}}},
+       "}else\nif()"},
+      {"else_split_off_brace_and_comment_joined_with_if_below",
+       {{OPT_IF_BLANK_LINES, {1, 1, 3, 1}}, {OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
+       "x;\n}else //c\nif(a)\nb;\n"},
+      {"else_split_off_two_braces_joined_with_if_below",
+       {{OPT_IF_BLANK_LINES, {0, 0, 0, 1}}, {OPT_SPLIT_BRACES, {1}}},
+       "x;\n}}else\nif(a)\nb;\n"},
+      // A comment that comes to stand behind an open keyword parenthesis loses the blanks in
+      // front of it, as the next run's removal of those blanks takes them.
+      {"comment_behind_open_keyword_parenthesis_loses_blanks",
+       {{OPT_IF_BLANKS, {0}}, {OPT_SPLIT_BRACES, {0}}},
+       "if(} //"},
+      {"block_comment_behind_open_keyword_parenthesis_loses_blanks",
+       {{OPT_IF_BLANKS, {0}}, {OPT_SPLIT_BRACES, {1}}},
+       "while ( } /*c*/"},
+      // A case label split off its brace in front of the lines of a block comment it opens: no
+      // empty line goes in among them.
+      {"case_label_opening_block_comment_split_off_brace",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
+       "{case /*\n\t"},
+      {"case_label_opening_block_comment",
+       {{OPT_CASE_BLANK_LINES, {1, 1}}},
+       "f()\n{\nswitch(a)\n{\ncase 1: /* a\nb */\nx;\n}\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
@@ -760,6 +788,18 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
       {"empty_line_in_head_ended_the_walk",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
        "int f((a,\n\nb)\nc)\n{\n}\n"},
+      // The statement behind a head, or behind a lone else, that leaves a parenthesis open was
+      // moved to the body's level; the lines laid out again below the joined head line it up
+      // behind that parenthesis, and the next run's walk moves it to the body's level again.
+      {"statement_behind_head_in_open_paren_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {2147483647, 1}}},
+       "t\n)\n{\n(while()\n-;"},
+      {"statement_behind_head_in_open_paren_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1, 0, 1}}},
+       "t(a,\nb\n)\n{\n\tx(if (a)\n\t\tb;\n}\n"},
+      {"statement_behind_lone_else_in_open_paren",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {2147483647, 1}}},
+       "t\n)\n{\nx(else\nb;\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
@@ -850,6 +890,20 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
       {"label_in_open_paren_above_brace_line_leaving_paren_open_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
        "g(\nn:\nx = { hh(a,\nb);\n"},
+      // The empty line ends the walk of the open parenthesis, not the condition of the head
+      // that opened it: the condition's lines behind it line up behind the head's keyword.
+      {"label_in_condition_above_its_closing_line_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LABEL_BLANK_LINES, {0, 2147483647}}},
+       "for(\nn:\n)//\n\t"},
+      {"label_in_condition_above_its_closing_line_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
+       "f()\n{\nwhile(a &&\nn:\nb)\nc;\n}\n"},
+      {"label_in_inner_paren_of_condition",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
+       "f()\n{\nif(a &&\nx(\nn:\nb))\nc;\n}\n"},
+      {"case_label_in_condition_above_its_closing_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
+       "for(\ncase 1:\n)//\n\t"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
