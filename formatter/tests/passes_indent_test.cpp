@@ -547,6 +547,27 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"else_brace_split_beside_reindentation_mode_0",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n}\n"},
+      // The braces of a line other than the one put in decide the level the next run's walk
+      // gives it, and that of the lines behind the brace put in: a '{' the line opened before,
+      // a '}' it closes in front of the else or head.
+      {"else_braced_behind_brace_opened_on_its_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "{else\n;"},
+      {"else_braced_behind_brace_opened_on_its_line_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
+       "{else\n;"},
+      {"else_braced_behind_closing_brace",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a) {\n\t\tx();\n\t} else\n\t\tz();\n}\n"},
+      {"else_braced_behind_closing_brace_with_comment_mode_4",
+       {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a) {\n\t\tx();\n\t} else // c\n\t\tz();\n}\n"},
+      {"else_braced_behind_two_closing_braces",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a) {\n\t\tx();\n\t}} else\n\t\tz();\n}\n"},
+      {"head_braced_behind_closing_brace",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a) {\n\t\tx();\n\t} if (b)\n\t\tz();\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
