@@ -568,6 +568,23 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"head_braced_behind_closing_brace",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a) {\n\t\tx();\n\t} if (b)\n\t\tz();\n}\n"},
+      // The '}' put in stands above an else over empty lines, which the trim of the empty
+      // lines below a brace above an else takes in the next run: they go at once.
+      {"empty_line_above_else_below_braced_if_body",
+       {{OPT_IF_BLANK_LINES, {1, 0, 1, 0}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\n\telse\n\t\ty();\n}\n"},
+      {"empty_line_above_else_below_braced_if_body_mode_1",
+       {{OPT_IF_BLANK_LINES, {1, 0, 1, 0}}, {OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\n\telse\n\t\ty();\n}\n"},
+      {"empty_lines_above_else_below_braced_if_body",
+       {{OPT_IF_BLANK_LINES, {1, 0, 2, 0}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\n\n\telse\n\t\ty();\n}\n"},
+      {"empty_line_above_else_below_braced_else_if_body",
+       {{OPT_IF_BLANK_LINES, {1, 0, 1, 0}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse if (b)\n\t\ty();\n\n\telse\n\t\tz();\n}\n"},
+      {"empty_line_above_else_below_braced_body_with_comment_crlf",
+       {{OPT_IF_BLANK_LINES, {1, 0, 1, 0}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\r\n{\r\n\tif (a)\r\n\t\tx(); // c\r\n\r\n\telse\r\n\t\ty();\r\n}\r\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
