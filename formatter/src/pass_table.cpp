@@ -102,6 +102,18 @@ void SpecialIfsStep(const S& s) {
                      s.P(OPT_GLOBAL_ASSIGNS, 2), s.P(OPT_GLOBAL_ASSIGNS, 3));
 }
 
+// A '}' put in around a single statement can stand above an else line over empty lines. With the
+// trim of the empty lines at control statements set to take them below a line that ends in a
+// brace only, the next run's trim (run before the braces) takes them: they go now. Every other
+// line above an else was looked at by this run's trim already. The lines it joins meet at the
+// brace line, where no walk of the re-indentation goes on.
+void IfBracesStep(const S& s) {
+  if (BracesAroundSingleIfParts(s.P(OPT_BRACE_MODE, 0), s.P(OPT_SPLIT_BRACES, 0)) > 0 &&
+      s.On(OPT_IF_BLANK_LINES) && s.P(OPT_IF_BLANK_LINES, 0) != 0 &&
+      s.P(OPT_IF_BLANK_LINES, 1) == 0)
+    TrimBlankLinesAboveElse(s.P(OPT_IF_BLANK_LINES, 0), 0, s.P(OPT_IF_BLANK_LINES, 2));
+}
+
 // clang-format off
 const PassStep kPassTable[] = {
   { 1, OPT_IF_BLANKS,             [](const S&) { RemoveKeywordBlanks(); }},
@@ -117,7 +129,7 @@ const PassStep kPassTable[] = {
   {11, OPT_DDK_HEADERS,           [](const S&) { ConvertDdkHeaders(); }},
   {12, OPT_JOIN_PARAMETERS,       [](const S& s) { JoinParameterLists(s.P(29, 0), s.P(29, 1), s.P(29, 3)); }},
   {13, OPT_TYPEDEF_NAME,          [](const S&) { JoinTypedefName(); }},
-  {14, OPT_IF_BRACES,             [](const S& s) { BracesAroundSingleIfParts(s.P(6, 0), s.P(5, 0)); }},
+  {14, OPT_IF_BRACES,             IfBracesStep},
   {15, OPT_FOR_HEADERS,           [](const S&) { NormalizeForHeaders(); }},
   {16, OPT_TURN_INC_DEC,          [](const S&) { TurnIncDec(); }},
   {17, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(0, s.P(23, 0)); }},

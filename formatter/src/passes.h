@@ -19,6 +19,8 @@ int MoveBraceToNewLine();
 bool ControlBraceMovesToNewLine(const std::string& text);
 int MoveTypeBraceToNewLine();
 int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3);
+// The part of TrimBlankLinesAtIf that removes the empty lines above an else line.
+int TrimBlankLinesAboveElse(int beforeBrace, int beforeCode, int maxLines);
 int ConvertToLineComments(int multiLine);
 // The bare opening lines of star comments that the conversion emptied become empty lines when
 // the re-indentation of this run writes them as such, else they go: no other pass writes them.

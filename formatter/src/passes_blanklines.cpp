@@ -367,6 +367,26 @@ int LaterEmptyLineSplitAbove(int i) {
   return -1;
 }
 
+int TrimBlankLinesAboveElse(int beforeBrace, int beforeCode, int maxLines) {
+  int count = 0;
+  const TargetTest test = {beforeBrace != 0, beforeCode != 0};
+  if ((!test.brace && !test.code) || maxLines <= 0) return 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsCode(i)) continue;
+    const char* t = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    if (!WordHere(t, n, CodeStart(t, n), "else")) continue;
+    // Looking again gives in one run what further runs would remove.
+    for (int above = LineAboveElse(i, maxLines, test); above >= 0 && above + 1 < i;
+         above = LineAboveElse(i, maxLines, test)) {
+      LineList.RemoveRange(above + 1, i);
+      count += i - above - 1;
+      i = above + 1;
+    }
+  }
+  return count;
+}
+
 int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinElseIf) {
   int count = 0;
   const TargetTest test = {beforeBrace != 0, beforeCode != 0};
@@ -378,19 +398,7 @@ int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinEl
       for (int i = 0; i < Count(); ++i)
         if (IsCode(i) && LoneElseEnd(LineList.TextAt(i), LineList.LengthAt(i)) >= 0)
           count += TrimBelow(i, maxLines, ElseTargetPasses, test);
-    for (int i = 0; i < Count(); ++i) {
-      if (!IsCode(i)) continue;
-      const char* t = LineList.TextAt(i);
-      const int n = LineList.LengthAt(i);
-      if (!WordHere(t, n, CodeStart(t, n), "else")) continue;
-      // Looking again gives in one run what further runs would remove.
-      for (int above = LineAboveElse(i, maxLines, test); above >= 0 && above + 1 < i;
-           above = LineAboveElse(i, maxLines, test)) {
-        LineList.RemoveRange(above + 1, i);
-        count += i - above - 1;
-        i = above + 1;
-      }
-    }
+    count += TrimBlankLinesAboveElse(beforeBrace, beforeCode, maxLines);
   }
   if (joinElseIf != 0)
     for (int i = 1; i + 1 < Count(); ++i)

@@ -700,54 +700,59 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
   return -1;
 }
 
-void FirstWalk(int braceMode, int oldStyle) {
-  const int m = braceMode == 0 ? 0 : 1;
-  WalkState state;
-  WalkState saved;
-  int limit = -1;
-  int conversions = 0;
-  std::string text;
-  for (int i = 0; i < Count(); ++i) {
-    LineRecord* record = LineRecordAt(i);
+// The first walk's reading of the lines, one line after the other: a line's level and block
+// class follow from the braces above it and its own. FirstWalk handles the heads of the function
+// bodies it finds on the way; a walk that handles none reads the lines as the next run's first
+// walk reads them, once this run has handled them.
+class FirstWalker {
+ public:
+  FirstWalker(int braceMode, int oldStyle, bool handleHeads)
+      : m_(braceMode == 0 ? 0 : 1), oldStyle_(oldStyle), handleHeads_(handleHeads) {}
+
+  // Walks line *i, giving its level and block class. Returns false when an old-style conversion
+  // removed lines: the state is as before the line, and *i is the line before the one to walk
+  // next. Handling a head may move *i on too.
+  bool Step(int* i, int* level, int* blockClass) {
+    const LineRecord* record = LineRecordAt(*i);
     if (record->Kind != LINE_NORMAL) {
-      record->Level = state.level;
-      record->BlockClass = state.TopClass();
-      continue;
+      *level = state_.level;
+      *blockClass = state_.TopClass();
+      return true;
     }
     // Most lines hold no brace and begin with no word looked for here: they are not copied.
-    const char* const raw = LineList.TextAt(i);
-    const int length = LineList.LengthAt(i);
+    const char* const raw = LineList.TextAt(*i);
+    const int length = LineList.LengthAt(*i);
     int opens = 0, closes = 0;
     CountCharsBefore(raw, length, '{', '}', &opens, &closes);
     if (opens == closes) opens = closes = 0;
-    const char first = FirstAfterBlanks(i);
-    if (opens >= 1 || first == 'E' || first == 'n' || first == 'N') TextInto(i, text);
-    if (first == 'E' && IsEndMessageMap(text)) limit = i;
-    if ((first == 'n' || first == 'N') && IsNamespaceLine(text)) state.namespacePending = true;
+    const char first = FirstAfterBlanks(*i);
+    if (opens >= 1 || first == 'E' || first == 'n' || first == 'N') TextInto(*i, text_);
+    if (first == 'E' && IsEndMessageMap(text_)) limit_ = *i;
+    if ((first == 'n' || first == 'N') && IsNamespaceLine(text_)) state_.namespacePending = true;
     int adjustment = 0;
     if (opens >= 1) {
-      saved = state;
-      const int bracePos = static_cast<int>(text.find('{'));
-      int blockClass = ClassifyBlock(text.c_str(), bracePos, i);
-      const int before = state.level;
-      if (state.namespacePending) {
+      saved_ = state_;
+      const int bracePos = static_cast<int>(text_.find('{'));
+      int blockClass = ClassifyBlock(text_.c_str(), bracePos, *i);
+      const int before = state_.level;
+      if (state_.namespacePending) {
         if (blockClass == BLOCK_NORMAL && before == 0) blockClass = BLOCK_NAMESPACE;
-        state.Push(blockClass, 0, 0);
-        state.namespacePending = false;
+        state_.Push(blockClass, 0, 0);
+        state_.namespacePending = false;
       } else {
         if (blockClass == BLOCK_NORMAL && before == 0 &&
-            !OpensControlBody(text, bracePos, i, limit)) {
+            !OpensControlBody(text_, bracePos, *i, limit_)) {
           blockClass = BLOCK_FUNC;
-          const int removed =
-              conversions < Count() ? HandleFunctionHead(&i, bracePos, oldStyle, limit) : -1;
+          const int removed = handleHeads_ && conversions_ < Count()
+                                  ? HandleFunctionHead(i, bracePos, oldStyle_, limit_)
+                                  : -1;
           if (removed >= 0) {
-            ++conversions;
-            state = saved;
-            i -= removed + 1;  // the loop's step brings it to the brace line at its new place
-            if (i < -1) i = -1;
-            continue;
+            ++conversions_;
+            state_ = saved_;
+            *i -= removed + 1;  // the caller's step brings it to the brace line at its new place
+            if (*i < -1) *i = -1;
+            return false;
           }
-          record = LineRecordAt(i);
         }
         int step = 1;
         switch (blockClass) {
@@ -755,41 +760,63 @@ void FirstWalk(int braceMode, int oldStyle) {
             adjustment = 1;
             break;
           case BLOCK_CLASS:
-            adjustment = before > 0 ? m : 1;
+            adjustment = before > 0 ? m_ : 1;
             break;
           case BLOCK_EXTERN:
             step = before > 0 ? 1 : 0;
-            adjustment = before > 0 ? m : 0;
+            adjustment = before > 0 ? m_ : 0;
             break;
           default:
-            adjustment = m;
+            adjustment = m_;
             break;
         }
-        state.Push(blockClass, step, adjustment);
+        state_.Push(blockClass, step, adjustment);
       }
-      for (int k = 1; k < opens; ++k) state.Push(BLOCK_NORMAL, 0, 0);
+      for (int k = 1; k < opens; ++k) state_.Push(BLOCK_NORMAL, 0, 0);
     }
     if (closes >= 1) {
-      for (int k = 0; k < closes - 1 && state.depth > 0; ++k) {
-        const BlockEntry entry = state.Pop();
-        state.level -= entry.step;
+      for (int k = 0; k < closes - 1 && state_.depth > 0; ++k) {
+        const BlockEntry entry = state_.Pop();
+        state_.level -= entry.step;
         adjustment += entry.adjustment;
       }
-      if (state.depth > 0) {
-        const BlockEntry entry = state.Pop();
-        state.pendingStep = -entry.step;
+      if (state_.depth > 0) {
+        const BlockEntry entry = state_.Pop();
+        state_.pendingStep = -entry.step;
         adjustment += entry.adjustment;
       } else {
-        state.level = 0;
+        state_.level = 0;
         adjustment = 0;
-        state.pendingStep = 0;
+        state_.pendingStep = 0;
       }
     }
-    const int level = state.level - adjustment;
-    record->Level = level > 0 ? level : 0;
-    record->BlockClass = state.TopClass();
-    state.level += state.pendingStep;
-    state.pendingStep = 0;
+    const int walked = state_.level - adjustment;
+    *level = walked > 0 ? walked : 0;
+    *blockClass = state_.TopClass();
+    state_.level += state_.pendingStep;
+    state_.pendingStep = 0;
+    return true;
+  }
+
+ private:
+  const int m_;
+  const int oldStyle_;
+  const bool handleHeads_;
+  WalkState state_;
+  WalkState saved_;
+  int limit_ = -1;
+  int conversions_ = 0;
+  std::string text_;
+};
+
+void FirstWalk(int braceMode, int oldStyle) {
+  FirstWalker walker(braceMode, oldStyle, true);
+  for (int i = 0; i < Count(); ++i) {
+    int level = 0, blockClass = 0;
+    if (!walker.Step(&i, &level, &blockClass)) continue;
+    LineRecord* record = LineRecordAt(i);
+    record->Level = level;
+    record->BlockClass = blockClass;
   }
 }
 
@@ -1282,12 +1309,23 @@ int ParenDepthChange(const std::string& t) {
 }
 
 
-// The single statement that braces now hold is laid out at the body's level as the next run's
-// re-indentation lays it out (a label goes to the start of the line there).
-void LayOutBracedBody(int body, int level) {
-  if (!LinesReindented || ReindentBraceMode == 2) return;
-  LineRecordAt(body)->Level = level;
-  SecondWalk(ReindentBraceMode, body, body);
+// The lines of the statements that braces now hold (the head's or else's line with a brace put
+// in, the brace lines, the single statement) are laid out as the next run's re-indentation lays
+// them out: at the levels its first walk gives them (the braces of a line other than the one put
+// in decide where it stands, and what stands behind the '}' put in), a label at the start of the
+// line, an else line with its '{' a level back. lines ascends.
+void LayOutBracedLines(const std::vector<int>& lines) {
+  if (!LinesReindented || ReindentBraceMode == 2 || lines.empty()) return;
+  FirstWalker walker(ReindentBraceMode, 0, false);
+  size_t next = 0;
+  for (int i = 0; i < Count() && next < lines.size(); ++i) {
+    int level = 0, blockClass = 0;
+    walker.Step(&i, &level, &blockClass);
+    if (i != lines[next]) continue;
+    LineRecordAt(i)->Level = level;
+    SecondWalk(ReindentBraceMode, i, i);
+    ++next;
+  }
 }
 
 }  // namespace
@@ -1497,6 +1535,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
   int count = 0;
   std::string t;
   std::vector<int> edited;  // ascending: each edit stands behind the ones before
+  std::vector<int> laidOut;  // the lines of the braced statements, ascending
   // A head or an else on a line inside the condition of a head above is no statement of its
   // own, and a brace put in there would end that condition for the next run: no braces there.
   // Braces go in behind the condition's lines only, and move none of them.
@@ -1532,14 +1571,16 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       InsertBraceLine(e, braceLevel, '{');
       edited.push_back(e);
       edited.push_back(e + 2);
-      LayOutBracedBody(e + 1, level + 1);
+      for (int l = e; l <= e + 2; ++l) laidOut.push_back(l);
       ++count;
       i = e;  // the next item is the body
       break;
     }
   }
+  LayOutBracedLines(laidOut);
   RelayContinuationsSplitAt(edited, true);
   edited.clear();
+  laidOut.clear();
   insideUntil = -1;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
@@ -1568,10 +1609,6 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       // run's reading.
       SetLineTextAsRead(i, braced);
       InsertBraceLine(candidate + 1, level + 1, '}');
-      // The line now opens a block: the next run's re-indentation gives it the level of a brace
-      // line, and lays it out from there (a line that begins with the else goes back a level,
-      // any other stays at the brace's level).
-      LayOutBracedBody(i, level + 1);
       // Without the re-indentation that attaches it again, the next run's split takes the brace
       // off the else line: it is taken off now, as the split does it.
       const int split =
@@ -1579,17 +1616,22 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       for (int l = i; l <= i + split; ++l) edited.push_back(l);
       candidate += split;
       edited.push_back(candidate + 1);
+      // The line now opens a block, which the next run's walk reads from its braces.
+      laidOut.push_back(i);
+      laidOut.push_back(candidate);
+      laidOut.push_back(candidate + 1);
     } else {
       InsertBraceLine(candidate + 1, level, '}');
       InsertBraceLine(candidate, level, '{');
       edited.push_back(candidate);
       edited.push_back(candidate + 2);
+      for (int l = candidate; l <= candidate + 2; ++l) laidOut.push_back(l);
       ++candidate;
     }
-    LayOutBracedBody(candidate, level + 1);
     ++count;
     i = candidate;
   }
+  LayOutBracedLines(laidOut);
   RelayContinuationsSplitAt(edited, true);
   // Mode 0 puts a while behind the '}' above it before the next run re-indents: a '}' put in
   // here takes its while now, and the line is laid out as that run lays it out.
