@@ -1598,13 +1598,15 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     if (!Exists(candidate) || !IsCode(candidate) || !IsBraceableStatement(Text(candidate)))
       continue;
     const int level = LevelOf(i);
+    // At file level the walk would take the block of an else behind other code of its statement
+    // for a function's body, with the head handling that goes with one (the lines of the head
+    // go three levels in, a head behind other code on its line gets a line of its own): no
+    // braces there. The brace behind the else, or on a line of its own below it, opens the same
+    // statement to the walk.
+    const std::string braced =
+        t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after));
+    if (level <= 0 && LinesReindented && OpensFunctionBodyAtFileLevel(braced, after, i)) continue;
     if (braceMode == 0) {
-      // At file level the walk would take the block of an else behind other code on its line
-      // for a function's body, with the head handling that goes with one: no braces there.
-      const std::string braced =
-          t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after));
-      if (level <= 0 && LinesReindented && OpensFunctionBodyAtFileLevel(braced, after, i))
-        continue;
       // The comments behind the brace stand a column further on: their gaps get the next
       // run's reading.
       SetLineTextAsRead(i, braced);

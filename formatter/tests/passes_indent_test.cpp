@@ -557,15 +557,27 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tfor (a;\n\telse\n\tx;\n\t)\n\t\ty();\n}\n"},
       // At file level the block of an else behind other code would be a function's body to the
-      // next run: it gets no braces. Behind a ';' the statement begins with the else.
+      // next run: it gets no braces, whether its '{' would stand behind the else (mode 0) or on
+      // a line of its own below it (modes 1 and 2, where the lines of the head would go three
+      // levels in and a head behind a ';' of its line would be split off). Behind a ';' the
+      // statement begins with the else.
       {"else_behind_name_at_file_level_not_braced",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "J\telse\n;\nint a;\n"},
       {"else_behind_call_at_file_level_not_braced",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "f(a) else\n\tx();\n"},
+      {"else_below_paren_at_file_level_not_braced_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
+       ")\nelse\n;\n"},
+      {"else_behind_paren_at_file_level_not_braced_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_IF_BRACES, {}}},
+       ";(else\n;\n"},
       {"else_behind_statement_at_file_level",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if (a) x(); else\n\ty();\n"},
+      {"else_behind_statement_at_file_level_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
        "if (a) x(); else\n\ty();\n"},
       {"else_braced_behind_block_on_its_line_mode_4",
        {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
