@@ -598,6 +598,29 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// Whole runs of the typedef name join over re-indented lines: the first run writes what the next
+// run reads as settled, and the code stays. A line with a brace of its own is no name: joined
+// behind the '}' its braces would close or open blocks there, and the next run would put the
+// joined line at another level.
+TEST(TypedefNameRuns, SettleInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"closing_brace_below_struct_body_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef struct\n{\n}\n}"},
+      {"name_with_closing_brace_below_struct_body",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef\nstruct a\n{\n}\nA}"},
+      {"name_with_closing_brace_in_function_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TYPEDEF_NAME, {}}},
+       "void f()\n{\ntypedef struct\n{\nint a;\n}\nA; }\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // The head compression's join of a return type with the name line below it, over re-indented
 // lines: the joined line may continue a parenthesis left open above it, and the next run's walk
 // lines the head's continuation lines up behind that one.
