@@ -404,9 +404,10 @@ bool IsLoneClosingBrace(int i) {
 int JoinTypedef(int h) {
   const int s = FirstNonEmpty(h + 1, 8);
   if (s < 0 || !IsCode(s) || !BeginsWithTypeKeyword(View(s)) || EndsLikeDeclaration(s)) return -1;
-  // Over re-indented lines the joined line keeps the indentation of the struct line: the word
-  // put in front of it holds no brace, and the next run's re-indentation places the line as it
-  // placed that one (brace mode 0 indents a head that carries its opening brace).
+  // Over re-indented lines the joined line stands at the level of the struct line: the word put
+  // in front of it holds no brace (brace mode 0 indents a head that carries its opening brace).
+  // It is laid out there as the next run's re-indentation lays out its text, which no longer
+  // begins with the struct line's word (a "struct:" that went to column 0 as a label).
   const LineView head = View(h);
   const LineView body = View(s);
   const int p = SkipBlanksIn(body.text, body.length, 0);
@@ -418,6 +419,7 @@ int JoinTypedef(int h) {
   joined.append(body.text + p, static_cast<size_t>(body.length - p));
   StoreLine(s, joined);
   Remove(h);
+  LayOutInsertedLines(s - 1, s - 1);
   return s - 1;
 }
 

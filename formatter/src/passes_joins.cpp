@@ -645,6 +645,10 @@ int JoinTypedefName() {
       break;
     }
     if (j + 1 >= LineList.GetCount() || LineRecordAt(j + 1)->Kind != LINE_NORMAL) continue;
+    // A line with a brace of its own holds no name: behind the '}' its braces would open or
+    // close blocks on the brace line, which the re-indentation then puts at another level.
+    const BraceCount inName = CountBraces(j + 1);
+    if (inName.open != 0 || inName.close != 0) continue;
     const int brace = LoneCloseBrace(j);
     if (brace < 0) continue;
     std::string joined(LineList.TextAt(j), static_cast<size_t>(brace + 1));

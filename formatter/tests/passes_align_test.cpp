@@ -465,6 +465,20 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
        "typedef\nstruct point {\nint x;\n} POINT;\n",
        "\ttypedef struct point {\n\tint x;\n\t} POINT;\n"},
+      // A struct line that reads as a label went to column 0; the joined line is no label and
+      // stands at its level, where the next run's re-indentation puts it.
+      {"typedef_joined_to_head_read_as_label_stands_at_its_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "typedef\nstruct:{\nint a;\nlong b;\n} S;\n",
+       "\ttypedef struct:{\n\tint a;\n\tlong b;\n\t} S;\n"},
+      {"typedef_joined_to_head_read_as_label_in_function",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_STRUCTS, {64, 0, 8, 0}}},
+       "void f()\n{\n\ttypedef\n\tstruct:{\n\tint a;\n\tlong b;\n\t} S;\n}\n",
+       "void f()\n{\n\t\ttypedef struct:{\n\t\tint a;\n\t\tlong b;\n\t\t} S;\n}\n"},
+      {"typedef_joined_to_head_read_as_label_behind_open_parenthesis",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {0}}},
+       "f(a,\ntypedef\nstruct:{\n",
+       "f(a,\n\ttypedef struct:{\n"},
       // Without re-indentation the next run reads the assignment as the special-if alignment
       // indented it: the run it belongs to is lined up with its operator there.
       {"assignment_run_lined_up_with_special_if_indented_member",

@@ -377,6 +377,13 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"paren_continuation_gaps_read_where_the_line_ends_up_mode_1", 1,
        "afor (\n\t\t x\ty\tz)\n\tw;\n"},
       {"call_continuation_gaps_read_where_the_line_ends_up", 1, "x = f(a,\n\t\t x\ty\tz)\n\tw;\n"},
+      // Mode 0 pulls braces and while tails up behind their keywords: the text that moves with
+      // them (or is left behind a brace taken away) gets its gaps as read at its new column, on
+      // lines the second walk leaves where they stand.
+      {"while_taken_behind_brace_gaps_read_at_new_column", 0, "{x; }\nwhile (0); ab  c;\n"},
+      {"comment_behind_else_taking_brace_read_at_new_column", 0, "else /*ab  c*/\n{\n}\n"},
+      {"comment_behind_enum_taking_brace_read_at_new_column", 0, "enum /*ab  c*/\n{\n}\n"},
+      {"code_behind_brace_taken_by_else_read_at_new_column", 0, "else\n\t{ASK\tf"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
@@ -682,6 +689,29 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
       {"continuation_cut_off_run_below_pointer",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 0, 0, 0}}},
        "char *p = g(1,\n= 2;\nif (x)\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
+// Whole runs of the typedef name join over re-indented lines: the first run writes what the next
+// run reads as settled, and the code stays. A line with a brace of its own is no name: joined
+// behind the '}' its braces would close or open blocks there, and the next run would put the
+// joined line at another level.
+TEST(TypedefNameRuns, SettleInOneRunBesideTheReindentation) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"closing_brace_below_struct_body_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef struct\n{\n}\n}"},
+      {"name_with_closing_brace_below_struct_body",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef\nstruct a\n{\n}\nA}"},
+      {"name_with_closing_brace_in_function_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TYPEDEF_NAME, {}}},
+       "void f()\n{\ntypedef struct\n{\nint a;\n}\nA; }\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }

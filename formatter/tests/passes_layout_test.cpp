@@ -207,6 +207,11 @@ const PassCase kCases[] = {
      "typedef struct\n{\nint x;\n} P;\nint y;\n", "typedef struct\n{\nint x;\n} P;\nint y;\n"},
     {"typedef_at_last_line_stays", JoinTypedefName, "typedef struct\n{\n}\n",
      "typedef struct\n{\n}\n"},
+    // A brace on the line below would open or close a block on the brace line.
+    {"typedef_line_below_with_a_brace_stays", JoinTypedefName,
+     "typedef struct\n{\n}\nPOINT}\n", "typedef struct\n{\n}\nPOINT}\n"},
+    {"typedef_line_below_with_an_opening_brace_stays", JoinTypedefName,
+     "typedef struct\n{\n}\nx {\n", "typedef struct\n{\n}\nx {\n"},
     {"typedef_gap_goes_behind_name_when_braces_split", SplitThen<JoinTypedefName>,
      "typedef struct\n{\nint x;\n}\n\tPOINT;\n", "typedef struct\n{\nint x;\n}POINT;\n"},
     {"define_negative_column", Defines<INT_MIN>, "#define X 1\n", "#define\t\tX\t1\n"},
