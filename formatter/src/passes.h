@@ -130,7 +130,11 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted = false, bool tr
 // True when IndentTrailingComments with these columns moves a comment line alone at level 0
 // from column while the run puts boxes in.
 bool TrailingLayoutMovesLoneComment(int column, int targetColumn, int fromColumn);
-int ConvertFunctionHeaders(unsigned flags);
+// With trailingOn, the lines that the empty lines it puts above heads lay out anew get at once the
+// layout that IndentTrailingComments with trailingTarget and trailingFrom gives them in the next
+// run.
+int ConvertFunctionHeaders(unsigned flags, bool trailingOn = false, int trailingTarget = 0,
+                           int trailingFrom = 0);
 int InsertFileHeader(const char* inputPath);
 // How many lines the file box's pass moves the lines below the top of the file down (up when
 // negative): the empty lines at the top that it drops, the lines it puts in.

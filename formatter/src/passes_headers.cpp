@@ -608,7 +608,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
 
 }  // namespace
 
-int ConvertFunctionHeaders(unsigned flags) {
+int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
+                           int trailingFrom) {
   int changes = 0;
   std::vector<int> blanks;  // the empty lines put in above heads, ascending
   HeadLinesBefore headLines;  // the lines of the heads below them
@@ -650,8 +651,17 @@ int ConvertFunctionHeaders(unsigned flags) {
     k = HeadEnd(head + blank);
     if (blank != 0) headLines.Keep(head + blank, k);
   }
+  // The empty lines put in end the runs of lines continuing a parenthesis left open above them:
+  // the lines below get their level, as the next run lays them out, and with it that run's
+  // trailing-comment layout (which ran before this pass) where they changed.
+  std::vector<std::pair<int, std::string>> kept;
+  if (trailingOn)
+    for (const int blank : blanks)
+      for (int l = blank + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
   RelayContinuationsSplitAt(blanks);
   headLines.TightenChanged();
+  for (const auto& [l, text] : kept)
+    if (Text(l) != text) IndentTrailingCommentsIn(l, l, trailingTarget, trailingFrom);
   return changes;
 }
 

@@ -238,6 +238,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"star_comment_put_on_its_own_line_by_brace_split",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
        "int f(void)\n{\n}/*\n * b\n */\nint y;\n"},
+      // The empty line put in above the head ends the parenthesis run: the head is laid out at
+      // its level, and its comment as the trailing-comment layout puts it there.
+      {"trailing_comment_of_head_laid_out_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CONVERT_HEADERS, {}}},
+       "x = f(;\nint g(void) /* c */\n{\n}\n"},
       {"framed_title_line_counts_as_box_line",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
        "/*====================== Title */\n/*\n * star\n *ab\n */\nvoid f(void)\n{\n}\n"},
