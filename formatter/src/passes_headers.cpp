@@ -524,9 +524,10 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
     char sigil = 0;
     const int item = LeadingCommentMarker(l, &pos, &sigil);
     SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
-    std::string s = AsLineComment(sigil, ProtectedView(item));
-    std::string asRead = AsReadAt(s, 0);  // of s as it stands until s changes
-    const bool isTitle = asRead == titleAsRead;
+    // The box rules take the line as the next run reads it: its blanks that reach a tab stop are
+    // a tab there, which may put another character at the place that tells a box line.
+    std::string s = AsReadAt(AsLineComment(sigil, ProtectedView(item)), 0);
+    const bool isTitle = s == titleAsRead;
     const int cls = isTitle ? 2 : ClassifyCommentText(s.c_str());
     if (cls == 3 || cls == 4) {
       const char c = s[5];
@@ -546,9 +547,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       } else {
         s = FrameLine();
       }
-      asRead = AsReadAt(s, 0);
+      s = AsReadAt(s, 0);
     }
-    s = std::move(asRead);
     const int read = isTitle ? 2 : ClassifyCommentText(s.c_str());
     texts.push_back({item, s, read == 3 || read == 4});
   }

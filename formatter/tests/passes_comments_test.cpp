@@ -243,6 +243,13 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"trailing_comment_of_head_laid_out_below_empty_line_put_in",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CONVERT_HEADERS, {}}},
        "x = f(;\nint g(void) /* c */\n{\n}\n"},
+      // The blanks in front of the run reach a tab stop: as read, the run tells a box line.
+      {"converted_line_told_box_line_as_read",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {}}},
+       "/*\n      ====================*/\nvoid f(void)\n{\n}\n"},
+      {"converted_line_of_signs_told_box_line_as_read",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "/* about\n      ....................\n */\nvoid f(void)\n{\n}\n"},
       {"framed_title_line_counts_as_box_line",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
        "/*====================== Title */\n/*\n * star\n *ab\n */\nvoid f(void)\n{\n}\n"},
