@@ -137,8 +137,8 @@ const PassStep kPassTable[] = {
   {37, OPT_FILE_HEADER,           [](const S&) { InsertFileHeader(CurrentSourcePath.c_str()); }},
   {38, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardBoxes(s.P(28, 0), s.P(28, 1), s.P(28, 2)); }},
   {39, OPT_LINE_AFTER_BLOCK,      [](const S& s) { InsertLineAfterBlock(s.P(32, 0)); }},
-  {40, OPT_CASE_BLANK_LINES,      [](const S& s) { BlankLinesAtCase(s.P(35, 0), s.P(35, 1)); }},
-  {41, OPT_LABEL_BLANK_LINES,     [](const S& s) { BlankLinesAtLabels(s.P(39, 0), s.P(39, 1)); }},
+  {40, OPT_CASE_BLANK_LINES,      [](const S& s) { BlankLinesAtCase(s.P(35, 0), s.P(35, 1), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
+  {41, OPT_LABEL_BLANK_LINES,     [](const S& s) { BlankLinesAtLabels(s.P(39, 0), s.P(39, 1), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
   {42, OPT_LONE_COMMENTS,         [](const S& s) { MoveLoneComments(s.P(40, 0), s.P(40, 1), s.P(40, 2), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
   {43, OPT_CLOSING_BLANK_LINES,   [](const S&) { TrimBlankLinesBetweenBraces(); }},
 };

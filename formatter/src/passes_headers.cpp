@@ -654,14 +654,8 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   // The empty lines put in end the runs of lines continuing a parenthesis left open above them:
   // the lines below get their level, as the next run lays them out, and with it that run's
   // trailing-comment layout (which ran before this pass) where they changed.
-  std::vector<std::pair<int, std::string>> kept;
-  if (trailingOn)
-    for (const int blank : blanks)
-      for (int l = blank + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
-  RelayContinuationsSplitAt(blanks);
+  RelayContinuationsSplitAtBehindTrailingLayout(blanks, trailingOn, trailingTarget, trailingFrom);
   headLines.TightenChanged();
-  for (const auto& [l, text] : kept)
-    if (Text(l) != text) IndentTrailingCommentsIn(l, l, trailingTarget, trailingFrom);
   return changes;
 }
 

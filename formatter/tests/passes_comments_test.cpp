@@ -243,6 +243,13 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"trailing_comment_of_head_laid_out_below_empty_line_put_in",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CONVERT_HEADERS, {}}},
        "x = f(;\nint g(void) /* c */\n{\n}\n"},
+      // So do the empty lines put in at labels and case labels.
+      {"trailing_comment_laid_out_below_empty_line_put_in_at_label",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
+       "void f()\n{\nx = f(;\nlab:\nabcd(); /* d */\n}\n"},
+      {"trailing_comment_laid_out_below_empty_line_put_in_at_case_label",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
+       "void f()\n{\nswitch (f(;\ncase 1:\nabcd(); /* d */\n}\n"},
       // The blanks in front of the run reach a tab stop: as read, the run tells a box line.
       {"converted_line_told_box_line_as_read",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {}}},
