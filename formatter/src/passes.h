@@ -120,6 +120,12 @@ int TightenWrittenHeadLine(int i);
 int IndentTrailingComments(int targetColumn, int fromColumn);
 // The layout of IndentTrailingComments for lines first..last alone; the number of lines changed.
 int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColumn);
+// RelayContinuationsSplitAt for a pass that runs behind the trailing-comment layout: with
+// trailingOn, the lines it lays out anew get at once the layout that IndentTrailingComments with
+// targetColumn and fromColumn gives them there in the next run.
+void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edited,
+                                                    bool trailingOn, int targetColumn,
+                                                    int fromColumn);
 // With trailingOn, the head lines it lines up again get at once the layout that
 // IndentTrailingComments with trailingTarget and trailingFrom gives them in the next run.
 int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader, bool trailingOn = false,
@@ -132,7 +138,11 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted = false, bool tr
 // True when IndentTrailingComments with these columns moves a comment line alone at level 0
 // from column while the run puts boxes in.
 bool TrailingLayoutMovesLoneComment(int column, int targetColumn, int fromColumn);
-int ConvertFunctionHeaders(unsigned flags);
+// With trailingOn, the lines that the empty lines it puts above heads lay out anew get at once the
+// layout that IndentTrailingComments with trailingTarget and trailingFrom gives them in the next
+// run.
+int ConvertFunctionHeaders(unsigned flags, bool trailingOn = false, int trailingTarget = 0,
+                           int trailingFrom = 0);
 int InsertFileHeader(const char* inputPath);
 // How many lines the file box's pass moves the lines below the top of the file down (up when
 // negative): the empty lines at the top that it drops, the lines it puts in.
@@ -144,8 +154,12 @@ int CleanWizardBoxes(int p0, int p1, int p2);
 int MatchLineSequence(const char* const* patterns, int start, int flags, int* outFirst);
 int InsertTemplateLines(const char* const* lineTemplate, int index);
 int InsertLineAfterBlock(int mode);
-int BlankLinesAtCase(int before, int after);
-int BlankLinesAtLabels(int before, int after);
+// With trailingOn, the lines that an empty line put in lays out anew get at once the layout that
+// IndentTrailingComments with trailingTarget and trailingFrom gives them in the next run.
+int BlankLinesAtCase(int before, int after, bool trailingOn = false, int trailingTarget = 0,
+                     int trailingFrom = 0);
+int BlankLinesAtLabels(int before, int after, bool trailingOn = false, int trailingTarget = 0,
+                       int trailingFrom = 0);
 // With trailingOn, a comment it places gets at once the layout that IndentTrailingComments with
 // trailingTarget and trailingFrom gives it in the next run.
 int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth, bool trailingOn = false,

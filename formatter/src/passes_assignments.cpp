@@ -249,6 +249,12 @@ int AlignSpecialIfs(bool fileBoxAbove) {
             0 ||
         (aboveCode + length < above.length && IsIdentifierChar(above.text[aboveCode + length])))
       continue;
+    // An assignment that leaves a parenthesis open holds the if line as its continuation, which
+    // moves with it behind that parenthesis (as the re-indentation lines it up): the variable
+    // would move on ahead of the assignment in every run. That is no if below an assignment.
+    int opens = 0, closes = 0;
+    CountCharsBefore(above.text, above.length, '(', ')', &opens, &closes);
+    if (opens > closes) continue;
     // A label that a later pass sets apart counts as the empty line that will follow it, so that
     // the next run, which finds that empty line, aligns the same lines.
     if (IsCode(i - 2) && !GetsEmptyLineBelowLater(i - 2)) {

@@ -308,23 +308,33 @@ bool ContinuesComment(int i) {
          HasMarkerAt(t, n, k);
 }
 
+// The trailing-comment layout that ran before these passes, which the lines laid out anew get.
+struct TrailingLayout {
+  bool on;
+  int target;
+  int from;
+};
+
 int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacentAfter)(int),
-                     bool (*adjacentBefore)(int)) {
+                     bool (*adjacentBefore)(int), const TrailingLayout& trailing) {
   int inserted = 0;
   for (int i = 1; i + 1 < Count(); ++i) {
     if (!isLabel(i)) continue;
     // An empty line put in ends a run of lines continuing an open parenthesis above the label
-    // for the next run: the lines below it get their level now.
+    // for the next run: the lines below it get their level now, and the trailing-comment layout
+    // the next run gives them there.
     if (after != 0 && KindOf(i + 1) != LINE_EMPTY && !adjacentAfter(i + 1) &&
         !AwaitsStatement(i) && !ContinuesComment(i + 1)) {
       InsertEmpty(i + 1);
-      RelayContinuationsSplitAt({i + 1});
+      RelayContinuationsSplitAtBehindTrailingLayout({i + 1}, trailing.on, trailing.target,
+                                                    trailing.from);
       ++inserted;
     }
     if (before != 0 && KindOf(i - 1) != LINE_EMPTY && !adjacentBefore(i - 1) &&
         !AwaitsStatement(i - 1)) {
       InsertEmpty(i);
-      RelayContinuationsSplitAt({i});
+      RelayContinuationsSplitAtBehindTrailingLayout({i}, trailing.on, trailing.target,
+                                                    trailing.from);
       ++inserted;  // the label, now at i + 1, is looked at again
     }
   }
@@ -436,12 +446,15 @@ int InsertLineAfterBlock(int mode) {
   return count;
 }
 
-int BlankLinesAtCase(int before, int after) {
+int BlankLinesAtCase(int before, int after, bool trailingOn, int trailingTarget,
+                     int trailingFrom) {
   // Above a case label only another one stays adjacent: the switch's '{' gets an empty line.
-  return BlankLinesAround(before, after, IsCaseLabelLine, StaysAfterCaseLabel, IsCaseLabelLine);
+  return BlankLinesAround(before, after, IsCaseLabelLine, StaysAfterCaseLabel, IsCaseLabelLine,
+                          {trailingOn, trailingTarget, trailingFrom});
 }
 
-int BlankLinesAtLabels(int before, int after) {
+int BlankLinesAtLabels(int before, int after, bool trailingOn, int trailingTarget,
+                       int trailingFrom) {
   return BlankLinesAround(before, after, IsGotoLabelLine, StaysNextToGotoLabel,
-                          StaysNextToGotoLabel);
+                          StaysNextToGotoLabel, {trailingOn, trailingTarget, trailingFrom});
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "comment_edit.h"
@@ -628,6 +629,19 @@ int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColu
   for (int i = first < 0 ? 0 : first; i <= last && i < Count(); ++i)
     count += IndentTrailingCommentOf(i, target, from) ? 1 : 0;
   return count;
+}
+
+void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edited,
+                                                    bool trailingOn, int targetColumn,
+                                                    int fromColumn) {
+  // The lines that the split lays out anew stand in the code runs below the edited lines.
+  std::vector<std::pair<int, std::string>> kept;
+  if (trailingOn)
+    for (const int e : edited)
+      for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
+  RelayContinuationsSplitAt(edited);
+  for (const auto& [l, text] : kept)
+    if (Text(l) != text) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
 }
 
 // ---- MoveLoneComments -------------------------------------------------------------------------

@@ -524,9 +524,10 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
     char sigil = 0;
     const int item = LeadingCommentMarker(l, &pos, &sigil);
     SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
-    std::string s = AsLineComment(sigil, ProtectedView(item));
-    std::string asRead = AsReadAt(s, 0);  // of s as it stands until s changes
-    const bool isTitle = asRead == titleAsRead;
+    // The box rules take the line as the next run reads it: its blanks that reach a tab stop are
+    // a tab there, which may put another character at the place that tells a box line.
+    std::string s = AsReadAt(AsLineComment(sigil, ProtectedView(item)), 0);
+    const bool isTitle = s == titleAsRead;
     const int cls = isTitle ? 2 : ClassifyCommentText(s.c_str());
     if (cls == 3 || cls == 4) {
       const char c = s[5];
@@ -546,9 +547,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       } else {
         s = FrameLine();
       }
-      asRead = AsReadAt(s, 0);
+      s = AsReadAt(s, 0);
     }
-    s = std::move(asRead);
     const int read = isTitle ? 2 : ClassifyCommentText(s.c_str());
     texts.push_back({item, s, read == 3 || read == 4});
   }
@@ -608,7 +608,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
 
 }  // namespace
 
-int ConvertFunctionHeaders(unsigned flags) {
+int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
+                           int trailingFrom) {
   int changes = 0;
   std::vector<int> blanks;  // the empty lines put in above heads, ascending
   HeadLinesBefore headLines;  // the lines of the heads below them
@@ -650,7 +651,10 @@ int ConvertFunctionHeaders(unsigned flags) {
     k = HeadEnd(head + blank);
     if (blank != 0) headLines.Keep(head + blank, k);
   }
-  RelayContinuationsSplitAt(blanks);
+  // The empty lines put in end the runs of lines continuing a parenthesis left open above them:
+  // the lines below get their level, as the next run lays them out, and with it that run's
+  // trailing-comment layout (which ran before this pass) where they changed.
+  RelayContinuationsSplitAtBehindTrailingLayout(blanks, trailingOn, trailingTarget, trailingFrom);
   headLines.TightenChanged();
   return changes;
 }

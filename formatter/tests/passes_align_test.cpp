@@ -485,6 +485,16 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 2, 100, 3}}, {OPT_SPECIAL_IFS, {}}},
        "void f()\n{\nd = 1;\ne = 2;\n\nvalue = get();\nif(value)\ngo();\n}\n",
        "void f()\n{\nd\t\t = 1;\ne\t\t = 2;\n\n   value = get();\nif(value)\ngo();\n}\n"},
+      // An if line that continues a parenthesis the assignment above leaves open moves with it
+      // (the assignment alignment lines it up behind that parenthesis): it is no special if.
+      {"assignment_leaving_parenthesis_open_above_if_stays",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {0, 0, 100, 3}}, {OPT_SPECIAL_IFS, {}}},
+       "void f()\n{\nd = 1;\ne = 2;\n\nvalue = (a;\nif(value)\ngo();\n}\n",
+       "void f()\n{\nd = 1;\ne = 2;\n\nvalue = (a;\n\t\t if(value)\n\t\t go();\n}\n"},
+      {"file_level_assignment_leaving_parenthesis_open_above_if_stays",
+       {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {0, 0, 100, 3}}, {OPT_SPECIAL_IFS, {}}},
+       "d = 1;\ne = 2;\n\nvalue = (a;\nif(value)\ngo();\n",
+       "d = 1;\ne = 2;\n\nvalue = (a;\n\t\t if(value)\n\t\t go();\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};

@@ -238,6 +238,25 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"star_comment_put_on_its_own_line_by_brace_split",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
        "int f(void)\n{\n}/*\n * b\n */\nint y;\n"},
+      // The empty line put in above the head ends the parenthesis run: the head is laid out at
+      // its level, and its comment as the trailing-comment layout puts it there.
+      {"trailing_comment_of_head_laid_out_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CONVERT_HEADERS, {}}},
+       "x = f(;\nint g(void) /* c */\n{\n}\n"},
+      // So do the empty lines put in at labels and case labels.
+      {"trailing_comment_laid_out_below_empty_line_put_in_at_label",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
+       "void f()\n{\nx = f(;\nlab:\nabcd(); /* d */\n}\n"},
+      {"trailing_comment_laid_out_below_empty_line_put_in_at_case_label",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
+       "void f()\n{\nswitch (f(;\ncase 1:\nabcd(); /* d */\n}\n"},
+      // The blanks in front of the run reach a tab stop: as read, the run tells a box line.
+      {"converted_line_told_box_line_as_read",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {}}},
+       "/*\n      ====================*/\nvoid f(void)\n{\n}\n"},
+      {"converted_line_of_signs_told_box_line_as_read",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "/* about\n      ....................\n */\nvoid f(void)\n{\n}\n"},
       {"framed_title_line_counts_as_box_line",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
        "/*====================== Title */\n/*\n * star\n *ab\n */\nvoid f(void)\n{\n}\n"},
