@@ -2,6 +2,8 @@
 // recognising the comment marker that begins a line, and inserting new comment lines.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +98,35 @@ inline bool OnlyWhiteFrom(const char* text, int n, int from) {
 // The comment text as the reader leaves it when the comment stands at column: blanks that reach
 // a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
 // so a comment that a pass writes or moves must already have this form.
+// True when the re-encoding of AsReadAt gives text back as it stands at any column: no tab, no
+// CR, and every blank is a single one followed by a character that is not whitespace (a gap of
+// one column is written as one blank). Eight chars above the blank are passed over at a time.
+inline bool CommentReadsAsItStands(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const char* s = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  for (;;) {
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s + i, sizeof w);
+      // A byte below 0x21 whose high bit is clear sets its high bit here.
+      if (((w - kOnes * 0x21) & ~w & kHigh) != 0) break;
+    }
+    const size_t stop = i + 8 < n ? i + 8 : n;
+    for (; i < stop; ++i) {
+      const char c = s[i];
+      if (c == '\t' || c == '\r') return false;
+      if (c == ' ' && (i + 1 >= n || s[i + 1] == ' ' || s[i + 1] == '\t' || s[i + 1] == '\r'))
+        return false;
+    }
+    if (i >= n) return true;
+  }
+}
+
 inline std::string AsReadAt(std::string_view text, int column) {
+  if (CommentReadsAsItStands(text)) return std::string(text);
   const int lead = column > 0 ? column % ENGINE_TAB_WIDTH : 0;
   // Without tabs and blanks (a frame line) there is nothing to re-encode.
   // (A plain loop: find_first_of with a set calls memchr once for every char of the text.)
