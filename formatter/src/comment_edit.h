@@ -2,6 +2,8 @@
 // recognising the comment marker that begins a line, and inserting new comment lines.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,8 +98,35 @@ inline bool OnlyWhiteFrom(const char* text, int n, int from) {
 // The comment text as the reader leaves it when the comment stands at column: blanks that reach
 // a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
 // so a comment that a pass writes or moves must already have this form.
+// True when the re-encoding of AsReadAt gives text back as it stands at any column: no tab, no
+// CR, and every blank is a single one followed by a character that is not whitespace (a gap of
+// one column is written as one blank). Eight chars above the blank are passed over at a time.
+inline bool CommentReadsAsItStands(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const char* s = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  for (;;) {
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s + i, sizeof w);
+      // A byte below 0x21 whose high bit is clear sets its high bit here.
+      if (((w - kOnes * 0x21) & ~w & kHigh) != 0) break;
+    }
+    const size_t stop = i + 8 < n ? i + 8 : n;
+    for (; i < stop; ++i) {
+      const char c = s[i];
+      if (c == '\t' || c == '\r') return false;
+      if (c == ' ' && (i + 1 >= n || s[i + 1] == ' ' || s[i + 1] == '\t' || s[i + 1] == '\r'))
+        return false;
+    }
+    if (i >= n) return true;
+  }
+}
+
 inline std::string AsReadAt(std::string_view text, int column) {
-  const int lead = column > 0 ? column % ENGINE_TAB_WIDTH : 0;
+  if (CommentReadsAsItStands(text)) return std::string(text);
   // Without tabs and blanks (a frame line) there is nothing to re-encode.
   // (A plain loop: find_first_of with a set calls memchr once for every char of the text.)
   bool white = false;
@@ -107,14 +136,50 @@ inline std::string AsReadAt(std::string_view text, int column) {
       break;
     }
   if (!white) return std::string(text);
+  // The re-encoding of the Retabber (tabs of 4 read and written, runs of blanks squeezed) done
+  // in place: col is the column reached in the source, pos the one the output reaches, both
+  // counted from the start of the line, which the column's part of a tab stop stands for.
+  constexpr int kTab = ENGINE_TAB_WIDTH;
   std::string out;
-  out.reserve(text.size() + static_cast<size_t>(lead));
-  Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
-  retab.StartLine(false);
-  for (int k = 0; k < lead; ++k) retab.Put('x');  // stands for the text before the comment
-  retab.PutRun(text.data(), static_cast<int>(text.size()));
-  retab.EndLine();
-  out.erase(0, static_cast<size_t>(lead));
+  out.reserve(text.size());
+  int col = column > 0 ? column % kTab : 0;
+  int pos = col;
+  size_t lastKeep = 0;      // out length behind the last char that is not whitespace
+  char lastChar = col > 0 ? 'x' : 0;  // that char ('x' for the text before the comment)
+  size_t trailingFrom = 0;  // text behind it: whitespace as read, CRs among it
+  const size_t n = text.size();
+  for (size_t k = 0; k < n; ++k) {
+    const char c = text[k];
+    if (c == '\t') {
+      col = (col / kTab + 1) * kTab;
+      continue;
+    }
+    if (c == ' ') {
+      ++col;
+      continue;
+    }
+    if (pos < col) {
+      if (col - pos > 1) {
+        const int tabs = col / kTab - pos / kTab;
+        if (tabs > 0) {
+          out.append(static_cast<size_t>(tabs), '\t');
+          pos = col / kTab * kTab;
+        }
+      }
+      if (pos < col) out.append(static_cast<size_t>(col - pos), ' ');
+    }
+    out += c;
+    pos = ++col;
+    if (c == '\r') continue;
+    lastKeep = out.size();
+    lastChar = c;
+    trailingFrom = k + 1;
+  }
+  if (trailingFrom < n) {
+    out.resize(lastKeep);
+    // Dropping the whitespace behind a backslash would splice the next line onto this one.
+    if (lastChar == '\\') out.append(text.substr(trailingFrom));
+  }
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <textlib/textlib.h>
 #include <textlib/textlist.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -136,7 +137,32 @@ inline bool HasMarkerAt(const char* text, int length, int pos) {
 // The one checked reader of a marker's item number: the protected item index of the marker at
 // text[pos] when it has the sigil pair, five decimal digits and names an existing item (1 ..
 // count - 1); -1 otherwise, and the characters are then plain text.
-int MarkerItemAt(const char* text, int length, int pos);
+// (Inline: the passes call it about a dozen times per line.)
+inline int MarkerItemAt(const char* text, int length, int pos) {
+  if (!HasMarkerAt(text, length, pos)) return -1;
+  int item = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The first four digits read as one word: each byte '0'..'9' has the high nibble 3, and
+    // adding 6 carries into it for none.
+    uint32_t w;
+    std::memcpy(&w, text + pos + 1, sizeof w);
+    const char last = text[pos + 5];
+    if ((w & 0xF0F0F0F0u) != 0x30303030u || ((w + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u ||
+        last < '0' || last > '9')
+      return -1;
+    const uint32_t digits = w - 0x30303030u;  // the first digit in the lowest byte
+    const uint32_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;
+    item = static_cast<int>(((pairs & 0xFFu) * 100 + (pairs >> 16)) * 10) + (last - '0');
+  } else {
+    for (int k = 1; k <= 5; ++k) {
+      const char c = text[pos + k];
+      if (c < '0' || c > '9') return -1;
+      item = item * 10 + (c - '0');
+    }
+  }
+  if (item < 1 || item >= ProtectedTextList.GetCount()) return -1;
+  return item;
+}
 
 // Writes the seven marker characters for item into out.
 void MakeMarker(char sigil, int item, char* out);

@@ -38,32 +38,6 @@ int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine) {
   return LineList.InsertData(length, text, -1, &record);
 }
 
-int MarkerItemAt(const char* text, int length, int pos) {
-  if (!HasMarkerAt(text, length, pos)) return -1;
-  int item = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // The first four digits read as one word: each byte '0'..'9' has the high nibble 3, and
-    // adding 6 carries into it for none.
-    uint32_t w;
-    std::memcpy(&w, text + pos + 1, sizeof w);
-    const char last = text[pos + 5];
-    if ((w & 0xF0F0F0F0u) != 0x30303030u || ((w + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u ||
-        last < '0' || last > '9')
-      return -1;
-    const uint32_t digits = w - 0x30303030u;  // the first digit in the lowest byte
-    const uint32_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;
-    item = static_cast<int>(((pairs & 0xFFu) * 100 + (pairs >> 16)) * 10) + (last - '0');
-  } else {
-    for (int k = 1; k <= 5; ++k) {
-      const char c = text[pos + k];
-      if (c < '0' || c > '9') return -1;
-      item = item * 10 + (c - '0');
-    }
-  }
-  if (item < 1 || item >= ProtectedTextList.GetCount()) return -1;
-  return item;
-}
-
 void MakeMarker(char sigil, int item, char* out) {
   out[0] = sigil;
   for (int k = 5; k >= 1; --k) {

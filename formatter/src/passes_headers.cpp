@@ -2,6 +2,7 @@
 // definition without a real comment, the comment above a definition rebuilt into the box form,
 // and the empty lines inside heads and between a head and its comment removed. They run after
 // the re-indentation, whose BLOCK_FUNCDEF lines mark the function heads.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -194,6 +195,7 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
                           int trailingTarget, int trailingFrom) {
   int count = 0;
   CTextList names(0);
+  names.PoolItems(true);
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     const int end = HeadEnd(k);
@@ -397,15 +399,16 @@ void TidyBlock(HeaderBlock& b) {
   for (int l = b.bottom; l >= 0; --l) {
     const int item = PlainMarkerLine(l);
     if (item < 0) break;
-    std::string s(ProtectedView(item));
-    const int cls = ClassifyCommentText(s.c_str());
+    // The stored text is zero-terminated: it is classified where it stands.
+    const int cls = ClassifyCommentText(ProtectedTextList.TextAt(item));
     if (cls == 3 || cls == 4) boxMet = true;
     if (cls == 4 && lowerClass == 4) {
       Remove(l + 1);
       --b.bottom;
     }
     lowerClass = cls;
-    if (!boxMet && s.compare(0, 3, "//*") == 0) {
+    if (!boxMet && ProtectedView(item).substr(0, 3) == "//*") {
+      std::string s(ProtectedView(item));
       s[2] = ' ';
       if (interiorBelow && s.size() > 3 && !IsBlank(s[3])) s.insert(s.begin() + 2, ' ');
       // A line that would read as a box line without its star (its blanks become a tab) keeps
@@ -440,7 +443,8 @@ bool HoldsLetters(int i) {
 
 // Rebuilds the comment lines [top, bottom] above the head at line head; returns the lines
 // inserted.
-int RebuildHeader(int top, int bottom, int head, unsigned flags) {
+// names is the pass's list for the head's names, which the head's parse empties first.
+int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& names) {
   const int count = bottom - top + 1;
   int boxes = 0;
   for (int l = top; l <= bottom; ++l) boxes += CommentLineClass(l) == 3;
@@ -459,7 +463,6 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
     if (EndsInBackslash(AsLineComment(SigilOf(l), ProtectedView(item)))) return 0;
   }
 
-  CTextList names(0);
   // An unreadable head is named "???", and a comment holding that name box names it: otherwise
   // every run would add one more.
   const std::string name = ParseFunctionHead(head, names, nullptr, nullptr) > 0
@@ -534,8 +537,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags) {
       size_t p = 5;
       while (p < s.size() && s[p] == c) ++p;
       while (p < s.size() && IsBlank(s[p])) ++p;
-      bool lettered = false;
-      for (char ch : s) lettered = lettered || IsNameChar(ch);
+      const bool lettered = std::any_of(s.begin(), s.end(), IsNameChar);
       if (lettered && p < s.size()) {
         if (InsertCommentLines(l, {FrameLine()}) > 0) {
           texts.push_back({LeadingCommentMarker(l, nullptr, nullptr), FrameLine(), true});
@@ -613,6 +615,8 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   int changes = 0;
   std::vector<int> blanks;  // the empty lines put in above heads, ascending
   HeadLinesBefore headLines;  // the lines of the heads below them
+  CTextList names(0);  // one list for the names of every head, its blocks pooled
+  names.PoolItems(true);
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
@@ -638,7 +642,7 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     }
     if (top <= bottom) {
       const int before = Count();
-      const int inserted = RebuildHeader(top, bottom, k, flags);
+      const int inserted = RebuildHeader(top, bottom, k, flags, names);
       head += inserted;
       changes += Count() != before || inserted != 0 ? 1 : 0;
       // The block now starts where its top line was, inserted lines included.
