@@ -95,9 +95,6 @@ inline bool OnlyWhiteFrom(const char* text, int n, int from) {
   return true;
 }
 
-// The comment text as the reader leaves it when the comment stands at column: blanks that reach
-// a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
-// so a comment that a pass writes or moves must already have this form.
 // True when the re-encoding of AsReadAt gives text back as it stands at any column: no tab, no
 // CR, and every blank is a single one followed by a character that is not whitespace (a gap of
 // one column is written as one blank). Eight chars above the blank are passed over at a time.
@@ -125,6 +122,9 @@ inline bool CommentReadsAsItStands(std::string_view text) {
   }
 }
 
+// The comment text as the reader leaves it when the comment stands at column: blanks that reach
+// a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
+// so a comment that a pass writes or moves must already have this form.
 inline std::string AsReadAt(std::string_view text, int column) {
   if (CommentReadsAsItStands(text)) return std::string(text);
   // Without tabs and blanks (a frame line) there is nothing to re-encode.
