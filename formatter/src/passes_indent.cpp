@@ -1435,11 +1435,12 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn)
       // run there, past a line with a brace that ended the statement's walk here. A brace put
       // in ends the condition of a head in front of the split as well: the lines continuing
       // it there get the walk's layout, and the conditions that still close line theirs up.
+      // Past an empty line a condition goes on: the head's lines behind it line up with it.
       while (IsCode(lastAligned + 1) && !isEdited(lastAligned + 1)) ++lastAligned;
       SecondWalk(ReindentBraceMode, split, lastAligned);
       if (bracesPutIn) AlignParenContinuations(i, split - 1);
       AlignParenContinuations(split, lastAligned);
-      if (ReindentBraceMode != 2) AlignConditionContinuations(bracesPutIn ? i : split, lastAligned);
+      if (ReindentBraceMode != 2) AlignConditionContinuations(i, lastAligned);
     }
     i = j;
   }
