@@ -1512,14 +1512,16 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn)
       // run there, past a line with a brace that ended the statement's walk here. A brace put
       // in ends the condition of a head in front of the split as well: the lines continuing
       // it there get the walk's layout, and the conditions that still close line theirs up.
+      // Past an empty line a condition goes on: the head's lines behind it line up with it.
       while (IsCode(lastAligned + 1) && !isEdited(lastAligned + 1)) ++lastAligned;
       SecondWalk(ReindentBraceMode, split, lastAligned);
       if (bracesPutIn) AlignParenContinuations(i, split - 1);
       AlignParenContinuations(split, lastAligned);
-      // The condition walk passes over an empty line put in: a head above the split whose
-      // condition goes on behind it lines up the lines there again, in the walk's order.
+      // The condition walk passes over an empty line put in: the head of the statement and a
+      // head above the split whose condition goes on behind it line up the lines there again,
+      // in the walk's order.
       if (ReindentBraceMode != 2) {
-        int heads = bracesPutIn ? i : split;
+        int heads = i;
         const int reaching = FirstHeadReaching(split);
         if (reaching >= 0 && reaching < heads) heads = reaching;
         AlignConditionContinuations(heads, lastAligned);

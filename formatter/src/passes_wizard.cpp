@@ -496,6 +496,14 @@ class StandardChanges {
     SetLineTextAsRead(i, text);
     ++changes_;
   }
+  // An empty line put in at i at level. It ends a run of lines continuing an open parenthesis
+  // for the next run's re-indentation: the lines below it get their level and that run's layout
+  // now.
+  void InsertEmptyLine(int i, int level) {
+    lines::InsertEmpty(i, level);
+    RelayContinuationsSplitAt({i});
+    ++changes_;
+  }
   void Remove(int i) {
     if (CommentLineItem(i) >= 0) ++WizardCommentsDropped;
     lines::Remove(i);
@@ -537,8 +545,7 @@ class StandardChanges {
     }
     if (first == 'H' && BeginsWithPattern("HICON\\_m_hIcon\\.;", T) && m > 1 &&
         BeginsWith(AfterWhite(Text(m - 1)), "protected:")) {
-      lines::InsertEmpty(m, LevelOf(m));
-      ++changes_;
+      InsertEmptyLine(m, LevelOf(m));
       return After::kNext;
     }
     if (kind == LINE_NORMAL && first == 'c' &&
@@ -713,10 +720,8 @@ class StandardChanges {
       return After::kNext;
     }
     if (K == "//}}AFX_MSG" && m + 2 < Count()) {
-      if (BeginsWith(AfterWhite(Text(m + 1)), "DECLARE_MESSAGE_MAP()")) {
-        lines::InsertEmpty(m + 1, LevelOf(m));
-        ++changes_;
-      }
+      if (BeginsWith(AfterWhite(Text(m + 1)), "DECLARE_MESSAGE_MAP()"))
+        InsertEmptyLine(m + 1, LevelOf(m));
       return After::kNext;
     }
     if (BeginsWith(K, "//\t\tin unregelmäßigen Abständen geändert werde")) {

@@ -171,6 +171,27 @@ TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
     ExpectSettlesInOneRun(c.name, {{OPT_FILE_HEADER, {}}, {OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
+// The empty lines the clean-up puts in behind "protected:" and in front of the message map's
+// declaration: behind an open parenthesis they end the run of lines continuing it for the next
+// run, which lays out the lines below by their level; inside a condition the head's lines go on
+// behind them.
+TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"message_map_declaration_behind_open_parenthesis", "(\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP()\n}"},
+      {"message_map_declaration_in_call", "f(a,\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP()\nb,\nc);\n"},
+      {"message_map_declaration_in_condition",
+       "if (a &&\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP()\n&& b)\nx;\n"},
+      {"icon_member_behind_open_parenthesis", "(\nprotected:\nHICON m_hIcon;"},
+      {"icon_member_in_call", "f(a,\nprotected:\nHICON m_hIcon;\nb(c,\nd));"},
+  };
+  for (const auto& c : cases)
+    for (const int mode : {0, 1, 2})
+      ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
 // A message map that the clean-up moves in front of the functions behind the debug block: a
 // map's first line inside it is one of its lines and moves with it; a map whose parentheses do
 // not close stays where it is.
