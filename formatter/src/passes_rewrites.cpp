@@ -274,7 +274,15 @@ int TurnIncDec() {
     const std::string turned = std::string(t, static_cast<size_t>(w)) +
                                std::string(t + v, static_cast<size_t>(end - v)) +
                                std::string(t + w, 2) + std::string(t + semicolon, n - semicolon);
-    count += SetLineTextAsRead(i, turned);
+    if (!LinesReindented || w == 0) {
+      count += SetLineTextAsRead(i, turned);
+      continue;
+    }
+    // The re-indentation gave the line its indentation (blanks behind an open parenthesis
+    // among it), which the next run gives it again: only the turned part on is re-encoded.
+    LineList.SetData(static_cast<int32_t>(turned.size()), turned.data(), i, nullptr);
+    RetabLineAsRead(i, w + 1);
+    ++count;
   }
   return count;
 }

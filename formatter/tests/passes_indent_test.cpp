@@ -405,6 +405,33 @@ TEST(ReindentRuns, LinesReadRawSettleInOneRun) {
     ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_TAB_WIDTH, {0}}}, c.input);
 }
 
+// Whole runs that turn a leading increment behind the re-indentation: the indentation it gave the
+// line (blanks lined up behind an open parenthesis) stays, as the next run gives it again.
+TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
+  const struct {
+    const char* name;
+    int mode;
+    const char* input;
+  } cases[] = {
+      {"increment_behind_open_for_paren", 0, "for(\n++i;)\n\t"},
+      {"decrement_behind_open_for_paren_above_brace", 0, "for(\n--p;)\n{"},
+      {"increment_with_comment_behind_open_call", 1, "x = f(a,\n      ++ i; // c\n"},
+  };
+  for (const auto& c : cases) {
+    // The turn moves the operator behind its variable, so only the fixed point is compared.
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    Active[OPT_BRACE_MODE] = Active[OPT_TURN_INC_DEC] = 1;
+    Parameter[OPT_BRACE_MODE][0] = c.mode;
+    const std::string once = FormatBytes(c.name, c.input, ".c");
+    EXPECT_TRUE(once.find("++;") != std::string::npos || once.find("--;") != std::string::npos)
+        << c.name;
+    EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
+    const std::string preview = PreviewBytes(c.name, c.input, ".c");
+    EXPECT_EQ(PreviewBytes(std::string(c.name) + "_again", preview, ".c"), preview) << c.name;
+  }
+}
+
 // Whole runs that move a head's '{' to a line of its own while a comment follows it: the gap left
 // in front of the comment is written as the next run's reader encodes it.
 TEST(BraceNewLineRuns, GapInFrontOfTheCommentSettlesInOneRun) {
