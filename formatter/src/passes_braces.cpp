@@ -372,15 +372,13 @@ int AttachBracesToKeywords() {
       if (w >= static_cast<int>(u.size()) || u[w] != '{') break;
       const size_t after = at + n;
       const std::string brace = std::strcmp(keyword, "do") == 0 ? "\t{" : "{";
-      // What stands behind the keyword moves right, what stood behind the brace moves left:
-      // their gaps as the next run reads them at their new columns.
-      SetLineTextAsRead(i, t.substr(0, after) + brace + t.substr(after));
+      SetText(i, t.substr(0, after) + brace + t.substr(after));
       const std::string rest =
           u.substr(0, static_cast<size_t>(w)) + u.substr(static_cast<size_t>(w) + 1);
       if (Indent(rest) == static_cast<int>(rest.size()))
         Remove(next);
       else
-        SetLineTextAsRead(next, rest);
+        SetText(next, rest);
       for (int r = next - 1; r > i; --r) Remove(r);
       ++count;
       break;
@@ -418,9 +416,7 @@ int AttachWhileToBrace(std::vector<int>* attached) {
     if (Indent(comments) != static_cast<int>(comments.size()) &&
         statement.find_first_of("\xB0\xA7") != std::string::npos)
       continue;
-    // The statement and the comments stand at new columns behind the '}': their gaps as the
-    // next run reads them there.
-    SetLineTextAsRead(above, u.substr(0, static_cast<size_t>(end)) + statement + comments);
+    SetText(above, u.substr(0, static_cast<size_t>(end)) + statement + comments);
     for (int r = i; r > above; --r) Remove(r);
     if (attached != nullptr) attached->push_back(above);
     i = above;
