@@ -477,6 +477,10 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
        "while()\n\r}"},
       // A line whose code ends in ',' is not split; the function head behind its brace does not
       // cut it either, or the part left in front would be split by the next run.
+      // The brace split off and pulled up again behind a do that the re-indentation moves.
+      {"do_brace_pulled_up_behind_leading_blank",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
+       " do{"},
       {"head_behind_brace_of_line_ending_in_comma_stays",
        {{OPT_SPLIT_BRACES, {2}}, {OPT_BRACE_MODE, {1}}},
        "x;\nt},\n{\n}\n"},
