@@ -504,6 +504,7 @@ struct WalkState {
   BlockEntry stack[BLOCK_STACK_SIZE] = {};
   int pendingStep = 0;
   bool namespacePending = false;
+  bool overflowed = false;  // some block stood deeper than the recorded entries reach
 
   int TopClass() const {
     const int top = depth < BLOCK_STACK_SIZE ? depth : BLOCK_STACK_SIZE - 1;
@@ -511,7 +512,10 @@ struct WalkState {
   }
   void Push(int blockClass, int step, int adjustment) {
     ++depth;
-    if (depth < BLOCK_STACK_SIZE) stack[depth] = {blockClass, step, adjustment};
+    if (depth < BLOCK_STACK_SIZE)
+      stack[depth] = {blockClass, step, adjustment};
+    else
+      overflowed = true;
     level += step;
   }
   // Takes the top entry off; an entry beyond the recorded ones counts as step 1, no adjustment.
@@ -796,6 +800,46 @@ class FirstWalker {
     state_.level += state_.pendingStep;
     state_.pendingStep = 0;
     return true;
+  }
+
+  // For a walk that stands before line from and has nothing to give before line to: the line in
+  // [from, to] before which every block is closed and no namespace waits for its brace, as late
+  // as possible, where the walk takes up with the state it starts the file with (its level is 0
+  // there: every entry recorded its step) and the END_MESSAGE_MAP line seen last. The lines
+  // passed over are read for their braces alone. Returns from when there is no such line, or
+  // when a block stood deeper than the recorded entries reach.
+  int SkipToFileLevel(int from, int to) {
+    if (state_.overflowed) return from;
+    int depth = state_.depth;
+    bool namespacePending = state_.namespacePending;
+    int limit = limit_;
+    int resume = from, resumeLimit = limit_;
+    for (int l = from; l < to; ++l) {
+      if (LineRecordAt(l)->Kind == LINE_NORMAL) {
+        int opens = 0, closes = 0;
+        CountCharsBefore(LineList.TextAt(l), LineList.LengthAt(l), '{', '}', &opens, &closes);
+        if (opens == closes) opens = closes = 0;
+        const char first = FirstAfterBlanks(l);
+        if (first == 'E' || first == 'n' || first == 'N') TextInto(l, text_);
+        if (first == 'E' && IsEndMessageMap(text_)) limit = l;
+        if ((first == 'n' || first == 'N') && IsNamespaceLine(text_)) namespacePending = true;
+        if (opens >= 1) {
+          namespacePending = false;
+          depth += opens;
+          if (depth >= BLOCK_STACK_SIZE) break;
+        }
+        depth -= closes < depth ? closes : depth;
+      }
+      if (depth == 0 && !namespacePending) {
+        resume = l + 1;
+        resumeLimit = limit;
+      }
+    }
+    if (resume > from) {
+      state_ = WalkState();
+      limit_ = resumeLimit;
+    }
+    return resume;
   }
 
  private:
@@ -1318,7 +1362,13 @@ void LayOutBracedLines(const std::vector<int>& lines) {
   if (!LinesReindented || ReindentBraceMode == 2 || lines.empty()) return;
   FirstWalker walker(ReindentBraceMode, 0, false);
   size_t next = 0;
+  int skimmedTo = -1;  // the walk is taken up at most once on the way to each line
   for (int i = 0; i < Count() && next < lines.size(); ++i) {
+    if (lines[next] > i && lines[next] > skimmedTo) {
+      skimmedTo = lines[next];
+      i = walker.SkipToFileLevel(i, std::min(lines[next], Count()));
+      if (i >= Count()) break;
+    }
     int level = 0, blockClass = 0;
     walker.Step(&i, &level, &blockClass);
     if (i != lines[next]) continue;
