@@ -566,12 +566,20 @@ bool HoldsControlHead(const std::string& head) {
   return false;
 }
 
+// The text of line l appended to out (nothing when there is no such line).
+void AppendLineText(std::string& out, int l) {
+  if (Exists(l)) out.append(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)));
+}
+
 // The text in front of the '{' at bracePos of line i back to the last ';', '{' or '}' that no
 // parenthesis holds: a ';' of a for head ends no statement. Lines above limit, and lines that
-// are no code, end it.
-std::string HeadAcrossParens(const std::string& text, int bracePos, int i, int limit) {
-  std::string head;
-  std::string s = text.substr(0, static_cast<size_t>(bracePos));
+// are no code, end it. Each line's part is followed by a blank; head receives the parts in line
+// order, read from the lines where they stand.
+void HeadAcrossParensInto(std::string& head, const std::string& text, int bracePos, int i,
+                          int limit) {
+  static std::vector<std::string_view> parts;  // from the brace line up; serves every call
+  parts.clear();
+  std::string_view s = std::string_view(text).substr(0, static_cast<size_t>(bracePos));
   int line = i;
   int depth = 0;
   for (;;) {
@@ -581,14 +589,19 @@ std::string HeadAcrossParens(const std::string& text, int bracePos, int i, int l
       if (c == '{' || c == '}' || (c == ';' && depth == 0) || (c == '(' && depth == 0)) break;
       depth += c == ')' ? 1 : c == '(' ? -1 : 0;
     }
-    head.insert(0, s.substr(static_cast<size_t>(p + 1)) + " ");
-    if (p >= 0) return head;
+    parts.push_back(s.substr(static_cast<size_t>(p + 1)));
+    if (p >= 0) break;
     const int previous = line - 1;
-    if (previous <= limit || previous < 0) return head;
+    if (previous <= limit || previous < 0) break;
     const int kind = KindOf(previous);
-    if (kind != LINE_NORMAL && kind != LINE_EMPTY) return head;
+    if (kind != LINE_NORMAL && kind != LINE_EMPTY) break;
     line = previous;
-    s = Text(line);
+    s = std::string_view(LineList.TextAt(line), static_cast<size_t>(LineList.LengthAt(line)));
+  }
+  head.clear();
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    head.append(*part);
+    head += ' ';
   }
 }
 
@@ -596,10 +609,14 @@ std::string HeadAcrossParens(const std::string& text, int bracePos, int i, int l
 // begins with "do" or "else", or a control keyword with its parenthesis stands in it. Such a
 // block at file level is no function body, whatever braces a later pass of the run gives it.
 bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
+  static std::string head;  // a block that serves every call
   int startPos = 0;
   const int startLine = FindStatementStart(text.c_str(), bracePos, i, &startPos, limit);
-  std::string head =
-      startLine == i ? text.substr(0, static_cast<size_t>(bracePos)) : Text(startLine);
+  head.clear();
+  if (startLine == i)
+    head.append(text, 0, static_cast<size_t>(bracePos));
+  else
+    AppendLineText(head, startLine);
   if (startPos > static_cast<int>(head.size())) return false;
   head.erase(0, static_cast<size_t>(startPos));
   // The statement may start behind its line's indentation.
@@ -607,9 +624,14 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
   if (WordAt(head, word, "do") || WordAt(head, word, "else")) return true;
   for (int l = startLine + 1; l <= i; ++l) {
     head += ' ';
-    head += l == i ? text.substr(0, static_cast<size_t>(bracePos)) : Text(l);
+    if (l == i)
+      head.append(text, 0, static_cast<size_t>(bracePos));
+    else
+      AppendLineText(head, l);
   }
-  return HoldsControlHead(head) || HoldsControlHead(HeadAcrossParens(text, bracePos, i, limit));
+  if (HoldsControlHead(head)) return true;
+  HeadAcrossParensInto(head, text, bracePos, i, limit);
+  return HoldsControlHead(head);
 }
 
 // Handles the head of a function body whose '{' stands at bracePos of line i. Returns the number
