@@ -443,13 +443,16 @@ bool HoldsLetters(int i) {
 
 // Rebuilds the comment lines [top, bottom] above the head at line head; returns the lines
 // inserted.
-// names is the pass's list for the head's names, which the head's parse empties first.
-int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& names) {
+// names is the pass's list for the head's names, which the head's parse empties first;
+// classes[bottom - l] is CommentLineClass(l) for each line l of the block.
+int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& names,
+                  const std::vector<int>& classes) {
+  const auto classOf = [&](int l) { return classes[static_cast<size_t>(bottom - l)]; };
   const int count = bottom - top + 1;
   int boxes = 0;
-  for (int l = top; l <= bottom; ++l) boxes += CommentLineClass(l) == 3;
-  bool topIsBox = CommentLineClass(top) == 3;
-  bool secondIsBox = count >= 2 && CommentLineClass(top + 1) == 3;
+  for (int l = top; l <= bottom; ++l) boxes += classOf(l) == 3;
+  bool topIsBox = classOf(top) == 3;
+  bool secondIsBox = count >= 2 && classOf(top + 1) == 3;
 
   // The whole block converts, or none of it: a line comment ending in a backslash would take the
   // next line with it, and a block starting or ending inside a block comment would split it.
@@ -617,13 +620,20 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   HeadLinesBefore headLines;  // the lines of the heads below them
   CTextList names(0);  // one list for the names of every head, its blocks pooled
   names.PoolItems(true);
+  std::vector<int> classes;  // CommentLineClass of the comment lines above a head, bottom up
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
     while (KindOf(j) == LINE_EMPTY) --j;
     const int bottom = j;
     int top = k;
-    while (j >= 0 && CommentLineClass(j) >= 2) top = j--;
+    classes.clear();
+    while (j >= 0) {
+      const int cls = CommentLineClass(j);
+      if (cls < 2) break;
+      classes.push_back(cls);
+      top = j--;
+    }
     // A head inside a block comment keeps the lines above it as they are: an empty line put in
     // there would be a line of the comment.
     if (ContinuesBlockComment(k)) {
@@ -637,12 +647,12 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     // not take it for the function's comment.
     if (top == 0 && top <= bottom && bottom < k - 1) {
       int boxes = 0;
-      for (int l = top; l <= bottom; ++l) boxes += CommentLineClass(l) == 3;
+      for (int l = top; l <= bottom; ++l) boxes += classes[static_cast<size_t>(bottom - l)] == 3;
       if (boxes >= 2) top = bottom + 1;
     }
     if (top <= bottom) {
       const int before = Count();
-      const int inserted = RebuildHeader(top, bottom, k, flags, names);
+      const int inserted = RebuildHeader(top, bottom, k, flags, names, classes);
       head += inserted;
       changes += Count() != before || inserted != 0 ? 1 : 0;
       // The block now starts where its top line was, inserted lines included.
