@@ -496,8 +496,8 @@ struct BlockEntry {
   int32_t adjustment;
 };
 
-// The state of the first walk; copied whole before every brace line so that the walk can start
-// that line again after an old-style conversion moved it.
+// The state of the first walk. A brace line that an old-style conversion moved is walked again
+// from the same state: nothing changes it before the head is handled.
 struct WalkState {
   int level = 0;
   int depth = 0;  // entries above the file level, recorded or not
@@ -757,7 +757,6 @@ class FirstWalker {
     if ((first == 'n' || first == 'N') && IsNamespaceLine(text_)) state_.namespacePending = true;
     int adjustment = 0;
     if (opens >= 1) {
-      saved_ = state_;
       const int bracePos = static_cast<int>(text_.find('{'));
       int blockClass = ClassifyBlock(text_.c_str(), bracePos, *i);
       const int before = state_.level;
@@ -774,7 +773,6 @@ class FirstWalker {
                                   : -1;
           if (removed >= 0) {
             ++conversions_;
-            state_ = saved_;
             *i -= removed + 1;  // the caller's step brings it to the brace line at its new place
             if (*i < -1) *i = -1;
             return false;
@@ -869,7 +867,6 @@ class FirstWalker {
   const int oldStyle_;
   const bool handleHeads_;
   WalkState state_;
-  WalkState saved_;
   int limit_ = -1;
   int conversions_ = 0;
   std::string text_;
