@@ -48,6 +48,9 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   LineList.PoolItems(true);
   ProtectedTextList.RemoveAll();
   ProtectedTextList.PoolItems(true);
+  // Room for the most pieces a run can hold (some 800 KB of array, touched only as far as they
+  // go), so that the array never grows: each growth would leave the array it replaces behind.
+  ProtectedTextList.Reserve(MAX_PROTECTED_ITEMS + 1);
   const ProtectedRecord dummy = {0, 0};
   ProtectedTextList.InsertData(0, "", -1, &dummy);
   CharSetBuildA(&ValueStartChars, "(~!-+*", 0);
