@@ -44,10 +44,13 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   // Passes insert and remove lines as they walk: the list keeps its free slots where they edit.
   LineList.KeepEditGap(true);
   // Lines and protected pieces are replaced pass after pass: their blocks come from the lists'
-  // own pools.
-  LineList.PoolItems(true);
+  // own pools, cut in 4-byte steps (their records hold 4-byte fields only).
+  LineList.PoolItems(true, 4);
   ProtectedTextList.RemoveAll();
-  ProtectedTextList.PoolItems(true);
+  ProtectedTextList.PoolItems(true, 4);
+  // Room for the most pieces a run can hold (some 800 KB of array, touched only as far as they
+  // go), so that the array never grows: each growth would leave the array it replaces behind.
+  ProtectedTextList.Reserve(MAX_PROTECTED_ITEMS + 1);
   const ProtectedRecord dummy = {0, 0};
   ProtectedTextList.InsertData(0, "", -1, &dummy);
   CharSetBuildA(&ValueStartChars, "(~!-+*", 0);

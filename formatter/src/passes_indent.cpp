@@ -925,13 +925,7 @@ bool IsKeepIndentWord(const std::string& t, int w) {
 }
 
 // Gives the lines from..last the indentation of their level.
-// The code of the lines the second walk moved to their level, as it stood before the move (the
-// line numbers rise). The third walk moves a line that continues an open parenthesis on from its
-// level: its text comes from here, so that it is read once, where it ends up, not at its level
-// first (gaps read there as tabs would widen or close up behind the parenthesis).
-using MovedCode = std::vector<std::pair<int, std::string>>;
-
-int SecondWalk(int braceMode, int from = 0, int last = INT_MAX, MovedCode* moved = nullptr) {
+int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
   int rewritten = 0;
   std::string t, line;  // blocks that serve every line
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
@@ -1026,7 +1020,6 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX, MovedCode* moved
     if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs)) {
       line.assign(static_cast<size_t>(tabs), '\t');
       line.append(rest);
-      if (moved != nullptr) moved->emplace_back(i, rest);
       SetLineTextAsRead(i, line);
     }
     ++rewritten;
@@ -1038,19 +1031,9 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX, MovedCode* moved
 
 namespace {
 
-// Lines continuing an open parenthesis line up behind it; a line of moved is placed with its code
-// as it stood before the second walk.
-void LayParenContinuations(int from, int last, const MovedCode* moved) {
+// Lines continuing an open parenthesis line up behind it.
+void LayParenContinuations(int from, int last) {
   std::string t;
-  const auto codeOf = [moved](int j, const std::string& u) {
-    if (moved != nullptr) {
-      const auto at = std::lower_bound(
-          moved->begin(), moved->end(), j,
-          [](const std::pair<int, std::string>& m, int line) { return m.first < line; });
-      if (at != moved->end() && at->first == j) return at->second;
-    }
-    return u.substr(static_cast<size_t>(Indent(u)));
-  };
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;
     // Only a line that leaves a parenthesis open is copied.
@@ -1067,7 +1050,7 @@ void LayParenContinuations(int from, int last, const MovedCode* moved) {
     for (; IsCode(j); ++j) {
       const std::string u = Text(j);
       if (FindBrace(u) != std::string::npos) break;
-      SetLineTextAsRead(j, run + codeOf(j, u));
+      SetLineTextAsRead(j, run + u.substr(static_cast<size_t>(Indent(u))));
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
     }
@@ -1078,7 +1061,7 @@ void LayParenContinuations(int from, int last, const MovedCode* moved) {
 }  // namespace
 
 void AlignParenContinuations(int from, int last) {
-  LayParenContinuations(from, last, nullptr);
+  LayParenContinuations(from, last);
 }
 
 namespace {
@@ -1108,8 +1091,8 @@ bool ParenRunOpenBelow(int from, int last) {
   return false;
 }
 
-void ThirdWalk(const MovedCode& moved) {
-  LayParenContinuations(0, INT_MAX, &moved);
+void ThirdWalk() {
+  LayParenContinuations(0, INT_MAX);
 }
 
 // File-level declarations of functions are marked as such.
@@ -1164,14 +1147,15 @@ int ReindentLines(int braceMode, int oldStyleParameters) {
     FormFeedsOfIndentationAsBlanks();
     return 0;
   }
-  MovedCode moved;
   int rewritten = 0;
   {
     // The second walk puts a line at its level, the third may move it on behind an open
-    // parenthesis: its gaps are encoded once, where it ends up.
+    // parenthesis: its gaps are encoded once, where it ends up. While the encoding waits, a line
+    // the second walk moved holds its code as read behind the tabs of its level, which the third
+    // walk takes from there.
     const RetabsDeferred deferred;
-    rewritten = SecondWalk(braceMode, 0, INT_MAX, &moved);
-    ThirdWalk(moved);
+    rewritten = SecondWalk(braceMode);
+    ThirdWalk();
   }
   FourthWalk();
   return rewritten;

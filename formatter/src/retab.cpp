@@ -208,6 +208,7 @@ RetabsDeferred::RetabsDeferred() {
   if (retabsDeferred) return;
   retabsDeferred = owner_ = true;
   deferredRetabs.clear();
+  deferredRetabs.reserve(static_cast<size_t>(LineList.GetCount()));
 }
 
 RetabsDeferred::~RetabsDeferred() {

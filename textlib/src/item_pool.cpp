@@ -7,11 +7,12 @@
 namespace textlist_detail {
 
 namespace {
-constexpr size_t kUnit = 8;
-constexpr size_t kChunkFields = 48;  // sizeof(Chunk) rounded up to the unit
+constexpr size_t kUnit = 4;            // of the tag's distance and size
+constexpr size_t kChunkFields = 48;  // sizeof(Chunk) rounded up to 8
+constexpr size_t kLink = 8;          // where a freed block keeps the next one of its size
 
 uint32_t Tag(size_t offset, size_t size) {
-  return static_cast<uint32_t>(offset / kUnit) | static_cast<uint32_t>(size / kUnit) << 24;
+  return static_cast<uint32_t>(offset / kUnit) | static_cast<uint32_t>(size / kUnit) << 20;
 }
 }  // namespace
 
@@ -80,7 +81,7 @@ char* ItemPool::Allocate(size_t size) {
   char* block = free_[units];
   Chunk* chunk;
   if (block != nullptr) {
-    std::memcpy(&free_[units], block + kUnit, sizeof(char*));
+    std::memcpy(&free_[units], block + kLink, sizeof(char*));
     chunk = ChunkOf(block);
   } else {
     chunk = chunks_;
@@ -114,8 +115,8 @@ void ItemPool::Release(char* block) {
     if (pool->chunks_ == nullptr) delete pool;
     return;
   }
-  const size_t units = tag >> 24;
-  std::memcpy(block + kUnit, &pool->free_[units], sizeof(char*));
+  const size_t units = tag >> 20;
+  std::memcpy(block + kLink, &pool->free_[units], sizeof(char*));
   pool->free_[units] = block;
 }
 

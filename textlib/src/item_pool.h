@@ -4,9 +4,13 @@
 // scatters them over it.
 //
 // Every block starts with the item lead (4 bytes, then the length word). In a pooled block the
-// first 4 bytes say where it is: bits 0-23 its distance from its chunk's start in 8-byte units
-// (never 0, the chunk's own fields come first), bits 24-31 its size in 8-byte units. A heap
+// first 4 bytes say where it is: bits 0-19 its distance from its chunk's start in 4-byte units
+// (never 0, the chunk's own fields come first), bits 20-31 its size in 4-byte units. A heap
 // block has zeros there, so a block tells by itself which kind it is.
+//
+// Block sizes are multiples of the pool's granule: 8, so that every item is 8-byte aligned as a
+// heap block is, or 4 for items whose headers hold fields of at most 4 bytes, which then lose
+// some 2 bytes less to the rounding on average.
 //
 // A pool and every item cut from it belong to one thread at a time.
 #pragma once
@@ -22,12 +26,16 @@ class ItemPool {
   // The largest block a pool hands out; larger items take a heap block.
   static constexpr size_t kMaxBlock = 255 * 8;
 
-  ItemPool() = default;
+  // granule: 4 or 8.
+  explicit ItemPool(size_t granule) : granule_(granule) {}
   ItemPool(const ItemPool&) = delete;
   ItemPool& operator=(const ItemPool&) = delete;
 
-  // A block of size bytes (a multiple of 8, 16 .. kMaxBlock) with its first 4 bytes set as
-  // described above; nullptr when no chunk can be had.
+  size_t Granule() const { return granule_; }
+  // The size of the block that holds size bytes.
+  size_t BlockSize(size_t size) const { return (size + granule_ - 1) & ~(granule_ - 1); }
+  // A block of size bytes (a BlockSize, 16 .. kMaxBlock) with its first 4 bytes set as described
+  // above; nullptr when no chunk can be had.
   char* Allocate(size_t size);
 
   // True for a block that a pool handed out.
@@ -67,13 +75,14 @@ class ItemPool {
   static constexpr size_t kFirstChunk = 64 * 1024;
   static constexpr size_t kLargestChunk = 1024 * 1024;
   static constexpr size_t kKeptChunk = 1024 * 1024;
+  static_assert(kLargestChunk <= (size_t{1} << 20) * 4, "a block's distance fits its tag");
 
   ~ItemPool();
   static Chunk* ChunkOf(const char* block) {
     uint32_t tag;
     std::memcpy(&tag, block, sizeof tag);
     return reinterpret_cast<Chunk*>(const_cast<char*>(block) -
-                                    static_cast<size_t>(tag & 0xFFFFFF) * 8);
+                                    static_cast<size_t>(tag & 0xFFFFF) * 4);
   }
   Chunk* NewChunk(size_t size);
   void FreeChunk(Chunk* chunk);
@@ -82,10 +91,12 @@ class ItemPool {
 
   Chunk* chunks_ = nullptr;  // the newest first; blocks are cut from the newest
   Chunk* spare_ = nullptr;   // kept chunks waiting to be cut again, the first used first
+  const size_t granule_;
   size_t keepLimit_ = 0;
   int64_t live_ = 0;
   bool orphaned_ = false;
-  char* free_[256] = {};  // freed blocks by size in 8-byte units, linked through their bytes 8-15
+  // Freed blocks by size in 4-byte units, linked through their bytes 8-15.
+  char* free_[kMaxBlock / 4 + 1] = {};
 };
 
 }  // namespace textlist_detail

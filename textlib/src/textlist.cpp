@@ -115,7 +115,7 @@ char* AllocateItem(int32_t length, int32_t headerSize, textlist_detail::ItemPool
       kItemLead + static_cast<size_t>(headerSize) + static_cast<size_t>(length) + 1;
   char* block = nullptr;
   if (pool != nullptr && size <= textlist_detail::ItemPool::kMaxBlock)
-    block = pool->Allocate((size + 7) & ~static_cast<size_t>(7));
+    block = pool->Allocate(pool->BlockSize(size));
   if (block == nullptr) {
     block = static_cast<char*>(::operator new(size));
     std::memset(block, 0, kItemLead - 4);
@@ -159,9 +159,15 @@ char* CTextList::FreeItem(char* item) {
   return nullptr;
 }
 
-void CTextList::PoolItems(bool pool) {
+void CTextList::PoolItems(bool pool, int32_t granule) {
+  const size_t blockGranule = granule == 4 ? 4 : 8;
+  if (pool && m_pPool != nullptr && m_pPool->Granule() != blockGranule) {
+    // The items cut so far stay where they are; the next ones come from a pool of the new kind.
+    m_pPool->Orphan();
+    m_pPool = nullptr;
+  }
   if (pool && m_pPool == nullptr) {
-    m_pPool = new (std::nothrow) textlist_detail::ItemPool();
+    m_pPool = new (std::nothrow) textlist_detail::ItemPool(blockGranule);
     if (m_pPool != nullptr) m_pPool->KeepChunks(static_cast<size_t>(m_nKeepBytes));
   } else if (!pool && m_pPool != nullptr) {
     m_pPool->Orphan();

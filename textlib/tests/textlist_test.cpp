@@ -539,10 +539,10 @@ TEST(TextList, CopiesListsAndRangesSafely) {
 // list midway lets a pool start over (or, keeping its memory, cut the next items from the same
 // chunks and array); closing the gap leaves the item array in order.
 namespace {
-void RunRandomEdits(bool gap, bool pool, int64_t keep) {
+void RunRandomEdits(bool gap, bool pool, int64_t keep, int32_t granule) {
   CTextList list(4);
   list.KeepEditGap(gap);
-  list.PoolItems(pool);
+  list.PoolItems(pool, granule);
   list.KeepMemory(keep);
   std::vector<std::string> mirror;
   uint32_t seed = 12345;
@@ -620,11 +620,14 @@ TEST(TextListEditGap, RandomEditsMatchAPlainList) {
   const struct {
     bool gap, pool;
     int64_t keep;
-  } kCases[] = {{true, false, 0},       {false, true, 0},     {true, true, 0},
-                {true, true, 1 << 20},  {false, false, 1 << 20}, {true, true, 100000}};
+    int32_t granule;
+  } kCases[] = {{true, false, 0, 8},      {false, true, 0, 8},       {true, true, 0, 8},
+                {true, true, 1 << 20, 8}, {false, false, 1 << 20, 8}, {true, true, 100000, 8},
+                {false, true, 0, 4},      {true, true, 1 << 20, 4},   {true, true, 100000, 4}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "gap " << c.gap << " pool " << c.pool << " keep " << c.keep);
-    RunRandomEdits(c.gap, c.pool, c.keep);
+    SCOPED_TRACE(testing::Message() << "gap " << c.gap << " pool " << c.pool << " keep " << c.keep
+                                    << " granule " << c.granule);
+    RunRandomEdits(c.gap, c.pool, c.keep, c.granule);
   }
 }
 
@@ -668,6 +671,39 @@ TEST(TextListPool, KeptMemoryServesTheNextItems) {
   }
   ASSERT_EQ(plain.GetCount(), 1);
   EXPECT_STREQ(plain.TextAt(0), "line 5");
+}
+
+// A pool cuts its blocks in steps of its granule: items inserted one after another follow each
+// other at the distance of lead, header, text and zero rounded up to it, and a list given another
+// granule while it holds items keeps them and cuts the next ones from a new pool of that kind.
+TEST(TextListPool, BlocksAreCutInStepsOfTheGranule) {
+  const struct {
+    int32_t granule;
+    int32_t header;
+    int32_t length;
+    ptrdiff_t step;  // lead 8, header, text, zero: rounded up to the granule
+  } kCases[] = {
+      {8, 16, 3, 32}, {4, 16, 3, 28}, {8, 16, 7, 32}, {4, 16, 7, 32},
+      {8, 8, 0, 24},  {4, 8, 0, 20},  {8, 4, 12, 32}, {4, 4, 12, 28},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "granule " << c.granule << " header " << c.header
+                                    << " length " << c.length);
+    CTextList list(c.header);
+    list.PoolItems(true, c.granule);
+    const std::string text(static_cast<size_t>(c.length), 'x');
+    for (int i = 0; i < 3; ++i) list.InsertData(c.length, text.data(), -1, nullptr);
+    EXPECT_EQ(list.ItemAt(1) - list.ItemAt(0), c.step);
+    EXPECT_EQ(list.ItemAt(2) - list.ItemAt(1), c.step);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(list.ItemAt(2)) % static_cast<uintptr_t>(c.granule), 0u);
+    list.PoolItems(true, c.granule == 4 ? 8 : 4);
+    list.InsertData(c.length, text.data(), -1, nullptr);
+    list.SetText("again", 0);
+    EXPECT_EQ(list.GetCount(), 4);
+    EXPECT_STREQ(list.TextAt(0), "again");
+    EXPECT_EQ(list.TextAt(1), text);
+    EXPECT_EQ(list.TextAt(3), text);
+  }
 }
 
 // Items of a pooled list may leave it: detached ones attached to a plain list, or kept, outlive

@@ -294,8 +294,12 @@ class CTextList {
   // (the engine's lists, whose items are replaced pass after pass). Items behave as before: they
   // may be detached, attached to other lists and freed by FreeItem; a pool's chunks go back when
   // the list is emptied (all but a small one kept for reuse) or gone and no item of it is left.
-  // A pooled list and its items belong to one thread at a time.
-  void PoolItems(bool pool);
+  // A pooled list and its items belong to one thread at a time. Blocks are cut in multiples of
+  // granule bytes: 8 (and any other value) keeps every item 8-byte aligned as a heap block is;
+  // 4, for a list whose header holds fields of at most 4 bytes, leaves items 4-byte aligned only
+  // and saves some 2 bytes an item. A pooled list given another granule than its pool has lets
+  // that pool go (its items stay valid) and cuts the next items from a new one.
+  void PoolItems(bool pool, int32_t granule = 8);
   // With a limit above 0, RemoveAll leaves the list its item array and its pool its chunks, each
   // up to limit bytes, for the next items: a list that is filled again and again with about as
   // many items (the engine's lines, run after run) then writes into memory it already has
