@@ -145,6 +145,15 @@ int64_t StatusBytes(const char* field) {
   return 0;
 }
 
+// Formats path into the preview; a failed run ends the benchmark with its result as the error,
+// so that no row measures a run that stopped early. Returns whether the run succeeded.
+bool PreviewFormatted(benchmark::State& state, const std::string& path) {
+  const int result = FormatSourceFile(path.c_str(), nullptr);
+  if (result == 0) return true;
+  state.SkipWithError(("the engine failed with " + std::to_string(result)).c_str());
+  return false;
+}
+
 void BM_EnginePeakMemory(benchmark::State& state) {
   const std::string text = WizardText(6800 * 1024);
   const std::string path = PrepareInput(text, "memory");
@@ -166,8 +175,8 @@ void BM_EnginePeakMemory(benchmark::State& state) {
       malloc_trim(0);
       std::ofstream("/proc/self/clear_refs") << "5";
       const int64_t before = StatusBytes("VmRSS:");
-      FormatSourceFile(path.c_str(), nullptr);
-      const int64_t grown = StatusBytes("VmHWM:") - before;
+      const int result = FormatSourceFile(path.c_str(), nullptr);
+      const int64_t grown = result == 0 ? StatusBytes("VmHWM:") - before : -1;
       _exit(write(fds[1], &grown, sizeof grown) == sizeof grown ? 0 : 1);
     }
     close(fds[1]);
@@ -178,6 +187,10 @@ void BM_EnginePeakMemory(benchmark::State& state) {
     if (pid > 0) waitpid(pid, &status, 0);
     if (!got) {
       state.SkipWithError("no copy of the process");
+      break;
+    }
+    if (grown < 0) {
+      state.SkipWithError("the engine failed on the file");
       break;
     }
     peak = static_cast<double>(grown);
@@ -224,7 +237,8 @@ BENCHMARK(BM_BatchRunWizardTree)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void BM_EngineLargeFile(benchmark::State& state) {
   const std::string text = WizardText(6800 * 1024);
   const std::string path = PrepareInput(text, "large");
-  for (auto _ : state) benchmark::DoNotOptimize(FormatSourceFile(path.c_str(), nullptr));
+  for (auto _ : state)
+    if (!PreviewFormatted(state, path)) break;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
   std::remove(path.c_str());
 }
@@ -234,7 +248,8 @@ BENCHMARK(BM_EngineLargeFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_EngineScaling(benchmark::State& state) {
   const std::string text = WizardText(static_cast<size_t>(state.range(0)) * 256 * 1024);
   const std::string path = PrepareInput(text, "scaling");
-  for (auto _ : state) benchmark::DoNotOptimize(FormatSourceFile(path.c_str(), nullptr));
+  for (auto _ : state)
+    if (!PreviewFormatted(state, path)) break;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
   state.counters["KB"] = static_cast<double>(text.size()) / 1024;
   std::remove(path.c_str());
@@ -248,7 +263,8 @@ void BM_Preview10000Lines(benchmark::State& state) {
   for (int line = 0; line < 10000; ++line) at = text.find('\n', at) + 1;
   text.resize(at);
   const std::string path = PrepareInput(text, "preview");
-  for (auto _ : state) benchmark::DoNotOptimize(FormatSourceFile(path.c_str(), nullptr));
+  for (auto _ : state)
+    if (!PreviewFormatted(state, path)) break;
   state.counters["lines"] = 10000;
   std::remove(path.c_str());
 }
