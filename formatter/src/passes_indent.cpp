@@ -1195,6 +1195,35 @@ bool OpensFunctionBodyAtFileLevel(const std::string& text, int bracePos, int i) 
   return !OpensControlBody(text, bracePos, i, limit);
 }
 
+// True when the walk reads the head of the block that the next brace below line e opens back
+// across parentheses over the last ';' of line e (a ')' below that no '(' there opens): a '}'
+// put in behind line e would end that head there, and the next run's walk would read the block
+// afresh (at file level a function's body in place of a control body).
+bool HeldByHeadBelow(int e) {
+  const std::string u = Text(e);
+  const size_t semi = u.rfind(';');
+  if (semi == std::string::npos) return false;
+  // The balance of ')' over '(' from behind the ';' on, and the highest balance in front of a
+  // ';' or behind a '(' on the way: the backward reading stops at a ';' or '(' that no ')'
+  // behind it holds open, so it passes them all when the brace's balance is higher still.
+  int balance = 0, held = 0;
+  std::string t;
+  for (int l = e;; ++l) {
+    const int kind = KindOf(l);
+    if (l > e && kind == LINE_EMPTY) continue;
+    if (kind != LINE_NORMAL) return false;
+    TextInto(l, t);
+    for (size_t k = l == e ? semi + 1 : 0; k < t.size(); ++k) {
+      const char c = t[k];
+      if (c == '{') return balance > held;
+      if (c == '}') return false;
+      if (c == ';') held = std::max(held, balance);
+      if (c == '(') held = std::max(held, balance - 1);
+      balance += c == ')' ? 1 : c == '(' ? -1 : 0;
+    }
+  }
+}
+
 // The furthest line behind the condition of a control head of line i that goes on over lines,
 // or -1: the lines between stand inside that condition.
 int ConditionReach(const std::string& t, int i) {
@@ -1567,7 +1596,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       const int e = ConditionEnd(t, open, i, keyword, &pos);
       if (e != i + 1 || !IsCode(e) || LevelOf(e) != level + 1) continue;
       const std::string u = Text(e);
-      if (pos != Indent(u) || !IsBraceableStatement(u)) continue;
+      if (pos != Indent(u) || !IsBraceableStatement(u) || HeldByHeadBelow(e)) continue;
       const int braceLevel = braceMode == 0 ? level + 1 : level;
       InsertBraceLine(e + 1, braceLevel, '}');
       InsertBraceLine(e, braceLevel, '{');
@@ -1597,7 +1626,8 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     if (after < 0) continue;
     int candidate = i + 1;
     for (int k = 0; k < 2 && KindOf(candidate) == LINE_EMPTY; ++k) ++candidate;
-    if (!Exists(candidate) || !IsCode(candidate) || !IsBraceableStatement(Text(candidate)))
+    if (!Exists(candidate) || !IsCode(candidate) || !IsBraceableStatement(Text(candidate)) ||
+        HeldByHeadBelow(candidate))
       continue;
     const int level = LevelOf(i);
     // At file level the walk would take the block of an else behind other code of its statement

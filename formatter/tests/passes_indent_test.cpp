@@ -551,6 +551,17 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"for_head_with_one_semicolon_at_file_level_mode_4",
        {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
        "for(;)\n();\n"},
+      // A ')' below the statement that no '(' there opens holds it inside the head of the
+      // block the next brace opens, as the walk reads that head: no braces, which would end the
+      // head there (at file level the block would become a function's body).
+      {"statement_inside_head_of_block_below", {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "for()\nb;\n){"},
+      {"statement_closing_paren_inside_head_of_block_below",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if()\n);\n){"},
+      {"else_body_inside_head_of_block_below_crlf",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "for()\r\nelse\r\nb; // c\r\n\r\n) {\r\n"},
       {"body_with_braces_of_its_own_that_pair",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx = (struct s){1, 2};\n}\n"},
