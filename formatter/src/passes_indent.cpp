@@ -868,6 +868,15 @@ bool IsKeepIndentWord(const std::string& t, int w) {
 // first (gaps read there as tabs would widen or close up behind the parenthesis).
 using MovedCode = std::vector<std::pair<int, std::string>>;
 
+// Puts text on line i as the next run reads it where the line now stands, the text that stays as
+// it was included: text that a pass before the walk moved on the line (a while pulled up behind
+// its '}', code behind a brace taken away) gets its gaps at the column it ends up at, and only
+// here, once the line's place is known (encoded at its column before, a gap would be encoded
+// again at the new one).
+void Place(int i, const std::string& text) {
+  if (SetLineTextAsRead(i, text) == 0) RetabLineAsRead(i, 0);
+}
+
 int SecondWalk(int braceMode, int from = 0, int last = INT_MAX, MovedCode* moved = nullptr) {
   int rewritten = 0;
   std::string t, line;  // blocks that serve every line
@@ -910,7 +919,7 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX, MovedCode* moved
           line.assign(outer, '\t');
           line += form.written;
           line.append(t, static_cast<size_t>(end));
-          SetLineTextAsRead(i, line);
+          Place(i, line);
           ++rewritten;
           done = true;
           break;
@@ -925,7 +934,7 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX, MovedCode* moved
                   (first == 'd' && MatchLabelForm(t, w, "default", false, &end)))) {
       line.assign(outer, '\t');
       line.append(rest);
-      SetLineTextAsRead(i, line);
+      Place(i, line);
       ++rewritten;
       continue;
     }
@@ -934,7 +943,7 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX, MovedCode* moved
          (first == 'd' && MatchKeywordBrace(t, w, "do")))) {
       line.assign(outer, '\t');
       line.append(rest);
-      SetLineTextAsRead(i, line);
+      Place(i, line);
       ++rewritten;
       continue;
     }
@@ -946,25 +955,29 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX, MovedCode* moved
       const int colon = SkipBlanks(t, static_cast<size_t>(e));
       if (e > w && colon < static_cast<int>(t.size()) && t[colon] == ':' &&
           (colon + 1 >= static_cast<int>(t.size()) || t[colon + 1] != ':')) {
-        SetLineTextAsRead(i, t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)) +
-                                 t.substr(static_cast<size_t>(colon)));
+        Place(i, t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)) +
+                     t.substr(static_cast<size_t>(colon)));
         ++rewritten;
         continue;
       }
     }
-    if (w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
-        HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
-        VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n)
+    // A line left where it stands is written as the next run reads it there.
+    if ((w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
+         HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
+         VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n) ||
+        IsKeepIndentWord(t, w)) {
+      RetabLineAsRead(i, 0);
       continue;
-    if (IsKeepIndentWord(t, w)) continue;
+    }
     // The code moves sideways with its indentation: its gaps as the next run reads them there.
-    // A line that already stands at its level stays as it is.
     const int tabs = n > 0 ? n : 0;
     if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs)) {
       line.assign(static_cast<size_t>(tabs), '\t');
       line.append(rest);
       if (moved != nullptr) moved->emplace_back(i, rest);
-      SetLineTextAsRead(i, line);
+      Place(i, line);
+    } else {
+      RetabLineAsRead(i, 0);
     }
     ++rewritten;
   }
