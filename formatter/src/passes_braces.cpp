@@ -372,6 +372,8 @@ int AttachBracesToKeywords() {
       if (w >= static_cast<int>(u.size()) || u[w] != '{') break;
       const size_t after = at + n;
       const std::string brace = std::strcmp(keyword, "do") == 0 ? "\t{" : "{";
+      // The text that moves stays as it is: the re-indentation that follows encodes its gaps
+      // where it puts the lines.
       SetText(i, t.substr(0, after) + brace + t.substr(after));
       const std::string rest =
           u.substr(0, static_cast<size_t>(w)) + u.substr(static_cast<size_t>(w) + 1);
@@ -416,6 +418,7 @@ int AttachWhileToBrace(std::vector<int>* attached) {
     if (Indent(comments) != static_cast<int>(comments.size()) &&
         statement.find_first_of("\xB0\xA7") != std::string::npos)
       continue;
+    // The moved text stays as it is: the re-indentation encodes its gaps where it puts the line.
     SetText(above, u.substr(0, static_cast<size_t>(end)) + statement + comments);
     for (int r = i; r > above; --r) Remove(r);
     if (attached != nullptr) attached->push_back(above);

@@ -925,6 +925,15 @@ bool IsKeepIndentWord(const std::string& t, int w) {
 }
 
 // Gives the lines from..last the indentation of their level.
+// Puts text on line i as the next run reads it where the line now stands, the text that stays as
+// it was included: text that a pass before the walk moved on the line (a while pulled up behind
+// its '}', code behind a brace taken away) gets its gaps at the column it ends up at, and only
+// here, once the line's place is known (encoded at its column before, a gap would be encoded
+// again at the new one).
+void Place(int i, const std::string& text) {
+  if (SetLineTextAsRead(i, text) == 0) RetabLineAsRead(i, 0);
+}
+
 int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
   int rewritten = 0;
   std::string t, line;  // blocks that serve every line
@@ -967,7 +976,7 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
           line.assign(outer, '\t');
           line += form.written;
           line.append(t, static_cast<size_t>(end));
-          SetLineTextAsRead(i, line);
+          Place(i, line);
           ++rewritten;
           done = true;
           break;
@@ -982,7 +991,7 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
                   (first == 'd' && MatchLabelForm(t, w, "default", false, &end)))) {
       line.assign(outer, '\t');
       line.append(rest);
-      SetLineTextAsRead(i, line);
+      Place(i, line);
       ++rewritten;
       continue;
     }
@@ -991,7 +1000,7 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
          (first == 'd' && MatchKeywordBrace(t, w, "do")))) {
       line.assign(outer, '\t');
       line.append(rest);
-      SetLineTextAsRead(i, line);
+      Place(i, line);
       ++rewritten;
       continue;
     }
@@ -1003,24 +1012,28 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
       const int colon = SkipBlanks(t, static_cast<size_t>(e));
       if (e > w && colon < static_cast<int>(t.size()) && t[colon] == ':' &&
           (colon + 1 >= static_cast<int>(t.size()) || t[colon + 1] != ':')) {
-        SetLineTextAsRead(i, t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)) +
-                                 t.substr(static_cast<size_t>(colon)));
+        Place(i, t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)) +
+                     t.substr(static_cast<size_t>(colon)));
         ++rewritten;
         continue;
       }
     }
-    if (w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
-        HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
-        VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n)
+    // A line left where it stands is written as the next run reads it there.
+    if ((w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
+         HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
+         VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n) ||
+        IsKeepIndentWord(t, w)) {
+      RetabLineAsRead(i, 0);
       continue;
-    if (IsKeepIndentWord(t, w)) continue;
+    }
     // The code moves sideways with its indentation: its gaps as the next run reads them there.
-    // A line that already stands at its level stays as it is.
     const int tabs = n > 0 ? n : 0;
     if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs)) {
       line.assign(static_cast<size_t>(tabs), '\t');
       line.append(rest);
-      SetLineTextAsRead(i, line);
+      Place(i, line);
+    } else {
+      RetabLineAsRead(i, 0);
     }
     ++rewritten;
   }
@@ -1240,6 +1253,35 @@ bool OpensFunctionBodyAtFileLevel(const std::string& text, int bracePos, int i) 
     if (KindOf(l) == LINE_NORMAL && FirstAfterBlanks(l) == 'E' && IsEndMessageMap(Text(l)))
       limit = l;
   return !OpensControlBody(text, bracePos, i, limit);
+}
+
+// True when the walk reads the head of the block that the next brace below line e opens back
+// across parentheses over the last ';' of line e (a ')' below that no '(' there opens): a '}'
+// put in behind line e would end that head there, and the next run's walk would read the block
+// afresh (at file level a function's body in place of a control body).
+bool HeldByHeadBelow(int e) {
+  const std::string u = Text(e);
+  const size_t semi = u.rfind(';');
+  if (semi == std::string::npos) return false;
+  // The balance of ')' over '(' from behind the ';' on, and the highest balance in front of a
+  // ';' or behind a '(' on the way: the backward reading stops at a ';' or '(' that no ')'
+  // behind it holds open, so it passes them all when the brace's balance is higher still.
+  int balance = 0, held = 0;
+  std::string t;
+  for (int l = e;; ++l) {
+    const int kind = KindOf(l);
+    if (l > e && kind == LINE_EMPTY) continue;
+    if (kind != LINE_NORMAL) return false;
+    TextInto(l, t);
+    for (size_t k = l == e ? semi + 1 : 0; k < t.size(); ++k) {
+      const char c = t[k];
+      if (c == '{') return balance > held;
+      if (c == '}') return false;
+      if (c == ';') held = std::max(held, balance);
+      if (c == '(') held = std::max(held, balance - 1);
+      balance += c == ')' ? 1 : c == '(' ? -1 : 0;
+    }
+  }
 }
 
 // The furthest line behind the condition of a control head of line i that goes on over lines,
@@ -1620,7 +1662,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       const int e = ConditionEnd(t, open, i, keyword, &pos);
       if (e != i + 1 || !IsCode(e) || LevelOf(e) != level + 1) continue;
       const std::string u = Text(e);
-      if (pos != Indent(u) || !IsBraceableStatement(u)) continue;
+      if (pos != Indent(u) || !IsBraceableStatement(u) || HeldByHeadBelow(e)) continue;
       const int braceLevel = braceMode == 0 ? level + 1 : level;
       InsertBraceLine(e + 1, braceLevel, '}');
       InsertBraceLine(e, braceLevel, '{');
@@ -1650,7 +1692,8 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     if (after < 0) continue;
     int candidate = i + 1;
     for (int k = 0; k < 2 && KindOf(candidate) == LINE_EMPTY; ++k) ++candidate;
-    if (!Exists(candidate) || !IsCode(candidate) || !IsBraceableStatement(Text(candidate)))
+    if (!Exists(candidate) || !IsCode(candidate) || !IsBraceableStatement(Text(candidate)) ||
+        HeldByHeadBelow(candidate))
       continue;
     const int level = LevelOf(i);
     // At file level the walk would take the block of an else behind other code of its statement

@@ -377,6 +377,19 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"paren_continuation_gaps_read_where_the_line_ends_up_mode_1", 1,
        "afor (\n\t\t x\ty\tz)\n\tw;\n"},
       {"call_continuation_gaps_read_where_the_line_ends_up", 1, "x = f(a,\n\t\t x\ty\tz)\n\tw;\n"},
+      // Mode 0 pulls braces and while tails up behind their keywords: the text that moves with
+      // them (or is left behind a brace taken away) gets its gaps as read where the walk
+      // finally puts the line, also on lines it leaves where they stand.
+      {"while_taken_behind_brace_gaps_read_at_new_column", 0, "{x; }\nwhile (0); ab  c;\n"},
+      {"while_taken_behind_brace_gap_ends_at_tab_stop", 0, "{x; }\nwhile (0); \\\x03  x"},
+      {"while_taken_behind_brace_of_comment_line_beyond_level", 0,
+       "  /*c*/ {x; }\nwhile (0); \\\x03  x"},
+      {"while_taken_behind_brace_comment_gaps_crlf", 0,
+       "{x; } // e  f\r\nwhile (0); ab  c;\r\n"},
+      {"comment_behind_else_taking_brace_read_at_new_column", 0, "else /*ab  c*/\n{\n}\n"},
+      {"comment_behind_enum_taking_brace_read_at_new_column", 0, "enum /*ab  c*/\n{\n}\n"},
+      {"code_behind_brace_taken_by_else_read_at_new_column", 0, "else\n\t{ASK\tf"},
+      {"do_brace_taken_behind_leading_blank_keeps_its_tab", 0, " do\n{ a  b\n}\nwhile(1);  x  y\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
@@ -551,6 +564,17 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"for_head_with_one_semicolon_at_file_level_mode_4",
        {{OPT_BRACE_MODE, {4}}, {OPT_IF_BRACES, {}}},
        "for(;)\n();\n"},
+      // A ')' below the statement that no '(' there opens holds it inside the head of the
+      // block the next brace opens, as the walk reads that head: no braces, which would end the
+      // head there (at file level the block would become a function's body).
+      {"statement_inside_head_of_block_below", {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "for()\nb;\n){"},
+      {"statement_closing_paren_inside_head_of_block_below",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if()\n);\n){"},
+      {"else_body_inside_head_of_block_below_crlf",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "for()\r\nelse\r\nb; // c\r\n\r\n) {\r\n"},
       {"body_with_braces_of_its_own_that_pair",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx = (struct s){1, 2};\n}\n"},
