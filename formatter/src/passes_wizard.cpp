@@ -1153,6 +1153,47 @@ int InsertTemplateLines(const char* const* lineTemplate, int index) {
 
 int WizardCommentsDropped = 0;
 
+int DropWizardHints(int standardChanges) {
+  if (standardChanges == 0) return 0;
+  const CommentRows rows(CurrentSourcePath);
+  int dropped = 0;
+  std::string text;
+  for (int i = 0; i < Count();) {
+    if (KindOf(i) != LINE_NORMAL) {
+      ++i;
+      continue;
+    }
+    lines::TextInto(i, text);
+    const size_t w = static_cast<size_t>(lines::Indent(text));
+    size_t end = text.size();
+    while (end > w && IsWhite(text[end - 1])) --end;
+    const size_t length = end - w;
+    // As the clean-up's walk tells them: a line comment's marker behind the indentation, tried
+    // on the rows for whole comment lines; one that ends the line behind code, on all rows.
+    if (length >= MARKER_LENGTH && text[w] == SIGIL_LINE_COMMENT) {
+      const int item =
+          MarkerItemAt(text.data(), static_cast<int>(text.size()), static_cast<int>(w));
+      if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), WIZARD_LINE_ROWS_FROM)) {
+        lines::Remove(i);
+        ++dropped;
+        continue;
+      }
+    } else if (length > MARKER_LENGTH && text[end - MARKER_LENGTH] == SIGIL_LINE_COMMENT &&
+               text[end - 1] == SIGIL_LINE_COMMENT) {
+      const int item = MarkerItemAt(text.data() + w, static_cast<int>(length),
+                                    static_cast<int>(length) - MARKER_LENGTH);
+      if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), 0)) {
+        // The code in front of it, as the next run reads the line back.
+        lines::SetText(i, TrimEnd(text.substr(0, end - MARKER_LENGTH)));
+        ++dropped;
+        continue;  // the code left may end in another hint
+      }
+    }
+    ++i;
+  }
+  return dropped;
+}
+
 int CleanWizardCode(int standardChanges, int insertWinver, int writeCode) {
   int changes = 0;
   WizardCommentsDropped = 0;

@@ -230,4 +230,43 @@ TEST(WizardRuns, CallsJoinedBehindHintsSettleInOneRun) {
     ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}, {OPT_JOIN_CALLS, {160}}}, c.input);
 }
 
+// Hint comments that the clean-up takes out go ahead of the passes: the declaration and member
+// alignment, which run before the clean-up's walk, line up the runs that a hint line stood in, or
+// behind a brace whose line a hint ended, as the next run finds them. A star comment that the
+// conversion makes a hint goes at once as well.
+TEST(WizardRuns, HintsTakenOutAheadOfTheAlignmentSettleInOneRun) {
+  const std::string hint = "// Konstruktion";
+  const std::vector<OptionSetting> local = {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {1}}};
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    std::string input;
+  } cases[] = {
+      {"hint_line_inside_local_run", local, "void f()\n{\nint a;\n" + hint + "\nchar* bb;\n}\n"},
+      {"hint_line_above_local_run", local, "void f()\n{\n" + hint + "\nint a;\nchar* bb;\n}\n"},
+      {"indented_hint_line_above_empty_line", local,
+       "void f()\n{\nint a;\n\t" + hint + "\t\r\n\nchar* bb;\n}\n"},
+      {"hint_line_behind_brace_without_column",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {0}}}, "{\n" + hint + "\ni P;"},
+      {"hint_behind_inner_block_brace", local,
+       "void f()\n{\nint a;\n{ " + hint + "\nchar* bb;\n}\n}\n"},
+      {"hint_line_inside_global_run", {{OPT_GLOBAL_DECLS, {1}}}, "int a;\n" + hint + "\nchar* bb;\n"},
+      {"hint_line_inside_struct_members", {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {1}}},
+       "struct S\n{\nint a;\n" + hint + "\nchar* bb;\n};\n"},
+      {"hint_line_inside_local_struct_members", {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_STRUCTS, {1}}},
+       "void f()\n{\nstruct S\n{\nint a;\n" + hint + "\nchar* bb;\n};\n}\n"},
+      {"star_comment_made_hint_inside_local_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LINE_COMMENTS, {0}}, {OPT_LOCAL_DECLS, {1}}},
+       "void f()\n{\nint a;\n/* Konstruktion */\nchar* bb;\n}\n"},
+      {"star_comment_made_hint_inside_global_run",
+       {{OPT_LINE_COMMENTS, {0}}, {OPT_GLOBAL_DECLS, {1}}},
+       "int a;\n/* Konstruktion */\nchar* bb;\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = c.on;
+    on.push_back({OPT_WIZARD_CODE, {1}});
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
+}
+
 }  // namespace
