@@ -691,8 +691,9 @@ class StandardChanges {
     return true;
   }
 
-  After CommentLine(int& m, int item) {
-    std::string K = TrimEnd(Comment(item));
+  // capitalised: this visit met the comment before and wrote its "dialog"s as "Dialog".
+  After CommentLine(int& m, int item, bool capitalised = false) {
+    const std::string K = TrimEnd(Comment(item));
     if (rows_.Matches(K, WIZARD_LINE_ROWS_FROM)) {
       Remove(m);
       return After::kAgain;
@@ -784,14 +785,18 @@ class StandardChanges {
       }
     }
     if (m > 0 && LevelOf(m) == 0 &&
-        (BeginsWith(K, "// Dialogfeld ") || (BeginsWith(K, "// ") && Contains(K, "dialog")))) {
-      const size_t d = K.find("dialog");
-      if (d != std::string::npos) {
+        (capitalised || BeginsWith(K, "// Dialogfeld ") ||
+         (BeginsWith(K, "// ") && Contains(K, "dialog")))) {
+      if (!capitalised && Contains(K, "dialog")) {
+        // Every one of them, or the next run would find the next; and the comment as written now
+        // goes through the rules above again, as the next run's walk meets it: a hint row or a
+        // dialog's name line may take it (a "// dialogfelddaten" is a hint once written so).
         std::string text = Comment(item);
-        text[d] = 'D';
-        K[d] = 'D';
+        for (size_t d = text.find("dialog"); d != std::string::npos; d = text.find("dialog", d))
+          text[d] = 'D';
         comments::SetProtected(item, text);
         ++changes_;
+        return CommentLine(m, item, true);
       }
       const int above = CommentLineItem(m - 1);
       if (above >= 0 && BeginsWith(Comment(above), std::string(30, '/').c_str()) &&

@@ -269,4 +269,31 @@ TEST(WizardRuns, HintsTakenOutAheadOfTheAlignmentSettleInOneRun) {
   }
 }
 
+// A file-level comment that speaks of a "dialog" is written with "Dialog": every one of them,
+// and the comment as written then is met by the rules before that step, as the next run meets
+// it. It may be a hint that goes, or a dialog's name line above its class.
+TEST(WizardRuns, DialogCommentsCapitalisedSettleInOneRun) {
+  const std::string cls = "\n\nclass CFoo : public CDialog\n{\n};\n";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"hint_once_capitalised_in_class", "class C\n{\n// dialogfelddaten\n};\n"},
+      {"hint_once_capitalised_above_data_block",
+       "class CMyDlg : public CDialog\n{\n// dialogfelddaten\n//{{AFX_DATA(CMyDlg)\n"
+       "enum { IDD = 1 };\n//}}AFX_DATA\n};\n"},
+      {"hint_once_capitalised_behind_blank_and_cr", "int a;\n// dialogfelddaten \r\nint b;\n"},
+      {"hint_once_capitalised_inside_message_map",
+       "BEGIN_MESSAGE_MAP(CMyDlg, CDialog)\n\t//{{AFX_MSG_MAP(CMyDlg)\n\t// dialogfelddaten\n"
+       "\tON_WM_PAINT()\n\t//}}AFX_MSG_MAP\nEND_MESSAGE_MAP()\n"},
+      {"english_hint_once_capitalised", "int a;\n// dialog Data\n"},
+      {"hint_with_dialog_inside_once_capitalised",
+       "int a;\n// Symbol f\xfcr dieses dialogfeld festlegen. Wird automatisch erledigt\nint b;\n"},
+      {"name_line_once_capitalised", "int a;\n// CFoo dialogfeld" + cls},
+      {"leading_name_line_once_capitalised", "int a;\n// dialogfeld CFoo" + cls},
+      {"two_lowercase_dialogs", "int a;\n// a dialog b dialog\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
 }  // namespace
