@@ -784,7 +784,9 @@ class StandardChanges {
         return After::kAgain;
       }
     }
-    if (m > 0 && LevelOf(m) == 0 &&
+    // The first line of the file stands below the file box in the next run (the box above it is
+    // none of the two lines of a dialog's box).
+    if ((m > 0 || RowFromTop(m) > 0) && LevelOf(m) == 0 &&
         (capitalised || BeginsWith(K, "// Dialogfeld ") ||
          (BeginsWith(K, "// ") && Contains(K, "dialog")))) {
       if (!capitalised && Contains(K, "dialog")) {
@@ -798,7 +800,7 @@ class StandardChanges {
         ++changes_;
         return CommentLine(m, item, true);
       }
-      const int above = CommentLineItem(m - 1);
+      const int above = m > 0 ? CommentLineItem(m - 1) : -1;
       if (above >= 0 && BeginsWith(Comment(above), std::string(30, '/').c_str()) &&
           comments::RoomForItems(5)) {
         Remove(m - 1);

@@ -146,9 +146,10 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
-// The hints that the clean-up takes out only near the top of the file are told by how far down
-// they stand once the file box's pass has dropped the empty lines at the top and put its box in,
-// as the next run finds them.
+// The hints that the clean-up takes out only near the top of the file, and the "dialog" it
+// writes "Dialog" below the first line only, are told by how far down they stand once the file
+// box's pass has dropped the empty lines at the top and put its box in, as the next run finds
+// them.
 TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
   const std::string empty9(9, '\n');
   const struct {
@@ -166,6 +167,8 @@ TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
            "//.cpp: Implementierungsdatei\n"},
       {"class_hint_below_empty_lines_above_a_box",
        "\n\n" + std::string(30, '/') + "\n// Dialogfeld g\n\n)\n\n// a.h : Schnittstelle der Klasse A\n"},
+      {"dialog_comment_on_the_first_line", "// a dialog\nint a;\n"},
+      {"dialog_hint_on_the_first_line", "// dialogfelddaten\nint a;\n"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_FILE_HEADER, {}}, {OPT_WIZARD_CODE, {1}}}, c.input);
