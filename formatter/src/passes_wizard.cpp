@@ -747,11 +747,19 @@ class StandardChanges {
         return After::kAgain;
       }
     }
-    if (m > 5 && m < 10 && K == "//") {
-      const int above = CommentAtLineStart(m - 1);
-      if (above >= 0 && BeginsWith(Comment(above), ("//" + std::string(14, '*')).c_str())) {
+    // Told by the rows the lines stand at in the next run: below a file box that the run puts
+    // in over nothing but empty lines, the first line stands directly under the box's last rule
+    // (on row 7 then).
+    const int row = RowFromTop(m);
+    if (row > 5 && row < 10 && K == "//") {
+      bool onlyEmptyAbove = FileTopEmptiedInRun;
+      for (int k = 0; k < m && onlyEmptyAbove; ++k) onlyEmptyAbove = KindOf(k) == LINE_EMPTY;
+      const int above = onlyEmptyAbove ? -1 : CommentAtLineStart(m - 1);
+      if ((onlyEmptyAbove && row == 7) ||
+          (above >= 0 && BeginsWith(Comment(above), ("//" + std::string(14, '*')).c_str()))) {
+        const int shift = row - m;
         int t = m + 1;
-        while (t < 10 && KindOf(t) == LINE_EMPTY) ++t;
+        while (t + shift < 10 && KindOf(t) == LINE_EMPTY) ++t;
         const std::string tt = Text(t);
         if (Exists(t) && (BeginsWith(tt, "#ifndef") || BeginsWith(tt, "#include"))) {
           for (int k = m; k < t; ++k) Remove(m);

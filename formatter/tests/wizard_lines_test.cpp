@@ -146,10 +146,10 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
-// The hints that the clean-up takes out only near the top of the file, and the "dialog" it
-// writes "Dialog" below the first line only, are told by how far down they stand once the file
-// box's pass has dropped the empty lines at the top and put its box in, as the next run finds
-// them.
+// The hints that the clean-up takes out only near the top of the file (a lone "//" below a rule
+// among them, the box's last rule once it is put in), and the "dialog" it writes "Dialog" below
+// the first line only, are told by how far down they stand once the file box's pass has dropped
+// the empty lines at the top and put its box in, as the next run finds them.
 TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
   const std::string empty9(9, '\n');
   const struct {
@@ -169,6 +169,10 @@ TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
        "\n\n" + std::string(30, '/') + "\n// Dialogfeld g\n\n)\n\n// a.h : Schnittstelle der Klasse A\n"},
       {"dialog_comment_on_the_first_line", "// a dialog\nint a;\n"},
       {"dialog_hint_on_the_first_line", "// dialogfelddaten\nint a;\n"},
+      {"lone_comment_on_the_first_line_above_include", "//\n#include <a>\n"},
+      {"lone_comment_below_empty_lines_above_include", "\n\n//\n#include <a>\n"},
+      {"lone_comment_above_empty_lines_and_ifndef", "//\n\n#ifndef X\n#define X\n#endif\n"},
+      {"lone_comment_below_rule_at_the_top", "\n//*******************\n//\n#include <a>\n"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_FILE_HEADER, {}}, {OPT_WIZARD_CODE, {1}}}, c.input);
