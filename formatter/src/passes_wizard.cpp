@@ -696,6 +696,10 @@ class StandardChanges {
     const std::string K = TrimEnd(Comment(item));
     if (rows_.Matches(K, WIZARD_LINE_ROWS_FROM)) {
       Remove(m);
+      // A hint that only the capitals made one goes after the walk met the comment line above
+      // it, whose rules look at the lines below (a dialog's name line above an empty line and
+      // its class): that line is met again without it, as the next run meets it.
+      if (capitalised && m > 0 && CommentLineItem(m - 1) >= 0) --m;
       return After::kAgain;
     }
     for (int form = 0; form < 2; ++form) {

@@ -278,7 +278,8 @@ TEST(WizardRuns, HintsTakenOutAheadOfTheAlignmentSettleInOneRun) {
 
 // A file-level comment that speaks of a "dialog" is written with "Dialog": every one of them,
 // and the comment as written then is met by the rules before that step, as the next run meets
-// it. It may be a hint that goes, or a dialog's name line above its class.
+// it. It may be a hint that goes, or a dialog's name line above its class; a hint that goes so
+// leaves the comment line above it to be met again, whose rules look at the lines below.
 TEST(WizardRuns, DialogCommentsCapitalisedSettleInOneRun) {
   const std::string cls = "\n\nclass CFoo : public CDialog\n{\n};\n";
   const struct {
@@ -299,6 +300,10 @@ TEST(WizardRuns, DialogCommentsCapitalisedSettleInOneRun) {
       {"name_line_once_capitalised", "int a;\n// CFoo dialogfeld" + cls},
       {"leading_name_line_once_capitalised", "int a;\n// dialogfeld CFoo" + cls},
       {"two_lowercase_dialogs", "int a;\n// a dialog b dialog\n"},
+      {"name_line_above_hint_once_capitalised",
+       "// CFoo Dialogfeld\n// dialogfelddaten" + cls},
+      {"message_map_end_above_hint_once_capitalised",
+       "x;\n//}}AFX_MSG\n// dialogfelddaten\nDECLARE_MESSAGE_MAP()\n};\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
