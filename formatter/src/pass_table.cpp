@@ -35,11 +35,14 @@ void BraceModeStep(const S& s) {
 
 // The bare opening line of a star comment that the conversion empties is an empty line where the
 // re-indentation's second walk writes it as one (every brace mode but 2), else it is written as
-// nothing: the passes between see it as the next run reads it.
+// nothing: the passes between see it as the next run reads it. A comment it turns into a wizard
+// hint goes now, as the hints read in went ahead of the passes.
 int ConvertToLineCommentsAsWritten(const S& s) {
   const int count = ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0));
-  if (count > 0)
+  if (count > 0) {
     SettleEmptiedCommentOpenings(s.On(OPT_BRACE_MODE) && s.P(OPT_BRACE_MODE, 0) != 2);
+    if (s.On(OPT_WIZARD_CODE)) DropWizardHints(s.P(OPT_WIZARD_CODE, 0));
+  }
   return count;
 }
 
@@ -165,9 +168,12 @@ const PassStep kPassTable[] = {
 // Step 31's code stage (the OnPaint body and the about box) runs ahead of the table, before the
 // first pass: the template lines it puts in are then braced, indented and aligned by the passes
 // like the code around them, and the next run finds them as this run left them. The stages keep
-// their order; step 31 at its place runs the other two.
+// their order; step 31 at its place runs the other two. Behind the code stage the hint comments go
+// that step 31's walk takes out, whole lines and line ends: no pass before it lines up, joins or
+// moves the lines around them while they stand in between (the next run finds them gone).
 void WizardCodeStage(const S& s) {
   CleanWizardCode(0, 0, s.P(OPT_WIZARD_CODE, 2));
+  DropWizardHints(s.P(OPT_WIZARD_CODE, 0));
 }
 
 }  // namespace

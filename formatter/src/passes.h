@@ -113,6 +113,11 @@ int BeautifyIncludes();
 int CleanWizardCode(int p0, int p1, int p2);
 // The comments (wizard hints, lines and line ends) that the last CleanWizardCode took out.
 extern int WizardCommentsDropped;
+// With standardChanges, takes out the wizard hints ahead of the passes, as the clean-up's walk
+// takes them out later in the run: the comment lines that a row of the hint table matches and
+// the hint comments that end a line behind code. The passes in between see the lines around them
+// as the next run does. Returns how many went.
+int DropWizardHints(int standardChanges);
 int CompressFunctionLines(int blanks, int pointers);
 // Gives head line i, which a later pass lined up again, the blanks and pointer marks that this
 // run's CompressFunctionLines gives head lines, as the next run's would; 1 when it changed.

@@ -691,10 +691,15 @@ class StandardChanges {
     return true;
   }
 
-  After CommentLine(int& m, int item) {
-    std::string K = TrimEnd(Comment(item));
+  // capitalised: this visit met the comment before and wrote its "dialog"s as "Dialog".
+  After CommentLine(int& m, int item, bool capitalised = false) {
+    const std::string K = TrimEnd(Comment(item));
     if (rows_.Matches(K, WIZARD_LINE_ROWS_FROM)) {
       Remove(m);
+      // A hint that only the capitals made one goes after the walk met the comment line above
+      // it, whose rules look at the lines below (a dialog's name line above an empty line and
+      // its class): that line is met again without it, as the next run meets it.
+      if (capitalised && m > 0 && CommentLineItem(m - 1) >= 0) --m;
       return After::kAgain;
     }
     for (int form = 0; form < 2; ++form) {
@@ -746,11 +751,19 @@ class StandardChanges {
         return After::kAgain;
       }
     }
-    if (m > 5 && m < 10 && K == "//") {
-      const int above = CommentAtLineStart(m - 1);
-      if (above >= 0 && BeginsWith(Comment(above), ("//" + std::string(14, '*')).c_str())) {
+    // Told by the rows the lines stand at in the next run: below a file box that the run puts
+    // in over nothing but empty lines, the first line stands directly under the box's last rule
+    // (on row 7 then).
+    const int row = RowFromTop(m);
+    if (row > 5 && row < 10 && K == "//") {
+      bool onlyEmptyAbove = FileTopEmptiedInRun;
+      for (int k = 0; k < m && onlyEmptyAbove; ++k) onlyEmptyAbove = KindOf(k) == LINE_EMPTY;
+      const int above = onlyEmptyAbove ? -1 : CommentAtLineStart(m - 1);
+      if ((onlyEmptyAbove && row == 7) ||
+          (above >= 0 && BeginsWith(Comment(above), ("//" + std::string(14, '*')).c_str()))) {
+        const int shift = row - m;
         int t = m + 1;
-        while (t < 10 && KindOf(t) == LINE_EMPTY) ++t;
+        while (t + shift < 10 && KindOf(t) == LINE_EMPTY) ++t;
         const std::string tt = Text(t);
         if (Exists(t) && (BeginsWith(tt, "#ifndef") || BeginsWith(tt, "#include"))) {
           for (int k = m; k < t; ++k) Remove(m);
@@ -783,17 +796,23 @@ class StandardChanges {
         return After::kAgain;
       }
     }
-    if (m > 0 && LevelOf(m) == 0 &&
-        (BeginsWith(K, "// Dialogfeld ") || (BeginsWith(K, "// ") && Contains(K, "dialog")))) {
-      const size_t d = K.find("dialog");
-      if (d != std::string::npos) {
+    // The first line of the file stands below the file box in the next run (the box above it is
+    // none of the two lines of a dialog's box).
+    if ((m > 0 || RowFromTop(m) > 0) && LevelOf(m) == 0 &&
+        (capitalised || BeginsWith(K, "// Dialogfeld ") ||
+         (BeginsWith(K, "// ") && Contains(K, "dialog")))) {
+      if (!capitalised && Contains(K, "dialog")) {
+        // Every one of them, or the next run would find the next; and the comment as written now
+        // goes through the rules above again, as the next run's walk meets it: a hint row or a
+        // dialog's name line may take it (a "// dialogfelddaten" is a hint once written so).
         std::string text = Comment(item);
-        text[d] = 'D';
-        K[d] = 'D';
+        for (size_t d = text.find("dialog"); d != std::string::npos; d = text.find("dialog", d))
+          text[d] = 'D';
         comments::SetProtected(item, text);
         ++changes_;
+        return CommentLine(m, item, true);
       }
-      const int above = CommentLineItem(m - 1);
+      const int above = m > 0 ? CommentLineItem(m - 1) : -1;
       if (above >= 0 && BeginsWith(Comment(above), std::string(30, '/').c_str()) &&
           comments::RoomForItems(5)) {
         Remove(m - 1);
@@ -1152,6 +1171,47 @@ int InsertTemplateLines(const char* const* lineTemplate, int index) {
 }
 
 int WizardCommentsDropped = 0;
+
+int DropWizardHints(int standardChanges) {
+  if (standardChanges == 0) return 0;
+  const CommentRows rows(CurrentSourcePath);
+  int dropped = 0;
+  std::string text;
+  for (int i = 0; i < Count();) {
+    if (KindOf(i) != LINE_NORMAL) {
+      ++i;
+      continue;
+    }
+    lines::TextInto(i, text);
+    const size_t w = static_cast<size_t>(lines::Indent(text));
+    size_t end = text.size();
+    while (end > w && IsWhite(text[end - 1])) --end;
+    const size_t length = end - w;
+    // As the clean-up's walk tells them: a line comment's marker behind the indentation, tried
+    // on the rows for whole comment lines; one that ends the line behind code, on all rows.
+    if (length >= MARKER_LENGTH && text[w] == SIGIL_LINE_COMMENT) {
+      const int item =
+          MarkerItemAt(text.data(), static_cast<int>(text.size()), static_cast<int>(w));
+      if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), WIZARD_LINE_ROWS_FROM)) {
+        lines::Remove(i);
+        ++dropped;
+        continue;
+      }
+    } else if (length > MARKER_LENGTH && text[end - MARKER_LENGTH] == SIGIL_LINE_COMMENT &&
+               text[end - 1] == SIGIL_LINE_COMMENT) {
+      const int item = MarkerItemAt(text.data() + w, static_cast<int>(length),
+                                    static_cast<int>(length) - MARKER_LENGTH);
+      if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), 0)) {
+        // The code in front of it, as the next run reads the line back.
+        lines::SetText(i, TrimEnd(text.substr(0, end - MARKER_LENGTH)));
+        ++dropped;
+        continue;  // the code left may end in another hint
+      }
+    }
+    ++i;
+  }
+  return dropped;
+}
 
 int CleanWizardCode(int standardChanges, int insertWinver, int writeCode) {
   int changes = 0;

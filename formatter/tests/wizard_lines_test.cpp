@@ -146,9 +146,10 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
-// The hints that the clean-up takes out only near the top of the file are told by how far down
-// they stand once the file box's pass has dropped the empty lines at the top and put its box in,
-// as the next run finds them.
+// The hints that the clean-up takes out only near the top of the file (a lone "//" below a rule
+// among them, the box's last rule once it is put in), and the "dialog" it writes "Dialog" below
+// the first line only, are told by how far down they stand once the file box's pass has dropped
+// the empty lines at the top and put its box in, as the next run finds them.
 TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
   const std::string empty9(9, '\n');
   const struct {
@@ -166,6 +167,12 @@ TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
            "//.cpp: Implementierungsdatei\n"},
       {"class_hint_below_empty_lines_above_a_box",
        "\n\n" + std::string(30, '/') + "\n// Dialogfeld g\n\n)\n\n// a.h : Schnittstelle der Klasse A\n"},
+      {"dialog_comment_on_the_first_line", "// a dialog\nint a;\n"},
+      {"dialog_hint_on_the_first_line", "// dialogfelddaten\nint a;\n"},
+      {"lone_comment_on_the_first_line_above_include", "//\n#include <a>\n"},
+      {"lone_comment_below_empty_lines_above_include", "\n\n//\n#include <a>\n"},
+      {"lone_comment_above_empty_lines_and_ifndef", "//\n\n#ifndef X\n#define X\n#endif\n"},
+      {"lone_comment_below_rule_at_the_top", "\n//*******************\n//\n#include <a>\n"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_FILE_HEADER, {}}, {OPT_WIZARD_CODE, {1}}}, c.input);
@@ -228,6 +235,77 @@ TEST(WizardRuns, CallsJoinedBehindHintsSettleInOneRun) {
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}, {OPT_JOIN_CALLS, {160}}}, c.input);
+}
+
+// Hint comments that the clean-up takes out go ahead of the passes: the declaration and member
+// alignment, which run before the clean-up's walk, line up the runs that a hint line stood in, or
+// behind a brace whose line a hint ended, as the next run finds them. A star comment that the
+// conversion makes a hint goes at once as well.
+TEST(WizardRuns, HintsTakenOutAheadOfTheAlignmentSettleInOneRun) {
+  const std::string hint = "// Konstruktion";
+  const std::vector<OptionSetting> local = {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {1}}};
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    std::string input;
+  } cases[] = {
+      {"hint_line_inside_local_run", local, "void f()\n{\nint a;\n" + hint + "\nchar* bb;\n}\n"},
+      {"hint_line_above_local_run", local, "void f()\n{\n" + hint + "\nint a;\nchar* bb;\n}\n"},
+      {"indented_hint_line_above_empty_line", local,
+       "void f()\n{\nint a;\n\t" + hint + "\t\r\n\nchar* bb;\n}\n"},
+      {"hint_line_behind_brace_without_column",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {0}}}, "{\n" + hint + "\ni P;"},
+      {"hint_behind_inner_block_brace", local,
+       "void f()\n{\nint a;\n{ " + hint + "\nchar* bb;\n}\n}\n"},
+      {"hint_line_inside_global_run", {{OPT_GLOBAL_DECLS, {1}}}, "int a;\n" + hint + "\nchar* bb;\n"},
+      {"hint_line_inside_struct_members", {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {1}}},
+       "struct S\n{\nint a;\n" + hint + "\nchar* bb;\n};\n"},
+      {"hint_line_inside_local_struct_members", {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_STRUCTS, {1}}},
+       "void f()\n{\nstruct S\n{\nint a;\n" + hint + "\nchar* bb;\n};\n}\n"},
+      {"star_comment_made_hint_inside_local_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LINE_COMMENTS, {0}}, {OPT_LOCAL_DECLS, {1}}},
+       "void f()\n{\nint a;\n/* Konstruktion */\nchar* bb;\n}\n"},
+      {"star_comment_made_hint_inside_global_run",
+       {{OPT_LINE_COMMENTS, {0}}, {OPT_GLOBAL_DECLS, {1}}},
+       "int a;\n/* Konstruktion */\nchar* bb;\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = c.on;
+    on.push_back({OPT_WIZARD_CODE, {1}});
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
+}
+
+// A file-level comment that speaks of a "dialog" is written with "Dialog": every one of them,
+// and the comment as written then is met by the rules before that step, as the next run meets
+// it. It may be a hint that goes, or a dialog's name line above its class; a hint that goes so
+// leaves the comment line above it to be met again, whose rules look at the lines below.
+TEST(WizardRuns, DialogCommentsCapitalisedSettleInOneRun) {
+  const std::string cls = "\n\nclass CFoo : public CDialog\n{\n};\n";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"hint_once_capitalised_in_class", "class C\n{\n// dialogfelddaten\n};\n"},
+      {"hint_once_capitalised_above_data_block",
+       "class CMyDlg : public CDialog\n{\n// dialogfelddaten\n//{{AFX_DATA(CMyDlg)\n"
+       "enum { IDD = 1 };\n//}}AFX_DATA\n};\n"},
+      {"hint_once_capitalised_behind_blank_and_cr", "int a;\n// dialogfelddaten \r\nint b;\n"},
+      {"hint_once_capitalised_inside_message_map",
+       "BEGIN_MESSAGE_MAP(CMyDlg, CDialog)\n\t//{{AFX_MSG_MAP(CMyDlg)\n\t// dialogfelddaten\n"
+       "\tON_WM_PAINT()\n\t//}}AFX_MSG_MAP\nEND_MESSAGE_MAP()\n"},
+      {"english_hint_once_capitalised", "int a;\n// dialog Data\n"},
+      {"hint_with_dialog_inside_once_capitalised",
+       "int a;\n// Symbol f\xfcr dieses dialogfeld festlegen. Wird automatisch erledigt\nint b;\n"},
+      {"name_line_once_capitalised", "int a;\n// CFoo dialogfeld" + cls},
+      {"leading_name_line_once_capitalised", "int a;\n// dialogfeld CFoo" + cls},
+      {"two_lowercase_dialogs", "int a;\n// a dialog b dialog\n"},
+      {"name_line_above_hint_once_capitalised",
+       "// CFoo Dialogfeld\n// dialogfelddaten" + cls},
+      {"message_map_end_above_hint_once_capitalised",
+       "x;\n//}}AFX_MSG\n// dialogfelddaten\nDECLARE_MESSAGE_MAP()\n};\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
 }  // namespace
