@@ -34,7 +34,8 @@ bool HasExtension(const std::string& path, const char* extension) {
   return StrICompare(path.c_str() + dot + 1, extension) == 0;
 }
 
-// Run set-up: empty lists, the dummy protected item, the per-file settings.
+// Run set-up: empty lists, the dummy protected item, the per-file settings and the passes' run
+// values: nothing of the run before is left for this one to read.
 void StartRun(const char* inputPath, const RunSettings& settings) {
   CurrentSourcePath = inputPath != nullptr ? inputPath : "";
   KeepIndentKeywords.RemoveAll();
@@ -87,6 +88,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
       settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 0) != 0;
   GotoLabelsSetApartAboveInRun =
       settings.On(OPT_LABEL_BLANK_LINES) && settings.P(OPT_LABEL_BLANK_LINES, 0) != 0;
+  StartPassRun(settings);
 }
 
 // Room for the lines read and the ones passes add (box lines above functions, split braces),

@@ -272,6 +272,9 @@ int ReadSourceText(const char* data, size_t size);
 // bytes (reading stops at the piece that holds the zero or passes the limit).
 int ReadSourceFile(InputFile& file, size_t limit, bool* lineEndsCrLf);
 
+// Gives the passes' run values (see passes.h) the settings of the run about to start.
+void StartPassRun(const RunSettings& settings);
+
 // Runs every pass whose guard is on, in the fixed order. When ranSteps is given, the number of
 // every step that ran is appended to it.
 void RunPassTable(const RunSettings& settings, std::vector<int>* ranSteps);

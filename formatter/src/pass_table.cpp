@@ -178,6 +178,14 @@ void WizardCodeStage(const S& s) {
 
 }  // namespace
 
+void StartPassRun(const RunSettings& s) {
+  StartReindentRun(s.On(OPT_BRACE_MODE) ? s.P(OPT_BRACE_MODE, 0) : 0);
+  StartJoinsRun(s.P(OPT_JOIN_CALLS, 0), s.P(OPT_JOIN_PARAMETERS, 0));
+  StartDefinesRun(s.P(OPT_DEFINES, 0));
+  StartHeadCompressionRun(s.P(OPT_COMPRESS_FUNCTIONS, 0), s.P(OPT_COMPRESS_FUNCTIONS, 1));
+  WizardCommentsDropped = 0;
+}
+
 void RunPassTable(const RunSettings& settings, std::vector<int>* ranSteps) {
   if (settings.On(OPT_WIZARD_CODE)) WizardCodeStage(settings);
   for (const PassStep& step : kPassTable) {

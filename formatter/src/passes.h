@@ -7,6 +7,16 @@
 #include <string>
 #include <vector>
 
+// The values of the run that the passes read where a later pass writes lines: the brace mode of
+// the re-indentation, the widths of the call and head joins, the value column of the define
+// layout and the head compression's parameters. The start of every run sets them from its
+// settings, so that none is left from the run before; the pass that owns one sets it again (for a
+// pass called by itself).
+void StartReindentRun(int braceMode);
+void StartJoinsRun(int callWidth, int headWidth);
+void StartDefinesRun(int valueColumn);
+void StartHeadCompressionRun(int blanks, int pointers);
+
 int RemoveKeywordBlanks();
 // The keyword blank removal of one line text (a line that a later pass joins); true when changed.
 bool RemoveKeywordBlanksIn(std::string& text);

@@ -217,6 +217,11 @@ bool runPointers = false;
 
 }  // namespace
 
+void StartHeadCompressionRun(int blanks, int pointers) {
+  runTighten = blanks != 0;
+  runPointers = pointers != 0;
+}
+
 int CompressFunctionLines(int blanks, int pointers) {
   runTighten = blanks != 0;
   runPointers = pointers != 0;

@@ -19,7 +19,8 @@ namespace {
 
 constexpr int MAX_HEAD_LINE = 4096;
 
-// The brace mode of this run's ReindentLines (which runs whenever LinesReindented is set).
+// The brace mode of this run's ReindentLines (which runs whenever LinesReindented is set), from
+// the start of the run on (StartReindentRun).
 int ReindentBraceMode = 0;
 
 bool IsCommentMarkerEnd(const std::string& s, int p) {
@@ -1152,6 +1153,10 @@ void FormFeedsOfIndentationAsBlanks() {
 }
 
 }  // namespace
+
+void StartReindentRun(int braceMode) {
+  ReindentBraceMode = braceMode == 1 || braceMode == 2 ? braceMode : 0;
+}
 
 int ReindentLines(int braceMode, int oldStyleParameters) {
   ReindentBraceMode = braceMode;

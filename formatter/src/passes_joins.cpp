@@ -602,6 +602,11 @@ int JoinWrittenCallAbove(int i, int stop) {
   return JoinWrittenCall(i) != 0 ? last - i : 0;
 }
 
+void StartJoinsRun(int callWidth, int headWidth) {
+  runCallLimit = ClampWidth(callWidth);
+  runHeadLimit = ClampWidth(headWidth);
+}
+
 int JoinCallsWithBracesPlaced(int maxWidth) {
   const BracesPlaced placed;
   return JoinMultiLineCalls(maxWidth);

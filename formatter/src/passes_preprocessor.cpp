@@ -176,6 +176,10 @@ int DepthAfter(int i) {
 
 }  // namespace
 
+void StartDefinesRun(int valueColumn) {
+  runValueColumn = valueColumn > kWidestValueColumn ? kWidestValueColumn : valueColumn;
+}
+
 int BeautifyDefines(int valueColumn) {
   if (valueColumn > kWidestValueColumn) valueColumn = kWidestValueColumn;
   runValueColumn = valueColumn;

@@ -5,6 +5,7 @@
 #include <platform/kernel/testing.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -420,4 +421,77 @@ TEST_F(Driver, PreviewKeepsCrLfWithoutTrailingBlanks) {
   ASSERT_EQ(FormatSourceFile(in.c_str(), nullptr), 0);
   EXPECT_EQ(std::string(PreviewBuffer, static_cast<size_t>(PreviewLength)),
             "a;\r\n\r\n#if X\nb;\r\n");
+}
+
+// One process formats many files with many settings one after another (the batch run, the
+// preview): a run's output depends on its input and settings alone, never on what ran before it.
+// Every input goes through every setting twice, the second time in the reverse order, so behind
+// other inputs, settings and roads (file or preview, taken in turn) than the first time; the large
+// input is read in pieces and grows the lists that later runs reuse.
+TEST_F(Driver, ARunComesOutTheSameWhateverRanBefore) {
+  struct Setting {
+    const char* name;
+    void (*apply)();
+  };
+  static const Setting kSettings[] = {
+      {"engine defaults, brace mode 0, tab width 8", [] {
+         SetDefaultOptions();
+         Active[OPT_TAB_WIDTH] = 1;
+       }},
+      {"engine defaults, brace mode 2, narrow joins and defines, tab width 2", [] {
+         SetDefaultOptions();
+         Parameter[OPT_BRACE_MODE][0] = 2;
+         Parameter[OPT_JOIN_CALLS][0] = 40;
+         Parameter[OPT_JOIN_PARAMETERS][0] = 30;
+         Parameter[OPT_DEFINES][0] = 12;
+         Parameter[OPT_COMPRESS_FUNCTIONS][0] = 0;
+         Active[OPT_TAB_WIDTH] = 1;
+         Parameter[OPT_TAB_WIDTH][0] = 2;
+       }},
+      {"engine defaults, brace mode 1, wide joins and defines, whitespace as read", [] {
+         SetDefaultOptions();
+         Parameter[OPT_BRACE_MODE][0] = 1;
+         Parameter[OPT_JOIN_CALLS][0] = 4096;
+         Parameter[OPT_DEFINES][0] = 100;
+         Parameter[OPT_COMPRESS_FUNCTIONS][1] = 0;
+         Active[OPT_TAB_WIDTH] = 1;
+         Parameter[OPT_TAB_WIDTH][0] = 0;
+       }},
+      {"every option on, extreme parameters", [] {
+         for (int i = 0; i < OPTION_COUNT; ++i) {
+           Active[i] = 1;
+           for (int k = 0; k < 4; ++k) Parameter[i][k] = i % 2 == 0 ? 3 : 2147483647;
+         }
+       }},
+      {"every option off", [] {}},
+  };
+  std::vector<std::pair<std::string, std::string>> inputs;  // file name, text
+  for (const auto& entry : fs::directory_iterator(fs::path(QF_TEST_DATA_DIR) / "fixtures")) {
+    std::string name = entry.path().filename().string();
+    name.resize(name.size() - 3);  // without ".in"
+    inputs.emplace_back(name, ReadFile(entry.path().string()));
+  }
+  std::sort(inputs.begin(), inputs.end());
+  std::string large;
+  for (size_t k = 0; large.size() < 260 * 1024; ++k) large += inputs[k % inputs.size()].second;
+  inputs.emplace_back("large.cpp", large);
+
+  const auto format = [&](size_t input, size_t setting, bool preview) {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    kSettings[setting].apply();
+    const std::string in = Path(inputs[input].first.c_str());
+    const std::string out = Path("output");
+    Write(in, inputs[input].second);
+    EXPECT_EQ(FormatSourceFile(in.c_str(), preview ? nullptr : out.c_str()), 0);
+    return preview ? std::string(PreviewBuffer, static_cast<size_t>(PreviewLength))
+                   : ReadFile(out);
+  };
+  const size_t settings = std::size(kSettings);
+  std::vector<std::string> first(inputs.size() * settings);
+  for (size_t c = 0; c < first.size(); ++c)
+    first[c] = format(c / settings, c % settings, c % 2 == 0);
+  for (size_t c = first.size(); c-- > 0;)
+    EXPECT_TRUE(format(c / settings, c % settings, c % 2 == 0) == first[c])
+        << inputs[c / settings].first << ", " << kSettings[c % settings].name;
 }
