@@ -399,7 +399,8 @@ TEST(ReindentRuns, LinesReadRawSettleInOneRun) {
 }
 
 // Whole runs that turn a leading increment behind the re-indentation: the indentation it gave the
-// line (blanks lined up behind an open parenthesis) stays, as the next run gives it again.
+// line (blanks lined up behind an open parenthesis) stays, as the next run gives it again, and
+// the lines continuing a parenthesis the turned line leaves open line up behind it where it moved.
 TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
   const struct {
     const char* name;
@@ -409,6 +410,8 @@ TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
       {"increment_behind_open_for_paren", 0, "for(\n++i;)\n\t"},
       {"decrement_behind_open_for_paren_above_brace", 0, "for(\n--p;)\n{"},
       {"increment_with_comment_behind_open_call", 1, "x = f(a,\n      ++ i; // c\n"},
+      {"increment_leaving_paren_open_in_index", 0, "++a[(];\n;"},
+      {"decrement_leaving_paren_open_in_index_in_body", 1, "x()\n{\n\t-- a[(];\n;\n}"},
   };
   for (const auto& c : cases) {
     // The turn moves the operator behind its variable, so only the fixed point is compared.
