@@ -61,6 +61,10 @@ int IndentWalkedFrom(int from, int i);
 // not see: they get the indentation of their level, and the layout of a statement they stand in
 // (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.
 void LayOutInsertedLines(int from, int last);
+// The first line above split holding a control head whose condition goes on to split or behind
+// it (its lines, or the statement behind it), over empty lines as the condition walk passes them;
+// -1 when there is none.
+int FirstHeadReaching(int split);
 // Lines first..last that a later pass moved sideways: the lines below them that continue a
 // parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
 void RelayContinuationsOfMovedLines(int first, int last);

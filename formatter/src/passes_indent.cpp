@@ -1425,12 +1425,8 @@ int IndentWalkedFrom(int from, int i) {
   return indent;
 }
 
-namespace {
-
-// The first line above split holding a control head whose condition goes on to split or behind
-// it (its lines, or the statement behind it), over empty lines as the condition walk passes them;
-// -1 when there is none. No condition goes on across a brace or a line that is neither code nor
-// empty, so the search stops at such a line.
+// No condition goes on across a brace or a line that is neither code nor empty, so the search
+// stops at such a line.
 int FirstHeadReaching(int split) {
   int first = -1;
   std::string t;
@@ -1454,8 +1450,6 @@ int FirstHeadReaching(int split) {
   }
   return first;
 }
-
-}  // namespace
 
 void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn) {
   if (edited.empty() || !InsertedEmptyLinesRelayContinuations()) return;
