@@ -50,6 +50,11 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn 
 // split, did, the lines from at to the end of the code run get their level and that walk's
 // layout now. Returns the last line laid out anew, at - 1 when none.
 int RelayContinuationsJoinedAt(int at, int split);
+// The condition walk of the next run's re-indentation (lines are re-indented, in a brace mode
+// other than 2) for the control heads on lines from..last and a head above them whose condition
+// reaches line from over empty lines: the lines continuing a condition that a relay of the lines
+// continuing open parentheses laid out behind a parenthesis line up with the head's keyword again.
+void RelayConditionContinuations(int from, int last);
 // True when RelayContinuationsSplitAt lays out lines anew in this run (lines are re-indented, in
 // a brace mode other than 2).
 bool InsertedEmptyLinesRelayContinuations();

@@ -1387,6 +1387,12 @@ int RelayContinuationsJoinedAt(int at, int split) {
   return last;
 }
 
+void RelayConditionContinuations(int from, int last) {
+  if (!InsertedEmptyLinesRelayContinuations() || from > last) return;
+  const int reaching = FirstHeadReaching(from);
+  AlignConditionContinuations(reaching >= 0 && reaching < from ? reaching : from, last);
+}
+
 bool InsertedEmptyLinesRelayContinuations() {
   return LinesReindented && ReindentBraceMode != 2;
 }

@@ -876,6 +876,26 @@ TEST(HeadEmptyLineRuns, LinesThatNowFollowEachOtherAreJoinedInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// The function blank lines take the empty lines out of a head whose code run holds a control
+// head above it: the walk over the lines continuing open parentheses from the run's start, which
+// lines the head up, is followed by the condition walk, as in the next run's re-indentation.
+TEST(HeadEmptyLineRuns, ConditionsAboveTheHeadLineUpAgainInOneRun) {
+  const struct {
+    const char* name;
+    int mode;
+    int tighten;
+    const char* input;
+  } cases[] = {
+      {"condition_closing_above_brace_and_head", 0, INT_MAX, "while(\n)\n}\x08\n\n{"},
+      {"condition_closing_above_head_mode_1", 1, 1, "while(\n)\n}\nf\n\n{"},
+      {"condition_with_call_across_empty_line", 0, 1, "if(a,\n\nf(\nb)\n)\n}\nf\n\n{"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(
+        c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_FUNCTION_BLANK_LINES, {0, c.tighten}}},
+        c.input);
+}
+
 // The head join over re-indented lines: a head joined up to a line that ends in ')' may still
 // leave a parenthesis open, at another column than before the join (the blanks collapse), and
 // the next run's walk lines the head's lines below it up behind that one.
