@@ -1020,23 +1020,32 @@ void AlignParenContinuations(int from, int last) {
 
 namespace {
 
-// The walk of AlignParenContinuations over [from, last], changing nothing: true when a run of
-// lines continuing an open parenthesis goes on below last (the line below would continue it).
+// True when code line i, reached afresh by the walk of AlignParenContinuations, opens a run of
+// lines continuing a parenthesis: it leaves one open, and no brace stands behind its first '('.
+bool OpensParenRun(int i) {
+  if (!IsCode(i) || !HasChar(i, '(')) return false;
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  if (CountCharBefore(t, n, '(') <= CountCharBefore(t, n, ')')) return false;
+  const std::string text(t, static_cast<size_t>(n));
+  const size_t open = text.find('(');
+  return open != std::string::npos && FindBrace(text, open) == std::string::npos;
+}
+
+// The walk of AlignParenContinuations over [from, last], changing nothing: true when it walks the
+// line below last otherwise than a walk starting there: a run of lines continuing an open
+// parenthesis goes on to it, or ends at its brace where that line would open a run of its own.
 bool ParenRunOpenBelow(int from, int last) {
-  std::string t;
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
-    if (!IsCode(i) || !HasChar(i, '(')) continue;
+    if (!OpensParenRun(i)) continue;
     int depth = CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), '(') -
                 CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), ')');
-    if (depth <= 0) continue;
-    TextInto(i, t);
-    const size_t open = t.find('(');
-    if (open == std::string::npos || FindBrace(t, open) != std::string::npos) continue;
     int j = i + 1;
     for (; IsCode(j); ++j) {
-      if (j > last) return true;
       const std::string u = Text(j);
-      if (FindBrace(u) != std::string::npos) break;
+      const bool brace = FindBrace(u) != std::string::npos;
+      if (j > last) return !brace || OpensParenRun(j);
+      if (brace) break;
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
     }

@@ -896,6 +896,26 @@ TEST(HeadEmptyLineRuns, ConditionsAboveTheHeadLineUpAgainInOneRun) {
         c.input);
 }
 
+// A head that leaves its parenthesis open above its '{' loses an empty line: the line with the
+// brace ends the run of lines continuing the parenthesis for both walks, so the lines below keep
+// the layout later passes gave them (the last return at the start of its line).
+TEST(HeadEmptyLineRuns, OpenParenthesisAboveTheBraceLeavesTheBodyAlone) {
+  const OptionSetting blankLines = {OPT_FUNCTION_BLANK_LINES, {0, 1}};
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"last_return_at_line_start_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {INT_MAX}}, blankLines},
+       "(\n\n{\nreturn;\n}"},
+      {"last_return_at_line_start_of_named_head_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LAST_RETURN, {1}}, blankLines},
+       "int f(int a,\n\nint b\n{\nreturn a;\n}"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // The head join over re-indented lines: a head joined up to a line that ends in ')' may still
 // leave a parenthesis open, at another column than before the join (the blanks collapse), and
 // the next run's walk lines the head's lines below it up behind that one.
