@@ -18,7 +18,10 @@ int MoveBraceToNewLine();
 // True when MoveBraceToNewLine moves a brace of this line text to a line of its own.
 bool ControlBraceMovesToNewLine(const std::string& text);
 int MoveTypeBraceToNewLine();
-int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3);
+// With fileBoxAbove, the file box that a later pass of the run puts in stands above the first
+// line in the next run, whose join of an else with the if line below takes that line as any
+// other: it is joined now.
+int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3, bool fileBoxAbove = false);
 // The part of TrimBlankLinesAtIf that removes the empty lines above an else line.
 int TrimBlankLinesAboveElse(int beforeBrace, int beforeCode, int maxLines);
 int ConvertToLineComments(int multiLine);
