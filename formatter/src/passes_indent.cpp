@@ -1357,11 +1357,16 @@ void RelayContinuationsOfMovedLines(int first, int last) {
   if (!LinesReindented || ReindentBraceMode == 2 || first > last) return;
   // The walk of the next run's re-indentation starts behind the last line before them that is no
   // code; the lines up to last keep the text they have now.
+  // Its condition walk follows, lining the conditions among them up with their keywords again.
   const int from = CodeRunStart(first);
-  std::vector<std::string> kept;
-  for (int l = from; l <= last; ++l) kept.push_back(Text(l));
+  std::vector<std::pair<std::string, int>> kept;
+  for (int l = from; l <= last; ++l) kept.emplace_back(Text(l), LevelOf(l));
   AlignParenContinuations(from, last);
-  for (int l = from; l <= last; ++l) SetText(l, kept[static_cast<size_t>(l - from)]);
+  RelayConditionContinuations(from, last);
+  for (int l = from; l <= last; ++l) {
+    SetText(l, kept[static_cast<size_t>(l - from)].first);
+    LineRecordAt(l)->Level = kept[static_cast<size_t>(l - from)].second;
+  }
 }
 
 std::string IndentationBehindOpenParen(int i) {

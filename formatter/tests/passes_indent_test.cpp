@@ -412,6 +412,7 @@ TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
       {"increment_with_comment_behind_open_call", 1, "x = f(a,\n      ++ i; // c\n"},
       {"increment_leaving_paren_open_in_index", 0, "++a[(];\n;"},
       {"decrement_leaving_paren_open_in_index_in_body", 1, "x()\n{\n\t-- a[(];\n;\n}"},
+      {"increment_leaving_paren_open_in_for_condition", 0, "for(\n++a[(];\nb);\n)\nx;"},
   };
   for (const auto& c : cases) {
     // The turn moves the operator behind its variable, so only the fixed point is compared.
