@@ -33,6 +33,14 @@ void BraceModeStep(const S& s) {
   }
 }
 
+// The file box that step 37 puts in stands above the first line in the next run, whose join of
+// an else with the if below it takes that line too.
+void IfBlankLinesStep(const S& s) {
+  TrimBlankLinesAtIf(s.P(OPT_IF_BLANK_LINES, 0), s.P(OPT_IF_BLANK_LINES, 1),
+                     s.P(OPT_IF_BLANK_LINES, 2), s.P(OPT_IF_BLANK_LINES, 3),
+                     s.On(OPT_FILE_HEADER));
+}
+
 // The bare opening line of a star comment that the conversion empties is an empty line where the
 // re-indentation's second walk writes it as one (every brace mode but 2), else it is written as
 // nothing: the passes between see it as the next run reads it. A comment it turns into a wizard
@@ -51,8 +59,7 @@ int ConvertToLineCommentsAsWritten(const S& s) {
 // before it) takes in the next run: with that option on, it takes them now.
 void LineCommentsStep(const S& s) {
   if (ConvertToLineCommentsAsWritten(s) > 0 && s.On(OPT_IF_BLANK_LINES))
-    TrimBlankLinesAtIf(s.P(OPT_IF_BLANK_LINES, 0), s.P(OPT_IF_BLANK_LINES, 1),
-                       s.P(OPT_IF_BLANK_LINES, 2), s.P(OPT_IF_BLANK_LINES, 3));
+    IfBlankLinesStep(s);
 }
 
 // The split puts comments that stood behind a brace at a line end or at the start of a line of
@@ -66,8 +73,7 @@ void LineCommentsStep(const S& s) {
 void SplitBracesStep(const S& s) {
   if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) <= 0) return;
   if (s.On(OPT_IF_BLANK_LINES))
-    TrimBlankLinesAtIf(s.P(OPT_IF_BLANK_LINES, 0), s.P(OPT_IF_BLANK_LINES, 1),
-                       s.P(OPT_IF_BLANK_LINES, 2), s.P(OPT_IF_BLANK_LINES, 3));
+    IfBlankLinesStep(s);
   if (s.On(OPT_LINE_COMMENTS)) ConvertToLineCommentsAsWritten(s);
   if (s.On(OPT_JOIN_CALLS)) JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0));
 }
@@ -123,7 +129,7 @@ const PassStep kPassTable[] = {
   { 2, OPT_JOIN_CALLS,            [](const S& s) { JoinMultiLineCalls(s.P(38, 0)); }},
   { 3, OPT_BRACE_NEW_LINE,        [](const S&) { MoveBraceToNewLine(); }},
   { 4, OPT_BRACE_NEW_LINE,        [](const S&) { MoveTypeBraceToNewLine(); }},
-  { 5, OPT_IF_BLANK_LINES,        [](const S& s) { TrimBlankLinesAtIf(s.P(3, 0), s.P(3, 1), s.P(3, 2), s.P(3, 3)); }},
+  { 5, OPT_IF_BLANK_LINES,        IfBlankLinesStep},
   { 6, OPT_LINE_COMMENTS,         LineCommentsStep},
   { 7, OPT_HEX_NUMBERS,           [](const S& s) { NormalizeHexNumbers(s.P(26, 0)); }},
   { 8, OPT_SPLIT_BRACES,          SplitBracesStep},

@@ -28,7 +28,10 @@ int MoveBraceToNewLine();
 // True when MoveBraceToNewLine moves a brace of this line text to a line of its own.
 bool ControlBraceMovesToNewLine(const std::string& text);
 int MoveTypeBraceToNewLine();
-int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3);
+// With fileBoxAbove, the file box that a later pass of the run puts in stands above the first
+// line in the next run, whose join of an else with the if line below takes that line as any
+// other: it is joined now.
+int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3, bool fileBoxAbove = false);
 // The part of TrimBlankLinesAtIf that removes the empty lines above an else line.
 int TrimBlankLinesAboveElse(int beforeBrace, int beforeCode, int maxLines);
 int ConvertToLineComments(int multiLine);
@@ -60,6 +63,11 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn 
 // split, did, the lines from at to the end of the code run get their level and that walk's
 // layout now. Returns the last line laid out anew, at - 1 when none.
 int RelayContinuationsJoinedAt(int at, int split);
+// The condition walk of the next run's re-indentation (lines are re-indented, in a brace mode
+// other than 2) for the control heads on lines from..last and a head above them whose condition
+// reaches line from over empty lines: the lines continuing a condition that a relay of the lines
+// continuing open parentheses laid out behind a parenthesis line up with the head's keyword again.
+void RelayConditionContinuations(int from, int last);
 // True when RelayContinuationsSplitAt lays out lines anew in this run (lines are re-indented, in
 // a brace mode other than 2).
 bool InsertedEmptyLinesRelayContinuations();
@@ -71,6 +79,10 @@ int IndentWalkedFrom(int from, int i);
 // not see: they get the indentation of their level, and the layout of a statement they stand in
 // (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.
 void LayOutInsertedLines(int from, int last);
+// The first line above split holding a control head whose condition goes on to split or behind
+// it (its lines, or the statement behind it), over empty lines as the condition walk passes them;
+// -1 when there is none.
+int FirstHeadReaching(int split);
 // Lines first..last that a later pass moved sideways: the lines below them that continue a
 // parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
 void RelayContinuationsOfMovedLines(int first, int last);

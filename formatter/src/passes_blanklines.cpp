@@ -397,7 +397,8 @@ int TrimBlankLinesAboveElse(int beforeBrace, int beforeCode, int maxLines) {
   return count;
 }
 
-int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinElseIf) {
+int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinElseIf,
+                       bool fileBoxAbove) {
   int count = 0;
   const TargetTest test = {beforeBrace != 0, beforeCode != 0};
   if ((test.brace || test.code) && maxLines > 0) {
@@ -410,8 +411,9 @@ int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinEl
           count += TrimBelow(i, maxLines, ElseTargetPasses, test);
     count += TrimBlankLinesAboveElse(beforeBrace, beforeCode, maxLines);
   }
+  // An else on the first line is passed over, unless the file box will stand above it.
   if (joinElseIf != 0)
-    for (int i = 1; i + 1 < Count(); ++i)
+    for (int i = fileBoxAbove ? 0 : 1; i + 1 < Count(); ++i)
       if (IsCode(i) && JoinElseIf(i)) {
         ++count;
         --i;  // the joined line is examined again

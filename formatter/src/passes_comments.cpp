@@ -2,6 +2,7 @@
 // directives, star comments over several lines, device-driver description blocks), and trailing
 // and lone comments move to a comment column. These passes rewrite protected texts, markers and
 // the whitespace before markers; they never read comment text as code.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -398,6 +399,9 @@ int ConvertDdkHeaders() {
     const int close = DescriptionBlockEnd(i, blockClass);
     if (close < 0) continue;
 
+    // The opening line is code to the condition walk, which took it for the statement behind a
+    // condition that reaches it; as line comments the walk passes the block.
+    const int reaching = FirstHeadReaching(i);
     std::vector<int> items;
     std::vector<std::string> texts;
     bool spliced = false;
@@ -442,8 +446,12 @@ int ConvertDdkHeaders() {
       at = head;
     }
     // The comment lines stand at level 0 where the next run's re-indentation finds them, lined
-    // up behind a parenthesis left open above them.
-    LayOutInsertedLines(at, at + close - i);
+    // up behind a parenthesis left open above them. The lines of a condition that reached the
+    // block were lined up up to it, where the next run's walk goes on behind it: they are laid
+    // out anew from the head on.
+    int first = at;
+    if (reaching >= 0 && (at == i || reaching < head)) first = std::min(first, reaching + 1);
+    LayOutInsertedLines(first, at + close - i);
     ++count;
     i = close;
   }

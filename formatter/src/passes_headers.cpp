@@ -148,7 +148,8 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // The head's lines now follow each other: the next run's re-indentation lines them up,
       // also behind a parenthesis left open above the head (its walk starts afresh behind the
       // last line that is no code), and the lines below the head as that walk reaches them
-      // (in this run it started afresh below the head's last empty line). The head compression
+      // (in this run it started afresh below the head's last empty line); its condition walk
+      // lines the conditions among them up with their heads again. The head compression
       // and the trailing-comment layout ran before this pass: the lines that changed, and the
       // head's lines, get them again, as the next run lays them out (a comment alone on its
       // line goes no further left than its level's indentation).
@@ -162,6 +163,7 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
         for (int l = from; l <= last; ++l) kept.push_back(Text(l));
         AlignParenContinuations(from, end);
         RelayContinuationsJoinedAt(end + 1, lowest + 1 - (count - before));
+        RelayConditionContinuations(from, end);
         lined.TightenChanged();
         if (trailingOn)
           for (int l = from; l <= last; ++l)

@@ -1080,23 +1080,32 @@ void AlignParenContinuations(int from, int last) {
 
 namespace {
 
-// The walk of AlignParenContinuations over [from, last], changing nothing: true when a run of
-// lines continuing an open parenthesis goes on below last (the line below would continue it).
+// True when code line i, reached afresh by the walk of AlignParenContinuations, opens a run of
+// lines continuing a parenthesis: it leaves one open, and no brace stands behind its first '('.
+bool OpensParenRun(int i) {
+  if (!IsCode(i) || !HasChar(i, '(')) return false;
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  if (CountCharBefore(t, n, '(') <= CountCharBefore(t, n, ')')) return false;
+  const std::string text(t, static_cast<size_t>(n));
+  const size_t open = text.find('(');
+  return open != std::string::npos && FindBrace(text, open) == std::string::npos;
+}
+
+// The walk of AlignParenContinuations over [from, last], changing nothing: true when it walks the
+// line below last otherwise than a walk starting there: a run of lines continuing an open
+// parenthesis goes on to it, or ends at its brace where that line would open a run of its own.
 bool ParenRunOpenBelow(int from, int last) {
-  std::string t;
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
-    if (!IsCode(i) || !HasChar(i, '(')) continue;
+    if (!OpensParenRun(i)) continue;
     int depth = CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), '(') -
                 CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), ')');
-    if (depth <= 0) continue;
-    TextInto(i, t);
-    const size_t open = t.find('(');
-    if (open == std::string::npos || FindBrace(t, open) != std::string::npos) continue;
     int j = i + 1;
     for (; IsCode(j); ++j) {
-      if (j > last) return true;
       const std::string u = Text(j);
-      if (FindBrace(u) != std::string::npos) break;
+      const bool brace = FindBrace(u) != std::string::npos;
+      if (j > last) return !brace || OpensParenRun(j);
+      if (brace) break;
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
     }
@@ -1448,11 +1457,16 @@ void RelayContinuationsOfMovedLines(int first, int last) {
   if (!LinesReindented || ReindentBraceMode == 2 || first > last) return;
   // The walk of the next run's re-indentation starts behind the last line before them that is no
   // code; the lines up to last keep the text they have now.
+  // Its condition walk follows, lining the conditions among them up with their keywords again.
   const int from = CodeRunStart(first);
-  std::vector<std::string> kept;
-  for (int l = from; l <= last; ++l) kept.push_back(Text(l));
+  std::vector<std::pair<std::string, int>> kept;
+  for (int l = from; l <= last; ++l) kept.emplace_back(Text(l), LevelOf(l));
   AlignParenContinuations(from, last);
-  for (int l = from; l <= last; ++l) SetText(l, kept[static_cast<size_t>(l - from)]);
+  RelayConditionContinuations(from, last);
+  for (int l = from; l <= last; ++l) {
+    SetText(l, kept[static_cast<size_t>(l - from)].first);
+    LineRecordAt(l)->Level = kept[static_cast<size_t>(l - from)].second;
+  }
 }
 
 std::string IndentationBehindOpenParen(int i) {
@@ -1485,6 +1499,12 @@ int RelayContinuationsJoinedAt(int at, int split) {
   AlignParenContinuations(from, last);
   AlignConditionContinuations(from, last);
   return last;
+}
+
+void RelayConditionContinuations(int from, int last) {
+  if (!InsertedEmptyLinesRelayContinuations() || from > last) return;
+  const int reaching = FirstHeadReaching(from);
+  AlignConditionContinuations(reaching >= 0 && reaching < from ? reaching : from, last);
 }
 
 bool InsertedEmptyLinesRelayContinuations() {
@@ -1525,12 +1545,8 @@ int IndentWalkedFrom(int from, int i) {
   return indent;
 }
 
-namespace {
-
-// The first line above split holding a control head whose condition goes on to split or behind
-// it (its lines, or the statement behind it), over empty lines as the condition walk passes them;
-// -1 when there is none. No condition goes on across a brace or a line that is neither code nor
-// empty, so the search stops at such a line.
+// No condition goes on across a brace or a line that is neither code nor empty, so the search
+// stops at such a line.
 int FirstHeadReaching(int split) {
   int first = -1;
   std::string t;
@@ -1554,8 +1570,6 @@ int FirstHeadReaching(int split) {
   }
   return first;
 }
-
-}  // namespace
 
 void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn) {
   if (edited.empty() || !InsertedEmptyLinesRelayContinuations()) return;

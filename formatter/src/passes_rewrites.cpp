@@ -276,13 +276,16 @@ int TurnIncDec() {
                                std::string(t + w, 2) + std::string(t + semicolon, n - semicolon);
     if (!LinesReindented || w == 0) {
       count += SetLineTextAsRead(i, turned);
-      continue;
+    } else {
+      // The re-indentation gave the line its indentation (blanks behind an open parenthesis
+      // among it), which the next run gives it again: only the turned part on is re-encoded.
+      LineList.SetData(static_cast<int32_t>(turned.size()), turned.data(), i, nullptr);
+      RetabLineAsRead(i, w + 1);
+      ++count;
     }
-    // The re-indentation gave the line its indentation (blanks behind an open parenthesis
-    // among it), which the next run gives it again: only the turned part on is re-encoded.
-    LineList.SetData(static_cast<int32_t>(turned.size()), turned.data(), i, nullptr);
-    RetabLineAsRead(i, w + 1);
-    ++count;
+    // The turn moves a parenthesis that the line leaves open sideways: the lines continuing it
+    // line up behind it where the next run's re-indentation finds it.
+    RelayContinuationsOfMovedLines(i, i);
   }
   return count;
 }

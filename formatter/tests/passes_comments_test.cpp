@@ -191,6 +191,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"special_if_on_the_first_lines_below_file_box_put_in_reindented",
        {{OPT_IF_BLANKS, {}}, {OPT_BRACE_MODE, {0}}, {OPT_SPECIAL_IFS, {}}, {OPT_FILE_HEADER, {}}},
        "i\nif(i\nS"},
+      {"else_if_on_the_first_lines_below_file_box_put_in",
+       {{OPT_IF_BLANK_LINES, {0, 0, 0, -4}}, {OPT_FILE_HEADER, {}}},
+       "else\nif()"},
+      {"else_if_across_empty_line_on_the_first_lines_below_file_box_put_in",
+       {{OPT_IF_BLANK_LINES, {1, 1, 3, 1}}, {OPT_FILE_HEADER, {}}},
+       "else\n\nif (a)\nx;\n"},
       {"file_box_kept_apart_from_first_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}, {OPT_FILE_HEADER, {}}},
        "void f(int a)\n{\n}\n"},
@@ -211,6 +217,14 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"description_block_behind_open_paren",
        {{OPT_BRACE_MODE, {1}}, {OPT_DDK_HEADERS, {}}},
        "x = f(1,\n/*++\n about\n--*/\n2);\n"},
+      // The block was the statement behind a condition that reached it over an empty line; the
+      // next run's condition walk passes it and ends the condition further down, or not at all.
+      {"description_block_behind_condition_across_empty_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_DDK_HEADERS, {}}},
+       "if(\n\n)\n/*++\n--*/"},
+      {"description_block_behind_condition_above_statement",
+       {{OPT_BRACE_MODE, {1}}, {OPT_DDK_HEADERS, {}}},
+       "while(a,\n\nb)\n/*++\n about\n--*/\nx;\n"},
       // No line of the head's own to put the block in front of: it stays.
       {"description_block_of_head_behind_brace_of_its_line",
        {{OPT_SPLIT_BRACES, {1}}, {OPT_BRACE_MODE, {1}}, {OPT_DDK_HEADERS, {}}},

@@ -412,7 +412,8 @@ TEST(ReindentRuns, LinesReadRawSettleInOneRun) {
 }
 
 // Whole runs that turn a leading increment behind the re-indentation: the indentation it gave the
-// line (blanks lined up behind an open parenthesis) stays, as the next run gives it again.
+// line (blanks lined up behind an open parenthesis) stays, as the next run gives it again, and
+// the lines continuing a parenthesis the turned line leaves open line up behind it where it moved.
 TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
   const struct {
     const char* name;
@@ -422,6 +423,9 @@ TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
       {"increment_behind_open_for_paren", 0, "for(\n++i;)\n\t"},
       {"decrement_behind_open_for_paren_above_brace", 0, "for(\n--p;)\n{"},
       {"increment_with_comment_behind_open_call", 1, "x = f(a,\n      ++ i; // c\n"},
+      {"increment_leaving_paren_open_in_index", 0, "++a[(];\n;"},
+      {"decrement_leaving_paren_open_in_index_in_body", 1, "x()\n{\n\t-- a[(];\n;\n}"},
+      {"increment_leaving_paren_open_in_for_condition", 0, "for(\n++a[(];\nb);\n)\nx;"},
   };
   for (const auto& c : cases) {
     // The turn moves the operator behind its variable, so only the fixed point is compared.
@@ -893,6 +897,46 @@ TEST(HeadEmptyLineRuns, LinesThatNowFollowEachOtherAreJoinedInOneRun) {
        {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {64}},
         {OPT_JOIN_PARAMETERS, {64, 1, 0, 1}}},
        "x;\nint\nf(int a,\n\nint b)\n{\n}\n"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
+// The function blank lines take the empty lines out of a head whose code run holds a control
+// head above it: the walk over the lines continuing open parentheses from the run's start, which
+// lines the head up, is followed by the condition walk, as in the next run's re-indentation.
+TEST(HeadEmptyLineRuns, ConditionsAboveTheHeadLineUpAgainInOneRun) {
+  const struct {
+    const char* name;
+    int mode;
+    int tighten;
+    const char* input;
+  } cases[] = {
+      {"condition_closing_above_brace_and_head", 0, INT_MAX, "while(\n)\n}\x08\n\n{"},
+      {"condition_closing_above_head_mode_1", 1, 1, "while(\n)\n}\nf\n\n{"},
+      {"condition_with_call_across_empty_line", 0, 1, "if(a,\n\nf(\nb)\n)\n}\nf\n\n{"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(
+        c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_FUNCTION_BLANK_LINES, {0, c.tighten}}},
+        c.input);
+}
+
+// A head that leaves its parenthesis open above its '{' loses an empty line: the line with the
+// brace ends the run of lines continuing the parenthesis for both walks, so the lines below keep
+// the layout later passes gave them (the last return at the start of its line).
+TEST(HeadEmptyLineRuns, OpenParenthesisAboveTheBraceLeavesTheBodyAlone) {
+  const OptionSetting blankLines = {OPT_FUNCTION_BLANK_LINES, {0, 1}};
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"last_return_at_line_start_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {INT_MAX}}, blankLines},
+       "(\n\n{\nreturn;\n}"},
+      {"last_return_at_line_start_of_named_head_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LAST_RETURN, {1}}, blankLines},
+       "int f(int a,\n\nint b\n{\nreturn a;\n}"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
