@@ -38,6 +38,7 @@ struct CallLine {
   bool joins = false;
   int line = 0;
   int nameEnd = 0;
+  int nameColumn = 0;  // display column of the name's end
   std::string text;  // the line with the tabs inside its parentheses made blanks
   int close = 0;     // index of the ')'
   std::vector<Section> sections;
@@ -92,6 +93,7 @@ bool ReadCall(int i, const LineView& head, int prefixLength, int sectionCount, C
   c.line = i;
   c.sections.clear();
   const char* t = c.text.data();
+  c.nameColumn = VisualColumn(t, c.nameEnd, ENGINE_TAB_WIDTH, 0);
   int p = open + 1;
   for (;;) {
     p = SkipBlanksIn(t, c.close, p);
@@ -115,10 +117,13 @@ bool IsDigitsOnly(const char* t, int length) {
   return true;
 }
 
-std::string RebuildCall(const CallLine& c, int greatestNameEnd, const std::vector<int>& widest) {
+// The '(' goes to the column behind the rightmost name end: counted in display columns, as a
+// line indented by tabs stands further right than its characters number, and the blanks put in
+// before a '(' with no name are read back as tabs.
+std::string RebuildCall(const CallLine& c, int greatestNameColumn, const std::vector<int>& widest) {
   const char* t = c.text.data();
   std::string out(t, static_cast<size_t>(c.nameEnd));
-  out.append(static_cast<size_t>(std::max(0, greatestNameEnd - c.nameEnd)), ' ');
+  out.append(static_cast<size_t>(std::max(0, greatestNameColumn - c.nameColumn)), ' ');
   out += '(';
   for (size_t s = 0; s < c.sections.size(); ++s) {
     const Section& section = c.sections[s];
@@ -275,7 +280,7 @@ int AlignBracketSections(int prefixLength, int fewestSections, int largestShift,
     if (sections < fewestSections || sections > MAX_SECTIONS) continue;
     run.clear();
     std::vector<int> widest(static_cast<size_t>(sections), 0);
-    int greatestNameEnd = 0;
+    int greatestNameColumn = 0;
     int joined = 0;
     int nonCodeInRow = 0;
     for (int p = d; Exists(p) && static_cast<int>(run.size()) < MAX_SECTION_RUN; ++p) {
@@ -297,7 +302,7 @@ int AlignBracketSections(int prefixLength, int fewestSections, int largestShift,
           for (int s = 0; s < sections; ++s)
             widest[static_cast<size_t>(s)] =
                 std::max(widest[static_cast<size_t>(s)], c.sections[static_cast<size_t>(s)].width);
-          greatestNameEnd = std::max(greatestNameEnd, c.nameEnd);
+          greatestNameColumn = std::max(greatestNameColumn, c.nameColumn);
           c.joins = true;
           ++joined;
           nonCodeInRow = 0;
@@ -321,7 +326,7 @@ int AlignBracketSections(int prefixLength, int fewestSections, int largestShift,
     if (joined >= 2) {
       for (const CallLine& c : run) {
         if (!c.joins) continue;
-        rewritten += StoreLine(c.line, RebuildCall(c, greatestNameEnd, widest));
+        rewritten += StoreLine(c.line, RebuildCall(c, greatestNameColumn, widest));
       }
       // A parenthesis left open on a line that moved sideways takes its continuation lines
       // with it, as the re-indentation of the next run would line them up.

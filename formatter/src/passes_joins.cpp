@@ -441,10 +441,12 @@ bool JoinHead(int i, int limit) {
     Remove(i + 1);
     dropped = true;
   }
+  const bool moved = line != t;
   SetLineTextAsRead(i, line);
-  // The joined line may leave a parenthesis open, or open it at another column: the next run's
-  // re-indentation lines up the lines below it from the start of their code run.
-  if (last > i || dropped) {
+  // The joined line may leave a parenthesis open, or open it at another column (also a head of
+  // one line, whose blanks before a '(' went): the next run's re-indentation lines up the lines
+  // below it from the start of their code run.
+  if (last > i || dropped || moved) {
     int below = i;
     while (IsCode(below + 1)) ++below;
     LayOutInsertedLines(i, below);

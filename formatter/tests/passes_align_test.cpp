@@ -229,6 +229,11 @@ const AlignCase kCases[] = {
     {"line_that_does_not_join_keeps_its_tabs", Sections,
      "Draw(1, 2, 3);\nDraw(10, 20, 30);\nDraw(1,\t\t2, " LONG_ARGUMENT ");\n",
      "Draw( 1, 2, 3);\nDraw(10,20,30);\nDraw(1,\t\t2, " LONG_ARGUMENT ");\n"},
+    // The '(' goes behind the rightmost name end in display columns: a tab before a name
+    // counts for the columns it spans, not as one character.
+    {"parentheses_line_up_by_display_column", Sections,
+     "\tDraw(1, 2, 3);\n  Drawn(10, 20, 30);\n",
+     "\tDraw( 1, 2, 3);\n  Drawn (10,20,30);\n"},
     {"open_parenthesis_takes_its_continuation_along", SectionsReindented,
      "Draw(1, 2, 3);\nDra(10, 20, (30), g(\nx));\n",
      "Draw( 1, 2,\t 3);\nDra (10,20,(30), g(\n\t x));\n"},
@@ -448,6 +453,16 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_BRACKET_SECTIONS, {0, 1, 48, 4}}},
        "x(()\n()\n",
        "x(()\n  ()\n"},
+      // A line of a parenthesis alone lines it up behind the name above; the blanks put in
+      // before it are read back as tabs, which the next run counts by the columns they span.
+      {"call_without_name_lined_up_in_display_columns",
+       {{OPT_BRACKET_SECTIONS, {0, 0, 64, 0}}},
+       "itch()\n()\n",
+       "itch()\n\t()\n"},
+      {"call_without_name_lined_up_behind_tabbed_name",
+       {{OPT_BRACKET_SECTIONS, {0, 0, 2147483647, 0}}},
+       "\t\t\tx();\n();\n\t();\n",
+       "\t\t\tx();\n\t\t\t ();\n\t\t\t ();\n"},
       // Only a line of declarators is joined to a struct body's closing brace: a brace behind
       // it would change the levels of the next run, a joined assignment would move the columns
       // the alignments before lined up.

@@ -956,6 +956,14 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
       {"parenthesis_open_at_new_column_mode_0",
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
        "int   f((a,\nb)\nc)\n{\n}\n"},
+      // A head of one line that ends in ')' but leaves a parenthesis open: only its blanks
+      // collapse, and the lines below it follow the parenthesis to its new column.
+      {"head_of_one_line_collapsed_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
+       "e\t(()\n/\n{"},
+      {"head_of_one_line_collapsed_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
+       "static int\tfoo\t(int a, (()\n\tint b,\nc)\n{\nreturn 0;\n}\n"},
       // The empty line the join drops ended this run's walk.
       {"empty_line_in_head_ended_the_walk",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
