@@ -139,7 +139,7 @@ void NormaliseHead(std::string& text) {
     if (IsSigil(c) &&
         HasMarkerAt(text.data(), static_cast<int>(text.size()), static_cast<int>(i))) {
       if (c == SIGIL_LITERAL) {
-        text.replace(i, MARKER_LENGTH, " ");
+        text.replace(i, MARKER_LENGTH, 1, ' ');
         ++i;
       } else {
         text.erase(i, MARKER_LENGTH);

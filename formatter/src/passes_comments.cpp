@@ -502,7 +502,7 @@ bool PadCommentToTarget(int i, int m, int target, int from, int item) {
     // gap of one column as a blank, and where the next run leaves the comment there (left of
     // from) that blank is what it writes.
     const int behind = (codeColumn / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH;
-    pad = behind - codeColumn == 1 && behind < from ? " " : "\t";
+    pad.assign(1, behind - codeColumn == 1 && behind < from ? ' ' : '\t');
   }
   std::string rebuilt(t, static_cast<size_t>(codeEnd));
   rebuilt += pad;
