@@ -71,6 +71,9 @@ int IndentWalkedFrom(int from, int i);
 // not see: they get the indentation of their level, and the layout of a statement they stand in
 // (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.
 void LayOutInsertedLines(int from, int last);
+// The level that the next run's re-indentation (its first walk, in the brace mode of this run's)
+// gives a line without braces put in directly behind line i.
+int LevelWalkedBehind(int i);
 // Lines first..last that a later pass moved sideways: the lines below them that continue a
 // parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
 void RelayContinuationsOfMovedLines(int first, int last);

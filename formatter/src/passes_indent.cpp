@@ -863,6 +863,9 @@ class FirstWalker {
     return resume;
   }
 
+  // The level the walk gives a line without braces that it meets next.
+  int LevelAhead() const { return state_.level; }
+
  private:
   const int m_;
   const int oldStyle_;
@@ -1432,6 +1435,15 @@ void LayOutBracedLines(const std::vector<int>& lines) {
 
 int AlignContinuationLines() {
   return AlignConditionContinuations(0, INT_MAX);
+}
+
+int LevelWalkedBehind(int i) {
+  FirstWalker walker(ReindentBraceMode, 0, false);
+  for (int l = walker.SkipToFileLevel(0, i + 1); l <= i && l < Count(); ++l) {
+    int level = 0, blockClass = 0;
+    walker.Step(&l, &level, &blockClass);
+  }
+  return walker.LevelAhead();
 }
 
 void LayOutInsertedLines(int from, int last) {

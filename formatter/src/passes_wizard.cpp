@@ -124,12 +124,13 @@ bool LeavesLevel(int i) {
 
 // The level that the next run's re-indentation gives a line without braces behind line i: the
 // level of the code line behind it or of line i itself where that line leaves the nesting as it
-// was (a brace line's own level is not the one of the lines it opens or closes); otherwise
-// fallback.
+// was (a brace line's own level is not the one of the lines it opens or closes); otherwise the
+// level its walk stands at behind line i (inside the block a last line opens, say), and fallback
+// where that walk keeps the levels as read (brace mode 2).
 int PlainLevelBehind(int i, int fallback) {
   if (lines::IsCode(i + 1) && LeavesLevel(i + 1)) return LevelOf(i + 1);
   if (lines::IsCode(i) && LeavesLevel(i)) return LevelOf(i);
-  return fallback;
+  return InsertedEmptyLinesRelayContinuations() ? LevelWalkedBehind(i) : fallback;
 }
 
 int TemplateComments(const char* const* lineTemplate) {

@@ -114,6 +114,9 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
       {"box_behind_opening_brace", 0, false, box + "{\n\tint b;\n}\n"},
       {"box_behind_opening_brace_mode_1", 1, false, box + "{\n\tint b;\n}\n"},
       {"box_behind_closing_brace", 0, false, "{\n" + box + "}\nint b;\n"},
+      {"box_behind_opening_brace_ending_the_file", 0, false, box + "{"},
+      {"box_behind_opening_brace_ending_the_file_mode_1", 1, false, box + "{\n"},
+      {"box_behind_function_brace_ending_the_file", 0, false, box + "void f() {\n"},
       {"box_inside_message_map", 0, false, "BEGIN_MESSAGE_MAP(C, D)\n" + box + "\nEND_MESSAGE_MAP()\n"},
   };
   for (const auto& c : cases) {
