@@ -544,7 +544,8 @@ class StandardChanges {
       LineRecordAt(m)->Level = 1;
       return After::kNext;
     }
-    if (first == 'H' && BeginsWithPattern("HICON\\_m_hIcon\\.;", T) && m > 1 &&
+    // (Told by the row the line stands at in the next run, below a file box put in later.)
+    if (first == 'H' && BeginsWithPattern("HICON\\_m_hIcon\\.;", T) && RowFromTop(m) > 1 &&
         BeginsWith(AfterWhite(Text(m - 1)), "protected:")) {
       InsertEmptyLine(m, LevelOf(m));
       return After::kNext;
@@ -651,7 +652,9 @@ class StandardChanges {
     const std::string name = NameAfter(T, static_cast<size_t>(lines::SkipBlanks(T, 5)), true);
     int h = m - 1;
     while (h > 0 && KindOf(h) == LINE_EMPTY) --h;
-    if (h <= 0) return false;
+    // The first line is looked at where it stands below the file box in the next run (an empty
+    // line at the top goes, and the box's last rule stands above).
+    if (h < 0 || (h == 0 && (KindOf(0) == LINE_EMPTY || RowFromTop(0) <= 0))) return false;
     const std::string above = AfterWhite(Text(h));
     const int item = CommentLineItem(h);
     bool box = BeginsWith(above, "#endif");
