@@ -205,7 +205,18 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   TextInto(i, t);
   const size_t firstBrace = FindBrace(t);
   if (firstBrace == std::string::npos) {
-    return enumMode != 0 && IsWizardDataComment(t) && JoinWizardEnum(i);
+    if (enumMode == 0 || !IsWizardDataComment(t)) return false;
+    if (JoinWizardEnum(i)) return true;
+    // The lines of the enum below are split first, as the walk goes on to them (the join reads
+    // the four lines below the comment): the next run finds their parts behind the comment and
+    // joins them, and they are joined now. The walk then meets the joined line.
+    if (!IsCode(i + 1) || !WordAt(Text(i + 1), static_cast<size_t>(Indent(Text(i + 1))), "enum"))
+      return false;
+    bool split = false;
+    std::string part;
+    for (int k = i + 1; k <= i + 4 && k < Count(); ++k)
+      if (SplitBracesOfLine(k, enumMode, part)) split = true;
+    return JoinWizardEnum(i) || split;
   }
   const int end = CodeEnd(t);
   if (end > 1 && t[end - 1] == ',') return false;
