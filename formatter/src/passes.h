@@ -82,6 +82,9 @@ void RelayContinuationsOfMovedLines(int first, int last);
 // after this run's re-indentation may have taken that indentation from the line (a head that was
 // tightened or joined): lines put in above it get it as the next run's walk gives it to them.
 std::string IndentationBehindOpenParen(int i);
+// True when the run's re-indentation first puts the opening braces below else, enum and do up
+// behind them (brace mode 0 and every mode but 1 and 2).
+bool BracesAttachedInReindentRun();
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
 // The same; the numbers of the lines that took a while go to attached, ascending.

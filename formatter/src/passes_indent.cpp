@@ -1499,6 +1499,10 @@ int RelayContinuationsJoinedAt(int at, int split) {
   return last;
 }
 
+bool BracesAttachedInReindentRun() {
+  return LinesReindented && ReindentBraceMode == 0;
+}
+
 bool InsertedEmptyLinesRelayContinuations() {
   return LinesReindented && ReindentBraceMode != 2;
 }
