@@ -83,6 +83,9 @@ void LayOutInsertedLines(int from, int last);
 // it (its lines, or the statement behind it), over empty lines as the condition walk passes them;
 // -1 when there is none.
 int FirstHeadReaching(int split);
+// The level that the next run's re-indentation (its first walk, in the brace mode of this run's)
+// gives a line without braces put in directly behind line i.
+int LevelWalkedBehind(int i);
 // Lines first..last that a later pass moved sideways: the lines below them that continue a
 // parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
 void RelayContinuationsOfMovedLines(int first, int last);
@@ -91,6 +94,9 @@ void RelayContinuationsOfMovedLines(int first, int last);
 // after this run's re-indentation may have taken that indentation from the line (a head that was
 // tightened or joined): lines put in above it get it as the next run's walk gives it to them.
 std::string IndentationBehindOpenParen(int i);
+// True when the run's re-indentation first puts the opening braces below else, enum and do up
+// behind them (brace mode 0 and every mode but 1 and 2).
+bool BracesAttachedInReindentRun();
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
 // The same; the numbers of the lines that took a while go to attached, ascending.

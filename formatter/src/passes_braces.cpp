@@ -194,6 +194,29 @@ bool ControlBraceMovesToNewLine(const std::string& text) {
 
 namespace {
 
+// The keyword that AttachBracesToKeywords puts a '{' behind where it ends the code of line text
+// t (blanks may follow, no brace behind it), its place through at; nullptr for none.
+const char* BraceKeywordEnding(const std::string& t, size_t* at) {
+  static const char* const kKeywords[] = {"else", "enum", "do"};
+  const int end = CodeEnd(t);
+  // Only a keyword that ends the code counts: it ends where the blanks in front of the code's
+  // end begin, and no other occurrence needs looking at.
+  const size_t codeEnd = end < 0 ? 0 : static_cast<size_t>(end);
+  size_t last = codeEnd <= t.size() ? codeEnd : 0;
+  while (last > 0 && IsBlank(t[last - 1])) --last;
+  for (const char* keyword : kKeywords) {
+    const size_t n = std::strlen(keyword);
+    if (last < n) continue;
+    const size_t from = last - n;
+    if (t.compare(from, n, keyword) == 0 && (from == 0 || !IsWordChar(t[from - 1])) &&
+        !(last < t.size() && IsWordChar(t[last])) && FindBrace(t, last) == std::string::npos) {
+      *at = from;
+      return keyword;
+    }
+  }
+  return nullptr;
+}
+
 // The split of code line i: true when a part of it went to a line put in below it, or the wizard
 // enum behind the data comment on it was joined.
 bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
@@ -205,7 +228,18 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   TextInto(i, t);
   const size_t firstBrace = FindBrace(t);
   if (firstBrace == std::string::npos) {
-    return enumMode != 0 && IsWizardDataComment(t) && JoinWizardEnum(i);
+    if (enumMode == 0 || !IsWizardDataComment(t)) return false;
+    if (JoinWizardEnum(i)) return true;
+    // The lines of the enum below are split first, as the walk goes on to them (the join reads
+    // the four lines below the comment): the next run finds their parts behind the comment and
+    // joins them, and they are joined now. The walk then meets the joined line.
+    if (!IsCode(i + 1) || !WordAt(Text(i + 1), static_cast<size_t>(Indent(Text(i + 1))), "enum"))
+      return false;
+    bool split = false;
+    std::string part;
+    for (int k = i + 1; k <= i + 4 && k < Count(); ++k)
+      if (SplitBracesOfLine(k, enumMode, part)) split = true;
+    return JoinWizardEnum(i) || split;
   }
   const int end = CodeEnd(t);
   if (end > 1 && t[end - 1] == ',') return false;
@@ -297,7 +331,16 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   // The blanks inside keyword parentheses went at the start of the run; the ones in front of a
   // comment that now stands behind an open parenthesis go as the next run takes them.
   if (KeywordBlanksRemovedInRun) RemoveKeywordBlanksIn(kept);
-  SetLineTextAsRead(i, kept);
+  // An opening brace split off a keyword that the re-indentation of the run (brace mode 0) puts
+  // it back behind: the line's gaps are encoded where that re-indentation puts the line, as the
+  // next run's split and re-indentation encode them; read here, a tab behind the keyword would
+  // be read one column left of where it comes to stand.
+  size_t keywordAt = 0;
+  if (BracesAttachedInReindentRun() && moved[lead] == '{' &&
+      BraceKeywordEnding(kept, &keywordAt) != nullptr)
+    SetText(i, kept);
+  else
+    SetLineTextAsRead(i, kept);
   return true;
 }
 
@@ -330,7 +373,6 @@ int SplitBracesOfLineAsNextRun(int i, int enumMode) {
 }
 
 int AttachBracesToKeywords() {
-  static const char* const kKeywords[] = {"else", "enum", "do"};
   int count = 0;
   std::string t;
   for (int i = 0; i < Count(); ++i) {
@@ -347,44 +389,29 @@ int AttachBracesToKeywords() {
         continue;
     }
     TextInto(i, t);
-    const int end = CodeEnd(t);
-    // Only a keyword that ends the code (blanks may follow) counts: it ends where the blanks in
-    // front of the code's end begin, and no other occurrence needs looking at.
-    const size_t codeEnd = end < 0 ? 0 : static_cast<size_t>(end);
-    size_t last = codeEnd <= t.size() ? codeEnd : 0;
-    while (last > 0 && IsBlank(t[last - 1])) --last;
-    for (const char* keyword : kKeywords) {
-      const size_t n = std::strlen(keyword);
-      size_t at = std::string::npos;
-      if (last >= n) {
-        const size_t from = last - n;
-        if (t.compare(from, n, keyword) == 0 && (from == 0 || !IsWordChar(t[from - 1])) &&
-            !(last < t.size() && IsWordChar(t[last])) &&
-            FindBrace(t, last) == std::string::npos)
-          at = from;
-      }
-      if (at == std::string::npos) continue;
-      int next = i + 1;
-      while (KindOf(next) == LINE_EMPTY) ++next;
-      if (!IsCode(next)) break;
-      const std::string u = Text(next);
-      const int w = Indent(u);
-      if (w >= static_cast<int>(u.size()) || u[w] != '{') break;
-      const size_t after = at + n;
-      const std::string brace = std::strcmp(keyword, "do") == 0 ? "\t{" : "{";
-      // The text that moves stays as it is: the re-indentation that follows encodes its gaps
-      // where it puts the lines.
-      SetText(i, t.substr(0, after) + brace + t.substr(after));
-      const std::string rest =
-          u.substr(0, static_cast<size_t>(w)) + u.substr(static_cast<size_t>(w) + 1);
-      if (Indent(rest) == static_cast<int>(rest.size()))
-        Remove(next);
-      else
-        SetText(next, rest);
-      for (int r = next - 1; r > i; --r) Remove(r);
-      ++count;
-      break;
-    }
+    size_t at = 0;
+    const char* const keyword = BraceKeywordEnding(t, &at);
+    if (keyword == nullptr) continue;
+    const size_t n = std::strlen(keyword);
+    int next = i + 1;
+    while (KindOf(next) == LINE_EMPTY) ++next;
+    if (!IsCode(next)) continue;
+    const std::string u = Text(next);
+    const int w = Indent(u);
+    if (w >= static_cast<int>(u.size()) || u[w] != '{') continue;
+    const size_t after = at + n;
+    const std::string brace = std::strcmp(keyword, "do") == 0 ? "\t{" : "{";
+    // The text that moves stays as it is: the re-indentation that follows encodes its gaps
+    // where it puts the lines.
+    SetText(i, t.substr(0, after) + brace + t.substr(after));
+    const std::string rest =
+        u.substr(0, static_cast<size_t>(w)) + u.substr(static_cast<size_t>(w) + 1);
+    if (Indent(rest) == static_cast<int>(rest.size()))
+      Remove(next);
+    else
+      SetText(next, rest);
+    for (int r = next - 1; r > i; --r) Remove(r);
+    ++count;
   }
   return count;
 }

@@ -863,6 +863,9 @@ class FirstWalker {
     return resume;
   }
 
+  // The level the walk gives a line without braces that it meets next.
+  int LevelAhead() const { return state_.level; }
+
  private:
   const int m_;
   const int oldStyle_;
@@ -1443,6 +1446,15 @@ int AlignContinuationLines() {
   return AlignConditionContinuations(0, INT_MAX);
 }
 
+int LevelWalkedBehind(int i) {
+  FirstWalker walker(ReindentBraceMode, 0, false);
+  for (int l = walker.SkipToFileLevel(0, i + 1); l <= i && l < Count(); ++l) {
+    int level = 0, blockClass = 0;
+    walker.Step(&l, &level, &blockClass);
+  }
+  return walker.LevelAhead();
+}
+
 void LayOutInsertedLines(int from, int last) {
   if (!LinesReindented || ReindentBraceMode == 2 || from > last) return;
   SecondWalk(ReindentBraceMode, from, last);
@@ -1505,6 +1517,10 @@ void RelayConditionContinuations(int from, int last) {
   if (!InsertedEmptyLinesRelayContinuations() || from > last) return;
   const int reaching = FirstHeadReaching(from);
   AlignConditionContinuations(reaching >= 0 && reaching < from ? reaching : from, last);
+}
+
+bool BracesAttachedInReindentRun() {
+  return LinesReindented && ReindentBraceMode == 0;
 }
 
 bool InsertedEmptyLinesRelayContinuations() {

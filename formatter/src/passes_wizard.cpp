@@ -124,12 +124,13 @@ bool LeavesLevel(int i) {
 
 // The level that the next run's re-indentation gives a line without braces behind line i: the
 // level of the code line behind it or of line i itself where that line leaves the nesting as it
-// was (a brace line's own level is not the one of the lines it opens or closes); otherwise
-// fallback.
+// was (a brace line's own level is not the one of the lines it opens or closes); otherwise the
+// level its walk stands at behind line i (inside the block a last line opens, say), and fallback
+// where that walk keeps the levels as read (brace mode 2).
 int PlainLevelBehind(int i, int fallback) {
   if (lines::IsCode(i + 1) && LeavesLevel(i + 1)) return LevelOf(i + 1);
   if (lines::IsCode(i) && LeavesLevel(i)) return LevelOf(i);
-  return fallback;
+  return InsertedEmptyLinesRelayContinuations() ? LevelWalkedBehind(i) : fallback;
 }
 
 int TemplateComments(const char* const* lineTemplate) {
@@ -543,7 +544,8 @@ class StandardChanges {
       LineRecordAt(m)->Level = 1;
       return After::kNext;
     }
-    if (first == 'H' && BeginsWithPattern("HICON\\_m_hIcon\\.;", T) && m > 1 &&
+    // (Told by the row the line stands at in the next run, below a file box put in later.)
+    if (first == 'H' && BeginsWithPattern("HICON\\_m_hIcon\\.;", T) && RowFromTop(m) > 1 &&
         BeginsWith(AfterWhite(Text(m - 1)), "protected:")) {
       InsertEmptyLine(m, LevelOf(m));
       return After::kNext;
@@ -650,7 +652,9 @@ class StandardChanges {
     const std::string name = NameAfter(T, static_cast<size_t>(lines::SkipBlanks(T, 5)), true);
     int h = m - 1;
     while (h > 0 && KindOf(h) == LINE_EMPTY) --h;
-    if (h <= 0) return false;
+    // The first line is looked at where it stands below the file box in the next run (an empty
+    // line at the top goes, and the box's last rule stands above).
+    if (h < 0 || (h == 0 && (KindOf(0) == LINE_EMPTY || RowFromTop(0) <= 0))) return false;
     const std::string above = AfterWhite(Text(h));
     const int item = CommentLineItem(h);
     bool box = BeginsWith(above, "#endif");

@@ -529,6 +529,22 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"case_label_opening_block_comment",
        {{OPT_CASE_BLANK_LINES, {1, 1}}},
        "f()\n{\nswitch(a)\n{\ncase 1: /* a\nb */\nx;\n}\n}\n"},
+      // A '{' split off a keyword that brace mode 0 puts it back behind: the tab in front of the
+      // comment is read where the re-indentation puts the line, not one column left of it.
+      {"enum_brace_split_off_and_put_back_in_front_of_tab",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
+       " xxxxxxx = [enum{\t//"},
+      // The wizard enum behind its data comment, split into the lines its join takes: joined in
+      // the same run (and split again where the mode splits it).
+      {"wizard_enum_split_into_lines_the_join_takes",
+       {{OPT_SPLIT_BRACES, {-4}}},
+       "//{{AFX_DATA(\nenum{  IDD=IDD_};"},
+      {"wizard_enum_over_two_lines_split_mode_1",
+       {{OPT_SPLIT_BRACES, {1}}},
+       "//{{AFX_DATA(C)\nenum\n{IDD=IDD_A};\n"},
+      {"wizard_enum_over_two_lines_split_mode_2_braces_attached",
+       {{OPT_SPLIT_BRACES, {2}}, {OPT_BRACE_MODE, {0}}},
+       "//{{AFX_DATA(C)\nenum{\nIDD=IDD_A};\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }

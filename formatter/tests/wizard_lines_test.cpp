@@ -114,6 +114,9 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
       {"box_behind_opening_brace", 0, false, box + "{\n\tint b;\n}\n"},
       {"box_behind_opening_brace_mode_1", 1, false, box + "{\n\tint b;\n}\n"},
       {"box_behind_closing_brace", 0, false, "{\n" + box + "}\nint b;\n"},
+      {"box_behind_opening_brace_ending_the_file", 0, false, box + "{"},
+      {"box_behind_opening_brace_ending_the_file_mode_1", 1, false, box + "{\n"},
+      {"box_behind_function_brace_ending_the_file", 0, false, box + "void f() {\n"},
       {"box_inside_message_map", 0, false, "BEGIN_MESSAGE_MAP(C, D)\n" + box + "\nEND_MESSAGE_MAP()\n"},
   };
   for (const auto& c : cases) {
@@ -147,9 +150,10 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
 }
 
 // The hints that the clean-up takes out only near the top of the file (a lone "//" below a rule
-// among them, the box's last rule once it is put in), and the "dialog" it writes "Dialog" below
-// the first line only, are told by how far down they stand once the file box's pass has dropped
-// the empty lines at the top and put its box in, as the next run finds them.
+// among them, the box's last rule once it is put in), the "dialog" it writes "Dialog" below
+// the first line only, and the class boxes and empty lines it puts in below the first line, are
+// told by how far down they stand once the file box's pass has dropped the empty lines at the top
+// and put its box in, as the next run finds them.
 TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
   const std::string empty9(9, '\n');
   const struct {
@@ -173,6 +177,9 @@ TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
       {"lone_comment_below_empty_lines_above_include", "\n\n//\n#include <a>\n"},
       {"lone_comment_above_empty_lines_and_ifndef", "//\n\n#ifndef X\n#define X\n#endif\n"},
       {"lone_comment_below_rule_at_the_top", "\n//*******************\n//\n#include <a>\n"},
+      {"icon_member_on_the_second_line", "protected:\nHICON m_hIcon;"},
+      {"class_below_lone_comment_on_the_first_line", "//\nclass C:public C"},
+      {"class_below_its_comment_on_the_first_line", "// C Klasse\nclass C:public C\n"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_FILE_HEADER, {}}, {OPT_WIZARD_CODE, {1}}}, c.input);
