@@ -268,7 +268,8 @@ bool CallSeamNeedsBlank(const std::string& left, const std::string& right) {
 }
 
 // The call statement of lines first to last as one line, into out; false when it cannot be
-// joined: a line without text, a comment spread over lines, a second line comment, code beyond
+// joined: a line without text, a line above the last that ends in a literal its line end left
+// open, a comment spread over lines, a second line comment, code beyond
 // limit characters, a line beyond the work buffer, or no room left for the line comment that
 // moves to its end. The limit counts no text that a later pass of the run moves away or
 // rewrites in length, so that the next run decides as this one did: the first line's
@@ -286,6 +287,8 @@ bool BuildJoinedCall(int first, int last, int limit, int braceAt, std::string& o
     std::string part =
         k == first ? raw.substr(0, static_cast<size_t>(TrimmedEnd(raw))) : Trimmed(raw);
     if (part.empty() && k != first) return false;
+    // The next run would read the parts behind such a literal as part of it.
+    if (k < last && comments::EndsInOpenLiteral(part)) return false;
     const CommentScan scan = ScanComments(part);
     if (scan.multiLine || scan.lineComments > 1) return false;
     if (scan.lineComments == 1) {
