@@ -375,6 +375,13 @@ bool JoinDeclaration(int i, int limit) {
   if (width > limit) return false;
   SetLineTextAsRead(i, CollapseBlanks(joined, Indent(joined), false));
   LineList.RemoveRange(i + 1, last + 1);
+  // Behind the ')' of a control head above, or behind a lone else, the line now ends in ';':
+  // the next run's walk takes it for their single statement and moves it to the body's level,
+  // so it goes there now.
+  int above = i - 1;
+  if (KindOf(above) == LINE_EMPTY) --above;
+  if (IsCode(above) && (HasChar(above, ')') || HasText(above, "else")))
+    LayOutInsertedLines(above, i);
   return true;
 }
 
@@ -446,8 +453,10 @@ bool JoinHead(int i, int limit) {
   }
   SetLineTextAsRead(i, line);
   // The joined line may leave a parenthesis open, or open it at another column: the next run's
-  // re-indentation lines up the lines below it from the start of their code run.
-  if (last > i || dropped) {
+  // re-indentation lines up the lines below it from the start of their code run. So does a head
+  // on one line whose blanks the join collapsed, or whose indentation (behind a parenthesis left
+  // open above it) went: the line and the lines below get the layout of the next run's walk.
+  if (last > i || dropped || line != t) {
     int below = i;
     while (IsCode(below + 1)) ++below;
     LayOutInsertedLines(i, below);

@@ -897,9 +897,9 @@ TEST(HeadEmptyLineRuns, LinesThatNowFollowEachOtherAreJoinedInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
-// The head join over re-indented lines: a head joined up to a line that ends in ')' may still
-// leave a parenthesis open, at another column than before the join (the blanks collapse), and
-// the next run's walk lines the head's lines below it up behind that one.
+// The head and declaration joins over re-indented lines: a head joined up to a line that ends in
+// ')' may still leave a parenthesis open, at another column than before the join (the blanks
+// collapse), and the next run's walk lines the head's lines below it up behind that one.
 TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
   const struct {
     const char* name;
@@ -928,6 +928,23 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
       {"statement_behind_lone_else_in_open_paren",
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {2147483647, 1}}},
        "t\n)\n{\nx(else\nb;\n}\n"},
+      // A head that the walk split off behind an open parenthesis and lined up behind it: the
+      // joined head keeps that place, and so does the head on one line of the next run.
+      {"head_split_off_behind_open_paren_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 1}}}, "(;y\n)\n{"},
+      {"head_split_off_behind_open_paren_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}}, "x(a;int  y(a,\nb)\n{\n}\n"},
+      // A head on one line whose blanks collapse opens its parenthesis at another column: the
+      // lines continuing it line up behind it there.
+      {"one_line_head_collapsed_moves_its_open_paren",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 1}}}, "e\t(()\n/\n{"},
+      // The declaration joined below a control head now ends in ';': the head's single
+      // statement, at the body's level.
+      {"declaration_joined_below_control_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, 1}}}, "if()\nh(,\n);"},
+      {"declaration_joined_below_lone_else_over_empty_line",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, 1}}},
+       "else\n\nh(a,\nb);\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
