@@ -737,6 +737,13 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
       {"continuation_cut_off_run_below_pointer",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 0, 0, 0}}},
        "char *p = g(1,\n= 2;\nif (x)\n"},
+      // A run that ends in a control head gets no empty line: the statement below stays at the
+      // body's level, where the walk puts it only with no empty line between.
+      {"no_empty_line_below_run_ending_in_control_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {0}}}, "{\nt x;if()\np;"},
+      {"no_empty_line_below_run_ending_in_while_head",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LOCAL_DECLS, {100}}},
+       "void f()\n{\n\tint x; while (a)\n\t\tp;\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
