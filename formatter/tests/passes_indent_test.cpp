@@ -438,6 +438,21 @@ TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
   }
 }
 
+// Whole runs of the for-head layout over re-indented lines: the blanks it takes out of a head move
+// the parentheses the line leaves open, and the lines continuing them line up behind them there.
+TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
+  const struct {
+    const char* name;
+    int mode;
+    const char* input;
+  } cases[] = {
+      {"paren_open_behind_head", 0, "for (;;)(\nx"},
+      {"call_open_behind_head_mode_1", 1, "x;\nfor ( i = 0 ; i < n ; i = i + 1 ) f(a,\nb);\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_FOR_HEADERS, {}}}, c.input);
+}
+
 // Whole runs that move a head's '{' to a line of its own while a comment follows it: the gap left
 // in front of the comment is written as the next run's reader encodes it.
 TEST(BraceNewLineRuns, GapInFrontOfTheCommentSettlesInOneRun) {
