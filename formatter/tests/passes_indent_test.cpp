@@ -616,6 +616,9 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"while_behind_braced_if_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\twhile (b);\n}\n"},
+      // The while's parenthesis moves with it: the lines continuing it line up behind it there.
+      {"while_behind_braced_if_body_leaves_paren_open", {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if()\n);\nwhile(();\n-"},
       {"while_behind_empty_line_below_braced_else_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n\n\twhile (b);\n}\n"},
