@@ -1074,6 +1074,14 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
       {"case_label_in_condition_above_its_closing_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
        "for(\ncase 1:\n)//\n\t"},
+      // Inside a function head whose empty lines the run takes out no empty line goes in: the
+      // next run's trim, which runs first, would take it out again.
+      {"label_in_head_whose_empty_lines_go",
+       {{OPT_BRACE_MODE, {2}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}, {OPT_LABEL_BLANK_LINES, {0, 1}}},
+       "(;n:\n){"},
+      {"case_label_in_head_whose_empty_lines_go",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
+       "x;\nint f(a,\ncase 1:\nb)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
