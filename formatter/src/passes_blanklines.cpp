@@ -308,6 +308,14 @@ bool ContinuesComment(int i) {
          HasMarkerAt(t, n, k);
 }
 
+// True when an empty line put in below line i would stand inside a function head (below one of
+// its lines, above its last line or its brace) whose empty lines the run takes out: the next
+// run's trim, which runs before these passes, would take it out again.
+bool InsideTrimmedHeadBelow(int i) {
+  return HeadEmptyLinesRemovedInRun && i >= 0 && i < Count() &&
+         LineRecordAt(i)->BlockClass == BLOCK_FUNCDEF;
+}
+
 // The trailing-comment layout that ran before these passes, which the lines laid out anew get.
 struct TrailingLayout {
   bool on;
@@ -324,14 +332,14 @@ int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacen
     // for the next run: the lines below it get their level now, and the trailing-comment layout
     // the next run gives them there.
     if (after != 0 && KindOf(i + 1) != LINE_EMPTY && !adjacentAfter(i + 1) &&
-        !AwaitsStatement(i) && !ContinuesComment(i + 1)) {
+        !AwaitsStatement(i) && !ContinuesComment(i + 1) && !InsideTrimmedHeadBelow(i)) {
       InsertEmpty(i + 1);
       RelayContinuationsSplitAtBehindTrailingLayout({i + 1}, trailing.on, trailing.target,
                                                     trailing.from);
       ++inserted;
     }
     if (before != 0 && KindOf(i - 1) != LINE_EMPTY && !adjacentBefore(i - 1) &&
-        !AwaitsStatement(i - 1)) {
+        !AwaitsStatement(i - 1) && !InsideTrimmedHeadBelow(i - 1)) {
       InsertEmpty(i);
       RelayContinuationsSplitAtBehindTrailingLayout({i}, trailing.on, trailing.target,
                                                     trailing.from);
@@ -353,7 +361,7 @@ bool StaysNextToGotoLabel(int i) {
 
 bool GetsEmptyLineBelowLater(int i) {
   if (i < 1 || i + 1 >= Count() || KindOf(i + 1) == LINE_EMPTY || AwaitsStatement(i) ||
-      ContinuesComment(i + 1))
+      ContinuesComment(i + 1) || InsideTrimmedHeadBelow(i))
     return false;
   if (CaseLabelsSetApartInRun && IsCaseLabelLine(i)) return !StaysAfterCaseLabel(i + 1);
   if (GotoLabelsSetApartInRun && IsGotoLabelLine(i)) return !StaysNextToGotoLabel(i + 1);
@@ -361,7 +369,8 @@ bool GetsEmptyLineBelowLater(int i) {
 }
 
 bool GetsEmptyLineAboveLater(int i) {
-  if (i < 1 || i + 1 >= Count() || KindOf(i - 1) == LINE_EMPTY || AwaitsStatement(i - 1))
+  if (i < 1 || i + 1 >= Count() || KindOf(i - 1) == LINE_EMPTY || AwaitsStatement(i - 1) ||
+      InsideTrimmedHeadBelow(i - 1))
     return false;
   if (CaseLabelsSetApartAboveInRun && IsCaseLabelLine(i)) return !IsCaseLabelLine(i - 1);
   if (GotoLabelsSetApartAboveInRun && IsGotoLabelLine(i)) return !StaysNextToGotoLabel(i - 1);

@@ -274,15 +274,19 @@ bool ContinuesComment(int i) {
 }
 
 // One empty line after a local run, unless the run already ends at an empty line, a '}', an
-// unfinished initialiser, a block comment going on below it (the empty line would become one of
-// its lines) or the edge of the run's reach (counted, like the run's limit, over the lines that
-// stay). True when it put one in.
+// unfinished initialiser, a control head (the re-indentation puts the statement below it at the
+// body's level only where no empty line stands between), a block comment going on below it (the
+// empty line would become one of its lines) or the edge of the run's reach (counted, like the
+// run's limit, over the lines that stay). True when it put one in.
 bool AddEmptyLineAfter(const Run& run, bool gaveBack) {
   const int end = run.start + static_cast<int>(run.lines.size());
   if (gaveBack || run.lines.empty()) return false;
   const LineView last = View(end - 1);
   const int codeEnd = CodeEndBeforeComments(last.text, last.length);
   if (codeEnd > 0 && last.text[codeEnd - 1] == '=') return false;
+  if (codeEnd > 0 && last.text[codeEnd - 1] == ')' &&
+      ControlWordBeforeParen(std::string_view(last.text, static_cast<size_t>(codeEnd))))
+    return false;
   if (StartsWithAfterWhite(end, '}') || ContinuesComment(end)) return false;
   int declarations = 0;
   for (const RunLine& m : run.lines) declarations += m.skip == 0;

@@ -1774,6 +1774,8 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     std::vector<int> attached;
     AttachWhileToBrace(&attached);
     for (const int l : attached) SecondWalk(ReindentBraceMode, l, l);
+    // The while's parenthesis moved with it: the lines continuing one it leaves open follow.
+    for (const int l : attached) RelayContinuationsOfMovedLines(l, l);
   }
   return count;
 }

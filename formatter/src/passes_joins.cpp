@@ -268,7 +268,8 @@ bool CallSeamNeedsBlank(const std::string& left, const std::string& right) {
 }
 
 // The call statement of lines first to last as one line, into out; false when it cannot be
-// joined: a line without text, a comment spread over lines, a second line comment, code beyond
+// joined: a line without text, a line above the last that ends in a literal its line end left
+// open, a comment spread over lines, a second line comment, code beyond
 // limit characters, a line beyond the work buffer, or no room left for the line comment that
 // moves to its end. The limit counts no text that a later pass of the run moves away or
 // rewrites in length, so that the next run decides as this one did: the first line's
@@ -286,6 +287,8 @@ bool BuildJoinedCall(int first, int last, int limit, int braceAt, std::string& o
     std::string part =
         k == first ? raw.substr(0, static_cast<size_t>(TrimmedEnd(raw))) : Trimmed(raw);
     if (part.empty() && k != first) return false;
+    // The next run would read the parts behind such a literal as part of it.
+    if (k < last && comments::EndsInOpenLiteral(part)) return false;
     const CommentScan scan = ScanComments(part);
     if (scan.multiLine || scan.lineComments > 1) return false;
     if (scan.lineComments == 1) {
@@ -372,6 +375,13 @@ bool JoinDeclaration(int i, int limit) {
   if (width > limit) return false;
   SetLineTextAsRead(i, CollapseBlanks(joined, Indent(joined), false));
   LineList.RemoveRange(i + 1, last + 1);
+  // Behind the ')' of a control head above, or behind a lone else, the line now ends in ';':
+  // the next run's walk takes it for their single statement and moves it to the body's level,
+  // so it goes there now.
+  int above = i - 1;
+  if (KindOf(above) == LINE_EMPTY) --above;
+  if (IsCode(above) && (HasChar(above, ')') || HasText(above, "else")))
+    LayOutInsertedLines(above, i);
   return true;
 }
 
@@ -441,12 +451,12 @@ bool JoinHead(int i, int limit) {
     Remove(i + 1);
     dropped = true;
   }
-  const bool moved = line != t;
   SetLineTextAsRead(i, line);
-  // The joined line may leave a parenthesis open, or open it at another column (also a head of
-  // one line, whose blanks before a '(' went): the next run's re-indentation lines up the lines
-  // below it from the start of their code run.
-  if (last > i || dropped || moved) {
+  // The joined line may leave a parenthesis open, or open it at another column: the next run's
+  // re-indentation lines up the lines below it from the start of their code run. So does a head
+  // on one line whose blanks the join collapsed, or whose indentation (behind a parenthesis left
+  // open above it) went: the line and the lines below get the layout of the next run's walk.
+  if (last > i || dropped || line != t) {
     int below = i;
     while (IsCode(below + 1)) ++below;
     LayOutInsertedLines(i, below);

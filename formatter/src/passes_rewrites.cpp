@@ -250,7 +250,13 @@ int NormalizeForHeaders() {
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
     const std::string header = CompactForHeader(LineList.TextAt(i), LineList.LengthAt(i));
-    if (!header.empty()) count += SetLineTextAsRead(i, header);
+    if (header.empty() || SetLineTextAsRead(i, header) == 0) continue;
+    ++count;
+    // The head's parenthesis, and those behind it, moved: the lines continuing a parenthesis
+    // that the line leaves open line up behind it as the next run's re-indentation lines them up.
+    int opens = 0, closes = 0;
+    CountCharsBefore(LineList.TextAt(i), LineList.LengthAt(i), '(', ')', &opens, &closes);
+    if (opens > closes) RelayContinuationsOfMovedLines(i, i);
   }
   return count;
 }

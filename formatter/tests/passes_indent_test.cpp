@@ -442,6 +442,21 @@ TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
   }
 }
 
+// Whole runs of the for-head layout over re-indented lines: the blanks it takes out of a head move
+// the parentheses the line leaves open, and the lines continuing them line up behind them there.
+TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
+  const struct {
+    const char* name;
+    int mode;
+    const char* input;
+  } cases[] = {
+      {"paren_open_behind_head", 0, "for (;;)(\nx"},
+      {"call_open_behind_head_mode_1", 1, "x;\nfor ( i = 0 ; i < n ; i = i + 1 ) f(a,\nb);\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_FOR_HEADERS, {}}}, c.input);
+}
+
 // Whole runs that move a head's '{' to a line of its own while a comment follows it: the gap left
 // in front of the comment is written as the next run's reader encodes it.
 TEST(BraceNewLineRuns, GapInFrontOfTheCommentSettlesInOneRun) {
@@ -621,6 +636,9 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"while_behind_braced_if_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\twhile (b);\n}\n"},
+      // The while's parenthesis moves with it: the lines continuing it line up behind it there.
+      {"while_behind_braced_if_body_leaves_paren_open", {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if()\n);\nwhile(();\n-"},
       {"while_behind_empty_line_below_braced_else_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n\n\twhile (b);\n}\n"},
@@ -757,6 +775,13 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
       {"continuation_cut_off_run_below_pointer",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 0, 0, 0}}},
        "char *p = g(1,\n= 2;\nif (x)\n"},
+      // A run that ends in a control head gets no empty line: the statement below stays at the
+      // body's level, where the walk puts it only with no empty line between.
+      {"no_empty_line_below_run_ending_in_control_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {0}}}, "{\nt x;if()\np;"},
+      {"no_empty_line_below_run_ending_in_while_head",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LOCAL_DECLS, {100}}},
+       "void f()\n{\n\tint x; while (a)\n\t\tp;\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
@@ -957,9 +982,9 @@ TEST(HeadEmptyLineRuns, OpenParenthesisAboveTheBraceLeavesTheBodyAlone) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
-// The head join over re-indented lines: a head joined up to a line that ends in ')' may still
-// leave a parenthesis open, at another column than before the join (the blanks collapse), and
-// the next run's walk lines the head's lines below it up behind that one.
+// The head and declaration joins over re-indented lines: a head joined up to a line that ends in
+// ')' may still leave a parenthesis open, at another column than before the join (the blanks
+// collapse), and the next run's walk lines the head's lines below it up behind that one.
 TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
   const struct {
     const char* name;
@@ -996,6 +1021,23 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
       {"statement_behind_lone_else_in_open_paren",
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {2147483647, 1}}},
        "t\n)\n{\nx(else\nb;\n}\n"},
+      // A head that the walk split off behind an open parenthesis and lined up behind it: the
+      // joined head keeps that place, and so does the head on one line of the next run.
+      {"head_split_off_behind_open_paren_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 1}}}, "(;y\n)\n{"},
+      {"head_split_off_behind_open_paren_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}}, "x(a;int  y(a,\nb)\n{\n}\n"},
+      // A head on one line whose blanks collapse opens its parenthesis at another column: the
+      // lines continuing it line up behind it there.
+      {"one_line_head_collapsed_moves_its_open_paren",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 1}}}, "e\t(()\n/\n{"},
+      // The declaration joined below a control head now ends in ';': the head's single
+      // statement, at the body's level.
+      {"declaration_joined_below_control_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, 1}}}, "if()\nh(,\n);"},
+      {"declaration_joined_below_lone_else_over_empty_line",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, 1}}},
+       "else\n\nh(a,\nb);\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
@@ -1100,6 +1142,14 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
       {"case_label_in_condition_above_its_closing_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
        "for(\ncase 1:\n)//\n\t"},
+      // Inside a function head whose empty lines the run takes out no empty line goes in: the
+      // next run's trim, which runs first, would take it out again.
+      {"label_in_head_whose_empty_lines_go",
+       {{OPT_BRACE_MODE, {2}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}, {OPT_LABEL_BLANK_LINES, {0, 1}}},
+       "(;n:\n){"},
+      {"case_label_in_head_whose_empty_lines_go",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
+       "x;\nint f(a,\ncase 1:\nb)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }

@@ -136,6 +136,11 @@ const PassCase kCases[] = {
      CallsWhen<&LineCommentsConvertedInRun, 7>, "x;\nf(a, /* c */\nb);\n", "x;\nf(a, /* c */b);\n"},
     {"call_width_counts_comment_that_stays", Calls<7>, "x;\nf(a, /* c */\nb);\n",
      "x;\nf(a, /* c */\nb);\n"},
+    // A quote without its partner is closed by its line's end: the next run would read the
+    // lines joined behind it as part of the literal.
+    {"call_behind_open_literal_stays", Calls<160>, "x;\nv(a, '\n);\n", "x;\nv(a, '\n);\n"},
+    {"call_behind_closed_literal_joined", Calls<160>, "x;\nv(a, '\\'',\nb);\n",
+     "x;\nv(a, '\\'',b);\n"},
     {"call_keyword_blanks_go_with_theirs", CallsWhen<&KeywordBlanksRemovedInRun>,
      "x;\nif ( a &&\nb )\n", "x;\nif(a && b)\n"},
     {"head_joined_without_its_indentation", Leveled<Heads>,
