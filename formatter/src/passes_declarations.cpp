@@ -417,7 +417,13 @@ int JoinTypedef(int h) {
                                                         head.text, head.length, 0)));
   joined += "typedef ";
   joined.append(body.text + p, static_cast<size_t>(body.length - p));
+  // A struct line that went on a head of a body at file level ("typedef" above "struct)" and a
+  // '{' the re-indentation takes for a function's) stood at the level of the head's further
+  // lines; joined, it begins the head, where the next run sets it.
+  const bool headGoesOn = BlockClassOf(h) == BLOCK_FUNCDEF && BlockClassOf(s) == BLOCK_FUNCDEF;
+  const int headLevel = LevelOf(h);
   StoreLine(s, joined);
+  if (headGoesOn) LineRecordAt(s)->Level = headLevel;
   Remove(h);
   LayOutInsertedLines(s - 1, s - 1);
   return s - 1;

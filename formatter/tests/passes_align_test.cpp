@@ -479,6 +479,16 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {0}}},
        "f(a,\ntypedef\nstruct:{\n",
        "f(a,\n\ttypedef struct:{\n"},
+      // A struct line the re-indentation takes for a further line of a function's head stands
+      // three levels in; joined to the lone typedef above it, it begins the head.
+      {"typedef_joined_to_further_head_line_begins_the_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "typedef\nstruct)\n{\nint a;\nlong b;\n} S;\n",
+       "typedef struct)\n{\n\tint a;\n\tlong b;\n} S;\n"},
+      {"typedef_joined_to_head_line_above_its_brace_begins_the_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_STRUCTS, {64, 0, 8, 0}}},
+       "typedef\nstruct\n){\nint a;\n} S;\n",
+       "typedef struct\n){\n\tint a;\n} S;\n"},
       // Without re-indentation the next run reads the assignment as the special-if alignment
       // indented it: the run it belongs to is lined up with its operator there.
       {"assignment_run_lined_up_with_special_if_indented_member",
