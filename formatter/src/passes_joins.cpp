@@ -679,6 +679,9 @@ int JoinTypedefName() {
     joined += name;
     lines::Remove(j + 1);
     SetLineTextAsRead(j, joined);
+    // A parenthesis the name leaves open moved with it: the lines continuing it line up
+    // behind it where the next run's re-indentation puts them.
+    RelayContinuationsOfMovedLines(j, j);
     ++moved;
     i = j;
   }
