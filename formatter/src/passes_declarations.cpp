@@ -470,7 +470,10 @@ int JoinClosingName(int end) {
   if (name < 0 || !IsCode(name)) return k;
   const LineView nv = View(name);
   const int p = SkipBlanksIn(nv.text, nv.length, 0);
-  if (!IsClosingNameLine(nv)) return k;
+  // A name the re-indentation took for a function's head (a '{' below it) begins that head:
+  // joined, it would leave the head's further lines behind as a head without its first line,
+  // which the header conversion parts from the brace line with one more empty line each run.
+  if (!IsClosingNameLine(nv) || BlockClassOf(name) == BLOCK_FUNCDEF) return k;
   const LineView bv = View(k);
   std::string brace(bv.text, static_cast<size_t>(std::strchr(bv.text, '}') - bv.text + 1));
   brace.append(nv.text + p, static_cast<size_t>(nv.length - p));

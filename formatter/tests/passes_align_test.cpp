@@ -459,6 +459,13 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
        "struct s\n{\nint a;\nlong b;\n}\nt = x[1];\nn = y[12];\n",
        "struct s\n{\n\tint\t\ta;\n\tlong\tb;\n}\nt = x[ 1];\nn = y[12];\n"},
+      // A name line with a '{' below it begins a function's head: it stays below the brace, and
+      // the header conversion finds the whole head.
+      {"closing_brace_keeps_function_head_apart",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}},
+        {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "struct{g b;}\n\np{\n",
+       "struct\n\t{\n\tg\t\tb;\n\t}\n\np\n{\n"},
       // Brace mode 0 indents a struct head that carries its opening brace; the lone typedef
       // joined to it stands where the next run's re-indentation puts the joined line.
       {"typedef_joined_to_head_with_its_brace_keeps_the_head_indentation",
