@@ -106,6 +106,21 @@ inline bool WordAt(const std::string& s, size_t pos, const char* word) {
   const size_t n = std::char_traits<char>::length(word);
   return WordStartsAt(s, pos, word) && (pos + n >= s.size() || !IsWordChar(s[pos + n]));
 }
+// Whether a control keyword with its parenthesis stands in head.
+inline bool HoldsControlHead(const std::string& head) {
+  for (size_t at = 0; at < head.size(); ++at) {
+    if (at > 0 && IsWordChar(head[at - 1])) continue;
+    const char c = head[at];
+    if (c != 'i' && c != 'f' && c != 'w' && c != 's') continue;  // no keyword begins here
+    for (const char* word : {"if", "for", "while", "switch"}) {
+      if (word[0] != c || !WordAt(head, at, word)) continue;
+      const int p = SkipBlanks(head, at + std::strlen(word));
+      if (p < static_cast<int>(head.size()) && head[p] == '(') return true;
+    }
+  }
+  return false;
+}
+
 // Tabs (width 4) and blanks that reach column from column 0.
 inline std::string PadToColumn(int column) {
   if (column < 0) column = 0;

@@ -421,7 +421,13 @@ int JoinTypedef(int h) {
                                                         head.text, head.length, 0)));
   joined += "typedef ";
   joined.append(body.text + p, static_cast<size_t>(body.length - p));
+  // A struct line that went on a head of a body at file level ("typedef" above "struct)" and a
+  // '{' the re-indentation takes for a function's) stood at the level of the head's further
+  // lines; joined, it begins the head, where the next run sets it.
+  const bool headGoesOn = BlockClassOf(h) == BLOCK_FUNCDEF && BlockClassOf(s) == BLOCK_FUNCDEF;
+  const int headLevel = LevelOf(h);
   StoreLine(s, joined);
+  if (headGoesOn) LineRecordAt(s)->Level = headLevel;
   Remove(h);
   LayOutInsertedLines(s - 1, s - 1);
   return s - 1;
@@ -468,7 +474,10 @@ int JoinClosingName(int end) {
   if (name < 0 || !IsCode(name)) return k;
   const LineView nv = View(name);
   const int p = SkipBlanksIn(nv.text, nv.length, 0);
-  if (!IsClosingNameLine(nv)) return k;
+  // A name the re-indentation took for a function's head (a '{' below it) begins that head:
+  // joined, it would leave the head's further lines behind as a head without its first line,
+  // which the header conversion parts from the brace line with one more empty line each run.
+  if (!IsClosingNameLine(nv) || BlockClassOf(name) == BLOCK_FUNCDEF) return k;
   const LineView bv = View(k);
   std::string brace(bv.text, static_cast<size_t>(std::strchr(bv.text, '}') - bv.text + 1));
   brace.append(nv.text + p, static_cast<size_t>(nv.length - p));

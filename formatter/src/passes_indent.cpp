@@ -552,21 +552,6 @@ bool IsNamespaceLine(const std::string& t) {
   return after >= t.size() || !IsNameChar(t[after]);
 }
 
-// Whether a control keyword with its parenthesis stands in head.
-bool HoldsControlHead(const std::string& head) {
-  for (size_t at = 0; at < head.size(); ++at) {
-    if (at > 0 && IsWordChar(head[at - 1])) continue;
-    const char c = head[at];
-    if (c != 'i' && c != 'f' && c != 'w' && c != 's') continue;  // no keyword begins here
-    for (const char* word : {"if", "for", "while", "switch"}) {
-      if (word[0] != c || !WordAt(head, at, word)) continue;
-      const int p = SkipBlanks(head, at + std::strlen(word));
-      if (p < static_cast<int>(head.size()) && head[p] == '(') return true;
-    }
-  }
-  return false;
-}
-
 // The text of line l appended to out (nothing when there is no such line).
 void AppendLineText(std::string& out, int l) {
   if (Exists(l)) out.append(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)));

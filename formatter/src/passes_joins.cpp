@@ -643,25 +643,42 @@ int JoinParameterLists(int maxWidth, int heads, int declarations) {
 
 int JoinTypedefName() {
   int moved = 0;
+  std::string t;
+  // A control head puts braces in later in the run (around its single statement): the head or
+  // body it stands in is none that this join takes, in this run or the next.
+  const auto holdsControlHead = [&t](int l) {
+    if (!HasChar(l, '(')) return false;
+    TextInto(l, t);
+    return HoldsControlHead(t);
+  };
   for (int i = 0; i + 1 < LineList.GetCount(); ++i) {
     if (LineRecordAt(i)->Kind != LINE_NORMAL || !IsOpenTypedef(i)) continue;
-    // A head that goes on on the next line ("typedef" alone above "struct tag"), which the
-    // struct layout joins later in the run: the brace follows that line.
+    // The head goes on over the lines below it that hold no brace and no ';', and over empty
+    // lines: the struct layout joins "typedef" alone on its line to the struct line below it
+    // later in the run, over empty lines too, and the next run finds the brace as far below.
     int open = i + 1;
-    if (open + 1 < LineList.GetCount() && LineRecordAt(open)->Kind == LINE_NORMAL &&
-        CountBraces(open).open == 0 && CountBraces(open).close == 0 &&
-        CountCharBefore(LineList.TextAt(open), LineList.LengthAt(open), ';') == 0)
+    while (open + 1 < LineList.GetCount() &&
+           (LineRecordAt(open)->Kind == LINE_EMPTY ||
+            (LineRecordAt(open)->Kind == LINE_NORMAL && CountBraces(open).open == 0 &&
+             CountBraces(open).close == 0 &&
+             CountCharBefore(LineList.TextAt(open), LineList.LengthAt(open), ';') == 0)))
       ++open;
     const BraceCount first = CountBraces(open);
     if (first.open != 1 || first.close != 0) continue;
+    bool control = false;
+    for (int l = i; l <= open && !control; ++l) control = holdsControlHead(l);
     int j = open + 1;
-    for (; j < LineList.GetCount(); ++j) {
+    for (; j < LineList.GetCount() && !control; ++j) {
       const BraceCount count = CountBraces(j);
-      if (count.open == 0 && count.close == 0) continue;
+      if (count.open == 0 && count.close == 0) {
+        control = holdsControlHead(j);
+        continue;
+      }
       if (count.open != 0 || count.close != 1) j = LineList.GetCount();
       break;
     }
-    if (j + 1 >= LineList.GetCount() || LineRecordAt(j + 1)->Kind != LINE_NORMAL) continue;
+    if (control || j + 1 >= LineList.GetCount() || LineRecordAt(j + 1)->Kind != LINE_NORMAL)
+      continue;
     // A line with a brace of its own holds no name: behind the '}' its braces would open or
     // close blocks on the brace line, which the re-indentation then puts at another level.
     const BraceCount inName = CountBraces(j + 1);
@@ -674,6 +691,9 @@ int JoinTypedefName() {
     joined += name;
     lines::Remove(j + 1);
     SetLineTextAsRead(j, joined);
+    // A parenthesis the name leaves open moved with it: the lines continuing it line up
+    // behind it where the next run's re-indentation puts them.
+    RelayContinuationsOfMovedLines(j, j);
     ++moved;
     i = j;
   }

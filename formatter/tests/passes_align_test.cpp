@@ -474,6 +474,13 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
        "struct s\n{\nint a;\nlong b;\n}\nt = x[1];\nn = y[12];\n",
        "struct s\n{\n\tint\t\ta;\n\tlong\tb;\n}\nt = x[ 1];\nn = y[12];\n"},
+      // A name line with a '{' below it begins a function's head: it stays below the brace, and
+      // the header conversion finds the whole head.
+      {"closing_brace_keeps_function_head_apart",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}},
+        {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "struct{g b;}\n\np{\n",
+       "struct\n\t{\n\tg\t\tb;\n\t}\n\np\n{\n"},
       // Brace mode 0 indents a struct head that carries its opening brace; the lone typedef
       // joined to it stands where the next run's re-indentation puts the joined line.
       {"typedef_joined_to_head_with_its_brace_keeps_the_head_indentation",
@@ -494,6 +501,16 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {0}}},
        "f(a,\ntypedef\nstruct:{\n",
        "f(a,\n\ttypedef struct:{\n"},
+      // A struct line the re-indentation takes for a further line of a function's head stands
+      // three levels in; joined to the lone typedef above it, it begins the head.
+      {"typedef_joined_to_further_head_line_begins_the_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "typedef\nstruct)\n{\nint a;\nlong b;\n} S;\n",
+       "typedef struct)\n{\n\tint a;\n\tlong b;\n} S;\n"},
+      {"typedef_joined_to_head_line_above_its_brace_begins_the_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_STRUCTS, {64, 0, 8, 0}}},
+       "typedef\nstruct\n){\nint a;\n} S;\n",
+       "typedef struct\n){\n\tint a;\n} S;\n"},
       // Without re-indentation the next run reads the assignment as the special-if alignment
       // indented it: the run it belongs to is lined up with its operator there.
       {"assignment_run_lined_up_with_special_if_indented_member",

@@ -805,6 +805,29 @@ TEST(TypedefNameRuns, SettleInOneRunBesideTheReindentation) {
       {"name_with_closing_brace_in_function_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_TYPEDEF_NAME, {}}},
        "void f()\n{\ntypedef struct\n{\nint a;\n}\nA; }\n"},
+      // The lines continuing a parenthesis that the name leaves open line up behind it.
+      {"name_leaving_parenthesis_open_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef\n{\n}\n(\nc"},
+      {"name_leaving_call_open_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef struct\n{\nint a;\n}\nx(a,\nb,\nc);"},
+      // The struct layout joins a lone typedef to the struct line below it, over empty lines
+      // too: the next run finds the brace one head line nearer.
+      {"head_over_three_lines_joined_by_struct_layout",
+       {{OPT_TYPEDEF_NAME, {}}, {OPT_LOCAL_STRUCTS, {}}},
+       "typedef\nstruct\nt\n{\n}\nP"},
+      {"head_over_empty_line_joined_by_struct_layout",
+       {{OPT_TYPEDEF_NAME, {}}, {OPT_GLOBAL_STRUCTS, {}}},
+       "typedef\n\nstruct t\n{\n}\nP;"},
+      // The if braces put braces in around a control head's statement: in the head they end it,
+      // in the body they nest.
+      {"control_head_in_head_gets_braces",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef\nif()\nn;\nm"},
+      {"control_head_in_body_gets_braces",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef{if()\nS;}I"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
