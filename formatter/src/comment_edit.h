@@ -125,17 +125,7 @@ inline bool CommentReadsAsItStands(std::string_view text) {
 // The comment text as the reader leaves it when the comment stands at column: blanks that reach
 // a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
 // so a comment that a pass writes or moves must already have this form.
-inline std::string AsReadAt(std::string_view text, int column) {
-  if (CommentReadsAsItStands(text)) return std::string(text);
-  // Without tabs and blanks (a frame line) there is nothing to re-encode.
-  // (A plain loop: find_first_of with a set calls memchr once for every char of the text.)
-  bool white = false;
-  for (const char c : text)
-    if (c == ' ' || c == '\t') {
-      white = true;
-      break;
-    }
-  if (!white) return std::string(text);
+inline std::string ReencodedAt(std::string_view text, int column) {
   // The re-encoding of the Retabber (tabs of 4 read and written, runs of blanks squeezed) done
   // in place: col is the column reached in the source, pos the one the output reaches, both
   // counted from the start of the line, which the column's part of a tab stop stands for.
@@ -181,6 +171,26 @@ inline std::string AsReadAt(std::string_view text, int column) {
     if (lastChar == '\\') out.append(text.substr(trailingFrom));
   }
   return out;
+}
+
+// True when AsReadAt gives text back unchanged at any column: it reads as it stands, or it holds
+// no tab and no blank (a frame line) and so has nothing to re-encode.
+inline bool ReadsAsItStands(std::string_view text) {
+  if (CommentReadsAsItStands(text)) return true;
+  // (A plain loop: find_first_of with a set calls memchr once for every char of the text.)
+  for (const char c : text)
+    if (c == ' ' || c == '\t') return false;
+  return true;
+}
+
+// The comment text as ReencodedAt gives it; one that reads as it stands is copied.
+inline std::string AsReadAt(std::string_view text, int column) {
+  return ReadsAsItStands(text) ? std::string(text) : ReencodedAt(text, column);
+}
+
+// AsReadAt in place. A text it gave for a column comes back unchanged from it there.
+inline void MakeReadAt(std::string& text, int column) {
+  if (!ReadsAsItStands(text)) text = ReencodedAt(text, column);
 }
 
 // Room for count more protected items within the five-digit marker numbers.

@@ -359,9 +359,12 @@ void BlankLongRuns(std::string& s) {
   }
 }
 
-void Decorate(std::string& s) {
+// Blanks a decoration in front of the text; true when there was one.
+bool Decorate(std::string& s) {
   const size_t at = s.compare(0, 3, "//*") == 0 ? 3 : 2;
-  if (s.size() > at && IsDecoration(s[at])) s[at] = ' ';
+  if (s.size() <= at || !IsDecoration(s[at])) return false;
+  s[at] = ' ';
+  return true;
 }
 
 // The sigil of the comment line i, "°" for a converted "§" line.
@@ -461,9 +464,15 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   if (topSigil == SIGIL_COMMENT_MIDDLE || topSigil == SIGIL_COMMENT_LAST ||
       bottomSigil == SIGIL_COMMENT_FIRST || bottomSigil == SIGIL_COMMENT_MIDDLE)
     return 0;
+  // The lines as line comments, which the conversion below starts from. (A "§" text made a line
+  // comment reads the same by either sigil.)
+  std::vector<std::string> asLine;
+  asLine.reserve(static_cast<size_t>(count));
   for (int l = top; l <= bottom; ++l) {
-    const int item = LeadingCommentMarker(l, nullptr, nullptr);
-    if (EndsInBackslash(AsLineComment(SigilOf(l), ProtectedView(item)))) return 0;
+    char sigil = 0;
+    const int item = LeadingCommentMarker(l, nullptr, &sigil);
+    asLine.push_back(AsLineComment(sigil, ProtectedView(item)));
+    if (EndsInBackslash(asLine.back())) return 0;
   }
 
   // An unreadable head is named "???", and a comment holding that name box names it: otherwise
@@ -525,17 +534,22 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   };
   std::vector<Converted> texts;
   const std::string titleAsRead = AsReadAt(title, 0);
+  static const int frameClass = ClassifyCommentText(FrameLine().c_str());
+  texts.reserve(static_cast<size_t>(count) + 1);
+  size_t next = 0;  // the next of asLine
   for (int l = b.bottom - count + 1; l <= b.bottom; ++l) {
-    int pos = 0;
-    char sigil = 0;
-    const int item = LeadingCommentMarker(l, &pos, &sigil);
+    const int item = LeadingCommentMarker(l, nullptr, nullptr);
     SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
     // The box rules take the line as the next run reads it: its blanks that reach a tab stop are
     // a tab there, which may put another character at the place that tells a box line.
-    std::string s = AsReadAt(AsLineComment(sigil, ProtectedView(item)), 0);
+    std::string s = std::move(asLine[next++]);
+    MakeReadAt(s, 0);
     const bool isTitle = s == titleAsRead;
-    const int cls = isTitle ? 2 : ClassifyCommentText(s.c_str());
-    if (cls == 3 || cls == 4) {
+    // A frame line stays as it is.
+    const bool isFrame = !isTitle && s == FrameLine();
+    const int cls = isTitle ? 2 : isFrame ? frameClass : ClassifyCommentText(s.c_str());
+    int read = cls;
+    if ((cls == 3 || cls == 4) && !isFrame) {
       const char c = s[5];
       size_t p = 5;
       while (p < s.size() && s[p] == c) ++p;
@@ -552,16 +566,18 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
       } else {
         s = FrameLine();
       }
-      s = AsReadAt(s, 0);
+      MakeReadAt(s, 0);
+      read = ClassifyCommentText(s.c_str());
     }
-    const int read = isTitle ? 2 : ClassifyCommentText(s.c_str());
-    texts.push_back({item, s, read == 3 || read == 4});
+    texts.push_back({item, std::move(s), read == 3 || read == 4});
   }
   b.boxes -= boxes;  // the frames put in above
   for (const Converted& t : texts)
     b.boxes += t.box && ClassifyStoredComment(t.text.data(), static_cast<int>(t.text.size())) == 3;
+  // The texts stand as read: only a text changed below is re-encoded again.
   for (Converted& t : texts) {
     std::string& s = t.text;
+    bool changed = false;
     if (t.box) ++b.passed;
     if (b.passed >= 1 && b.passed <= b.boxes && s != FrameLine() &&
         !(s.size() > 2 && s[2] == '*')) {
@@ -579,10 +595,12 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
         MakeInterior(interior);
         cls = ClassifyCommentText(interior.c_str());
       }
-      if (cls != 3 && cls != 4) s = interior;
+      if (cls != 3 && cls != 4) {
+        s = std::move(interior);
+        changed = true;
+      }
     }
-    Decorate(s);
-    s = AsReadAt(s, 0);
+    if (Decorate(s) || changed) MakeReadAt(s, 0);
     SetProtected(t.item, s);
   }
   // A frame put in above a titled box line, or a line converted into a box line, can give the
