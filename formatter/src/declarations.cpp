@@ -194,7 +194,9 @@ bool HoldsInitializerColon(const std::string& text, size_t from, size_t to) {
 }  // namespace
 
 int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsValue) {
-  names.RemoveAll();
+  // The items go one by one: the list keeps its array, and a pooled list its blocks for the
+  // names of the next head (emptying it at once gives both back, head after head).
+  names.RemoveRange(0, names.GetCount());
   if (maxWidth != nullptr) *maxWidth = 0;
   if (returnsValue != nullptr) *returnsValue = 0;
   std::string text;
