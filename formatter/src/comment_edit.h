@@ -129,15 +129,18 @@ inline std::string ReencodedAt(std::string_view text, int column) {
   // The re-encoding of the Retabber (tabs of 4 read and written, runs of blanks squeezed) done
   // in place: col is the column reached in the source, pos the one the output reaches, both
   // counted from the start of the line, which the column's part of a tab stop stands for.
+  // Every gap is written in no more chars than it was read from (a tab for each tab stop it
+  // passes, blanks behind the last one), so the text is never longer than it was.
   constexpr int kTab = ENGINE_TAB_WIDTH;
-  std::string out;
-  out.reserve(text.size());
+  const size_t n = text.size();
+  std::string out(n, '\0');
+  char* const o = out.data();
+  size_t w = 0;  // the length written
   int col = column > 0 ? column % kTab : 0;
   int pos = col;
   size_t lastKeep = 0;      // out length behind the last char that is not whitespace
   char lastChar = col > 0 ? 'x' : 0;  // that char ('x' for the text before the comment)
   size_t trailingFrom = 0;  // text behind it: whitespace as read, CRs among it
-  const size_t n = text.size();
   for (size_t k = 0; k < n; ++k) {
     const char c = text[k];
     if (c == '\t') {
@@ -151,25 +154,25 @@ inline std::string ReencodedAt(std::string_view text, int column) {
     if (pos < col) {
       if (col - pos > 1) {
         const int tabs = col / kTab - pos / kTab;
-        if (tabs > 0) {
-          out.append(static_cast<size_t>(tabs), '\t');
-          pos = col / kTab * kTab;
-        }
+        for (int t = 0; t < tabs; ++t) o[w++] = '\t';
+        if (tabs > 0) pos = col / kTab * kTab;
       }
-      if (pos < col) out.append(static_cast<size_t>(col - pos), ' ');
+      for (; pos < col; ++pos) o[w++] = ' ';
     }
-    out += c;
+    o[w++] = c;
     pos = ++col;
     if (c == '\r') continue;
-    lastKeep = out.size();
+    lastKeep = w;
     lastChar = c;
     trailingFrom = k + 1;
   }
   if (trailingFrom < n) {
-    out.resize(lastKeep);
+    w = lastKeep;
     // Dropping the whitespace behind a backslash would splice the next line onto this one.
-    if (lastChar == '\\') out.append(text.substr(trailingFrom));
+    if (lastChar == '\\')
+      for (size_t k = trailingFrom; k < n; ++k) o[w++] = text[k];
   }
+  out.resize(w);
   return out;
 }
 
@@ -206,8 +209,11 @@ inline int InsertCommentLines(int index, const std::vector<std::string>& texts) 
   if (!RoomForItems(texts.size())) return 0;
   const LineRecord zero = {LINE_NORMAL, 0, BLOCK_NULL, 0};
   int at = index;
+  std::string encoded;
   for (const std::string& given : texts) {
-    const std::string text = AsReadAt(given, 0);
+    const bool asGiven = ReadsAsItStands(given);
+    if (!asGiven) encoded = ReencodedAt(given, 0);
+    const std::string& text = asGiven ? given : encoded;
     const int item = AddProtectedItem(text.data(), static_cast<int>(text.size()), 0, 0);
     char marker[MARKER_LENGTH];
     MakeMarker(SIGIL_LINE_COMMENT, item, marker);
