@@ -466,11 +466,15 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
     return 0;
   // The lines as line comments, which the conversion below starts from. (A "§" text made a line
   // comment reads the same by either sigil.)
+  // items[l - top] is the comment item of line l.
   std::vector<std::string> asLine;
+  std::vector<int> items;
   asLine.reserve(static_cast<size_t>(count));
+  items.reserve(static_cast<size_t>(count));
   for (int l = top; l <= bottom; ++l) {
     char sigil = 0;
     const int item = LeadingCommentMarker(l, nullptr, &sigil);
+    items.push_back(item);
     asLine.push_back(AsLineComment(sigil, ProtectedView(item)));
     if (EndsInBackslash(asLine.back())) return 0;
   }
@@ -486,7 +490,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   bool named = false;
   if ((flags & 1) != 0) {
     for (int l = top; l <= bottom && !named; ++l) {
-      const std::string_view p = ProtectedView(LeadingCommentMarker(l, nullptr, nullptr));
+      const std::string_view p = ProtectedView(items[static_cast<size_t>(l - top)]);
       named = ContainsWord(p, name) || ContainsWord(p, "Konstruktor") ||
               ContainsWord(p, "Destruktor");
     }
@@ -536,9 +540,9 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   const std::string titleAsRead = AsReadAt(title, 0);
   static const int frameClass = ClassifyCommentText(FrameLine().c_str());
   texts.reserve(static_cast<size_t>(count) + 1);
-  size_t next = 0;  // the next of asLine
+  size_t next = 0;  // the next of asLine and items
   for (int l = b.bottom - count + 1; l <= b.bottom; ++l) {
-    const int item = LeadingCommentMarker(l, nullptr, nullptr);
+    const int item = items[next];
     SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
     // The box rules take the line as the next run reads it: its blanks that reach a tab stop are
     // a tab there, which may put another character at the place that tells a box line.
