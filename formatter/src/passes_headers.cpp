@@ -416,9 +416,9 @@ void TidyBlock(HeaderBlock& b) {
       if (interiorBelow && s.size() > 3 && !IsBlank(s[3])) s.insert(s.begin() + 2, ' ');
       // A line that would read as a box line without its star (its blanks become a tab) keeps
       // it: the next run would frame it.
-      const std::string read = AsReadAt(s, 0);
-      const int readClass = ClassifyCommentText(read.c_str());
-      if (readClass != 3 && readClass != 4) SetProtected(item, read);
+      MakeReadAt(s, 0);
+      const int readClass = ClassifyCommentText(s.c_str());
+      if (readClass != 3 && readClass != 4) SetProtected(item, s);
     }
     if (l <= b.top) break;
   }
