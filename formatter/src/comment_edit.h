@@ -125,16 +125,15 @@ inline bool CommentReadsAsItStands(std::string_view text) {
 // The comment text as the reader leaves it when the comment stands at column: blanks that reach
 // a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
 // so a comment that a pass writes or moves must already have this form.
-inline std::string ReencodedAt(std::string_view text, int column) {
+// The text is written to o, which holds text.size() chars: every gap is written in no more chars
+// than it was read from (a tab for each tab stop it passes, blanks behind the last one), so the
+// text is never longer than it was. Returns the length written.
+inline size_t ReencodeInto(std::string_view text, int column, char* const o) {
   // The re-encoding of the Retabber (tabs of 4 read and written, runs of blanks squeezed) done
   // in place: col is the column reached in the source, pos the one the output reaches, both
   // counted from the start of the line, which the column's part of a tab stop stands for.
-  // Every gap is written in no more chars than it was read from (a tab for each tab stop it
-  // passes, blanks behind the last one), so the text is never longer than it was.
   constexpr int kTab = ENGINE_TAB_WIDTH;
   const size_t n = text.size();
-  std::string out(n, '\0');
-  char* const o = out.data();
   size_t w = 0;  // the length written
   int col = column > 0 ? column % kTab : 0;
   int pos = col;
@@ -172,7 +171,12 @@ inline std::string ReencodedAt(std::string_view text, int column) {
     if (lastChar == '\\')
       for (size_t k = trailingFrom; k < n; ++k) o[w++] = text[k];
   }
-  out.resize(w);
+  return w;
+}
+
+inline std::string ReencodedAt(std::string_view text, int column) {
+  std::string out(text.size(), '\0');
+  out.resize(ReencodeInto(text, column, out.data()));
   return out;
 }
 
@@ -193,7 +197,17 @@ inline std::string AsReadAt(std::string_view text, int column) {
 
 // AsReadAt in place. A text it gave for a column comes back unchanged from it there.
 inline void MakeReadAt(std::string& text, int column) {
-  if (!ReadsAsItStands(text)) text = ReencodedAt(text, column);
+  if (ReadsAsItStands(text)) return;
+  // A text read already comes back as it is: it is written aside and compared first.
+  constexpr size_t kAside = 256;
+  if (text.size() > kAside) {
+    text = ReencodedAt(text, column);
+    return;
+  }
+  char aside[kAside];
+  const size_t length = ReencodeInto(text, column, aside);
+  if (length != text.size() || std::memcmp(aside, text.data(), length) != 0)
+    text.assign(aside, length);
 }
 
 // Room for count more protected items within the five-digit marker numbers.
