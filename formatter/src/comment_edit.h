@@ -226,7 +226,10 @@ inline int InsertCommentLines(int index, const std::vector<std::string>& texts) 
   std::string encoded;
   for (const std::string& given : texts) {
     const bool asGiven = ReadsAsItStands(given);
-    if (!asGiven) encoded = ReencodedAt(given, 0);
+    if (!asGiven) {
+      encoded.resize(given.size());
+      encoded.resize(ReencodeInto(given, 0, encoded.data()));
+    }
     const std::string& text = asGiven ? given : encoded;
     const int item = AddProtectedItem(text.data(), static_cast<int>(text.size()), 0, 0);
     char marker[MARKER_LENGTH];
