@@ -131,9 +131,25 @@ constexpr size_t MAX_HEAD_LENGTH = 2047;
 
 // Tabs and line ends become blanks, comment markers go, literal markers become a blank (their
 // digits are no name: they differ from run to run), default values are removed.
+// The chars NormaliseHead acts on; it passes over every other one.
+struct HeadStops {
+  bool stop[256] = {};
+  constexpr HeadStops() {
+    for (const char c : {'\t', '\r', '\n', '=', SIGIL_LITERAL, SIGIL_LINE_COMMENT,
+                         SIGIL_BLOCK_COMMENT, SIGIL_COMMENT_FIRST, SIGIL_COMMENT_MIDDLE,
+                         SIGIL_COMMENT_LAST})
+      stop[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr HeadStops kHeadStops{};
+
 void NormaliseHead(std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
+    if (!kHeadStops.stop[static_cast<unsigned char>(text[i])]) {
+      ++i;
+      continue;
+    }
     char& c = text[i];
     if (c == '\t' || c == '\r' || c == '\n') c = ' ';
     if (IsSigil(c) &&
