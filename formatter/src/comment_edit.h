@@ -158,12 +158,22 @@ inline size_t ReencodeInto(std::string_view text, int column, char* const o) {
       }
       for (; pos < col; ++pos) o[w++] = ' ';
     }
-    o[w++] = c;
-    pos = ++col;
-    if (c == '\r') continue;
+    if (c == '\r') {
+      o[w++] = c;
+      pos = ++col;
+      continue;
+    }
+    // The chars above the blank behind it go over with it, in one piece.
+    size_t e = k + 1;
+    while (e < n && static_cast<unsigned char>(text[e]) > ' ') ++e;
+    std::memcpy(o + w, text.data() + k, e - k);
+    w += e - k;
+    col += static_cast<int>(e - k);
+    pos = col;
     lastKeep = w;
-    lastChar = c;
-    trailingFrom = k + 1;
+    lastChar = text[e - 1];
+    trailingFrom = e;
+    k = e - 1;
   }
   if (trailingFrom < n) {
     w = lastKeep;
