@@ -547,7 +547,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
     // The box rules take the line as the next run reads it: its blanks that reach a tab stop are
     // a tab there, which may put another character at the place that tells a box line.
     std::string s = std::move(asLine[next++]);
-    MakeReadAt(s, 0);
+    // The title and a frame line read as they stand: only other texts need the re-encoding.
+    if (s != titleAsRead && s != FrameLine()) MakeReadAt(s, 0);
     const bool isTitle = s == titleAsRead;
     // A frame line stays as it is.
     const bool isFrame = !isTitle && s == FrameLine();
