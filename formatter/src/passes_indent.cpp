@@ -129,6 +129,33 @@ int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int min
   }
 }
 
+namespace {
+
+// Nonzero when a byte of w is c.
+inline uint64_t HoldsByte(uint64_t w, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return (x - kOnes) & ~x & kHigh;
+}
+
+// The position of the last ';', '{' or '}' in s[0, p], or -1. Eight chars without one are passed
+// over at a time.
+int LastStatementEndAt(std::string_view s, int p) {
+  for (; p >= 7; p -= 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + p - 7, sizeof w);
+    if ((HoldsByte(w, ';') | HoldsByte(w, '{') | HoldsByte(w, '}')) != 0) break;
+  }
+  for (; p >= 0; --p)
+    if (s[static_cast<size_t>(p)] == ';' || s[static_cast<size_t>(p)] == '{' ||
+        s[static_cast<size_t>(p)] == '}')
+      return p;
+  return -1;
+}
+
+}  // namespace
+
 int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine) {
   if (outPos != nullptr) *outPos = 0;
   if (text == nullptr) return line;
@@ -144,7 +171,7 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
   int p = pos - 1;
   int startLine = line, startPos = 0;
   for (;;) {
-    while (p >= 0 && s[p] != ';' && s[p] != '{' && s[p] != '}') --p;
+    p = LastStatementEndAt(s, p);
     if (p >= 0) {
       startLine = current;
       startPos = p + 1;
