@@ -612,6 +612,16 @@ void HeadAcrossParensInto(std::string& head, const std::string& text, int braceP
   for (;;) {
     int p = static_cast<int>(s.size()) - 1;
     for (; p >= 0; --p) {
+      if (p >= 7) {
+        // Eight chars without a brace, ';' or parenthesis are passed over at a time.
+        uint64_t w;
+        std::memcpy(&w, s.data() + p - 7, sizeof w);
+        if ((HoldsByte(w, '{') | HoldsByte(w, '}') | HoldsByte(w, ';') | HoldsByte(w, '(') |
+             HoldsByte(w, ')')) == 0) {
+          p -= 7;
+          continue;
+        }
+      }
       const char c = s[static_cast<size_t>(p)];
       if (c == '{' || c == '}' || (c == ';' && depth == 0) || (c == '(' && depth == 0)) break;
       depth += c == ')' ? 1 : c == '(' ? -1 : 0;
