@@ -196,6 +196,7 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
   int count = 0;
   CTextList names(0);
   names.PoolItems(true);
+  std::vector<std::string> box;  // the box of every head in turn, its blocks reused
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     const int end = HeadEnd(k);
@@ -220,19 +221,26 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
       k = end;
       continue;
     }
-    const std::string name = FunctionName(names);
-    std::vector<std::string> box = {FrameLine(), "//*", "//*\t\t" + name, "//*", FrameLine()};
+    box.resize(5);
+    box[0] = FrameLine();
+    box[1] = "//*";
+    box[2] = "//*\t\t";
+    if (names.GetCount() > 0)
+      box[2].append(names.TextAt(0), static_cast<size_t>(names.LengthAt(0)));
+    else
+      box[2] += "???";
+    box[3] = "//*";
+    box[4] = FrameLine();
     if ((flags & 1) != 0 && lines < 4) {
       const int parameters = names.GetCount() - 1;
       if (parameters > 0 || returns != 0) box.push_back("//");
       if (width > MAX_PARAMETER_WIDTH) width = MAX_PARAMETER_WIDTH;
       for (int p = 1; p <= parameters; ++p) {
-        std::string line = "//\t";
+        std::string& line = box.emplace_back("//\t");
         line.append(names.TextAt(p), static_cast<size_t>(names.LengthAt(p)));
         if (names.LengthAt(p) < width)
           line.append(static_cast<size_t>(width - names.LengthAt(p)), ' ');
         line += " \t:";
-        box.push_back(line);
       }
       if (returns != 0) box.push_back((flags & 2) != 0 ? "//\tReturns" : "//\tErgibt");
     }
