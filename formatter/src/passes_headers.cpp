@@ -72,12 +72,6 @@ int HeaderTopBelowEnclosingComment(int top, int bottom) {
   return bottom + 1;
 }
 
-std::string FunctionName(const CTextList& names) {
-  return names.GetCount() > 0 ? std::string(names.TextAt(0),
-                                            static_cast<size_t>(names.LengthAt(0)))
-                              : std::string("???");
-}
-
 // The texts of head lines from before a pass lines them up anew. The head compression ran
 // before that pass: the lines it changed get the compression again, as the next run writes them.
 class HeadLinesBefore {
@@ -310,28 +304,41 @@ bool ContainsWord(std::string_view text, std::string_view word) {
   return false;
 }
 
-// The text of a header comment line as a line comment, by the sigil of its marker.
-std::string AsLineComment(char sigil, std::string_view p) {
-  std::string s(p);
+// The text of a header comment line as a line comment, by the sigil of its marker, into s.
+void AsLineCommentInto(char sigil, std::string_view p, std::string& s) {
+  s.assign(p);
   TrimTrailingBlanks(s);
   switch (sigil) {
     case SIGIL_BLOCK_COMMENT:
-      if (s.size() >= 4) return "//" + s.substr(2, s.size() - 4);
-      return "//";
+      // "//" in place of the opening, the closing gone.
+      if (s.size() >= 4) {
+        s.resize(s.size() - 2);
+        s[0] = s[1] = '/';
+      } else {
+        s = "//";
+      }
+      return;
     case SIGIL_COMMENT_FIRST:
-      return "//" + (s.size() >= 2 ? s.substr(2) : std::string());
+      if (s.size() >= 2)
+        s[0] = s[1] = '/';
+      else
+        s = "//";
+      return;
     case SIGIL_COMMENT_LAST:
       if (s.size() >= 2 && s.compare(s.size() - 2, 2, "*/") == 0) s.resize(s.size() - 2);
       [[fallthrough]];
     case SIGIL_COMMENT_MIDDLE:
-      if (!s.empty() && s[0] == '\t') return "//" + s;
+      if (!s.empty() && s[0] == '\t') {
+        s.insert(0, "//");
+        return;
+      }
       // Characters are put in front until "//" can overwrite the first two without a letter.
       if (s.empty() || (s[0] != ' ' && s[0] != '/')) s.insert(s.begin(), ' ');
       if (s.size() < 2 || (s[1] != ' ' && s[1] != '/')) s.insert(s.begin() + 1, ' ');
       s[0] = s[1] = '/';
-      return s;
+      return;
     default:
-      return s;
+      return;
   }
 }
 
@@ -390,6 +397,22 @@ int PlainMarkerLine(int i) {
   const int item = MarkerItemAt(t, MARKER_LENGTH, 0);
   return item >= 0 && ProtectedView(item).substr(0, 2) == "//" ? item : -1;
 }
+
+// A line of a rebuilt header: its item and its text as the next run starts from it.
+struct Converted {
+  int item;
+  std::string text;
+  bool box;  // a box line as the next run counts them
+};
+
+// The blocks the rebuilds work in, kept from header to header: each rebuild uses the first
+// entries of the lists and leaves the others (and the texts' room) for the next one.
+struct RebuildBlocks {
+  std::vector<std::string> asLine;
+  std::vector<int> items;
+  std::vector<Converted> texts;
+  std::string title, titleAsRead;
+};
 
 struct HeaderBlock {
   int top;     // first line of the block, inserted lines included
@@ -457,7 +480,7 @@ bool HoldsLetters(int i) {
 // names is the pass's list for the head's names, which the head's parse empties first;
 // classes[bottom - l] is CommentLineClass(l) for each line l of the block.
 int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& names,
-                  const std::vector<int>& classes) {
+                  const std::vector<int>& classes, RebuildBlocks& blocks) {
   const auto classOf = [&](int l) { return classes[static_cast<size_t>(bottom - l)]; };
   const int count = bottom - top + 1;
   int boxes = 0;
@@ -475,26 +498,30 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   // The lines as line comments, which the conversion below starts from. (A "§" text made a line
   // comment reads the same by either sigil.)
   // items[l - top] is the comment item of line l.
-  std::vector<std::string> asLine;
-  std::vector<int> items;
-  asLine.reserve(static_cast<size_t>(count));
-  items.reserve(static_cast<size_t>(count));
+  std::vector<std::string>& asLine = blocks.asLine;
+  std::vector<int>& items = blocks.items;
+  if (asLine.size() < static_cast<size_t>(count)) asLine.resize(static_cast<size_t>(count));
+  items.clear();
   for (int l = top; l <= bottom; ++l) {
     char sigil = 0;
     const int item = LeadingCommentMarker(l, nullptr, &sigil);
     items.push_back(item);
-    asLine.push_back(AsLineComment(sigil, ProtectedView(item)));
-    if (EndsInBackslash(asLine.back())) return 0;
+    std::string& line = asLine[static_cast<size_t>(l - top)];
+    AsLineCommentInto(sigil, ProtectedView(item), line);
+    if (EndsInBackslash(line)) return 0;
   }
 
   // An unreadable head is named "???", and a comment holding that name box names it: otherwise
   // every run would add one more.
-  const std::string name = ParseFunctionHead(head, names, nullptr, nullptr) > 0
-                               ? FunctionName(names)
-                               : std::string("???");
+  const std::string_view name =
+      ParseFunctionHead(head, names, nullptr, nullptr) > 0 && names.GetCount() > 0
+          ? std::string_view(names.TextAt(0), static_cast<size_t>(names.LengthAt(0)))
+          : std::string_view("???");
   // The box's name line; a name of one letter repeated reads like a line of dashes, but this
   // line is no box line.
-  const std::string title = "//*\t\t" + name;
+  std::string& title = blocks.title;
+  title.assign("//*\t\t");
+  title.append(name);
   bool named = false;
   if ((flags & 1) != 0) {
     for (int l = top; l <= bottom && !named; ++l) {
@@ -539,22 +566,27 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   // First the lines as line comments, box lines as frames or titles under a frame: the texts the
   // next run starts from. The box lines it counts are the ones among them, so the frames put in
   // count and a title line without its dashes does not.
-  struct Converted {
-    int item;
-    std::string text;
-    bool box;  // a box line as the next run counts them
+  // texts[0, used) are the lines; a text comes in by a swap, which leaves its room behind.
+  std::vector<Converted>& texts = blocks.texts;
+  size_t used = 0;
+  const auto add = [&](int item, std::string& text, bool box) {
+    if (used == texts.size()) texts.emplace_back();
+    Converted& t = texts[used++];
+    t.item = item;
+    t.text.swap(text);
+    t.box = box;
   };
-  std::vector<Converted> texts;
-  const std::string titleAsRead = AsReadAt(title, 0);
+  std::string& titleAsRead = blocks.titleAsRead;
+  titleAsRead.assign(title);
+  MakeReadAt(titleAsRead, 0);
   static const int frameClass = ClassifyCommentText(FrameLine().c_str());
-  texts.reserve(static_cast<size_t>(count) + 1);
   size_t next = 0;  // the next of asLine and items
   for (int l = b.bottom - count + 1; l <= b.bottom; ++l) {
     const int item = items[next];
     SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
     // The box rules take the line as the next run reads it: its blanks that reach a tab stop are
     // a tab there, which may put another character at the place that tells a box line.
-    std::string s = std::move(asLine[next++]);
+    std::string& s = asLine[next++];
     // The title and a frame line read as they stand: only other texts need the re-encoding.
     if (s != titleAsRead && s != FrameLine()) MakeReadAt(s, 0);
     const bool isTitle = s == titleAsRead;
@@ -570,7 +602,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
       const bool lettered = std::any_of(s.begin(), s.end(), IsNameChar);
       if (lettered && p < s.size()) {
         if (InsertCommentLines(l, {FrameLine()}) > 0) {
-          texts.push_back({LeadingCommentMarker(l, nullptr, nullptr), FrameLine(), true});
+          std::string frame = FrameLine();
+          add(LeadingCommentMarker(l, nullptr, nullptr), frame, true);
           ++l;
           ++b.bottom;
           ++inserted;
@@ -582,13 +615,16 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
       MakeReadAt(s, 0);
       read = ClassifyCommentText(s.c_str());
     }
-    texts.push_back({item, std::move(s), read == 3 || read == 4});
+    add(item, s, read == 3 || read == 4);
   }
   b.boxes -= boxes;  // the frames put in above
-  for (const Converted& t : texts)
+  for (size_t k = 0; k < used; ++k) {
+    const Converted& t = texts[k];
     b.boxes += t.box && ClassifyStoredComment(t.text.data(), static_cast<int>(t.text.size())) == 3;
+  }
   // The texts stand as read: only a text changed below is re-encoded again.
-  for (Converted& t : texts) {
+  for (size_t k = 0; k < used; ++k) {
+    Converted& t = texts[k];
     std::string& s = t.text;
     bool changed = false;
     if (t.box) ++b.passed;
@@ -618,7 +654,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   }
   // A frame put in above a titled box line, or a line converted into a box line, can give the
   // block a top the next run reads as known: it finds it so from the written texts.
-  if (!b.topKnown && texts.size() == static_cast<size_t>(b.bottom - b.top + 1)) {
+  if (!b.topKnown && used == static_cast<size_t>(b.bottom - b.top + 1)) {
     const auto boxLine = [](const std::string& s) {
       return ClassifyStoredComment(s.data(), static_cast<int>(s.size())) == 3;
     };
@@ -627,9 +663,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
         if (IsNameChar(c)) return true;
       return false;
     };
-    const bool second = texts.size() >= 2 && boxLine(texts[1].text);
-    b.topKnown = boxLine(texts[0].text) ||
-                 (second && (texts.size() > 2 || lettered(texts[1].text)));
+    const bool second = used >= 2 && boxLine(texts[1].text);
+    b.topKnown = boxLine(texts[0].text) || (second && (used > 2 || lettered(texts[1].text)));
   }
   if ((flags & 8) != 0 && (b.boxes == 0 || (b.boxes == 1 && b.topKnown))) {
     const int n = InsertCommentLines(b.bottom + 1, {FrameLine()});
@@ -652,6 +687,7 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   CTextList names(0);  // one list for the names of every head, its blocks pooled
   names.PoolItems(true);
   std::vector<int> classes;  // CommentLineClass of the comment lines above a head, bottom up
+  RebuildBlocks blocks;
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
@@ -683,7 +719,7 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     }
     if (top <= bottom) {
       const int before = Count();
-      const int inserted = RebuildHeader(top, bottom, k, flags, names, classes);
+      const int inserted = RebuildHeader(top, bottom, k, flags, names, classes, blocks);
       head += inserted;
       changes += Count() != before || inserted != 0 ? 1 : 0;
       // The block now starts where its top line was, inserted lines included.
