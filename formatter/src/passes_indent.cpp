@@ -1403,9 +1403,9 @@ int AlignConditionContinuations(int from, int last) {
 }
 
 int ParenDepthChange(const std::string& t) {
-  int depth = 0;
-  for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-  return depth;
+  int opens = 0, closes = 0;
+  CountCharsBefore(t.data(), static_cast<int>(t.size()), '(', ')', &opens, &closes);
+  return opens - closes;
 }
 
 
