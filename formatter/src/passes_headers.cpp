@@ -583,7 +583,9 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   size_t next = 0;  // the next of asLine and items
   for (int l = b.bottom - count + 1; l <= b.bottom; ++l) {
     const int item = items[next];
-    SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
+    // A line that is the item's "°" marker alone stays as it is.
+    if (LineList.LengthAt(l) != MARKER_LENGTH || LineList.TextAt(l)[0] != SIGIL_LINE_COMMENT)
+      SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
     // The box rules take the line as the next run reads it: its blanks that reach a tab stop are
     // a tab there, which may put another character at the place that tells a box line.
     std::string& s = asLine[next++];
