@@ -215,7 +215,8 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
   names.RemoveRange(0, names.GetCount());
   if (maxWidth != nullptr) *maxWidth = 0;
   if (returnsValue != nullptr) *returnsValue = 0;
-  std::string text;
+  static std::string text;  // a block that serves every head
+  text.clear();
   for (int i = line; i >= 0 && i < LineList.GetCount(); ++i) {
     if (LineRecordAt(i)->BlockClass != BLOCK_FUNCDEF) break;
     text.append(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
