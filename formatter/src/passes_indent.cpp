@@ -1455,10 +1455,24 @@ void RelayContinuationsOfMovedLines(int first, int last) {
   // The walk of the next run's re-indentation starts behind the last line before them that is no
   // code; the lines up to last keep the text they have now.
   const int from = CodeRunStart(first);
-  std::vector<std::string> kept;
-  for (int l = from; l <= last; ++l) kept.push_back(Text(l));
+  // The texts go into one block, each line's ending at ends[l - from].
+  std::string kept;
+  std::vector<size_t> ends;
+  for (int l = from; l <= last; ++l) {
+    if (Exists(l)) kept.append(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)));
+    ends.push_back(kept.size());
+  }
   AlignParenContinuations(from, last);
-  for (int l = from; l <= last; ++l) SetText(l, kept[static_cast<size_t>(l - from)]);
+  size_t start = 0;
+  for (int l = from; l <= last; ++l) {
+    const size_t end = ends[static_cast<size_t>(l - from)];
+    const std::string_view before(kept.data() + start, end - start);
+    start = end;
+    if (!Exists(l) ||
+        std::string_view(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l))) == before)
+      continue;
+    LineList.SetData(static_cast<int32_t>(before.size()), before.data(), l, nullptr);
+  }
 }
 
 std::string IndentationBehindOpenParen(int i) {
