@@ -1155,9 +1155,10 @@ void FourthWalk() {
     const LineRecord* record = LineRecordAt(i);
     if (record->Kind != LINE_NORMAL || record->Level != 0 || record->BlockClass != BLOCK_NULL)
       continue;
-    const std::string t = Text(i);
-    const int open = IsFunctionHead(t.c_str());
+    // The stored text is zero-terminated: most lines are told where they stand.
+    const int open = IsFunctionHead(LineList.TextAt(i));
     if (open <= 0) continue;
+    const std::string t = Text(i);
     int pos = 0;
     const int line = FindMatchingParen(t.c_str(), open, i, &pos, 1);
     if (line < 0) continue;
