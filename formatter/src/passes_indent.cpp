@@ -53,7 +53,8 @@ bool MatchesTypeWord(const std::string& s, int p, const char* word) {
 
 int ClassifyBlock(const char* text, int bracePos, int line) {
   if (text == nullptr) return BLOCK_NORMAL;
-  std::string s(text);
+  static std::string s;  // a block that serves every line of every call
+  s.assign(text);
   int p = bracePos - 1;
   int current = line;
   bool first = true;
@@ -61,7 +62,7 @@ int ClassifyBlock(const char* text, int bracePos, int line) {
     if (p < 0) {
       --current;
       if (!Exists(current)) return BLOCK_NORMAL;
-      s = Text(current);
+      TextInto(current, s);
       p = static_cast<int>(s.size()) - 1;
       continue;
     }
