@@ -433,8 +433,12 @@ void TidyBlock(HeaderBlock& b) {
   for (int l = b.bottom; l >= 0; --l) {
     const int item = PlainMarkerLine(l);
     if (item < 0) break;
-    // The stored text is zero-terminated: it is classified where it stands.
-    const int cls = ClassifyCommentText(ProtectedTextList.TextAt(item));
+    // The stored text is zero-terminated: it is classified where it stands (a frame line's
+    // class is known).
+    static const int frameClass = ClassifyCommentText(FrameLine().c_str());
+    const int cls = ProtectedView(item) == FrameLine()
+                        ? frameClass
+                        : ClassifyCommentText(ProtectedTextList.TextAt(item));
     if (cls == 3 || cls == 4) boxMet = true;
     if (cls == 4 && lowerClass == 4) {
       Remove(l + 1);
