@@ -416,7 +416,8 @@ bool JoinHead(int i, int limit) {
   // The next run would read the parts behind such a literal as part of it.
   for (size_t p = 0; p + 1 < parts.size(); ++p)
     if (comments::EndsInOpenLiteral(parts[p])) return false;
-  std::string joined;
+  static std::string joined;  // serves every call: it is done with before the list changes
+  joined.clear();
   for (const std::string_view part : parts) {
     if (JoiningWouldFuse(joined.data(), static_cast<int>(joined.size()), part.data(),
                          static_cast<int>(part.size())))
