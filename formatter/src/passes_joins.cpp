@@ -165,6 +165,16 @@ bool BeginsOrEndsWithComment(std::string_view t) {
 // run before a letter, digit or '_' becomes one blank, with heads also the first run before '*'
 // or '&' that comes before any run before a bracket; every other run goes, unless the characters
 // on both sides would then read as another token.
+// The blanks, tabs and sigils by char value: CollapseBlanks copies the chars between them.
+struct BlankOrSigilSet {
+  bool in[256] = {};
+  constexpr BlankOrSigilSet() {
+    for (int c = 0; c < 256; ++c) in[c] = kSigils.in[c];
+    in[static_cast<unsigned char>(' ')] = in[static_cast<unsigned char>('\t')] = true;
+  }
+};
+inline constexpr BlankOrSigilSet kBlankOrSigil{};
+
 std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
   const int n = static_cast<int>(t.size());
   std::string out = t.substr(0, static_cast<size_t>(from));
@@ -194,7 +204,7 @@ std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun)
     }
     // The chars up to the next blank or sigil go over as they are, in one piece.
     int q = p + 1;
-    while (q < n && !IsBlank(t[q]) && !IsSigil(t[q])) ++q;
+    while (q < n && !kBlankOrSigil.in[static_cast<unsigned char>(t[q])]) ++q;
     out.append(t, static_cast<size_t>(p), static_cast<size_t>(q - p));
     p = q;
   }
