@@ -125,29 +125,21 @@ inline bool CommentReadsAsItStands(std::string_view text) {
 // The comment text as the reader leaves it when the comment stands at column: blanks that reach
 // a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
 // so a comment that a pass writes or moves must already have this form.
-inline std::string AsReadAt(std::string_view text, int column) {
-  if (CommentReadsAsItStands(text)) return std::string(text);
-  // Without tabs and blanks (a frame line) there is nothing to re-encode.
-  // (A plain loop: find_first_of with a set calls memchr once for every char of the text.)
-  bool white = false;
-  for (const char c : text)
-    if (c == ' ' || c == '\t') {
-      white = true;
-      break;
-    }
-  if (!white) return std::string(text);
+// The text is written to o, which holds text.size() chars: every gap is written in no more chars
+// than it was read from (a tab for each tab stop it passes, blanks behind the last one), so the
+// text is never longer than it was. Returns the length written.
+inline size_t ReencodeInto(std::string_view text, int column, char* const o) {
   // The re-encoding of the Retabber (tabs of 4 read and written, runs of blanks squeezed) done
   // in place: col is the column reached in the source, pos the one the output reaches, both
   // counted from the start of the line, which the column's part of a tab stop stands for.
   constexpr int kTab = ENGINE_TAB_WIDTH;
-  std::string out;
-  out.reserve(text.size());
+  const size_t n = text.size();
+  size_t w = 0;  // the length written
   int col = column > 0 ? column % kTab : 0;
   int pos = col;
   size_t lastKeep = 0;      // out length behind the last char that is not whitespace
   char lastChar = col > 0 ? 'x' : 0;  // that char ('x' for the text before the comment)
   size_t trailingFrom = 0;  // text behind it: whitespace as read, CRs among it
-  const size_t n = text.size();
   for (size_t k = 0; k < n; ++k) {
     const char c = text[k];
     if (c == '\t') {
@@ -161,26 +153,71 @@ inline std::string AsReadAt(std::string_view text, int column) {
     if (pos < col) {
       if (col - pos > 1) {
         const int tabs = col / kTab - pos / kTab;
-        if (tabs > 0) {
-          out.append(static_cast<size_t>(tabs), '\t');
-          pos = col / kTab * kTab;
-        }
+        for (int t = 0; t < tabs; ++t) o[w++] = '\t';
+        if (tabs > 0) pos = col / kTab * kTab;
       }
-      if (pos < col) out.append(static_cast<size_t>(col - pos), ' ');
+      for (; pos < col; ++pos) o[w++] = ' ';
     }
-    out += c;
-    pos = ++col;
-    if (c == '\r') continue;
-    lastKeep = out.size();
-    lastChar = c;
-    trailingFrom = k + 1;
+    if (c == '\r') {
+      o[w++] = c;
+      pos = ++col;
+      continue;
+    }
+    // The chars above the blank behind it go over with it, in one piece.
+    size_t e = k + 1;
+    while (e < n && static_cast<unsigned char>(text[e]) > ' ') ++e;
+    std::memcpy(o + w, text.data() + k, e - k);
+    w += e - k;
+    col += static_cast<int>(e - k);
+    pos = col;
+    lastKeep = w;
+    lastChar = text[e - 1];
+    trailingFrom = e;
+    k = e - 1;
   }
   if (trailingFrom < n) {
-    out.resize(lastKeep);
+    w = lastKeep;
     // Dropping the whitespace behind a backslash would splice the next line onto this one.
-    if (lastChar == '\\') out.append(text.substr(trailingFrom));
+    if (lastChar == '\\')
+      for (size_t k = trailingFrom; k < n; ++k) o[w++] = text[k];
   }
+  return w;
+}
+
+inline std::string ReencodedAt(std::string_view text, int column) {
+  std::string out(text.size(), '\0');
+  out.resize(ReencodeInto(text, column, out.data()));
   return out;
+}
+
+// True when AsReadAt gives text back unchanged at any column: it reads as it stands, or it holds
+// no tab and no blank (a frame line) and so has nothing to re-encode.
+inline bool ReadsAsItStands(std::string_view text) {
+  if (CommentReadsAsItStands(text)) return true;
+  // (A plain loop: find_first_of with a set calls memchr once for every char of the text.)
+  for (const char c : text)
+    if (c == ' ' || c == '\t') return false;
+  return true;
+}
+
+// The comment text as ReencodedAt gives it; one that reads as it stands is copied.
+inline std::string AsReadAt(std::string_view text, int column) {
+  return ReadsAsItStands(text) ? std::string(text) : ReencodedAt(text, column);
+}
+
+// AsReadAt in place. A text it gave for a column comes back unchanged from it there.
+inline void MakeReadAt(std::string& text, int column) {
+  if (ReadsAsItStands(text)) return;
+  // A text read already comes back as it is: it is written aside and compared first.
+  constexpr size_t kAside = 256;
+  if (text.size() > kAside) {
+    text = ReencodedAt(text, column);
+    return;
+  }
+  char aside[kAside];
+  const size_t length = ReencodeInto(text, column, aside);
+  if (length != text.size() || std::memcmp(aside, text.data(), length) != 0)
+    text.assign(aside, length);
 }
 
 // Room for count more protected items within the five-digit marker numbers.
@@ -196,8 +233,14 @@ inline int InsertCommentLines(int index, const std::vector<std::string>& texts) 
   if (!RoomForItems(texts.size())) return 0;
   const LineRecord zero = {LINE_NORMAL, 0, BLOCK_NULL, 0};
   int at = index;
+  std::string encoded;
   for (const std::string& given : texts) {
-    const std::string text = AsReadAt(given, 0);
+    const bool asGiven = ReadsAsItStands(given);
+    if (!asGiven) {
+      encoded.resize(given.size());
+      encoded.resize(ReencodeInto(given, 0, encoded.data()));
+    }
+    const std::string& text = asGiven ? given : encoded;
     const int item = AddProtectedItem(text.data(), static_cast<int>(text.size()), 0, 0);
     char marker[MARKER_LENGTH];
     MakeMarker(SIGIL_LINE_COMMENT, item, marker);

@@ -131,9 +131,25 @@ constexpr size_t MAX_HEAD_LENGTH = 2047;
 
 // Tabs and line ends become blanks, comment markers go, literal markers become a blank (their
 // digits are no name: they differ from run to run), default values are removed.
+// The chars NormaliseHead acts on; it passes over every other one.
+struct HeadStops {
+  bool stop[256] = {};
+  constexpr HeadStops() {
+    for (const char c : {'\t', '\r', '\n', '=', SIGIL_LITERAL, SIGIL_LINE_COMMENT,
+                         SIGIL_BLOCK_COMMENT, SIGIL_COMMENT_FIRST, SIGIL_COMMENT_MIDDLE,
+                         SIGIL_COMMENT_LAST})
+      stop[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr HeadStops kHeadStops{};
+
 void NormaliseHead(std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
+    if (!kHeadStops.stop[static_cast<unsigned char>(text[i])]) {
+      ++i;
+      continue;
+    }
     char& c = text[i];
     if (c == '\t' || c == '\r' || c == '\n') c = ' ';
     if (IsSigil(c) &&
@@ -194,10 +210,13 @@ bool HoldsInitializerColon(const std::string& text, size_t from, size_t to) {
 }  // namespace
 
 int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsValue) {
-  names.RemoveAll();
+  // The items go one by one: the list keeps its array, and a pooled list its blocks for the
+  // names of the next head (emptying it at once gives both back, head after head).
+  names.RemoveRange(0, names.GetCount());
   if (maxWidth != nullptr) *maxWidth = 0;
   if (returnsValue != nullptr) *returnsValue = 0;
-  std::string text;
+  static std::string text;  // a block that serves every head
+  text.clear();
   for (int i = line; i >= 0 && i < LineList.GetCount(); ++i) {
     if (LineRecordAt(i)->BlockClass != BLOCK_FUNCDEF) break;
     text.append(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));

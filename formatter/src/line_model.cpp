@@ -40,11 +40,29 @@ int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine) {
 
 void MakeMarker(char sigil, int item, char* out) {
   out[0] = sigil;
+  out[6] = sigil;
+  if (item >= 0 && item <= 99999) {
+    // Two digits at a time.
+    static constexpr auto kPairs = [] {
+      struct Pairs {
+        char at[200];
+      } pairs{};
+      for (int k = 0; k < 100; ++k) {
+        pairs.at[2 * k] = static_cast<char>('0' + k / 10);
+        pairs.at[2 * k + 1] = static_cast<char>('0' + k % 10);
+      }
+      return pairs;
+    }();
+    const int low = item % 100, middle = item / 100 % 100;
+    out[1] = static_cast<char>('0' + item / 10000);
+    std::memcpy(out + 2, kPairs.at + 2 * middle, 2);
+    std::memcpy(out + 4, kPairs.at + 2 * low, 2);
+    return;
+  }
   for (int k = 5; k >= 1; --k) {
     out[k] = static_cast<char>('0' + item % 10);
     item /= 10;
   }
-  out[6] = sigil;
 }
 
 int AddProtectedItem(const char* text, int length, int32_t leadingBlanks, int32_t starAligned) {

@@ -246,6 +246,8 @@ int LabelColon(int i, int* identifierStart, int* identifierLength) {
   if (!Exists(i)) return -1;
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
+  // Most lines hold no ':' at all: they are told by one search.
+  if (n <= 0 || std::memchr(t, ':', static_cast<size_t>(n)) == nullptr) return -1;
   const int k = CodeStart(t, n);
   const int length = IdentifierAt(t, n, k);
   if (length == 0) return -1;

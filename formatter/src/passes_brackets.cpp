@@ -345,8 +345,9 @@ int AlignArrayIndexes(int run, int tolerance) {
   const int reach = std::clamp(tolerance, 1, MAX_COLUMN_PARAMETER);
   int rewritten = 0;
   std::vector<IndexLine> members;
+  // One reading serves every line: ReadIndexLine fills it only for a line in the run's shape.
+  IndexLine first, x;
   for (int i = 0; i < Count(); ++i) {
-    IndexLine first;
     if (!ReadIndexLine(i, second, first)) continue;
     members.clear();
     // The reference column is the greatest '[' column so far (the first line's at the start):
@@ -374,7 +375,6 @@ int AlignArrayIndexes(int run, int tolerance) {
         members.push_back(std::move(empty));
         continue;
       }
-      IndexLine x;
       if (!ReadIndexLine(p, second, x) || std::abs(x.openColumn - greatestColumn) > reach) break;
       greatestColumn = std::max(greatestColumn, x.openColumn);
       leftmost = std::min(leftmost, x.openColumn);

@@ -648,8 +648,12 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
     for (const int e : edited)
       for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
   RelayContinuationsSplitAt(edited);
-  for (const auto& [l, text] : kept)
-    if (Text(l) != text) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
+  for (const auto& [l, text] : kept) {
+    const std::string_view now =
+        Exists(l) ? std::string_view(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)))
+                  : std::string_view();
+    if (now != text) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
+  }
 }
 
 // ---- MoveLoneComments -------------------------------------------------------------------------

@@ -72,12 +72,6 @@ int HeaderTopBelowEnclosingComment(int top, int bottom) {
   return bottom + 1;
 }
 
-std::string FunctionName(const CTextList& names) {
-  return names.GetCount() > 0 ? std::string(names.TextAt(0),
-                                            static_cast<size_t>(names.LengthAt(0)))
-                              : std::string("???");
-}
-
 // The texts of head lines from before a pass lines them up anew. The head compression ran
 // before that pass: the lines it changed get the compression again, as the next run writes them.
 class HeadLinesBefore {
@@ -198,6 +192,7 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
   int count = 0;
   CTextList names(0);
   names.PoolItems(true);
+  std::vector<std::string> box;  // the box of every head in turn, its blocks reused
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     const int end = HeadEnd(k);
@@ -222,19 +217,26 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
       k = end;
       continue;
     }
-    const std::string name = FunctionName(names);
-    std::vector<std::string> box = {FrameLine(), "//*", "//*\t\t" + name, "//*", FrameLine()};
+    box.resize(5);
+    box[0] = FrameLine();
+    box[1] = "//*";
+    box[2] = "//*\t\t";
+    if (names.GetCount() > 0)
+      box[2].append(names.TextAt(0), static_cast<size_t>(names.LengthAt(0)));
+    else
+      box[2] += "???";
+    box[3] = "//*";
+    box[4] = FrameLine();
     if ((flags & 1) != 0 && lines < 4) {
       const int parameters = names.GetCount() - 1;
       if (parameters > 0 || returns != 0) box.push_back("//");
       if (width > MAX_PARAMETER_WIDTH) width = MAX_PARAMETER_WIDTH;
       for (int p = 1; p <= parameters; ++p) {
-        std::string line = "//\t";
+        std::string& line = box.emplace_back("//\t");
         line.append(names.TextAt(p), static_cast<size_t>(names.LengthAt(p)));
         if (names.LengthAt(p) < width)
           line.append(static_cast<size_t>(width - names.LengthAt(p)), ' ');
         line += " \t:";
-        box.push_back(line);
       }
       if (returns != 0) box.push_back((flags & 2) != 0 ? "//\tReturns" : "//\tErgibt");
     }
@@ -304,28 +306,41 @@ bool ContainsWord(std::string_view text, std::string_view word) {
   return false;
 }
 
-// The text of a header comment line as a line comment, by the sigil of its marker.
-std::string AsLineComment(char sigil, std::string_view p) {
-  std::string s(p);
+// The text of a header comment line as a line comment, by the sigil of its marker, into s.
+void AsLineCommentInto(char sigil, std::string_view p, std::string& s) {
+  s.assign(p);
   TrimTrailingBlanks(s);
   switch (sigil) {
     case SIGIL_BLOCK_COMMENT:
-      if (s.size() >= 4) return "//" + s.substr(2, s.size() - 4);
-      return "//";
+      // "//" in place of the opening, the closing gone.
+      if (s.size() >= 4) {
+        s.resize(s.size() - 2);
+        s[0] = s[1] = '/';
+      } else {
+        s = "//";
+      }
+      return;
     case SIGIL_COMMENT_FIRST:
-      return "//" + (s.size() >= 2 ? s.substr(2) : std::string());
+      if (s.size() >= 2)
+        s[0] = s[1] = '/';
+      else
+        s = "//";
+      return;
     case SIGIL_COMMENT_LAST:
       if (s.size() >= 2 && s.compare(s.size() - 2, 2, "*/") == 0) s.resize(s.size() - 2);
       [[fallthrough]];
     case SIGIL_COMMENT_MIDDLE:
-      if (!s.empty() && s[0] == '\t') return "//" + s;
+      if (!s.empty() && s[0] == '\t') {
+        s.insert(0, "//");
+        return;
+      }
       // Characters are put in front until "//" can overwrite the first two without a letter.
       if (s.empty() || (s[0] != ' ' && s[0] != '/')) s.insert(s.begin(), ' ');
       if (s.size() < 2 || (s[1] != ' ' && s[1] != '/')) s.insert(s.begin() + 1, ' ');
       s[0] = s[1] = '/';
-      return s;
+      return;
     default:
-      return s;
+      return;
   }
 }
 
@@ -361,9 +376,12 @@ void BlankLongRuns(std::string& s) {
   }
 }
 
-void Decorate(std::string& s) {
+// Blanks a decoration in front of the text; true when there was one.
+bool Decorate(std::string& s) {
   const size_t at = s.compare(0, 3, "//*") == 0 ? 3 : 2;
-  if (s.size() > at && IsDecoration(s[at])) s[at] = ' ';
+  if (s.size() <= at || !IsDecoration(s[at])) return false;
+  s[at] = ' ';
+  return true;
 }
 
 // The sigil of the comment line i, "°" for a converted "§" line.
@@ -381,6 +399,22 @@ int PlainMarkerLine(int i) {
   const int item = MarkerItemAt(t, MARKER_LENGTH, 0);
   return item >= 0 && ProtectedView(item).substr(0, 2) == "//" ? item : -1;
 }
+
+// A line of a rebuilt header: its item and its text as the next run starts from it.
+struct Converted {
+  int item;
+  std::string text;
+  bool box;  // a box line as the next run counts them
+};
+
+// The blocks the rebuilds work in, kept from header to header: each rebuild uses the first
+// entries of the lists and leaves the others (and the texts' room) for the next one.
+struct RebuildBlocks {
+  std::vector<std::string> asLine;
+  std::vector<int> items;
+  std::vector<Converted> texts;
+  std::string title, titleAsRead;
+};
 
 struct HeaderBlock {
   int top;     // first line of the block, inserted lines included
@@ -401,8 +435,12 @@ void TidyBlock(HeaderBlock& b) {
   for (int l = b.bottom; l >= 0; --l) {
     const int item = PlainMarkerLine(l);
     if (item < 0) break;
-    // The stored text is zero-terminated: it is classified where it stands.
-    const int cls = ClassifyCommentText(ProtectedTextList.TextAt(item));
+    // The stored text is zero-terminated: it is classified where it stands (a frame line's
+    // class is known).
+    static const int frameClass = ClassifyCommentText(FrameLine().c_str());
+    const int cls = ProtectedView(item) == FrameLine()
+                        ? frameClass
+                        : ClassifyCommentText(ProtectedTextList.TextAt(item));
     if (cls == 3 || cls == 4) boxMet = true;
     if (cls == 4 && lowerClass == 4) {
       Remove(l + 1);
@@ -415,9 +453,9 @@ void TidyBlock(HeaderBlock& b) {
       if (interiorBelow && s.size() > 3 && !IsBlank(s[3])) s.insert(s.begin() + 2, ' ');
       // A line that would read as a box line without its star (its blanks become a tab) keeps
       // it: the next run would frame it.
-      const std::string read = AsReadAt(s, 0);
-      const int readClass = ClassifyCommentText(read.c_str());
-      if (readClass != 3 && readClass != 4) SetProtected(item, read);
+      MakeReadAt(s, 0);
+      const int readClass = ClassifyCommentText(s.c_str());
+      if (readClass != 3 && readClass != 4) SetProtected(item, s);
     }
     if (l <= b.top) break;
   }
@@ -448,7 +486,7 @@ bool HoldsLetters(int i) {
 // names is the pass's list for the head's names, which the head's parse empties first;
 // classes[bottom - l] is CommentLineClass(l) for each line l of the block.
 int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& names,
-                  const std::vector<int>& classes) {
+                  const std::vector<int>& classes, RebuildBlocks& blocks) {
   const auto classOf = [&](int l) { return classes[static_cast<size_t>(bottom - l)]; };
   const int count = bottom - top + 1;
   int boxes = 0;
@@ -463,23 +501,37 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   if (topSigil == SIGIL_COMMENT_MIDDLE || topSigil == SIGIL_COMMENT_LAST ||
       bottomSigil == SIGIL_COMMENT_FIRST || bottomSigil == SIGIL_COMMENT_MIDDLE)
     return 0;
+  // The lines as line comments, which the conversion below starts from. (A "§" text made a line
+  // comment reads the same by either sigil.)
+  // items[l - top] is the comment item of line l.
+  std::vector<std::string>& asLine = blocks.asLine;
+  std::vector<int>& items = blocks.items;
+  if (asLine.size() < static_cast<size_t>(count)) asLine.resize(static_cast<size_t>(count));
+  items.clear();
   for (int l = top; l <= bottom; ++l) {
-    const int item = LeadingCommentMarker(l, nullptr, nullptr);
-    if (EndsInBackslash(AsLineComment(SigilOf(l), ProtectedView(item)))) return 0;
+    char sigil = 0;
+    const int item = LeadingCommentMarker(l, nullptr, &sigil);
+    items.push_back(item);
+    std::string& line = asLine[static_cast<size_t>(l - top)];
+    AsLineCommentInto(sigil, ProtectedView(item), line);
+    if (EndsInBackslash(line)) return 0;
   }
 
   // An unreadable head is named "???", and a comment holding that name box names it: otherwise
   // every run would add one more.
-  const std::string name = ParseFunctionHead(head, names, nullptr, nullptr) > 0
-                               ? FunctionName(names)
-                               : std::string("???");
+  const std::string_view name =
+      ParseFunctionHead(head, names, nullptr, nullptr) > 0 && names.GetCount() > 0
+          ? std::string_view(names.TextAt(0), static_cast<size_t>(names.LengthAt(0)))
+          : std::string_view("???");
   // The box's name line; a name of one letter repeated reads like a line of dashes, but this
   // line is no box line.
-  const std::string title = "//*\t\t" + name;
+  std::string& title = blocks.title;
+  title.assign("//*\t\t");
+  title.append(name);
   bool named = false;
   if ((flags & 1) != 0) {
     for (int l = top; l <= bottom && !named; ++l) {
-      const std::string_view p = ProtectedView(LeadingCommentMarker(l, nullptr, nullptr));
+      const std::string_view p = ProtectedView(items[static_cast<size_t>(l - top)]);
       named = ContainsWord(p, name) || ContainsWord(p, "Konstruktor") ||
               ContainsWord(p, "Destruktor");
     }
@@ -520,24 +572,37 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   // First the lines as line comments, box lines as frames or titles under a frame: the texts the
   // next run starts from. The box lines it counts are the ones among them, so the frames put in
   // count and a title line without its dashes does not.
-  struct Converted {
-    int item;
-    std::string text;
-    bool box;  // a box line as the next run counts them
+  // texts[0, used) are the lines; a text comes in by a swap, which leaves its room behind.
+  std::vector<Converted>& texts = blocks.texts;
+  size_t used = 0;
+  const auto add = [&](int item, std::string& text, bool box) {
+    if (used == texts.size()) texts.emplace_back();
+    Converted& t = texts[used++];
+    t.item = item;
+    t.text.swap(text);
+    t.box = box;
   };
-  std::vector<Converted> texts;
-  const std::string titleAsRead = AsReadAt(title, 0);
+  std::string& titleAsRead = blocks.titleAsRead;
+  titleAsRead.assign(title);
+  MakeReadAt(titleAsRead, 0);
+  static const int frameClass = ClassifyCommentText(FrameLine().c_str());
+  size_t next = 0;  // the next of asLine and items
   for (int l = b.bottom - count + 1; l <= b.bottom; ++l) {
-    int pos = 0;
-    char sigil = 0;
-    const int item = LeadingCommentMarker(l, &pos, &sigil);
-    SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
+    const int item = items[next];
+    // A line that is the item's "°" marker alone stays as it is.
+    if (LineList.LengthAt(l) != MARKER_LENGTH || LineList.TextAt(l)[0] != SIGIL_LINE_COMMENT)
+      SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
     // The box rules take the line as the next run reads it: its blanks that reach a tab stop are
     // a tab there, which may put another character at the place that tells a box line.
-    std::string s = AsReadAt(AsLineComment(sigil, ProtectedView(item)), 0);
+    std::string& s = asLine[next++];
+    // The title and a frame line read as they stand: only other texts need the re-encoding.
+    if (s != titleAsRead && s != FrameLine()) MakeReadAt(s, 0);
     const bool isTitle = s == titleAsRead;
-    const int cls = isTitle ? 2 : ClassifyCommentText(s.c_str());
-    if (cls == 3 || cls == 4) {
+    // A frame line stays as it is.
+    const bool isFrame = !isTitle && s == FrameLine();
+    const int cls = isTitle ? 2 : isFrame ? frameClass : ClassifyCommentText(s.c_str());
+    int read = cls;
+    if ((cls == 3 || cls == 4) && !isFrame) {
       const char c = s[5];
       size_t p = 5;
       while (p < s.size() && s[p] == c) ++p;
@@ -545,7 +610,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
       const bool lettered = std::any_of(s.begin(), s.end(), IsNameChar);
       if (lettered && p < s.size()) {
         if (InsertCommentLines(l, {FrameLine()}) > 0) {
-          texts.push_back({LeadingCommentMarker(l, nullptr, nullptr), FrameLine(), true});
+          std::string frame = FrameLine();
+          add(LeadingCommentMarker(l, nullptr, nullptr), frame, true);
           ++l;
           ++b.bottom;
           ++inserted;
@@ -554,16 +620,21 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
       } else {
         s = FrameLine();
       }
-      s = AsReadAt(s, 0);
+      MakeReadAt(s, 0);
+      read = ClassifyCommentText(s.c_str());
     }
-    const int read = isTitle ? 2 : ClassifyCommentText(s.c_str());
-    texts.push_back({item, s, read == 3 || read == 4});
+    add(item, s, read == 3 || read == 4);
   }
   b.boxes -= boxes;  // the frames put in above
-  for (const Converted& t : texts)
+  for (size_t k = 0; k < used; ++k) {
+    const Converted& t = texts[k];
     b.boxes += t.box && ClassifyStoredComment(t.text.data(), static_cast<int>(t.text.size())) == 3;
-  for (Converted& t : texts) {
+  }
+  // The texts stand as read: only a text changed below is re-encoded again.
+  for (size_t k = 0; k < used; ++k) {
+    Converted& t = texts[k];
     std::string& s = t.text;
+    bool changed = false;
     if (t.box) ++b.passed;
     if (b.passed >= 1 && b.passed <= b.boxes && s != FrameLine() &&
         !(s.size() > 2 && s[2] == '*')) {
@@ -581,15 +652,17 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
         MakeInterior(interior);
         cls = ClassifyCommentText(interior.c_str());
       }
-      if (cls != 3 && cls != 4) s = interior;
+      if (cls != 3 && cls != 4) {
+        s = std::move(interior);
+        changed = true;
+      }
     }
-    Decorate(s);
-    s = AsReadAt(s, 0);
+    if (Decorate(s) || changed) MakeReadAt(s, 0);
     SetProtected(t.item, s);
   }
   // A frame put in above a titled box line, or a line converted into a box line, can give the
   // block a top the next run reads as known: it finds it so from the written texts.
-  if (!b.topKnown && texts.size() == static_cast<size_t>(b.bottom - b.top + 1)) {
+  if (!b.topKnown && used == static_cast<size_t>(b.bottom - b.top + 1)) {
     const auto boxLine = [](const std::string& s) {
       return ClassifyStoredComment(s.data(), static_cast<int>(s.size())) == 3;
     };
@@ -598,9 +671,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
         if (IsNameChar(c)) return true;
       return false;
     };
-    const bool second = texts.size() >= 2 && boxLine(texts[1].text);
-    b.topKnown = boxLine(texts[0].text) ||
-                 (second && (texts.size() > 2 || lettered(texts[1].text)));
+    const bool second = used >= 2 && boxLine(texts[1].text);
+    b.topKnown = boxLine(texts[0].text) || (second && (used > 2 || lettered(texts[1].text)));
   }
   if ((flags & 8) != 0 && (b.boxes == 0 || (b.boxes == 1 && b.topKnown))) {
     const int n = InsertCommentLines(b.bottom + 1, {FrameLine()});
@@ -623,6 +695,7 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   CTextList names(0);  // one list for the names of every head, its blocks pooled
   names.PoolItems(true);
   std::vector<int> classes;  // CommentLineClass of the comment lines above a head, bottom up
+  RebuildBlocks blocks;
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
@@ -654,7 +727,7 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     }
     if (top <= bottom) {
       const int before = Count();
-      const int inserted = RebuildHeader(top, bottom, k, flags, names, classes);
+      const int inserted = RebuildHeader(top, bottom, k, flags, names, classes, blocks);
       head += inserted;
       changes += Count() != before || inserted != 0 ? 1 : 0;
       // The block now starts where its top line was, inserted lines included.

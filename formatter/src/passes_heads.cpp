@@ -2,6 +2,7 @@
 // that names the function, and the head lines are written with tight blanks and pointer marks in
 // one style. Reads the head lines (BLOCK_FUNCDEF) that the re-indentation marks.
 #include <string>
+#include <string_view>
 
 #include "comment_edit.h"
 #include "engine.h"
@@ -128,13 +129,19 @@ struct HeadPlainSet {
 };
 inline constexpr HeadPlainSet kHeadPlain{};
 
+// The text of line i where it stands (empty when there is no such line).
+std::string_view TextHere(int i) {
+  return Exists(i) ? std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))
+                   : std::string_view();
+}
+
 // Head line t with tight blanks and pointer marks in one style, into out. False when the line is
 // left as it is: it holds a ';', a ')' without its '(', a '=' or ',' outside the parentheses
 // (with tightening), no or more than five '(', an unclosed '(', or nothing changes. The copy
 // starts as if behind a blank, so that tightening also takes the indentation of a head's
 // continuation line. A blank that a rule drops stays where the characters on both sides would
 // otherwise read as another token.
-bool TightenHeadLine(const std::string& t, bool tighten, bool pointers, std::string& out) {
+bool TightenHeadLine(std::string_view t, bool tighten, bool pointers, std::string& out) {
   const int n = static_cast<int>(t.size());
   out.clear();
   // Whether dropping the blanks from q on would let the written text fuse with what follows.
@@ -238,14 +245,16 @@ int CompressFunctionLines(int blanks, int pointers) {
   // A head on the first item is passed over, unless a box will stand above it in the next run.
   for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i) {
     if (ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i)) continue;
-    if (!TightenHeadLine(Text(i), blanks != 0, pointers != 0, line) || !SetLineTextAsRead(i, line))
+    // The line is read where it stands: the tightened text goes into line.
+    if (!TightenHeadLine(TextHere(i), blanks != 0, pointers != 0, line) ||
+        !SetLineTextAsRead(i, line))
       continue;
     ++rewritten;
     // The head may now be narrow enough for the run's head join, which ran before: the next run
     // joins it there and then tightens the joined line.
     const int first = HeadJoinStart(i);
     if (first >= 0 && JoinWrittenHead(first) != 0) {
-      if (TightenHeadLine(Text(first), blanks != 0, pointers != 0, line))
+      if (TightenHeadLine(TextHere(first), blanks != 0, pointers != 0, line))
         SetLineTextAsRead(first, line);
       i = first;
     }
@@ -258,7 +267,7 @@ int TightenWrittenHeadLine(int i) {
       ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i))
     return 0;
   std::string line;
-  return TightenHeadLine(Text(i), runTighten, runPointers, line) && SetLineTextAsRead(i, line)
+  return TightenHeadLine(TextHere(i), runTighten, runPointers, line) && SetLineTextAsRead(i, line)
              ? 1
              : 0;
 }

@@ -54,7 +54,8 @@ bool MatchesTypeWord(const std::string& s, int p, const char* word) {
 
 int ClassifyBlock(const char* text, int bracePos, int line) {
   if (text == nullptr) return BLOCK_NORMAL;
-  std::string s(text);
+  static std::string s;  // a block that serves every line of every call
+  s.assign(text);
   int p = bracePos - 1;
   int current = line;
   bool first = true;
@@ -62,7 +63,7 @@ int ClassifyBlock(const char* text, int bracePos, int line) {
     if (p < 0) {
       --current;
       if (!Exists(current)) return BLOCK_NORMAL;
-      s = Text(current);
+      TextInto(current, s);
       p = static_cast<int>(s.size()) - 1;
       continue;
     }
@@ -130,6 +131,33 @@ int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int min
   }
 }
 
+namespace {
+
+// Nonzero when a byte of w is c.
+inline uint64_t HoldsByte(uint64_t w, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return (x - kOnes) & ~x & kHigh;
+}
+
+// The position of the last ';', '{' or '}' in s[0, p], or -1. Eight chars without one are passed
+// over at a time.
+int LastStatementEndAt(std::string_view s, int p) {
+  for (; p >= 7; p -= 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + p - 7, sizeof w);
+    if ((HoldsByte(w, ';') | HoldsByte(w, '{') | HoldsByte(w, '}')) != 0) break;
+  }
+  for (; p >= 0; --p)
+    if (s[static_cast<size_t>(p)] == ';' || s[static_cast<size_t>(p)] == '{' ||
+        s[static_cast<size_t>(p)] == '}')
+      return p;
+  return -1;
+}
+
+}  // namespace
+
 int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine) {
   if (outPos != nullptr) *outPos = 0;
   if (text == nullptr) return line;
@@ -145,7 +173,7 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
   int p = pos - 1;
   int startLine = line, startPos = 0;
   for (;;) {
-    while (p >= 0 && s[p] != ';' && s[p] != '{' && s[p] != '}') --p;
+    p = LastStatementEndAt(s, p);
     if (p >= 0) {
       startLine = current;
       startPos = p + 1;
@@ -571,6 +599,16 @@ void HeadAcrossParensInto(std::string& head, const std::string& text, int braceP
   for (;;) {
     int p = static_cast<int>(s.size()) - 1;
     for (; p >= 0; --p) {
+      if (p >= 7) {
+        // Eight chars without a brace, ';' or parenthesis are passed over at a time.
+        uint64_t w;
+        std::memcpy(&w, s.data() + p - 7, sizeof w);
+        if ((HoldsByte(w, '{') | HoldsByte(w, '}') | HoldsByte(w, ';') | HoldsByte(w, '(') |
+             HoldsByte(w, ')')) == 0) {
+          p -= 7;
+          continue;
+        }
+      }
       const char c = s[static_cast<size_t>(p)];
       if (c == '{' || c == '}' || (c == ';' && depth == 0) || (c == '(' && depth == 0)) break;
       depth += c == ')' ? 1 : c == '(' ? -1 : 0;
@@ -1112,9 +1150,10 @@ void FourthWalk() {
     const LineRecord* record = LineRecordAt(i);
     if (record->Kind != LINE_NORMAL || record->Level != 0 || record->BlockClass != BLOCK_NULL)
       continue;
-    const std::string t = Text(i);
-    const int open = IsFunctionHead(t.c_str());
+    // The stored text is zero-terminated: most lines are told where they stand.
+    const int open = IsFunctionHead(LineList.TextAt(i));
     if (open <= 0) continue;
+    const std::string t = Text(i);
     int pos = 0;
     const int line = FindMatchingParen(t.c_str(), open, i, &pos, 1);
     if (line < 0) continue;
@@ -1394,9 +1433,9 @@ int AlignConditionContinuations(int from, int last) {
 }
 
 int ParenDepthChange(const std::string& t) {
-  int depth = 0;
-  for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-  return depth;
+  int opens = 0, closes = 0;
+  CountCharsBefore(t.data(), static_cast<int>(t.size()), '(', ')', &opens, &closes);
+  return opens - closes;
 }
 
 
@@ -1456,13 +1495,27 @@ void RelayContinuationsOfMovedLines(int first, int last) {
   // code; the lines up to last keep the text they have now.
   // Its condition walk follows, lining the conditions among them up with their keywords again.
   const int from = CodeRunStart(first);
-  std::vector<std::pair<std::string, int>> kept;
-  for (int l = from; l <= last; ++l) kept.emplace_back(Text(l), LevelOf(l));
+  // The texts go into one block, each line's ending at ends[l - from], beside the levels.
+  std::string kept;
+  std::vector<size_t> ends;
+  std::vector<int> levels;
+  for (int l = from; l <= last; ++l) {
+    if (Exists(l)) kept.append(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)));
+    ends.push_back(kept.size());
+    levels.push_back(LevelOf(l));
+  }
   AlignParenContinuations(from, last);
   RelayConditionContinuations(from, last);
+  size_t start = 0;
   for (int l = from; l <= last; ++l) {
-    SetText(l, kept[static_cast<size_t>(l - from)].first);
-    LineRecordAt(l)->Level = kept[static_cast<size_t>(l - from)].second;
+    const size_t end = ends[static_cast<size_t>(l - from)];
+    const std::string_view before(kept.data() + start, end - start);
+    start = end;
+    if (!Exists(l)) continue;
+    LineRecordAt(l)->Level = levels[static_cast<size_t>(l - from)];
+    if (std::string_view(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l))) == before)
+      continue;
+    LineList.SetData(static_cast<int32_t>(before.size()), before.data(), l, nullptr);
   }
 }
 

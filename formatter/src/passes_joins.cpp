@@ -85,7 +85,7 @@ int ClampWidth(int width) {
 }
 
 // Length of t without its trailing tabs and blanks.
-int TrimmedEnd(const std::string& t) {
+int TrimmedEnd(std::string_view t) {
   int end = static_cast<int>(t.size());
   while (end > 0 && IsBlank(t[end - 1])) --end;
   return end;
@@ -97,6 +97,19 @@ std::string Trimmed(const std::string& t) {
   const int end = TrimmedEnd(t);
   return end > from ? t.substr(static_cast<size_t>(from), static_cast<size_t>(end - from))
                     : std::string();
+}
+
+// The text of line i where it stands.
+std::string_view ViewOfLine(int i) {
+  return std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+}
+
+// The same, read where t stands.
+std::string_view TrimmedView(std::string_view t) {
+  size_t from = 0;
+  while (from < t.size() && IsBlank(t[from])) ++from;
+  const size_t end = static_cast<size_t>(TrimmedEnd(t));
+  return end > from ? t.substr(from, end - from) : std::string_view();
 }
 
 bool StartsWith(const std::string& s, const char* pair) {
@@ -138,9 +151,10 @@ int EndingLineComment(const std::string& t) {
 }
 
 // True when t begins or ends (tabs and blanks aside) with a comment marker.
-bool BeginsOrEndsWithComment(const std::string& t) {
+bool BeginsOrEndsWithComment(std::string_view t) {
   const int n = static_cast<int>(t.size());
-  const int from = Indent(t);
+  int from = 0;
+  while (from < n && IsBlank(t[static_cast<size_t>(from)])) ++from;
   const int end = TrimmedEnd(t);
   return (from < n && IsCommentSigil(t[from]) && MarkerItemAt(t.data(), n, from) > 0) ||
          (end >= MARKER_LENGTH && IsCommentSigil(t[end - MARKER_LENGTH]) &&
@@ -151,6 +165,16 @@ bool BeginsOrEndsWithComment(const std::string& t) {
 // run before a letter, digit or '_' becomes one blank, with heads also the first run before '*'
 // or '&' that comes before any run before a bracket; every other run goes, unless the characters
 // on both sides would then read as another token.
+// The blanks, tabs and sigils by char value: CollapseBlanks copies the chars between them.
+struct BlankOrSigilSet {
+  bool in[256] = {};
+  constexpr BlankOrSigilSet() {
+    for (int c = 0; c < 256; ++c) in[c] = kSigils.in[c];
+    in[static_cast<unsigned char>(' ')] = in[static_cast<unsigned char>('\t')] = true;
+  }
+};
+inline constexpr BlankOrSigilSet kBlankOrSigil{};
+
 std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
   const int n = static_cast<int>(t.size());
   std::string out = t.substr(0, static_cast<size_t>(from));
@@ -180,7 +204,7 @@ std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun)
     }
     // The chars up to the next blank or sigil go over as they are, in one piece.
     int q = p + 1;
-    while (q < n && !IsBlank(t[q]) && !IsSigil(t[q])) ++q;
+    while (q < n && !kBlankOrSigil.in[static_cast<unsigned char>(t[q])]) ++q;
     out.append(t, static_cast<size_t>(p), static_cast<size_t>(q - p));
     p = q;
   }
@@ -387,11 +411,14 @@ bool JoinDeclaration(int i, int limit) {
 
 // Joins the definition head that begins on line i. True when joined.
 bool JoinHead(int i, int limit) {
-  const std::string t = Text(i);
-  const int indent = Indent(t);
-  if (indent >= static_cast<int>(t.size()) || !IsNameChar(t[static_cast<size_t>(indent)]))
-    return false;
-  std::vector<std::string> parts = {Trimmed(t)};
+  if (!Exists(i)) return false;
+  // The parts are read where their lines stand: nothing changes the list before they are joined.
+  const std::string_view t = ViewOfLine(i);
+  size_t indent = 0;
+  while (indent < t.size() && IsBlank(t[indent])) ++indent;
+  if (indent >= t.size() || !IsNameChar(t[indent])) return false;
+  static std::vector<std::string_view> parts;  // serves every call
+  parts.assign(1, TrimmedView(t));
   bool closed = parts[0].back() == ')';
   int k = i + 1;
   for (; !closed; ++k) {
@@ -400,17 +427,18 @@ bool JoinHead(int i, int limit) {
     if (record->BlockClass != BLOCK_FUNCDEF) return false;
     if (record->Kind == LINE_EMPTY) continue;  // its line end is dropped
     if (record->Kind != LINE_NORMAL) return false;
-    const std::string u = Text(k);
+    const std::string_view u = ViewOfLine(k);
     if (BeginsOrEndsWithComment(u)) return false;
-    parts.push_back(Trimmed(u));
+    parts.push_back(TrimmedView(u));
     closed = !parts.back().empty() && parts.back().back() == ')';
   }
   const int last = k - 1;
   // The next run would read the parts behind such a literal as part of it.
   for (size_t p = 0; p + 1 < parts.size(); ++p)
     if (comments::EndsInOpenLiteral(parts[p])) return false;
-  std::string joined;
-  for (const std::string& part : parts) {
+  static std::string joined;  // serves every call: it is done with before the list changes
+  joined.clear();
+  for (const std::string_view part : parts) {
     if (JoiningWouldFuse(joined.data(), static_cast<int>(joined.size()), part.data(),
                          static_cast<int>(part.size())))
       joined += ' ';
