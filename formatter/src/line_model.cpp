@@ -26,6 +26,7 @@ bool ControlBracesMovedInRun = false;
 bool BoxesInsertedInRun = false;
 bool FileTopEmptiedInRun = false;
 bool HeadersConvertedInRun = false;
+bool SpecialIfsAlignedInRun = false;
 bool CaseLabelsSetApartInRun = false;
 bool GotoLabelsSetApartInRun = false;
 bool CaseLabelsSetApartAboveInRun = false;

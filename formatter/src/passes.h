@@ -130,6 +130,9 @@ int AlignSpecialIfs();
 // line in the next run, which then aligns the first two lines like any pair below a comment: they
 // are aligned now.
 int AlignSpecialIfs(bool fileBoxAbove);
+// The alignment of AlignSpecialIfs(fileBoxAbove) for the if on line i and the line above it
+// alone; 1 when that line changed.
+int AlignSpecialIfAt(int i, bool fileBoxAbove);
 int AlignStructMembers(int local, int columns, int minimum);
 int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run

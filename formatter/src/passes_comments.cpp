@@ -644,10 +644,19 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
                                                     int fromColumn) {
   // The lines that the split lays out anew stand in the code runs below the edited lines.
   std::vector<std::pair<int, std::string>> kept;
-  if (trailingOn)
+  if (trailingOn || SpecialIfsAlignedInRun)
     for (const int e : edited)
       for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
   RelayContinuationsSplitAt(edited);
+  // The special-if alignment ran before the trailing-comment layout: a line laid out anew that
+  // stands above an if, or is an if, gets it again first, as the next run gives it there.
+  if (SpecialIfsAlignedInRun)
+    for (const auto& [l, text] : kept)
+      if (Text(l) != text) {
+        AlignSpecialIfAt(l, FileTopEmptiedInRun);
+        AlignSpecialIfAt(l + 1, FileTopEmptiedInRun);
+      }
+  if (!trailingOn) return;
   for (const auto& [l, text] : kept)
     if (Text(l) != text) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
 }
