@@ -926,6 +926,13 @@ TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
       {"call_in_front_of_head_split_off_over_two_lines",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
        "int a;\ny(1,\n(2)); int h(int a,\nint b)\n{\n}\n"},
+      // Of the calls nested in each other that end in front of the head, the outermost is
+      // joined, as the next run's join tries it first.
+      {"nested_calls_in_front_of_head", {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_CALLS, {64}}},
+       "\ny(\ny(\n));)\n{"},
+      {"nested_calls_over_lines_in_front_of_head",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\nx(1,\ny(2,\nz(3\n))); int h()\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
