@@ -139,6 +139,8 @@ int BeautifyDefines(int column);
 // lays out defines, as the next run's BeautifyDefines would; returns 1 when it did.
 int LayOutWrittenDefine(int i);
 int AlignBracketSections(int p0, int p1, int p2, int p3);
+// The same for the call runs whose first line stands from line first to line last alone.
+int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
 int CleanWizardCode(int p0, int p1, int p2);

@@ -644,18 +644,25 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
                                                     int fromColumn) {
   // The lines that the split lays out anew stand in the code runs below the edited lines.
   std::vector<std::pair<int, std::string>> kept;
-  if (trailingOn || SpecialIfsAlignedInRun)
+  if (trailingOn || SpecialIfsAlignedInRun || BracketSectionsAlignedInRun)
     for (const int e : edited)
       for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
   RelayContinuationsSplitAt(edited);
-  // The special-if alignment ran before the trailing-comment layout: a line laid out anew that
-  // stands above an if, or is an if, gets it again first, as the next run gives it there.
+  // The lines laid out anew get the layouts of the passes that ran before in their order, as
+  // the next run gives them there: the special-if alignment (a line above an if or an if), the
+  // section layout of the call runs, then the trailing-comment layout.
   if (SpecialIfsAlignedInRun)
     for (const auto& [l, text] : kept)
       if (Text(l) != text) {
         AlignSpecialIfAt(l, FileTopEmptiedInRun);
         AlignSpecialIfAt(l + 1, FileTopEmptiedInRun);
       }
+  bool changed = false;
+  for (const auto& [l, text] : kept) changed = changed || Text(l) != text;
+  if (BracketSectionsAlignedInRun && changed)
+    AlignBracketSectionsIn(kept.front().first, kept.back().first, BracketSectionParameters[0],
+                           BracketSectionParameters[1], BracketSectionParameters[2],
+                           BracketSectionParameters[3]);
   if (!trailingOn) return;
   for (const auto& [l, text] : kept)
     if (Text(l) != text) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
