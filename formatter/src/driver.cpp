@@ -80,6 +80,9 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   BoxesInsertedInRun = settings.On(OPT_FILE_HEADER) || settings.On(OPT_FUNCTION_HEADERS);
   FileTopEmptiedInRun = settings.On(OPT_FILE_HEADER);
   HeadersConvertedInRun = settings.On(OPT_CONVERT_HEADERS);
+  SpecialIfsAlignedInRun = settings.On(OPT_SPECIAL_IFS);
+  BracketSectionsAlignedInRun = settings.On(OPT_BRACKET_SECTIONS);
+  for (int k = 0; k < 4; ++k) BracketSectionParameters[k] = settings.P(OPT_BRACKET_SECTIONS, k);
   CaseLabelsSetApartInRun =
       settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 1) != 0;
   GotoLabelsSetApartInRun =

@@ -237,6 +237,13 @@ extern bool FileTopEmptiedInRun;
 // True when the run rebuilds the comments above function heads into boxes (OPT_CONVERT_HEADERS
 // on): the comment lines in the header columns are what it reads, in this run and the next.
 extern bool HeadersConvertedInRun;
+// True when the run indents the line above an if under its variable (OPT_SPECIAL_IFS on): a pass
+// behind it that lays such lines out anew gives them that alignment at once.
+extern bool SpecialIfsAlignedInRun;
+// True when the run lines up the sections of call runs (OPT_BRACKET_SECTIONS on), with the
+// option's parameters: a pass behind it that lays such lines out anew gives them that layout.
+extern bool BracketSectionsAlignedInRun;
+extern int BracketSectionParameters[4];
 // True when the run sets case labels, or goto labels, apart from the line below them with an
 // empty line (their options on with a nonzero "after"); passes that run before that look at the
 // label as the empty line that will follow it.

@@ -130,12 +130,17 @@ int AlignSpecialIfs();
 // line in the next run, which then aligns the first two lines like any pair below a comment: they
 // are aligned now.
 int AlignSpecialIfs(bool fileBoxAbove);
+// The alignment of AlignSpecialIfs(fileBoxAbove) for the if on line i and the line above it
+// alone; 1 when that line changed.
+int AlignSpecialIfAt(int i, bool fileBoxAbove);
 int AlignStructMembers(int local, int columns, int minimum);
 int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run
 // lays out defines, as the next run's BeautifyDefines would; returns 1 when it did.
 int LayOutWrittenDefine(int i);
 int AlignBracketSections(int p0, int p1, int p2, int p3);
+// The same for the call runs whose first line stands from line first to line last alone.
+int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
 int CleanWizardCode(int p0, int p1, int p2);

@@ -228,48 +228,51 @@ int AlignSpecialIfs() {
 
 int AlignSpecialIfs(bool fileBoxAbove) {
   int rewritten = 0;
-  // The pair on the first two lines is passed over, unless the file box will stand above it.
-  for (int i = fileBoxAbove ? 1 : 2; i + 1 < Count(); ++i) {
-    if (!IsCode(i - 1) || !IsCode(i)) continue;
-    const LineView ifLine = View(i);
-    const int code = SkipBlanksIn(ifLine.text, ifLine.length, 0);
-    if (code + 3 > ifLine.length || std::strncmp(ifLine.text + code, "if(", 3) != 0) continue;
-    int start = code + 3;
-    if (start < ifLine.length && std::strchr("!*~-", ifLine.text[start]) != nullptr &&
-        ifLine.text[start] != '\0')
-      ++start;
-    int end = start;
-    while (end < ifLine.length && IsIdentifierChar(ifLine.text[end])) ++end;
-    const int length = end - start;
-    if (length == 0) continue;
-    const LineView above = View(i - 1);
-    const int aboveCode = SkipBlanksIn(above.text, above.length, 0);
-    if (aboveCode + length > above.length ||
-        std::strncmp(above.text + aboveCode, ifLine.text + start, static_cast<size_t>(length)) !=
-            0 ||
-        (aboveCode + length < above.length && IsIdentifierChar(above.text[aboveCode + length])))
-      continue;
-    // An assignment that leaves a parenthesis open holds the if line as its continuation, which
-    // moves with it behind that parenthesis (as the re-indentation lines it up): the variable
-    // would move on ahead of the assignment in every run. That is no if below an assignment.
-    int opens = 0, closes = 0;
-    CountCharsBefore(above.text, above.length, '(', ')', &opens, &closes);
-    if (opens > closes) continue;
-    // A label that a later pass sets apart counts as the empty line that will follow it, so that
-    // the next run, which finds that empty line, aligns the same lines.
-    if (IsCode(i - 2) && !GetsEmptyLineBelowLater(i - 2)) {
-      const LineView before = View(i - 2);
-      const int p = SkipBlanksIn(before.text, before.length, 0);
-      if (p >= before.length) continue;
-      const char c = before.text[p];
-      const bool commentFirst = (c == SIGIL_LINE_COMMENT || c == SIGIL_BLOCK_COMMENT) &&
-                                HasMarkerAt(before.text, before.length, p);
-      if (!commentFirst && c != '{' && c != '}') continue;
-    }
-    std::string out;
-    AppendReadGap(out, 0, VisualColumn(ifLine.text, start, ENGINE_TAB_WIDTH, 0));
-    out.append(above.text + aboveCode, static_cast<size_t>(above.length - aboveCode));
-    rewritten += StoreLine(i - 1, out);
-  }
+  for (int i = 1; i + 1 < Count(); ++i) rewritten += AlignSpecialIfAt(i, fileBoxAbove);
   return rewritten;
+}
+
+int AlignSpecialIfAt(int i, bool fileBoxAbove) {
+  // The pair on the first two lines is passed over, unless the file box will stand above it.
+  if (i < (fileBoxAbove ? 1 : 2) || i + 1 >= Count()) return 0;
+  if (!IsCode(i - 1) || !IsCode(i)) return 0;
+  const LineView ifLine = View(i);
+  const int code = SkipBlanksIn(ifLine.text, ifLine.length, 0);
+  if (code + 3 > ifLine.length || std::strncmp(ifLine.text + code, "if(", 3) != 0) return 0;
+  int start = code + 3;
+  if (start < ifLine.length && std::strchr("!*~-", ifLine.text[start]) != nullptr &&
+      ifLine.text[start] != '\0')
+    ++start;
+  int end = start;
+  while (end < ifLine.length && IsIdentifierChar(ifLine.text[end])) ++end;
+  const int length = end - start;
+  if (length == 0) return 0;
+  const LineView above = View(i - 1);
+  const int aboveCode = SkipBlanksIn(above.text, above.length, 0);
+  if (aboveCode + length > above.length ||
+      std::strncmp(above.text + aboveCode, ifLine.text + start, static_cast<size_t>(length)) !=
+          0 ||
+      (aboveCode + length < above.length && IsIdentifierChar(above.text[aboveCode + length])))
+    return 0;
+  // An assignment that leaves a parenthesis open holds the if line as its continuation, which
+  // moves with it behind that parenthesis (as the re-indentation lines it up): the variable
+  // would move on ahead of the assignment in every run. That is no if below an assignment.
+  int opens = 0, closes = 0;
+  CountCharsBefore(above.text, above.length, '(', ')', &opens, &closes);
+  if (opens > closes) return 0;
+  // A label that a later pass sets apart counts as the empty line that will follow it, so that
+  // the next run, which finds that empty line, aligns the same lines.
+  if (IsCode(i - 2) && !GetsEmptyLineBelowLater(i - 2)) {
+    const LineView before = View(i - 2);
+    const int p = SkipBlanksIn(before.text, before.length, 0);
+    if (p >= before.length) return 0;
+    const char c = before.text[p];
+    const bool commentFirst = (c == SIGIL_LINE_COMMENT || c == SIGIL_BLOCK_COMMENT) &&
+                              HasMarkerAt(before.text, before.length, p);
+    if (!commentFirst && c != '{' && c != '}') return 0;
+  }
+  std::string out;
+  AppendReadGap(out, 0, VisualColumn(ifLine.text, start, ENGINE_TAB_WIDTH, 0));
+  out.append(above.text + aboveCode, static_cast<size_t>(above.length - aboveCode));
+  return StoreLine(i - 1, out);
 }

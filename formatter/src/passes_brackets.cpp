@@ -266,10 +266,16 @@ std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn
 }  // namespace
 
 int AlignBracketSections(int prefixLength, int fewestSections, int largestShift, int mostEmpty) {
+  return AlignBracketSectionsIn(0, Count() - 1, prefixLength, fewestSections, largestShift,
+                                mostEmpty);
+}
+
+int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSections,
+                           int largestShift, int mostEmpty) {
   const int prefix = std::clamp(prefixLength, 0, MAX_PREFIX);
   int rewritten = 0;
   std::vector<CallLine> run;
-  for (int d = 0; d < Count(); ++d) {
+  for (int d = std::max(first, 0); d <= last && d < Count(); ++d) {
     if (!IsCode(d)) continue;
     const LineView head = View(d);
     int nameEnd = 0, open = 0, close = 0;

@@ -644,16 +644,35 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
                                                     int fromColumn) {
   // The lines that the split lays out anew stand in the code runs below the edited lines.
   std::vector<std::pair<int, std::string>> kept;
-  if (trailingOn)
+  if (trailingOn || SpecialIfsAlignedInRun || BracketSectionsAlignedInRun)
     for (const int e : edited)
       for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
   RelayContinuationsSplitAt(edited);
-  for (const auto& [l, text] : kept) {
+  // A kept line is compared with the line where it stands, without a copy.
+  const auto changed = [](int l, const std::string& text) {
     const std::string_view now =
         Exists(l) ? std::string_view(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)))
                   : std::string_view();
-    if (now != text) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
-  }
+    return now != text;
+  };
+  // The lines laid out anew get the layouts of the passes that ran before in their order, as
+  // the next run gives them there: the special-if alignment (a line above an if or an if), the
+  // section layout of the call runs, then the trailing-comment layout.
+  if (SpecialIfsAlignedInRun)
+    for (const auto& [l, text] : kept)
+      if (changed(l, text)) {
+        AlignSpecialIfAt(l, FileTopEmptiedInRun);
+        AlignSpecialIfAt(l + 1, FileTopEmptiedInRun);
+      }
+  bool anyChanged = false;
+  for (const auto& [l, text] : kept) anyChanged = anyChanged || changed(l, text);
+  if (BracketSectionsAlignedInRun && anyChanged)
+    AlignBracketSectionsIn(kept.front().first, kept.back().first, BracketSectionParameters[0],
+                           BracketSectionParameters[1], BracketSectionParameters[2],
+                           BracketSectionParameters[3]);
+  if (!trailingOn) return;
+  for (const auto& [l, text] : kept)
+    if (changed(l, text)) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
 }
 
 // ---- MoveLoneComments -------------------------------------------------------------------------

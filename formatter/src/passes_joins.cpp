@@ -623,14 +623,18 @@ bool BraceOnLines(int first, int last) {
 int JoinWrittenCallEndingOn(int line, int above) {
   if (!CallsJoinedInRun) return 0;
   const int top = std::max(above + 1, std::max(line - MAX_CALL_LINES, BoxesInsertedInRun ? 0 : 1));
+  // The next run's join goes down from the top: of the calls nested in each other that end on
+  // the line, the outermost is tried first, the ones inside it when it stays.
   std::string t;
+  int first = line;
   for (int i = line - 1; i >= top; --i) {
-    if (!IsCode(i) || BraceOnLines(i, i)) return 0;
+    if (!IsCode(i) || BraceOnLines(i, i)) break;
     const int last = CallLastLine(i, t);
-    if (last < line) continue;
-    if (last > line) return 0;
-    return JoinWrittenCall(i) != 0 ? line - i : 0;
+    if (last > line) break;
+    if (last == line) first = i;
   }
+  for (int i = first; i < line; ++i)
+    if (CallLastLine(i, t) == line && JoinWrittenCall(i) != 0) return line - i;
   return 0;
 }
 

@@ -257,6 +257,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"trailing_comment_of_head_laid_out_below_empty_line_put_in",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CONVERT_HEADERS, {}}},
        "x = f(;\nint g(void) /* c */\n{\n}\n"},
+      // The call run below it gets the section layout there, which the relay of its lines
+      // took away.
+      {"call_run_laid_out_below_empty_line_put_in_above_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_BRACKET_SECTIONS, {0, 0, 2147483647}}},
+       "(;)\n{\nf()\n()"},
       // So do the empty lines put in at labels and case labels.
       {"trailing_comment_laid_out_below_empty_line_put_in_at_label",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},

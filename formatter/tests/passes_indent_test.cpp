@@ -926,6 +926,13 @@ TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
       {"call_in_front_of_head_split_off_over_two_lines",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
        "int a;\ny(1,\n(2)); int h(int a,\nint b)\n{\n}\n"},
+      // Of the calls nested in each other that end in front of the head, the outermost is
+      // joined, as the next run's join tries it first.
+      {"nested_calls_in_front_of_head", {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_CALLS, {64}}},
+       "\ny(\ny(\n));)\n{"},
+      {"nested_calls_over_lines_in_front_of_head",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
+       "int a;\nx(1,\ny(2,\nz(3\n))); int h()\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
@@ -1162,6 +1169,15 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
       {"label_in_inner_paren_of_condition",
        {{OPT_BRACE_MODE, {0}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
        "f()\n{\nif(a &&\nx(\nn:\nb))\nc;\n}\n"},
+      // The lines behind the empty line move back to their level; the line above an if there
+      // stands under the if's variable again, as the next run's special-if alignment puts it.
+      {"label_in_open_paren_above_special_if",
+       {{OPT_IF_BLANKS, {}}, {OPT_BRACE_MODE, {0}}, {OPT_SPECIAL_IFS, {}},
+        {OPT_LABEL_BLANK_LINES, {0, 2147483647}}},
+       "(\nd://\na\nif(a\n\t"},
+      {"case_label_in_open_paren_above_special_if_and_code",
+       {{OPT_BRACE_MODE, {0}}, {OPT_SPECIAL_IFS, {}}, {OPT_CASE_BLANK_LINES, {0, 1}}},
+       "f(\ncase 1:\nx = 1;\nif(x)\ny;\n"},
       {"case_label_in_condition_above_its_closing_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
        "for(\ncase 1:\n)//\n\t"},
