@@ -1455,23 +1455,53 @@ void RelayContinuationsOfMovedLines(int first, int last) {
   for (int l = from; l <= last; ++l) SetText(l, kept[static_cast<size_t>(l - from)]);
 }
 
-std::string IndentationBehindOpenParen(int i) {
+// The walk of LayParenContinuations, one line at a time, writing nothing: a line that leaves a
+// parenthesis open (and has no brace behind it) lines the code lines below it up behind it, up
+// to a line with a brace or one that closes the parenthesis, which the walk passes over.
+void OpenParenReader::Step(int l) {
+  ++ScanWork.parenWalkLines;
+  if (depth_ > 0) {
+    if (!IsCode(l)) {
+      depth_ = 0;
+      return;
+    }
+    TextInto(l, t_);
+    if (FindBrace(t_) != std::string::npos) {
+      depth_ = 0;
+      return;
+    }
+    depth_ += ParenDepthChange(t_);
+    if (depth_ < 0) depth_ = 0;
+    return;
+  }
+  if (!IsCode(l) || !HasChar(l, '(')) return;
+  int opens = 0, closes = 0;
+  CountCharsBefore(LineList.TextAt(l), LineList.LengthAt(l), '(', ')', &opens, &closes);
+  if (opens <= closes) return;
+  TextInto(l, t_);
+  const size_t open = t_.find('(');
+  if (open == std::string::npos || FindBrace(t_, open) != std::string::npos) return;
+  run_ = PadToColumn(VisualColumn(t_.c_str(), static_cast<int>(open) + 1, ENGINE_TAB_WIDTH, 0));
+  depth_ = opens - closes;
+}
+
+std::string OpenParenReader::IndentationAt(int i) {
   const std::string now = Text(i);
   std::string indentation = now.substr(0, static_cast<size_t>(Indent(now)));
   if (!LinesReindented || ReindentBraceMode == 2 || !IsCode(i)) return indentation;
-  // The walk from the start of the code run lines up i, and perhaps lines of the run around it;
-  // every line of the run keeps the text it has now.
-  const int from = CodeRunStart(i);
-  int to = i;
-  while (IsCode(to + 1)) ++to;
-  std::vector<std::string> kept;
-  for (int l = from; l <= to; ++l) kept.push_back(Text(l));
-  AlignParenContinuations(from, i - 1);
-  const std::string laid = Text(i);
-  for (int l = from; l <= to; ++l) {
-    const std::string& before = kept[static_cast<size_t>(l - from)];
-    if (Text(l) != before) SetText(l, before);
+  // The walk from the start of the code run lines up i. A line that is no code ends every run
+  // of lines lined up behind a parenthesis: a walk that passed one stands where a walk that
+  // starts behind it stands.
+  if (line_ < 0 || line_ > i) {
+    line_ = CodeRunStart(i);
+    depth_ = 0;
   }
+  for (; line_ < i; ++line_) Step(line_);
+  if (depth_ <= 0 || FindBrace(now) != std::string::npos) return indentation;
+  // The line as the walk writes it, read where it stands, and the line as it was again.
+  SetLineTextAsRead(i, run_ + now.substr(static_cast<size_t>(Indent(now))));
+  const std::string laid = Text(i);
+  if (laid != now) SetText(i, now);
   return laid.substr(0, static_cast<size_t>(Indent(laid)));
 }
 

@@ -1,5 +1,6 @@
 // Tests of the re-indentation, continuation, single-body brace and brace placement passes on
 // small inputs read through the engine's reader; results are compared as written text.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,7 +53,6 @@ int Align1() {
   ReindentLines(1, 0);
   return AlignContinuationLines();
 }
-
 const PassCase kCases[] = {
     {"mode0_if_block", Reindent0, "void f()\n{\nif (a)\n{\nx();\n}\n}\n",
      "void f()\n{\n\tif (a)\n\t\t{\n\t\tx();\n\t\t}\n}\n"},
@@ -1034,4 +1034,44 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
        "for(\ncase 1:\n)//\n\t"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
+// The scans that look ahead of the line a pass stands on read each line of a stretch they share
+// a bounded number of times: a file whose function heads follow each other without empty lines,
+// or whose single statements share one long stretch without braces, costs its lines in work, not
+// their square (which a scan from every head or statement would read).
+TEST(ScanWork, GrowsWithTheLinesOfTheInput) {
+  const auto repeat = [](const std::string& unit, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += unit;
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    std::string input;
+    long long ScanCounts::*counter;
+  } cases[] = {
+      {"function_heads_without_empty_lines_between",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}},
+       repeat("int\nf(int a,\n  int b)\n{\n}\n", 400), &ScanCounts::parenWalkLines},
+      {"function_heads_behind_open_parentheses",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {}}},
+       repeat("x(a,\nint\nf(int a)\n{\n}\n", 400), &ScanCounts::parenWalkLines},
+  };
+  for (const auto& c : cases) {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    for (const OptionSetting& s : c.on) {
+      Active[s.slot] = 1;
+      std::memcpy(Parameter[s.slot], s.p, sizeof(s.p));
+    }
+    const long long lines = std::count(c.input.begin(), c.input.end(), '\n');
+    const long long before = ScanWork.*c.counter;
+    PreviewBytes(c.name, c.input, ".c");
+    const long long read = ScanWork.*c.counter - before;
+    // The scan goes over the stretch once at least, and not again for every head or statement.
+    EXPECT_GE(read, lines / 2) << c.name;
+    EXPECT_LE(read, 2 * lines) << c.name;
+  }
 }
