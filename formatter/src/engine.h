@@ -258,6 +258,7 @@ int LaterEmptyLineSplitAbove(int i);
 // engine.
 struct ScanCounts {
   long long parenWalkLines = 0;  // OpenParenReader's walk, a line a step
+  long long headBelowLines = 0;  // HeadBelowReader's scans towards the next brace
 };
 extern ScanCounts ScanWork;
 // True when the input's extension is c (any case): old-style parameter lists may be converted.
