@@ -71,9 +71,6 @@ int IndentWalkedFrom(int from, int i);
 // not see: they get the indentation of their level, and the layout of a statement they stand in
 // (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.
 void LayOutInsertedLines(int from, int last);
-// Lines first..last that a later pass moved sideways: the lines below them that continue a
-// parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
-void RelayContinuationsOfMovedLines(int first, int last);
 // IndentationAt(i): the indentation that the next run's re-indentation gives code line i, where
 // it lines the line up behind a parenthesis left open above it; else the indentation line i has
 // now (the line keeps its text). A pass that ran after this run's re-indentation may have taken
@@ -82,20 +79,30 @@ void RelayContinuationsOfMovedLines(int first, int last);
 // question left it while the lines it passed stay as they are and the questions go down the list:
 // a pass that asks for many lines of one code run reads the run once. A pass that puts in, takes
 // out or changes lines from line first on tells it so with Edited(first).
+// LayOutBelow(last): the code lines below line last that continue a parenthesis the walk leaves
+// open above them line up behind it as the walk lays them out (the lines up to last keep their
+// text).
 class OpenParenReader {
  public:
   std::string IndentationAt(int i);
+  void LayOutBelow(int last);
   void Edited(int first) {
     if (first < line_) line_ = -1;
   }
 
  private:
+  void WalkTo(int i);
   void Step(int l);
   int line_ = -1;    // the walk stands in front of this line; -1: nowhere
   int depth_ = 0;    // > 0: the walk lines the line up behind an open parenthesis
   std::string run_;  // the indentation that gives it
   std::string t_;
 };
+// Lines first..last that a later pass moved sideways: the lines below them that continue a
+// parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
+// A pass that moves lines of many runs down the list walks the code once with one reader.
+void RelayContinuationsOfMovedLines(int first, int last);
+void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader);
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
 // The same; the numbers of the lines that took a while go to attached, ascending.

@@ -1513,14 +1513,15 @@ void LayOutInsertedLines(int from, int last) {
 }
 
 void RelayContinuationsOfMovedLines(int first, int last) {
+  OpenParenReader reader;
+  RelayContinuationsOfMovedLines(first, last, reader);
+}
+
+void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader) {
   if (!LinesReindented || ReindentBraceMode == 2 || first > last) return;
   // The walk of the next run's re-indentation starts behind the last line before them that is no
-  // code; the lines up to last keep the text they have now.
-  const int from = CodeRunStart(first);
-  std::vector<std::string> kept;
-  for (int l = from; l <= last; ++l) kept.push_back(Text(l));
-  AlignParenContinuations(from, last);
-  for (int l = from; l <= last; ++l) SetText(l, kept[static_cast<size_t>(l - from)]);
+  // code.
+  reader.LayOutBelow(last);
 }
 
 // The walk of LayParenContinuations, one line at a time, writing nothing: a line that leaves a
@@ -1553,11 +1554,8 @@ void OpenParenReader::Step(int l) {
   depth_ = opens - closes;
 }
 
-std::string OpenParenReader::IndentationAt(int i) {
-  const std::string now = Text(i);
-  std::string indentation = now.substr(0, static_cast<size_t>(Indent(now)));
-  if (!LinesReindented || ReindentBraceMode == 2 || !IsCode(i)) return indentation;
-  // The walk from the start of the code run lines up i. A line that is no code ends every run
+void OpenParenReader::WalkTo(int i) {
+  // The walk from the start of the code run reaches i. A line that is no code ends every run
   // of lines lined up behind a parenthesis: a walk that passed one stands where a walk that
   // starts behind it stands.
   if (line_ < 0 || line_ > i) {
@@ -1565,6 +1563,25 @@ std::string OpenParenReader::IndentationAt(int i) {
     depth_ = 0;
   }
   for (; line_ < i; ++line_) Step(line_);
+}
+
+void OpenParenReader::LayOutBelow(int last) {
+  WalkTo(last + 1);
+  // The lines the walk writes stand below the place it keeps.
+  int depth = depth_;
+  for (int j = last + 1; depth > 0 && IsCode(j); ++j) {
+    TextInto(j, t_);
+    if (FindBrace(t_) != std::string::npos) break;
+    SetLineTextAsRead(j, run_ + t_.substr(static_cast<size_t>(Indent(t_))));
+    depth += ParenDepthChange(t_);
+  }
+}
+
+std::string OpenParenReader::IndentationAt(int i) {
+  const std::string now = Text(i);
+  std::string indentation = now.substr(0, static_cast<size_t>(Indent(now)));
+  if (!LinesReindented || ReindentBraceMode == 2 || !IsCode(i)) return indentation;
+  WalkTo(i);
   if (depth_ <= 0 || FindBrace(now) != std::string::npos) return indentation;
   // The line as the walk writes it, read where it stands, and the line as it was again.
   SetLineTextAsRead(i, run_ + now.substr(static_cast<size_t>(Indent(now))));

@@ -1070,9 +1070,10 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
 }
 
 // The scans that look ahead of the line a pass stands on read each line of a stretch they share
-// a bounded number of times: a file whose function heads follow each other without empty lines,
-// or whose single statements share one long stretch without braces, costs its lines in work, not
-// their square (which a scan from every head or statement would read).
+// a bounded number of times: a file whose function heads or runs of declarations follow each
+// other without empty lines, or whose single statements share one long stretch without braces,
+// costs its lines in work, not their square (which a scan from every head, run or statement from
+// the start of its code run would read).
 TEST(ScanWork, GrowsWithTheLinesOfTheInput) {
   const auto repeat = [](const std::string& unit, int times) {
     std::string text;
@@ -1091,6 +1092,9 @@ TEST(ScanWork, GrowsWithTheLinesOfTheInput) {
       {"function_heads_behind_open_parentheses",
        {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {}}},
        repeat("x(a,\nint\nf(int a)\n{\n}\n", 400), &ScanCounts::parenWalkLines},
+      {"declarations_between_calls_left_open_at_file_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {40, 0, 0, 0}}},
+       repeat("x = f(a,\nb) + g(c);\nint y;\n", 500), &ScanCounts::parenWalkLines},
       {"if_bodies_at_file_level", {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        repeat("if(a)\nb;\n", 1000), &ScanCounts::headBelowLines},
       {"if_bodies_in_one_function", {{OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
