@@ -260,6 +260,14 @@ bool GetsEmptyLineAboveLater(int i);
 // pass of this run parts from the line above it with an empty line; -1 when there is none. The
 // next run's re-indentation lays out the lines from there on as a run of their own.
 int LaterEmptyLineSplitAbove(int i);
+// Lines read by scans that look ahead of the line a pass stands on, counted so that the tests
+// can show the work of a pass growing with the input and not with its square. Never reset by the
+// engine.
+struct ScanCounts {
+  long long parenWalkLines = 0;  // OpenParenReader's walk, a line a step
+  long long headBelowLines = 0;  // HeadBelowReader's scans towards the next brace
+};
+extern ScanCounts ScanWork;
 // True when the input's extension is c (any case): old-style parameter lists may be converted.
 extern bool CurrentFileIsC;
 // True when at least as many lines of the input end in CR LF as in LF: the file writer then ends

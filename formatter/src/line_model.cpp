@@ -14,6 +14,7 @@ std::string CurrentSourcePath;
 int ReadTabWidth = ENGINE_TAB_WIDTH;
 CharSet ValueStartChars;
 bool LinesReindented = false;
+ScanCounts ScanWork;
 bool BracesSplitInRun = false;
 bool DefinesLaidOutInRun = false;
 bool KeywordBlanksRemovedInRun = false;

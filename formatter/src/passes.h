@@ -86,17 +86,41 @@ int FirstHeadReaching(int split);
 // The level that the next run's re-indentation (its first walk, in the brace mode of this run's)
 // gives a line without braces put in directly behind line i.
 int LevelWalkedBehind(int i);
+// IndentationAt(i): the indentation that the next run's re-indentation gives code line i, where
+// it lines the line up behind a parenthesis left open above it; else the indentation line i has
+// now (the line keeps its text). A pass that ran after this run's re-indentation may have taken
+// that indentation from the line (a head that was tightened or joined): lines put in above it get
+// it as the next run's walk gives it to them. The walk that tells it goes on from where the last
+// question left it while the lines it passed stay as they are and the questions go down the list:
+// a pass that asks for many lines of one code run reads the run once. A pass that puts in, takes
+// out or changes lines from line first on tells it so with Edited(first).
+// LayOutBelow(last): the code lines below line last that continue a parenthesis the walk leaves
+// open above them line up behind it as the walk lays them out (the lines up to last keep their
+// text).
+class OpenParenReader {
+ public:
+  std::string IndentationAt(int i);
+  void LayOutBelow(int last);
+  void Edited(int first) {
+    if (first < line_) line_ = -1;
+  }
+
+ private:
+  void WalkTo(int i);
+  void Step(int l);
+  int line_ = -1;    // the walk stands in front of this line; -1: nowhere
+  int depth_ = 0;    // > 0: the walk lines the line up behind an open parenthesis
+  std::string run_;  // the indentation that gives it
+  std::string t_;
+};
 // Lines first..last that a later pass moved sideways: the lines below them that continue a
 // parenthesis left open on them line up behind it as the next run's re-indentation lines them up.
+// A pass that moves lines of many runs down the list walks the code once with one reader.
 void RelayContinuationsOfMovedLines(int first, int last);
-// The indentation that the next run's re-indentation gives code line i, where it lines the line
-// up behind a parenthesis left open above it; else the indentation line i has now. A pass that ran
-// after this run's re-indentation may have taken that indentation from the line (a head that was
-// tightened or joined): lines put in above it get it as the next run's walk gives it to them.
-std::string IndentationBehindOpenParen(int i);
 // True when the run's re-indentation first puts the opening braces below else, enum and do up
 // behind them (brace mode 0 and every mode but 1 and 2).
 bool BracesAttachedInReindentRun();
+void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader);
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
 // The same; the numbers of the lines that took a while go to attached, ascending.

@@ -525,6 +525,8 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
   int rewritten = 0;
   bool lastOpensBlock = false;
   Run run;
+  // Every change below stands at or behind the start of its run, below the lines it passed.
+  OpenParenReader moved;
   for (int i = 0; i + 1 < Count(); ++i) {
     if (!IsCode(i) || BlockClassOf(i) == BLOCK_FUNCHDR) continue;
     bool gaveBack = false;
@@ -543,9 +545,12 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
       // Without a column the run only gets its block's indentation.
       if (!keepIndent) {
         rewritten += ReindentRun(run, run.level);
-        RelayContinuationsOfMovedLines(run.start, end - 1);
+        RelayContinuationsOfMovedLines(run.start, end - 1, moved);
       }
-      if (blank) RelayContinuationsSplitAt({end});
+      if (blank) {
+        RelayContinuationsSplitAt({end});
+        moved.Edited(0);
+      }
       continue;
     }
     MeasureRun(run);
@@ -557,8 +562,11 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
     // A parenthesis left open on a line that moved sideways takes the lines continuing it below
     // the run with it, the lines the measure cut off the run among them.
     const int measuredEnd = run.start + static_cast<int>(run.lines.size());
-    RelayContinuationsOfMovedLines(run.start, measuredEnd - removed - 1);
-    if (blank) RelayContinuationsSplitAt({end - removed});
+    RelayContinuationsOfMovedLines(run.start, measuredEnd - removed - 1, moved);
+    if (blank) {
+      RelayContinuationsSplitAt({end - removed});
+      moved.Edited(0);
+    }
     // A run cut at its first line leaves nothing behind it to skip.
     i = std::max(i, run.start + static_cast<int>(run.lines.size()) - removed - 1);
   }

@@ -193,6 +193,7 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
   CTextList names(0);
   names.PoolItems(true);
   std::vector<std::string> box;  // the box of every head in turn, its blocks reused
+  OpenParenReader behindParen;  // told of every change below
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     const int end = HeadEnd(k);
@@ -260,13 +261,14 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
                (trailingOn && TrailingLayoutMovesLoneComment(column, trailingTarget, trailingFrom));
       };
       const std::string below = Text(at);
-      indent = at == k ? IndentationBehindOpenParen(at)
+      indent = at == k ? behindParen.IndentationAt(at)
                        : below.substr(0, static_cast<size_t>(Indent(below)));
       if ((Indent(below) > HEADER_INDENT || refused(indent)) && headersConverted && at == k) {
         if (InsertEmpty(at) < 0) {
           k = end;
           continue;
         }
+        behindParen.Edited(0);  // the relay's walks may reach above the head
         ++at;
         ++headEnd;
         HeadLinesBefore laid;
@@ -281,6 +283,7 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
       }
     }
     const int inserted = InsertCommentLines(at, box);
+    behindParen.Edited(at);
     if (inserted > 0 && !indent.empty())
       for (int l = at; l < at + inserted; ++l) SetLineTextAsRead(l, indent + Text(l));
     count += inserted > 0;

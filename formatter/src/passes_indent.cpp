@@ -1296,33 +1296,101 @@ bool OpensFunctionBodyAtFileLevel(const std::string& text, int bracePos, int i) 
   return !OpensControlBody(text, bracePos, i, limit);
 }
 
-// True when the walk reads the head of the block that the next brace below line e opens back
+// Tells whether the walk reads the head of the block that the next brace below line e opens back
 // across parentheses over the last ';' of line e (a ')' below that no '(' there opens): a '}'
 // put in behind line e would end that head there, and the next run's walk would read the block
 // afresh (at file level a function's body in place of a control body).
-bool HeldByHeadBelow(int e) {
-  const std::string u = Text(e);
-  const size_t semi = u.rfind(';');
-  if (semi == std::string::npos) return false;
-  // The balance of ')' over '(' from behind the ';' on, and the highest balance in front of a
-  // ';' or behind a '(' on the way: the backward reading stops at a ';' or '(' that no ')'
-  // behind it holds open, so it passes them all when the brace's balance is higher still.
-  int balance = 0, held = 0;
-  std::string t;
-  for (int l = e;; ++l) {
-    const int kind = KindOf(l);
-    if (l > e && kind == LINE_EMPTY) continue;
-    if (kind != LINE_NORMAL) return false;
-    TextInto(l, t);
-    for (size_t k = l == e ? semi + 1 : 0; k < t.size(); ++k) {
+//
+// With S the balance of ')' over '(' from a fixed point on, the backward reading from the brace
+// stops at a ';' or behind a '(' where S is at least S at the brace: the brace holds the ';' of
+// e when S at the brace is above S behind that ';' and above S at every ';', and behind every
+// '(', between them. One scan from a statement to the brace (or to the '}' or line that is no
+// code, which hold nothing) gives S at the start of each line on the way and the highest of
+// those values from each line on: the statements below the first one are answered from them. The
+// pass asks down the list and puts its lines in above the next line it asks about; the lines are
+// told by their distance from the list's end, which that leaves as it is.
+class HeadBelowReader {
+ public:
+  bool Held(int e);
+  // The pass put in, took out or changed lines up to line through only.
+  void Edited(int through) { topKey_ = std::min(topKey_, Count() - through - 1); }
+
+ private:
+  static constexpr int kNone = INT_MIN;
+  // Walks chars of t from `from` on; false at a brace (its position in *brace).
+  bool Walk(const std::string& t, size_t from, int& balance, int& highest, size_t* brace) {
+    for (size_t k = from; k < t.size(); ++k) {
       const char c = t[k];
-      if (c == '{') return balance > held;
-      if (c == '}') return false;
-      if (c == ';') held = std::max(held, balance);
-      if (c == '(') held = std::max(held, balance - 1);
+      if (c == '{' || c == '}') {
+        *brace = k;
+        return false;
+      }
+      if (c == ';') highest = std::max(highest, balance);
+      if (c == '(') highest = std::max(highest, balance - 1);
       balance += c == ')' ? 1 : c == '(' ? -1 : 0;
     }
+    return true;
   }
+  bool Scan(int e, size_t semi);
+
+  int baseKey_ = 0;      // the key of the line that starts[0] and highest[0] belong to
+  int topKey_ = -1;      // lines with keys topKey_ down to endKey_ are held
+  int endKey_ = 0;       // the line of the brace, or the '}' or line that ends the scan
+  bool opens_ = false;   // it ends at a '{'
+  int braceBalance_ = 0;
+  std::vector<int> starts_;   // S at the start of the line
+  std::vector<int> highest_;  // the highest value from the line's start to the end of the scan
+  std::string t_;
+};
+
+bool HeadBelowReader::Scan(int e, size_t semi) {
+  int balance = 0, highest = 0;
+  size_t brace = 0;
+  starts_.clear();
+  highest_.clear();
+  baseKey_ = topKey_ = Count() - e - 1;
+  endKey_ = topKey_ + 1;  // nothing held
+  opens_ = false;
+  ++ScanWork.headBelowLines;
+  if (!Walk(t_, semi + 1, balance, highest, &brace)) return t_[brace] == '{' && balance > highest;
+  const int first = highest;
+  for (int l = e + 1;; ++l) {
+    ++ScanWork.headBelowLines;
+    const int kind = KindOf(l);
+    starts_.push_back(balance);
+    highest_.push_back(kNone);
+    endKey_ = Count() - l;
+    if (kind == LINE_EMPTY) continue;
+    if (kind != LINE_NORMAL) break;
+    TextInto(l, t_);
+    int line = kNone;
+    if (!Walk(t_, 0, balance, line, &brace)) {
+      highest_.back() = line;
+      opens_ = t_[brace] == '{';
+      braceBalance_ = balance;
+      break;
+    }
+    highest_.back() = line;
+  }
+  for (size_t k = highest_.size() - 1; k-- > 0;) highest_[k] = std::max(highest_[k], highest_[k + 1]);
+  return opens_ && braceBalance_ > std::max(first, highest_[0]);
+}
+
+bool HeadBelowReader::Held(int e) {
+  if (!IsCode(e)) return false;
+  TextInto(e, t_);
+  const size_t semi = t_.rfind(';');
+  if (semi == std::string::npos) return false;
+  const int key = Count() - e;
+  // A line held above the one that ends the scan has no brace.
+  if (key > topKey_ || key <= endKey_) return Scan(e, semi);
+  const size_t at = static_cast<size_t>(baseKey_ - key);
+  int balance = starts_[at];
+  for (size_t k = 0; k <= semi; ++k) balance += t_[k] == ')' ? 1 : t_[k] == '(' ? -1 : 0;
+  int highest = balance;
+  size_t brace = 0;
+  Walk(t_, semi + 1, balance, highest, &brace);
+  return opens_ && braceBalance_ > std::max(highest, highest_[at + 1]);
 }
 
 // The furthest line behind the condition of a control head of line i that goes on over lines,
@@ -1519,23 +1587,76 @@ void RelayContinuationsOfMovedLines(int first, int last) {
   }
 }
 
-std::string IndentationBehindOpenParen(int i) {
+void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader) {
+  if (!LinesReindented || ReindentBraceMode == 2 || first > last) return;
+  // The walk of the next run's re-indentation starts behind the last line before them that is no
+  // code.
+  reader.LayOutBelow(last);
+}
+
+// The walk of LayParenContinuations, one line at a time, writing nothing: a line that leaves a
+// parenthesis open (and has no brace behind it) lines the code lines below it up behind it, up
+// to a line with a brace or one that closes the parenthesis, which the walk passes over.
+void OpenParenReader::Step(int l) {
+  ++ScanWork.parenWalkLines;
+  if (depth_ > 0) {
+    if (!IsCode(l)) {
+      depth_ = 0;
+      return;
+    }
+    TextInto(l, t_);
+    if (FindBrace(t_) != std::string::npos) {
+      depth_ = 0;
+      return;
+    }
+    depth_ += ParenDepthChange(t_);
+    if (depth_ < 0) depth_ = 0;
+    return;
+  }
+  if (!IsCode(l) || !HasChar(l, '(')) return;
+  int opens = 0, closes = 0;
+  CountCharsBefore(LineList.TextAt(l), LineList.LengthAt(l), '(', ')', &opens, &closes);
+  if (opens <= closes) return;
+  TextInto(l, t_);
+  const size_t open = t_.find('(');
+  if (open == std::string::npos || FindBrace(t_, open) != std::string::npos) return;
+  run_ = PadToColumn(VisualColumn(t_.c_str(), static_cast<int>(open) + 1, ENGINE_TAB_WIDTH, 0));
+  depth_ = opens - closes;
+}
+
+void OpenParenReader::WalkTo(int i) {
+  // The walk from the start of the code run reaches i. A line that is no code ends every run
+  // of lines lined up behind a parenthesis: a walk that passed one stands where a walk that
+  // starts behind it stands.
+  if (line_ < 0 || line_ > i) {
+    line_ = CodeRunStart(i);
+    depth_ = 0;
+  }
+  for (; line_ < i; ++line_) Step(line_);
+}
+
+void OpenParenReader::LayOutBelow(int last) {
+  WalkTo(last + 1);
+  // The lines the walk writes stand below the place it keeps.
+  int depth = depth_;
+  for (int j = last + 1; depth > 0 && IsCode(j); ++j) {
+    TextInto(j, t_);
+    if (FindBrace(t_) != std::string::npos) break;
+    SetLineTextAsRead(j, run_ + t_.substr(static_cast<size_t>(Indent(t_))));
+    depth += ParenDepthChange(t_);
+  }
+}
+
+std::string OpenParenReader::IndentationAt(int i) {
   const std::string now = Text(i);
   std::string indentation = now.substr(0, static_cast<size_t>(Indent(now)));
   if (!LinesReindented || ReindentBraceMode == 2 || !IsCode(i)) return indentation;
-  // The walk from the start of the code run lines up i, and perhaps lines of the run around it;
-  // every line of the run keeps the text it has now.
-  const int from = CodeRunStart(i);
-  int to = i;
-  while (IsCode(to + 1)) ++to;
-  std::vector<std::string> kept;
-  for (int l = from; l <= to; ++l) kept.push_back(Text(l));
-  AlignParenContinuations(from, i - 1);
+  WalkTo(i);
+  if (depth_ <= 0 || FindBrace(now) != std::string::npos) return indentation;
+  // The line as the walk writes it, read where it stands, and the line as it was again.
+  SetLineTextAsRead(i, run_ + now.substr(static_cast<size_t>(Indent(now))));
   const std::string laid = Text(i);
-  for (int l = from; l <= to; ++l) {
-    const std::string& before = kept[static_cast<size_t>(l - from)];
-    if (Text(l) != before) SetText(l, before);
-  }
+  if (laid != now) SetText(i, now);
   return laid.substr(0, static_cast<size_t>(Indent(laid)));
 }
 
@@ -1710,6 +1831,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
   // own, and a brace put in there would end that condition for the next run: no braces there.
   // Braces go in behind the condition's lines only, and move none of them.
   int insideUntil = -1;
+  HeadBelowReader heldBelow;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     // Without a control word in front of a '(' each keyword's parenthesis is missing: such a
@@ -1735,10 +1857,11 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       const int e = ConditionEnd(t, open, i, keyword, &pos);
       if (e != i + 1 || !IsCode(e) || LevelOf(e) != level + 1) continue;
       const std::string u = Text(e);
-      if (pos != Indent(u) || !IsBraceableStatement(u) || HeldByHeadBelow(e)) continue;
+      if (pos != Indent(u) || !IsBraceableStatement(u) || heldBelow.Held(e)) continue;
       const int braceLevel = braceMode == 0 ? level + 1 : level;
       InsertBraceLine(e + 1, braceLevel, '}');
       InsertBraceLine(e, braceLevel, '{');
+      heldBelow.Edited(e + 2);
       edited.push_back(e);
       edited.push_back(e + 2);
       for (int l = e; l <= e + 2; ++l) laidOut.push_back(l);
@@ -1752,6 +1875,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
   edited.clear();
   laidOut.clear();
   insideUntil = -1;
+  HeadBelowReader elseHeldBelow;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
     const bool inside = i < insideUntil;
@@ -1766,7 +1890,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     int candidate = i + 1;
     for (int k = 0; k < 2 && KindOf(candidate) == LINE_EMPTY; ++k) ++candidate;
     if (!Exists(candidate) || !IsCode(candidate) || !IsBraceableStatement(Text(candidate)) ||
-        HeldByHeadBelow(candidate))
+        elseHeldBelow.Held(candidate))
       continue;
     const int level = LevelOf(i);
     // At file level the walk would take the block of an else behind other code of its statement
@@ -1801,6 +1925,8 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       for (int l = candidate; l <= candidate + 2; ++l) laidOut.push_back(l);
       ++candidate;
     }
+    // The lines changed and put in end with the '}' behind the statement.
+    elseHeldBelow.Edited(candidate + 1);
     ++count;
     i = candidate;
   }

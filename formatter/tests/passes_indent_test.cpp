@@ -1,5 +1,6 @@
 // Tests of the re-indentation, continuation, single-body brace and brace placement passes on
 // small inputs read through the engine's reader; results are compared as written text.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,6 +52,16 @@ int Split2() {
 int Align1() {
   ReindentLines(1, 0);
   return AlignContinuationLines();
+}
+int BracesAfterReindent0() {
+  ReindentLines(0, 0);
+  AlignContinuationLines();
+  return Braces0();
+}
+int BracesAfterReindent1() {
+  ReindentLines(1, 0);
+  AlignContinuationLines();
+  return Braces1();
 }
 
 const PassCase kCases[] = {
@@ -159,6 +170,28 @@ const PassCase kCases[] = {
      },
      "void f()\n{\nif (a)\nx();\nelse\ny();\n}\n",
      "void f()\n{\n\tif (a)\n\t\t{\n\t\tx();\n\t\t}\n\telse{\n\t\ty();\n\t\t}\n}\n"},
+    // Statements that share one stretch of lines up to the next brace: a ')' there that no '('
+    // behind the statement opens holds it in the head of the block the brace opens; one that a
+    // '(' behind it pairs with, or a '}', does not. The braces put in above a statement leave
+    // what holds it as it was.
+    {"statements_in_one_stretch_held_or_braced", BracesAfterReindent0,
+     "if(a)\nb;\nx(\nif(c)\nd;\n){\n}\n",
+     "if(a)\n\t{\n\tb;\n\t}\nx(\n  if(c)\n\td;\n\t){\n\t}\n"},
+    {"statements_in_one_stretch_with_parens_behind_the_semicolon", BracesAfterReindent0,
+     "if(a)\nb; (\nif(c)\nd; )\nif(e)\nf;\n)){\n}\n",
+     "if(a)\nb; (\n\tif(c)\n\td; )\nif(e)\n\tf;\n\t)){\n\t}\n"},
+    {"statements_in_one_stretch_ending_at_a_closing_brace", BracesAfterReindent1,
+     "void g()\n{\nif(a)\nb;\n)\nif(c)\nd;\nelse\ne;\n}\n",
+     "void g()\n{\n\tif(a)\n\t{\n\t\tb;\n\t}\n\t)\n\tif(c)\n\t{\n\t\td;\n\t}\n\telse\n\t{\n\t\te;\n\t}\n}\n"},
+    {"else_bodies_in_one_stretch", BracesAfterReindent1,
+     "else\nb;\nx(\nelse\nc;\n){\nelse\nd;\n}\n",
+     "else\n{\n\tb;\n}\nx(\n  else\n\tc;\n){\n\telse\n\t{\n\t\td;\n\t}\n}\n"},
+    {"else_bodies_in_one_stretch_mode0", BracesAfterReindent0,
+     "else\nb;\nx(\nelse\nc;\n){\nelse\nd;\n}\n",
+     "else{\n\tb;\n\t}\nx(\n  else\n\tc;\n){\n\telse{\n\t\td;\n\t\t}\n}\n"},
+    {"else_bodies_held_in_one_stretch", BracesAfterReindent1,
+     "else\nb;\nelse\nc;\n)\nelse\nd;\n){\n}\n",
+     "else\n\tb;\nelse\n\tc;\n)\nelse\n\td;\n){\n}\n"},
     // An else block at file level is a control body however far it is indented.
     {"mode0_indented_else_block_at_file_level", Reindent0, "\telse{\n\t}\n", "else{\n\t}\n"},
     {"mode0_else_block_at_file_level", Reindent0, "else{\n\t}\n", "else{\n\t}\n"},
@@ -1191,4 +1224,56 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
        "x;\nint f(a,\ncase 1:\nb)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
+// The scans that look ahead of the line a pass stands on read each line of a stretch they share
+// a bounded number of times: a file whose function heads or runs of declarations follow each
+// other without empty lines, or whose single statements share one long stretch without braces,
+// costs its lines in work, not their square (which a scan from every head, run or statement from
+// the start of its code run would read).
+TEST(ScanWork, GrowsWithTheLinesOfTheInput) {
+  const auto repeat = [](const std::string& unit, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += unit;
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    std::string input;
+    long long ScanCounts::*counter;
+  } cases[] = {
+      {"function_heads_without_empty_lines_between",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}},
+       repeat("int\nf(int a,\n  int b)\n{\n}\n", 400), &ScanCounts::parenWalkLines},
+      {"function_heads_behind_open_parentheses",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {}}},
+       repeat("x(a,\nint\nf(int a)\n{\n}\n", 400), &ScanCounts::parenWalkLines},
+      {"declarations_between_calls_left_open_at_file_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {40, 0, 0, 0}}},
+       repeat("x = f(a,\nb) + g(c);\nint y;\n", 500), &ScanCounts::parenWalkLines},
+      {"if_bodies_at_file_level", {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       repeat("if(a)\nb;\n", 1000), &ScanCounts::headBelowLines},
+      {"if_bodies_in_one_function", {{OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
+       "void g()\n{\n" + repeat("if(a)\nb;\n", 1000) + "}\n", &ScanCounts::headBelowLines},
+      {"else_bodies_in_one_function_mode_0", {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void g()\n{\n" + repeat("else\nb;\n", 1000) + "}\n", &ScanCounts::headBelowLines},
+      {"else_bodies_in_one_function_mode_1", {{OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
+       "void g()\n{\n" + repeat("else\nb;\n", 1000) + "}\n", &ScanCounts::headBelowLines},
+  };
+  for (const auto& c : cases) {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    for (const OptionSetting& s : c.on) {
+      Active[s.slot] = 1;
+      std::memcpy(Parameter[s.slot], s.p, sizeof(s.p));
+    }
+    const long long lines = std::count(c.input.begin(), c.input.end(), '\n');
+    const long long before = ScanWork.*c.counter;
+    PreviewBytes(c.name, c.input, ".c");
+    const long long read = ScanWork.*c.counter - before;
+    // The scan goes over the stretch once at least, and not again for every head or statement.
+    EXPECT_GE(read, lines / 2) << c.name;
+    EXPECT_LE(read, 2 * lines) << c.name;
+  }
 }
