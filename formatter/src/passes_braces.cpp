@@ -13,6 +13,29 @@ using namespace lines;
 
 namespace {
 
+// The keyword that AttachBracesToKeywords puts a '{' behind where it ends the code of line text
+// t (blanks may follow, no brace behind it), its place through at; nullptr for none.
+const char* BraceKeywordEnding(const std::string& t, size_t* at) {
+  static const char* const kKeywords[] = {"else", "enum", "do"};
+  const int end = CodeEnd(t);
+  // Only a keyword that ends the code counts: it ends where the blanks in front of the code's
+  // end begin, and no other occurrence needs looking at.
+  const size_t codeEnd = end < 0 ? 0 : static_cast<size_t>(end);
+  size_t last = codeEnd <= t.size() ? codeEnd : 0;
+  while (last > 0 && IsBlank(t[last - 1])) --last;
+  for (const char* keyword : kKeywords) {
+    const size_t n = std::strlen(keyword);
+    if (last < n) continue;
+    const size_t from = last - n;
+    if (t.compare(from, n, keyword) == 0 && (from == 0 || !IsWordChar(t[from - 1])) &&
+        !(last < t.size() && IsWordChar(t[last])) && FindBrace(t, last) == std::string::npos) {
+      *at = from;
+      return keyword;
+    }
+  }
+  return nullptr;
+}
+
 // Every standalone occurrence of keyword in t from `from` on; returns its position or npos.
 size_t NextKeyword(const std::string& t, const char* keyword, size_t from) {
   for (size_t at = t.find(keyword, from); at != std::string::npos; at = t.find(keyword, at + 1))
@@ -35,8 +58,16 @@ int MoveBrace(int i, const std::string& t, size_t keyword, size_t brace, int fol
     ReadCodeLineAsDirective(i + 2);
     last = i + 2;
   } else {
-    // The gap left where the brace was is written as the next run's reader encodes it.
-    SetLineTextAsRead(i, head + behind);
+    // The gap left where the brace was is written as the next run's reader encodes it; when the
+    // re-indentation of the run (brace mode 0) puts the brace back behind an enum (or else, do)
+    // that ends the head, the gaps are encoded where that re-indentation puts the line, as the
+    // next run's move and re-indentation encode them.
+    const std::string kept = head + behind;
+    size_t keywordAt = 0;
+    if (BracesAttachedInReindentRun() && BraceKeywordEnding(kept, &keywordAt) != nullptr)
+      SetText(i, kept);
+    else
+      SetLineTextAsRead(i, kept);
     Insert(i + 1, PadToColumn(column) + "{");
   }
   return last;
@@ -193,29 +224,6 @@ bool ControlBraceMovesToNewLine(const std::string& text) {
 }
 
 namespace {
-
-// The keyword that AttachBracesToKeywords puts a '{' behind where it ends the code of line text
-// t (blanks may follow, no brace behind it), its place through at; nullptr for none.
-const char* BraceKeywordEnding(const std::string& t, size_t* at) {
-  static const char* const kKeywords[] = {"else", "enum", "do"};
-  const int end = CodeEnd(t);
-  // Only a keyword that ends the code counts: it ends where the blanks in front of the code's
-  // end begin, and no other occurrence needs looking at.
-  const size_t codeEnd = end < 0 ? 0 : static_cast<size_t>(end);
-  size_t last = codeEnd <= t.size() ? codeEnd : 0;
-  while (last > 0 && IsBlank(t[last - 1])) --last;
-  for (const char* keyword : kKeywords) {
-    const size_t n = std::strlen(keyword);
-    if (last < n) continue;
-    const size_t from = last - n;
-    if (t.compare(from, n, keyword) == 0 && (from == 0 || !IsWordChar(t[from - 1])) &&
-        !(last < t.size() && IsWordChar(t[last])) && FindBrace(t, last) == std::string::npos) {
-      *at = from;
-      return keyword;
-    }
-  }
-  return nullptr;
-}
 
 // The split of code line i: true when a part of it went to a line put in below it, or the wizard
 // enum behind the data comment on it was joined.

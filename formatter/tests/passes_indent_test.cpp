@@ -506,6 +506,21 @@ TEST(BraceNewLineRuns, GapInFrontOfTheCommentSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_NEW_LINE, {}}}, c.input);
 }
 
+// The same with brace mode 0, whose re-indentation puts a '{' moved off an enum head back behind
+// the enum: the gap in front of the comment is read where that re-indentation puts the line, not
+// at the column the line stood at before it.
+TEST(BraceNewLineRuns, BracePutBackBehindEnumSettlesInOneRun) {
+  const struct {
+    const char* name;
+    const char* input;
+  } cases[] = {
+      {"enum_behind_code_tab_in_front_of_comment", " xxxxxxx = [enum{\t//"},
+      {"enum_behind_high_byte_tab_in_front_of_comment", " = \xb1" "enum{\t//"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_NEW_LINE, {}}, {OPT_BRACE_MODE, {0}}}, c.input);
+}
+
 // Whole runs with the brace split beside the passes that meet the lines it makes: the first run
 // writes what the next run reads as settled, and the code stays.
 TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
