@@ -1887,6 +1887,10 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     TextInto(i, t);
     const int after = LoneElse(t);
     if (after < 0) continue;
+    // An else behind a '(' its line leaves open stands inside that parenthesis, as no
+    // statement's else: a brace put in behind it would end the parenthesis for the next run's
+    // walk, which then lays out the lines that continue it afresh. No braces there.
+    if (ParenDepthChange(t.substr(0, static_cast<size_t>(after))) > 0) continue;
     int candidate = i + 1;
     for (int k = 0; k < 2 && KindOf(candidate) == LINE_EMPTY; ++k) ++candidate;
     if (!Exists(candidate) || !IsCode(candidate) || !IsBraceableStatement(Text(candidate)) ||

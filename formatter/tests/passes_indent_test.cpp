@@ -783,6 +783,17 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"empty_line_above_else_below_braced_body_with_comment_crlf",
        {{OPT_IF_BLANK_LINES, {1, 0, 1, 0}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\r\n{\r\n\tif (a)\r\n\t\tx(); // c\r\n\r\n\telse\r\n\t\ty();\r\n}\r\n"},
+      // An else behind a '(' its line leaves open gets no braces: one put in would end the
+      // parenthesis for the next run's walk, and the lines continuing it would move.
+      {"else_inside_parenthesis_at_file_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "(;else\n;\nf"},
+      {"else_inside_condition_of_its_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if(else\n;\n)"},
+      {"else_inside_call_in_function",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tx(a, else\n\t\t;\n\tb);\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
