@@ -216,10 +216,40 @@ RetabsDeferred::~RetabsDeferred() {
   retabsDeferred = false;
   // Each line once, from the first position any walk changed it at: what lies before that
   // stands as it was encoded already.
-  std::sort(deferredRetabs.begin(), deferredRetabs.end());
-  for (size_t k = 0; k < deferredRetabs.size(); ++k)
-    if (k == 0 || deferredRetabs[k].first != deferredRetabs[k - 1].first)
-      RetabLineAsRead(deferredRetabs[k].first, deferredRetabs[k].second);
+  // The walks note their lines going down the list, so the notes are a few ascending runs: they
+  // are taken in order by merging the runs where they stand; many runs are sorted instead.
+  const std::vector<std::pair<int, int>>& notes = deferredRetabs;
+  constexpr size_t kMostRuns = 8;
+  size_t runStart[kMostRuns + 1];
+  size_t runs = 0;
+  for (size_t k = 0; k < notes.size() && runs <= kMostRuns; ++k)
+    if (k == 0 || notes[k] < notes[k - 1]) runStart[runs++] = k;
+  if (runs > kMostRuns) std::sort(deferredRetabs.begin(), deferredRetabs.end());
+  size_t at[kMostRuns];
+  size_t end[kMostRuns];
+  if (runs > kMostRuns) {
+    runs = notes.empty() ? 0 : 1;
+    at[0] = 0;
+    end[0] = notes.size();
+  } else {
+    for (size_t r = 0; r < runs; ++r) {
+      at[r] = runStart[r];
+      end[r] = r + 1 < runs ? runStart[r + 1] : notes.size();
+    }
+  }
+  int last = -1;
+  bool any = false;
+  for (;;) {
+    size_t best = runs;
+    for (size_t r = 0; r < runs; ++r)
+      if (at[r] < end[r] && (best == runs || notes[at[r]] < notes[at[best]])) best = r;
+    if (best == runs) break;
+    const std::pair<int, int> note = notes[at[best]++];
+    if (any && note.first == last) continue;
+    any = true;
+    last = note.first;
+    RetabLineAsRead(note.first, note.second);
+  }
   deferredRetabs.clear();
 }
 
