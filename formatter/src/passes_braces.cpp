@@ -409,14 +409,25 @@ int AttachBracesToKeywords() {
     if (w >= static_cast<int>(u.size()) || u[w] != '{') continue;
     const size_t after = at + n;
     const std::string brace = std::strcmp(keyword, "do") == 0 ? "\t{" : "{";
+    const std::string rest =
+        u.substr(0, static_cast<size_t>(w)) + u.substr(static_cast<size_t>(w) + 1);
+    const int restCode = Indent(rest);
+    if (restCode < static_cast<int>(rest.size()) && rest[static_cast<size_t>(restCode)] == '#') {
+      // Code left behind the brace that begins with '#' is a directive to the next run's
+      // reader: it becomes one now. One that no directive line can hold (a comment going on
+      // over lines, a continued line) keeps its brace.
+      SetText(next, rest);
+      if (!ReadCodeLineAsDirective(next)) {
+        SetText(next, u);
+        continue;
+      }
+    }
     // The text that moves stays as it is: the re-indentation that follows encodes its gaps
     // where it puts the lines.
     SetText(i, t.substr(0, after) + brace + t.substr(after));
-    const std::string rest =
-        u.substr(0, static_cast<size_t>(w)) + u.substr(static_cast<size_t>(w) + 1);
-    if (Indent(rest) == static_cast<int>(rest.size()))
+    if (restCode == static_cast<int>(rest.size()))
       Remove(next);
-    else
+    else if (KindOf(next) == LINE_NORMAL)
       SetText(next, rest);
     for (int r = next - 1; r > i; --r) Remove(r);
     ++count;

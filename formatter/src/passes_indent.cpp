@@ -661,15 +661,15 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
 // Handles the head of a function body whose '{' stands at bracePos of line i. Returns the number
 // of lines an old-style conversion removed (the caller starts the line again), or -1 when none;
 // *i moves on when the head line was split.
-int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
+int HandleFunctionHead(int* i, int bracePos, int oldStyle, int* limit) {
   const std::string text = Text(*i);
   int closePos = 0, startPos = 0;
-  const int closeLine = FindCloseParenBack(text.c_str(), bracePos, *i, &closePos, limit);
-  int startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, limit);
+  const int closeLine = FindCloseParenBack(text.c_str(), bracePos, *i, &closePos, *limit);
+  int startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, *limit);
   if (closeLine != -1 && ((oldStyle != 0 && closeLine < startLine) ||
                           (closeLine == startLine && closePos < startPos))) {
     int removed = 0;
-    if (ConvertOldStyleParameters(closeLine, closePos, *i, bracePos, limit, &removed) != 0)
+    if (ConvertOldStyleParameters(closeLine, closePos, *i, bracePos, *limit, &removed) != 0)
       return removed;
   }
   while (startPos > 0 && startLine < *i) {
@@ -725,7 +725,7 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
     if (LineCommentsConvertedInRun) ConvertTrailingBlockComment(startLine);
     // A call that the part in front ends, held back by the head behind it, is one the next
     // run's call join takes: it is joined now.
-    const int joined = JoinWrittenCallEndingOn(startLine, limit);
+    const int joined = JoinWrittenCallEndingOn(startLine, *limit);
     startLine -= joined;
     *i -= joined;
     ++startLine;
@@ -735,10 +735,16 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int limit) {
       RetabLineAsRead(startLine, 0);
       // The head that now begins its line is a call to the next run's call join: it takes it.
       *i -= JoinWrittenCallAbove(startLine, *i);
+      // A message map end that now begins its line is where the next run's walk stops reading
+      // heads back: the head starts below it, and the walk's later heads stop there too.
+      if (KindOf(startLine) == LINE_NORMAL && IsEndMessageMap(Text(startLine))) {
+        *limit = startLine;
+        startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, *limit);
+      }
       break;
     }
     LineRecordAt(startLine)->BlockClass = BLOCK_NULL;
-    startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, limit);
+    startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, *limit);
   }
   if (startLine < *i) {
     LineRecordAt(startLine)->BlockClass = BLOCK_FUNCDEF;
@@ -793,7 +799,7 @@ class FirstWalker {
             !OpensControlBody(text_, bracePos, *i, limit_)) {
           blockClass = BLOCK_FUNC;
           const int removed = handleHeads_ && conversions_ < Count()
-                                  ? HandleFunctionHead(i, bracePos, oldStyle_, limit_)
+                                  ? HandleFunctionHead(i, bracePos, oldStyle_, &limit_)
                                   : -1;
           if (removed >= 0) {
             ++conversions_;

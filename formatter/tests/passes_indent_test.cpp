@@ -423,6 +423,11 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"comment_behind_enum_taking_brace_read_at_new_column", 0, "enum /*ab  c*/\n{\n}\n"},
       {"code_behind_brace_taken_by_else_read_at_new_column", 0, "else\n\t{ASK\tf"},
       {"do_brace_taken_behind_leading_blank_keeps_its_tab", 0, " do\n{ a  b\n}\nwhile(1);  x  y\n"},
+      // A head part split off behind a ';' that is a message map end stops the reading of the
+      // head there, as the next run's walk stops it.
+      {"message_map_end_split_off_head_ends_the_head", 0, ";END_MESSAGE_MAP()\n)\n{"},
+      // Code beginning with '#' that a brace taken by an else leaves behind is a directive.
+      {"directive_left_behind_brace_taken_by_else", 0, "else\n{#"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
