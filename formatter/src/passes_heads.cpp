@@ -252,11 +252,14 @@ int CompressFunctionLines(int blanks, int pointers) {
     ++rewritten;
     // The head may now be narrow enough for the run's head join, which ran before: the next run
     // joins it there and then tightens the joined line.
+    // The walk goes back to the joined line only when the join took lines into it: a join that
+    // only collapsed blanks would otherwise be undone by the tightening, and again, for ever.
     const int first = HeadJoinStart(i);
+    const int before = Count();
     if (first >= 0 && JoinWrittenHead(first) != 0) {
       if (TightenHeadLine(TextHere(first), blanks != 0, pointers != 0, line))
         SetLineTextAsRead(first, line);
-      i = first;
+      if (Count() < before) i = first;
     }
   }
   return rewritten;

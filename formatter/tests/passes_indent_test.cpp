@@ -950,6 +950,11 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"type_line_with_brace_kept_by_the_split_mode_2",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
        "x;\n} *,\nf(int b)\n{\n}\n"},
+      // A head join behind a tightened line that takes no line in, only collapses blanks the
+      // tightening puts back: the compression's walk goes on instead of joining for ever.
+      {"head_join_taking_no_line_ends_the_walk",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {-1, 8}}, {OPT_JOIN_PARAMETERS, {100, 4}}},
+       "\nf(*L*)\n:()\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
