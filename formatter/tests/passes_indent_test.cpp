@@ -897,6 +897,11 @@ TEST(TypedefNameRuns, SettleInOneRunBesideTheReindentation) {
       {"control_head_in_body_gets_braces",
        {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
        "typedef{if()\nS;}I"},
+      // Code behind the name's ';' would go to a line of its own in the next run's split,
+      // leaving the name behind the brace: with the split on, the name line stays apart.
+      {"name_followed_by_code_stays_apart_with_split",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef struct\n{\nint a;\n}\nA; int b;\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
