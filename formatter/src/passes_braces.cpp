@@ -344,10 +344,16 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   // next run's split and re-indentation encode them; read here, a tab behind the keyword would
   // be read one column left of where it comes to stand.
   size_t keywordAt = 0;
+  const char* keyword = nullptr;
   if (BracesAttachedInReindentRun() && moved[lead] == '{' &&
-      BraceKeywordEnding(kept, &keywordAt) != nullptr)
+      (keyword = BraceKeywordEnding(kept, &keywordAt)) != nullptr) {
+    // A do takes its brace back behind a tab of its own: the blanks that stood between the do
+    // and the brace go, as the next run's split finds that tab there and takes it.
+    const size_t keywordEnd = keywordAt + std::strlen(keyword);
+    if (std::strcmp(keyword, "do") == 0 && SkipBlanks(kept, keywordEnd) >= split)
+      kept.erase(keywordEnd, static_cast<size_t>(split) - keywordEnd);
     SetText(i, kept);
-  else
+  } else
     SetLineTextAsRead(i, kept);
   return true;
 }

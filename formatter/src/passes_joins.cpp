@@ -55,18 +55,32 @@ int LoneCloseBrace(int i) {
   return w;
 }
 
+// The ';' that ends the variable declared at the start of name line text (the run of blanks,
+// names and "[]%+-/" that the brace split keeps behind a closing brace), or -1.
+int DeclarationSemicolon(const std::string& name) {
+  const int end = lines::CodeEnd(name);
+  int p = lines::Indent(name);
+  while (p < end && name[p] != ';' &&
+         (IsBlank(name[p]) || IsNameChar(name[p]) || std::strchr("[]%+-/", name[p]) != nullptr))
+    ++p;
+  return p < end && name[p] == ';' ? p : -1;
+}
+
+// True when the next run's brace split parts the closing brace and the name line joined behind
+// it: code follows the ';' of the declaration, and goes to a line of its own there.
+bool SplitPartsJoinedName(const std::string& name) {
+  const int p = DeclarationSemicolon(name);
+  return p >= 0 && lines::SkipBlanks(name, static_cast<size_t>(p) + 1) < lines::CodeEnd(name);
+}
+
 // The brace split of the next run keeps one blank between a closing brace and the variable
 // declared behind it and moves any other gap behind the declaration's ';': the name line
 // gets that form at once.
 void MoveGapAsSplitWould(std::string& name) {
   const int gap = lines::Indent(name);
   if (gap == 0 || (gap == 1 && name[0] == ' ')) return;
-  const int end = lines::CodeEnd(name);
-  int p = gap;
-  while (p < end && name[p] != ';' &&
-         (IsBlank(name[p]) || IsNameChar(name[p]) || std::strchr("[]%+-/", name[p]) != nullptr))
-    ++p;
-  if (p >= end || name[p] != ';') return;
+  const int p = DeclarationSemicolon(name);
+  if (p < 0) return;
   name = name.substr(static_cast<size_t>(gap), static_cast<size_t>(p + 1 - gap)) +
          name.substr(0, static_cast<size_t>(gap)) + name.substr(static_cast<size_t>(p) + 1);
 }
@@ -719,6 +733,10 @@ int JoinTypedefName() {
     if (brace < 0) continue;
     std::string joined(LineList.TextAt(j), static_cast<size_t>(brace + 1));
     std::string name(LineList.TextAt(j + 1), static_cast<size_t>(LineList.LengthAt(j + 1)));
+    // Code behind the declaration's ';' would go to a line of its own in the next run's split,
+    // which leaves the declaration behind the brace, where this join no longer finds a lone
+    // '}': with the split on, the lines stay apart, as the next run then leaves them.
+    if (BracesSplitInRun && SplitPartsJoinedName(name)) continue;
     if (BracesSplitInRun) MoveGapAsSplitWould(name);
     joined += name;
     lines::Remove(j + 1);

@@ -602,6 +602,11 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"enum_brace_split_off_and_put_back_in_front_of_tab",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
        " xxxxxxx = [enum{\t//"},
+      // A do takes its brace back behind a tab of its own: the gap that stood in front of the
+      // brace goes, and the comment behind it stays where the next run puts it.
+      {"do_brace_split_off_and_put_back_behind_its_tab",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
+       "do {\t// c\n} while (a);\n"},
       // The wizard enum behind its data comment, split into the lines its join takes: joined in
       // the same run (and split again where the mode splits it).
       {"wizard_enum_split_into_lines_the_join_takes",
@@ -892,6 +897,11 @@ TEST(TypedefNameRuns, SettleInOneRunBesideTheReindentation) {
       {"control_head_in_body_gets_braces",
        {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
        "typedef{if()\nS;}I"},
+      // Code behind the name's ';' would go to a line of its own in the next run's split,
+      // leaving the name behind the brace: with the split on, the name line stays apart.
+      {"name_followed_by_code_stays_apart_with_split",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef struct\n{\nint a;\n}\nA; int b;\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
