@@ -950,6 +950,11 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"type_line_with_brace_kept_by_the_split_mode_2",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
        "x;\n} *,\nf(int b)\n{\n}\n"},
+      // A type line joined across the head's empty lines leaves its '(' open above the body:
+      // the next run's walk passes the brace line, whose parenthesis then lines nothing up.
+      {"type_line_joined_across_empty_line_leaves_paren_open_above_body",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
+       "(\n\n()\n{(\n)"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
