@@ -244,6 +244,10 @@ extern bool SpecialIfsAlignedInRun;
 // option's parameters: a pass behind it that lays such lines out anew gives them that layout.
 extern bool BracketSectionsAlignedInRun;
 extern int BracketSectionParameters[4];
+// True when the run aligns the file-level declarations (OPT_GLOBAL_DECLS on), with the option's
+// parameters: a pass behind it that lays such lines out anew gives them that alignment again.
+extern bool GlobalDeclarationsAlignedInRun;
+extern int GlobalDeclarationParameters[4];
 // True when the run sets case labels, or goto labels, apart from the line below them with an
 // empty line (their options on with a nonzero "after"); passes that run before that look at the
 // label as the empty line that will follow it.

@@ -644,7 +644,8 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
                                                     int fromColumn) {
   // The lines that the split lays out anew stand in the code runs below the edited lines.
   std::vector<std::pair<int, std::string>> kept;
-  if (trailingOn || SpecialIfsAlignedInRun || BracketSectionsAlignedInRun)
+  if (trailingOn || GlobalDeclarationsAlignedInRun || SpecialIfsAlignedInRun ||
+      BracketSectionsAlignedInRun)
     for (const int e : edited)
       for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
   RelayContinuationsSplitAt(edited);
@@ -656,8 +657,21 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
     return now != text;
   };
   // The lines laid out anew get the layouts of the passes that ran before in their order, as
-  // the next run gives them there: the special-if alignment (a line above an if or an if), the
-  // section layout of the call runs, then the trailing-comment layout.
+  // the next run gives them there: the file-level declaration alignment, the special-if
+  // alignment (a line above an if or an if), the section layout of the call runs, then the
+  // trailing-comment layout.
+  if (GlobalDeclarationsAlignedInRun) {
+    int first = -1, last = -1;
+    for (const auto& [l, text] : kept)
+      if (changed(l, text)) {
+        if (first < 0) first = l;
+        last = l;
+      }
+    if (first >= 0)
+      AlignGlobalDeclarationsIn(first, last, GlobalDeclarationParameters[0],
+                                GlobalDeclarationParameters[1], GlobalDeclarationParameters[2],
+                                GlobalDeclarationParameters[3]);
+  }
   if (SpecialIfsAlignedInRun)
     for (const auto& [l, text] : kept)
       if (changed(l, text)) {

@@ -2,6 +2,7 @@
 // struct, union and enum bodies, get their names (with the pointer stars directly before them) in
 // one column. Both passes read the levels and block classes that re-indentation left.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -513,10 +514,9 @@ bool FindMemberRun(int f, bool local, Run& run) {
   return true;
 }
 
-}  // namespace
-
-int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
-                      int minColumnInner) {
+// AlignDeclarations for the runs that start on lines first..last.
+int AlignDeclarationRuns(int local, int columnLimit, int indentFlag, int minColumn,
+                         int minColumnInner, int first, int last) {
   const bool isLocal = local != 0;
   const bool keepIndent = isLocal && indentFlag != 0;
   const int limit = ClampColumn(columnLimit);
@@ -527,7 +527,7 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
   Run run;
   // Every change below stands at or behind the start of its run, below the lines it passed.
   OpenParenReader moved;
-  for (int i = 0; i + 1 < Count(); ++i) {
+  for (int i = first; i + 1 < Count() && i <= last; ++i) {
     if (!IsCode(i) || BlockClassOf(i) == BLOCK_FUNCHDR) continue;
     bool gaveBack = false;
     const bool found =
@@ -571,6 +571,24 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
     i = std::max(i, run.start + static_cast<int>(run.lines.size()) - removed - 1);
   }
   return rewritten;
+}
+
+}  // namespace
+
+int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
+                      int minColumnInner) {
+  return AlignDeclarationRuns(local, columnLimit, indentFlag, minColumn, minColumnInner, 0,
+                              INT_MAX);
+}
+
+int AlignGlobalDeclarationsIn(int first, int last, int columnLimit, int indentFlag,
+                              int minColumn, int minColumnInner) {
+  if (first > last) return 0;
+  // No run of file-level declarations reaches over a line that is no code: the walk from the
+  // top starts afresh at the first line of a code run, and a run that starts in it ends there.
+  first = CodeRunStart(first);
+  while (IsCode(last + 1)) ++last;
+  return AlignDeclarationRuns(0, columnLimit, indentFlag, minColumn, minColumnInner, first, last);
 }
 
 int AlignStructMembers(int local, int columnLimit, int minColumn) {

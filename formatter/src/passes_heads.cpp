@@ -96,11 +96,22 @@ bool JoinReturnType(int i) {
   if (end <= Indent(type) || EndsInOpenComment(type) || comments::EndsInOpenLiteral(type) ||
       (HasUnopenedParen(type) && LeavesParenOpen(name)))
     return false;
-  const std::string joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
-                             name.substr(static_cast<size_t>(Indent(name)));
+  std::string joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
+                       name.substr(static_cast<size_t>(Indent(name)));
   // A type line whose code ends in ',' keeps its brace through the split; once joined, the next
   // run's split would take it off again: the lines stay apart.
   if (BracesSplitInRun && BraceSplitMayPart(joined)) return false;
+  if (below > i + 1) {
+    // Without the empty lines the next run's walk reaches the name line from the type line,
+    // where this run's walk started afresh at it: the lines below get that walk's layout.
+    LineList.RemoveRange(i + 1, below);
+    below = i + 1;
+    if (RelayContinuationsJoinedAt(below, below) >= below) {
+      const std::string relaid = Text(below);
+      joined = type.substr(0, static_cast<size_t>(end)) + ' ' +
+               relaid.substr(static_cast<size_t>(Indent(relaid)));
+    }
+  }
   LineList.RemoveRange(i + 1, below + 1);
   SetLineTextAsRead(i, joined);
   // The lines that continue the head's parameter list line up behind its '(' again; where the

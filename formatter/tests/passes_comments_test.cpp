@@ -262,6 +262,14 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"call_run_laid_out_below_empty_line_put_in_above_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_BRACKET_SECTIONS, {0, 0, 2147483647}}},
        "(;)\n{\nf()\n()"},
+      // The declarations below it get the file-level alignment there, which the relay of
+      // their lines took away.
+      {"declarations_aligned_below_empty_line_put_in_above_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_CONVERT_HEADERS, {}}},
+       "(;)\n{\n}(\ng 1;\n;"},
+      {"declarations_aligned_in_columns_below_empty_line_put_in_above_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 0, 8, 8}}, {OPT_CONVERT_HEADERS, {}}},
+       "x = f(1;\nint g(void)\n{\n}(\nint a;\nlong b;\n"},
       // So do the empty lines put in at labels and case labels.
       {"trailing_comment_laid_out_below_empty_line_put_in_at_label",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},

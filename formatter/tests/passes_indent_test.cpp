@@ -965,6 +965,11 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"head_join_taking_no_line_ends_the_walk",
        {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {-1, 8}}, {OPT_JOIN_PARAMETERS, {100, 4}}},
        "\nf(*L*)\n:()\n{"},
+      // A type line joined across the head's empty lines leaves its '(' open above the body:
+      // the next run's walk passes the brace line, whose parenthesis then lines nothing up.
+      {"type_line_joined_across_empty_line_leaves_paren_open_above_body",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
+       "(\n\n()\n{(\n)"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
