@@ -72,6 +72,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   HeadsJoinedInRun = settings.On(OPT_JOIN_PARAMETERS) && settings.P(OPT_JOIN_PARAMETERS, 1) != 0;
   HeadEmptyLinesRemovedInRun =
       settings.On(OPT_FUNCTION_BLANK_LINES) && settings.P(OPT_FUNCTION_BLANK_LINES, 1) != 0;
+  LastReturnsPutAtStart = false;
   HeadLinesTightenedInRun =
       settings.On(OPT_COMPRESS_FUNCTIONS) &&
       (settings.P(OPT_COMPRESS_FUNCTIONS, 0) != 0 || settings.P(OPT_COMPRESS_FUNCTIONS, 1) != 0);

@@ -223,6 +223,10 @@ extern bool CallsJoinedInRun;
 // with its second parameter): a pass that runs before reads the head's lines as following each
 // other.
 extern bool HeadEmptyLinesRemovedInRun;
+// True once the run's last-return rewrite has put the last return of each function body at the
+// start of its line: a walk that lays out lines again behind it writes such a line there too, as
+// the next run's rewrite leaves it.
+extern bool LastReturnsPutAtStart;
 // True when the run writes head lines with tight blanks or pointer marks in one style
 // (OPT_COMPRESS_FUNCTIONS on with either parameter): a head line that a later pass lines up
 // again gets that style at once.

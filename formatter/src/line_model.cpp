@@ -21,6 +21,7 @@ bool KeywordBlanksRemovedInRun = false;
 bool HeadsJoinedInRun = false;
 bool CallsJoinedInRun = false;
 bool HeadEmptyLinesRemovedInRun = false;
+bool LastReturnsPutAtStart = false;
 bool HeadLinesTightenedInRun = false;
 bool LineCommentsConvertedInRun = false;
 bool ControlBracesMovedInRun = false;

@@ -147,6 +147,9 @@ int NormalizeForHeaders();
 int TurnIncDec();
 int AlignArrayIndexes(int second, int columns);
 int BeautifyLastReturn(int atStart, int withBlankLine);
+// True when line i is the last return of a function body and the run's last-return rewrite has
+// put such lines at the start of their lines (LastReturnsPutAtStart).
+bool IsLastReturnPutAtStart(int i);
 int AlignDeclarations(int local, int p0, int p1, int p2, int p3);
 // The file-level alignment of AlignDeclarations(0, ...) for the runs of declarations in the code
 // runs of lines first..last only, as the walk over the whole file finds them there.

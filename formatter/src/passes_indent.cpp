@@ -1060,7 +1060,8 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
       continue;
     }
     // The code moves sideways with its indentation: its gaps as the next run reads them there.
-    const int tabs = n > 0 ? n : 0;
+    // A last return that the last-return rewrite put at the start of its line stays there.
+    const int tabs = n > 0 && !IsLastReturnPutAtStart(i) ? n : 0;
     if (w != tabs || t.find_first_not_of('\t') < static_cast<size_t>(tabs)) {
       line.assign(static_cast<size_t>(tabs), '\t');
       line.append(rest);
@@ -1096,7 +1097,9 @@ void LayParenContinuations(int from, int last) {
     for (; IsCode(j); ++j) {
       const std::string u = Text(j);
       if (FindBrace(u) != std::string::npos) break;
-      SetLineTextAsRead(j, run + u.substr(static_cast<size_t>(Indent(u))));
+      // A last return that the last-return rewrite put at the start of its line stays there.
+      SetLineTextAsRead(j, (IsLastReturnPutAtStart(j) ? std::string() : run) +
+                               u.substr(static_cast<size_t>(Indent(u))));
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
     }

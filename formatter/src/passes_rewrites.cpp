@@ -310,24 +310,42 @@ bool IsBodyOfHeadAbove(int i) {
   return above[static_cast<size_t>(w)] != '{' && above[static_cast<size_t>(end - 1)] != '{';
 }
 
+// The indentation, in characters, of line i when it is a return that is the last line of a
+// function body (a level-1 line with a level-0 line below it past empty lines), else -1; next
+// gets that line below.
+int LastReturnIndent(int i, int* next) {
+  if (!IsCode(i) || LevelOf(i) != 1) return -1;
+  *next = i + 1;
+  while (KindOf(*next) == LINE_EMPTY) ++*next;
+  if (!Exists(*next) || LevelOf(*next) != 0) return -1;
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int w = 0;
+  while (w < n && IsBlank(t[w])) ++w;
+  if (w >= n || t[w] != 'r') return -1;
+  if (PatternMatchSz("return\\_", t + w, n - w, PM_PREFIX) <= 0 &&
+      PatternMatchSz("return\\.;", t + w, n - w, PM_PREFIX) <= 0)
+    return -1;
+  return w;
+}
+
 }  // namespace
+
+bool IsLastReturnPutAtStart(int i) {
+  int next = 0;
+  return LastReturnsPutAtStart && LastReturnIndent(i, &next) >= 0;
+}
 
 int BeautifyLastReturn(int atStart, int withBlankLine) {
   int count = 0;
   std::vector<int> blanks, returns;  // the empty lines put in and the return lines below them
+  if (atStart != 0) LastReturnsPutAtStart = true;
   for (int i = 0; i + 1 < Count(); ++i) {
-    if (!IsCode(i) || LevelOf(i) != 1) continue;
-    int next = i + 1;
-    while (KindOf(next) == LINE_EMPTY) ++next;
-    if (!Exists(next) || LevelOf(next) != 0) continue;
+    int next = 0;
+    const int w = LastReturnIndent(i, &next);
+    if (w < 0) continue;
     const char* t = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
-    int w = 0;
-    while (w < n && IsBlank(t[w])) ++w;
-    if (w >= n || t[w] != 'r') continue;
-    if (PatternMatchSz("return\\_", t + w, n - w, PM_PREFIX) <= 0 &&
-        PatternMatchSz("return\\.;", t + w, n - w, PM_PREFIX) <= 0)
-      continue;
     if (atStart != 0) {
       count += SetLineTextAsRead(i, std::string(t + w, static_cast<size_t>(n - w)));
       if (next > i + 1) {

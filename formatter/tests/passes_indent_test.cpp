@@ -1092,6 +1092,14 @@ TEST(HeadEmptyLineRuns, OpenParenthesisAboveTheBraceLeavesTheBodyAlone) {
       {"last_return_at_line_start_of_named_head_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_LAST_RETURN, {1}}, blankLines},
        "int f(int a,\n\nint b\n{\nreturn a;\n}"},
+      // A call left open behind the body's '{' is laid out anew below it; the last return among
+      // the lines laid out keeps the start of its line.
+      {"last_return_at_line_start_below_call_behind_brace_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LAST_RETURN, {1}}, blankLines},
+       "int f(\n\nint a,\n{ gg(1,\n2);\nreturn;\n}"},
+      {"last_return_at_line_start_below_call_behind_brace_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {1}}, blankLines},
+       "int f(\n\nint a,\n{ gg(1,\n2);\nreturn;\n}"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
