@@ -490,6 +490,13 @@ TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
   } cases[] = {
       {"paren_open_behind_head", 0, "for (;;)(\nx"},
       {"call_open_behind_head_mode_1", 1, "x;\nfor ( i = 0 ; i < n ; i = i + 1 ) f(a,\nb);\n"},
+      // A condition head among the lines that follow the head's parenthesis lines up its own
+      // continuations again behind its keyword.
+      {"condition_inside_paren_behind_head", 0, "for(; ;)(\nwhile(\n)\no"},
+      {"condition_inside_paren_behind_head_mode_1", 1, "for(; ;)(\nwhile(\n)\no"},
+      {"loop_inside_macro_call_behind_head", 0,
+       "int f()\n{\n\tfor ( i = 0 ; i < n ; i++ ) FOREACH(p, list,\n\t\twhile (p->next &&\n"
+       "\t\t\tp->ok)\n\t\t\tp = p->next);\n}\n"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_FOR_HEADERS, {}}}, c.input);
