@@ -464,6 +464,12 @@ TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
       {"increment_leaving_paren_open_in_index", 0, "++a[(];\n;"},
       {"decrement_leaving_paren_open_in_index_in_body", 1, "x()\n{\n\t-- a[(];\n;\n}"},
       {"increment_leaving_paren_open_in_for_condition", 0, "for(\n++a[(];\nb);\n)\nx;"},
+      // A head among the lines continuing a parenthesis the turned line leaves open gives the
+      // statement behind it the body's level again.
+      {"decrement_above_head_inside_open_paren", 0, "--p->c;(\nfor()\n);"},
+      {"decrement_above_head_inside_open_paren_mode_1", 1, "--p->c;(\nfor()\n);"},
+      {"decrement_beside_loop_inside_macro_call", 0,
+       "int f()\n{\n\t--count; FOREACH(p, list,\n\t\tfor (;;)\n\t\t\tuse(p));\n}\n"},
   };
   for (const auto& c : cases) {
     // The turn moves the operator behind its variable, so only the fixed point is compared.
