@@ -1078,8 +1078,9 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
 
 namespace {
 
-// Lines continuing an open parenthesis line up behind it.
-void LayParenContinuations(int from, int last) {
+// Lines continuing an open parenthesis line up behind it. Returns the last line written, or -1.
+int LayParenContinuations(int from, int last) {
+  int written = -1;
   std::string t;
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;
@@ -1100,11 +1101,13 @@ void LayParenContinuations(int from, int last) {
       // A last return that the last-return rewrite put at the start of its line stays there.
       SetLineTextAsRead(j, (IsLastReturnPutAtStart(j) ? std::string() : run) +
                                u.substr(static_cast<size_t>(Indent(u))));
+      written = j;
       for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (depth <= 0) break;
     }
     i = j;
   }
+  return written;
 }
 
 }  // namespace
@@ -1581,8 +1584,11 @@ void RelayContinuationsOfMovedLines(int first, int last) {
     ends.push_back(kept.size());
     levels.push_back(LevelOf(l));
   }
-  AlignParenContinuations(from, last);
-  RelayConditionContinuations(from, last);
+  // The heads of conditions among the lines the parenthesis walk wrote below them are walked
+  // as well: the next run's condition walk lines up their continuations, and moves the
+  // statements behind them, after its parenthesis walk has written those lines.
+  const int written = LayParenContinuations(from, last);
+  RelayConditionContinuations(from, std::max(last, written));
   size_t start = 0;
   for (int l = from; l <= last; ++l) {
     const size_t end = ends[static_cast<size_t>(l - from)];

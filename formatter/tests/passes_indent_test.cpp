@@ -464,6 +464,12 @@ TEST(IncDecRuns, TurnedLineKeepsTheIndentationOfTheReindentation) {
       {"increment_leaving_paren_open_in_index", 0, "++a[(];\n;"},
       {"decrement_leaving_paren_open_in_index_in_body", 1, "x()\n{\n\t-- a[(];\n;\n}"},
       {"increment_leaving_paren_open_in_for_condition", 0, "for(\n++a[(];\nb);\n)\nx;"},
+      // A head among the lines continuing a parenthesis the turned line leaves open gives the
+      // statement behind it the body's level again.
+      {"decrement_above_head_inside_open_paren", 0, "--p->c;(\nfor()\n);"},
+      {"decrement_above_head_inside_open_paren_mode_1", 1, "--p->c;(\nfor()\n);"},
+      {"decrement_beside_loop_inside_macro_call", 0,
+       "int f()\n{\n\t--count; FOREACH(p, list,\n\t\tfor (;;)\n\t\t\tuse(p));\n}\n"},
   };
   for (const auto& c : cases) {
     // The turn moves the operator behind its variable, so only the fixed point is compared.
@@ -490,6 +496,13 @@ TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
   } cases[] = {
       {"paren_open_behind_head", 0, "for (;;)(\nx"},
       {"call_open_behind_head_mode_1", 1, "x;\nfor ( i = 0 ; i < n ; i = i + 1 ) f(a,\nb);\n"},
+      // A condition head among the lines that follow the head's parenthesis lines up its own
+      // continuations again behind its keyword.
+      {"condition_inside_paren_behind_head", 0, "for(; ;)(\nwhile(\n)\no"},
+      {"condition_inside_paren_behind_head_mode_1", 1, "for(; ;)(\nwhile(\n)\no"},
+      {"loop_inside_macro_call_behind_head", 0,
+       "int f()\n{\n\tfor ( i = 0 ; i < n ; i++ ) FOREACH(p, list,\n\t\twhile (p->next &&\n"
+       "\t\t\tp->ok)\n\t\t\tp = p->next);\n}\n"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_FOR_HEADERS, {}}}, c.input);
