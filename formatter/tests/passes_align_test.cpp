@@ -474,6 +474,16 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
        "struct s\n{\nint a;\nlong b;\n}\nt = x[1];\nn = y[12];\n",
        "struct s\n{\n\tint\t\ta;\n\tlong\tb;\n}\nt = x[ 1];\nn = y[12];\n"},
+      // The member alignment moves the '[' behind an '=' that the index alignment lined up
+      // before it: the members' indexes are lined up again where the members now stand.
+      {"member_indexes_lined_up_again_behind_aligned_members",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "struct s\n{\nint a;\nlong b = x[1];\nchar *c = y[2];\n};\n",
+       "struct s\n{\n\tint\t\ta;\n\tlong\tb = x [1];\n\tchar   *c = y [2];\n};\n"},
+      {"member_index_lined_up_again_behind_operator_read_as_name",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct\n{\ng b;\n\xff\xff\xff=[1];\nn*=[2];",
+       "struct\n\t{\n\tg\t\tb;\n\t\xff\xff\xff\t\t= [1];\n\tn\t   *= [2];\n"},
       // A name line with a '{' below it begins a function's head: it stays below the brace, and
       // the header conversion finds the whole head.
       {"closing_brace_keeps_function_head_apart",
