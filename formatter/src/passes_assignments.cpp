@@ -152,30 +152,6 @@ void CutAtFarContinuation(std::vector<AssignLine>& run, int largestShift) {
   while (run.back().empty) run.pop_back();
 }
 
-// Appends the line's text from value on, which moves sideways with the operator: a tab in it
-// keeps the width it spans where it stood (as blanks, written in the reader's form where the
-// value comes to stand), so that a value another pass laid out keeps its columns relative to
-// the operator, as the next run finds them when it aligns the operator again.
-void AppendMovedValue(std::string& out, const LineView& v, int value) {
-  const int tabs = CountCharBefore(v.text + value, v.length - value, '\t');
-  if (tabs == 0) {
-    out.append(v.text + value, static_cast<size_t>(v.length - value));
-    return;
-  }
-  std::vector<char> buffer(static_cast<size_t>(v.length) + 3 * static_cast<size_t>(tabs) + 1);
-  std::memcpy(buffer.data(), v.text, static_cast<size_t>(v.length));
-  buffer[static_cast<size_t>(v.length)] = '\0';
-  int to = v.length;  // blanks that end the line stay as they are
-  while (to > value && IsBlank(v.text[to - 1])) --to;
-  const int length =
-      ExpandTabsInRange(buffer.data(), value, &to, v.length, static_cast<int>(buffer.size()));
-  if (length < 0) {
-    out.append(v.text + value, static_cast<size_t>(v.length - value));
-    return;
-  }
-  out.append(buffer.data() + value, static_cast<size_t>(length - value));
-}
-
 // Rewrites the run starting at line i to put every final '=' at the target column; false when
 // the run already stands aligned.
 bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int& rewritten) {
@@ -214,7 +190,7 @@ bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int
     out.append(v.text + a.opPos, static_cast<size_t>(a.extra + 1));
     const int valueColumn = operatorColumn + a.extra + 1;
     AppendReadGap(out, valueColumn, valueColumn + (signedValue == 1 && a.plain == 1 ? 2 : 1));
-    AppendMovedValue(out, v, value);
+    AppendMovedText(out, v.text, v.length, value);
     rewritten += StoreLine(line, out);
   }
   return true;

@@ -447,12 +447,17 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_GLOBAL_DECLS, {64, 0, 8, 8}}, {OPT_ARRAY_BRACKETS, {8}}},
        "x Bble[1] = one;\ntable[12] = two;\n",
        "x\t\tBble[ 1] = one;\ntable\t\t[12] = two;\n"},
-      // The index alignment puts the element behind the '=' a run has aligned back to " = "; the
-      // assignment alignment that moves the value on keeps the gaps inside it as wide as they were.
+      // The next run's index alignment writes an element's aligned '=' as " = " again and the
+      // assignment alignment moves it back: the value moves both ways with the gaps inside it
+      // as wide as they were, and the index lined up in it stays where it stood.
       {"value_gaps_keep_their_width_behind_operator_aligned_again",
        {{OPT_GLOBAL_ASSIGNS, {8, 0, 100}}, {OPT_ARRAY_BRACKETS, {8}}},
        "t[1]=x;\ne[12]=ab[1];\nn=abcd[2];\n",
        "t[ 1]\t= x;\ne[12]\t= ab  [1];\nn\t\t= abcd[2];\n"},
+      {"value_tab_keeps_its_width_behind_operator_aligned_again",
+       {{OPT_GLOBAL_ASSIGNS, {8, 0, 100}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "int e[]=\ne[6]=x[1];\nnn=abcd[12];\n",
+       "int e[]=\ne\t [6]  = x\t[ 1];\nnn\t\t  = abcd[12];\n"},
       // A line continuing a parenthesis left open above is placed behind it, not laid out as a
       // call of the run (its name column would move the parenthesis it lines up with).
       {"call_continuing_open_parenthesis_stays_out_of_run",
