@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine.h"
 #include "line_edit.h"
@@ -57,6 +59,30 @@ inline void AppendReadGap(std::string& out, int from, int to) {
   out.append(static_cast<size_t>(tabs), '\t');
   const int start = tabs > 0 ? to / ENGINE_TAB_WIDTH * ENGINE_TAB_WIDTH : from;
   out.append(static_cast<size_t>(to - start), ' ');
+}
+
+// Appends the text of a line of n characters from position from on, for text that a pass moves
+// sideways (a value behind the operator it lines up): a tab in it keeps the width it spans where
+// it stands, as blanks that StoreLine writes in the reader's form where the text comes to stand.
+// The text keeps its columns relative to where it begins, so that a pass that moves it one way
+// and a later one that moves it back leave it as it was. Blanks that end the line stay as they
+// are.
+inline void AppendMovedText(std::string& out, const char* t, int n, int from) {
+  const int tabs = CountCharBefore(t + from, n - from, '\t');
+  int to = n;
+  while (to > from && IsBlank(t[to - 1])) --to;
+  if (tabs > 0) {
+    std::vector<char> buffer(static_cast<size_t>(n) + 3 * static_cast<size_t>(tabs) + 1);
+    std::memcpy(buffer.data(), t, static_cast<size_t>(n));
+    buffer[static_cast<size_t>(n)] = '\0';
+    const int length =
+        ExpandTabsInRange(buffer.data(), from, &to, n, static_cast<int>(buffer.size()));
+    if (length >= 0) {
+      out.append(buffer.data() + from, static_cast<size_t>(length - from));
+      return;
+    }
+  }
+  out.append(t + from, static_cast<size_t>(n - from));
 }
 
 inline int CopyWithReadGaps(std::string& out, const char* t, int n, int column, bool lineText);

@@ -96,6 +96,15 @@ void AlignDeclarationsStep(const S& s, int local, int slot) {
   if (s.On(OPT_ARRAY_BRACKETS)) AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0));
 }
 
+// The struct member alignment moves the names and operators of members, and with them the '['
+// of an element read behind an '=' that the array-index alignment lined up before it; the next
+// run lines them up again at once: with that option on, they are lined up now.
+void AlignStructMembersStep(const S& s, int local, int slot) {
+  if (AlignStructMembers(local, s.P(slot, 0), s.P(slot, 2)) <= 0 || !s.On(OPT_ARRAY_BRACKETS))
+    return;
+  AlignArrayIndexes(1, s.P(OPT_ARRAY_BRACKETS, 0));
+}
+
 // The special-if alignment indents an assignment under the variable of the if below it, which
 // moves its operator. Where the next run reads the indentation as written (no re-indentation, or
 // brace mode 2), its assignment alignment lines the run up with the operator there: the runs are
@@ -149,8 +158,8 @@ const PassStep kPassTable[] = {
   {22, OPT_GLOBAL_ASSIGNS,        [](const S& s) { AlignAssignments(0, s.P(11, 0), s.P(11, 1), s.P(11, 2), s.P(11, 3)); }},
   {23, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(1, s.P(23, 0)); }},
   {24, OPT_SPECIAL_IFS,           SpecialIfsStep},
-  {25, OPT_LOCAL_STRUCTS,         [](const S& s) { AlignStructMembers(1, s.P(33, 0), s.P(33, 2)); }},
-  {26, OPT_GLOBAL_STRUCTS,        [](const S& s) { AlignStructMembers(0, s.P(34, 0), s.P(34, 2)); }},
+  {25, OPT_LOCAL_STRUCTS,         [](const S& s) { AlignStructMembersStep(s, 1, 33); }},
+  {26, OPT_GLOBAL_STRUCTS,        [](const S& s) { AlignStructMembersStep(s, 0, 34); }},
   {27, OPT_DEFINES,               [](const S& s) { BeautifyDefines(s.P(14, 0)); }},
   {28, OPT_BRACKET_SECTIONS,      [](const S& s) { AlignBracketSections(s.P(24, 0), s.P(24, 1), s.P(24, 2), s.P(24, 3)); }},
   {29, OPT_IFDEFS,                [](const S& s) { BeautifyIfdefs(s.P(20, 0), s.P(20, 1)); }},

@@ -190,7 +190,7 @@ bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int
     out.append(v.text + a.opPos, static_cast<size_t>(a.extra + 1));
     const int valueColumn = operatorColumn + a.extra + 1;
     AppendReadGap(out, valueColumn, valueColumn + (signedValue == 1 && a.plain == 1 ? 2 : 1));
-    out.append(v.text + value, static_cast<size_t>(v.length - value));
+    AppendMovedText(out, v.text, v.length, value);
     rewritten += StoreLine(line, out);
   }
   return true;

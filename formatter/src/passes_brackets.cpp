@@ -258,7 +258,7 @@ std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn
   } else {
     out += " = ";
     const int value = SkipBlanksIn(t, static_cast<int>(x.text.size()), x.end + 1);
-    out.append(t + value, x.text.size() - static_cast<size_t>(value));
+    AppendMovedText(out, t, static_cast<int>(x.text.size()), value);
   }
   return out;
 }

@@ -447,6 +447,17 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_GLOBAL_DECLS, {64, 0, 8, 8}}, {OPT_ARRAY_BRACKETS, {8}}},
        "x Bble[1] = one;\ntable[12] = two;\n",
        "x\t\tBble[ 1] = one;\ntable\t\t[12] = two;\n"},
+      // The next run's index alignment writes an element's aligned '=' as " = " again and the
+      // assignment alignment moves it back: the value moves both ways with the gaps inside it
+      // as wide as they were, and the index lined up in it stays where it stood.
+      {"value_gaps_keep_their_width_behind_operator_aligned_again",
+       {{OPT_GLOBAL_ASSIGNS, {8, 0, 100}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "t[1]=x;\ne[12]=ab[1];\nn=abcd[2];\n",
+       "t[ 1]\t= x;\ne[12]\t= ab  [1];\nn\t\t= abcd[2];\n"},
+      {"value_tab_keeps_its_width_behind_operator_aligned_again",
+       {{OPT_GLOBAL_ASSIGNS, {8, 0, 100}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "int e[]=\ne[6]=x[1];\nnn=abcd[12];\n",
+       "int e[]=\ne\t [6]  = x\t[ 1];\nnn\t\t  = abcd[12];\n"},
       // A line continuing a parenthesis left open above is placed behind it, not laid out as a
       // call of the run (its name column would move the parenthesis it lines up with).
       {"call_continuing_open_parenthesis_stays_out_of_run",
@@ -474,6 +485,16 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
        "struct s\n{\nint a;\nlong b;\n}\nt = x[1];\nn = y[12];\n",
        "struct s\n{\n\tint\t\ta;\n\tlong\tb;\n}\nt = x[ 1];\nn = y[12];\n"},
+      // The member alignment moves the '[' behind an '=' that the index alignment lined up
+      // before it: the members' indexes are lined up again where the members now stand.
+      {"member_indexes_lined_up_again_behind_aligned_members",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "struct s\n{\nint a;\nlong b = x[1];\nchar *c = y[2];\n};\n",
+       "struct s\n{\n\tint\t\ta;\n\tlong\tb = x [1];\n\tchar   *c = y [2];\n};\n"},
+      {"member_index_lined_up_again_behind_operator_read_as_name",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct\n{\ng b;\n\xff\xff\xff=[1];\nn*=[2];",
+       "struct\n\t{\n\tg\t\tb;\n\t\xff\xff\xff\t\t= [1];\n\tn\t   *= [2];\n"},
       // A name line with a '{' below it begins a function's head: it stays below the brace, and
       // the header conversion finds the whole head.
       {"closing_brace_keeps_function_head_apart",
