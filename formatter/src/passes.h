@@ -168,7 +168,8 @@ int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
 int CleanWizardCode(int p0, int p1, int p2);
-// The comments (wizard hints, lines and line ends) that the last CleanWizardCode took out.
+// The comments (wizard hints, lines and line ends, and the "/*=NULL*/" defaults) that the last
+// CleanWizardCode took out.
 extern int WizardCommentsDropped;
 // With standardChanges, takes out the wizard hints ahead of the passes, as the clean-up's walk
 // takes them out later in the run: the comment lines that a row of the hint table matches and
