@@ -79,12 +79,16 @@ void SplitBracesStep(const S& s) {
 }
 
 // A call that holds a wizard hint comment beside another line comment is not joined (a join
-// carries one line comment); the next run's join finds it without the hint and joins it: it is
-// joined now.
+// carries one line comment), nor is a call or a head that a "/*=NULL*/" default makes too wide;
+// the next run's joins find them without the comment and join them: they are joined now, the
+// calls first, as the next run's passes run.
 void WizardCodeStep(const S& s) {
   CleanWizardCode(s.P(OPT_WIZARD_CODE, 0), s.P(OPT_WIZARD_CODE, 1), 0);
-  if (WizardCommentsDropped > 0 && s.On(OPT_JOIN_CALLS))
-    JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0));
+  if (WizardCommentsDropped == 0) return;
+  if (s.On(OPT_JOIN_CALLS)) JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0));
+  if (s.On(OPT_JOIN_PARAMETERS))
+    JoinParameterLists(s.P(OPT_JOIN_PARAMETERS, 0), s.P(OPT_JOIN_PARAMETERS, 1),
+                       s.P(OPT_JOIN_PARAMETERS, 3));
 }
 
 // The declaration alignment moves the names of declarations, and with them the '[' of an

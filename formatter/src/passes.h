@@ -174,7 +174,8 @@ int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
 int CleanWizardCode(int p0, int p1, int p2);
-// The comments (wizard hints, lines and line ends) that the last CleanWizardCode took out.
+// The comments (wizard hints, lines and line ends, and the "/*=NULL*/" defaults) that the last
+// CleanWizardCode took out.
 extern int WizardCommentsDropped;
 // With standardChanges, takes out the wizard hints ahead of the passes, as the clean-up's walk
 // takes them out later in the run: the comment lines that a row of the hint table matches and
@@ -185,6 +186,10 @@ int CompressFunctionLines(int blanks, int pointers);
 // Gives head line i, which a later pass lined up again, the blanks and pointer marks that this
 // run's CompressFunctionLines gives head lines, as the next run's would; 1 when it changed.
 int TightenWrittenHeadLine(int i);
+// Gives the head whose first line is line i, which a later pass made narrower, the head join of
+// this run and then the head tightening, as the next run's passes give it; the number of lines
+// the join took into line i (0 when none).
+int JoinNarrowedHead(int i);
 int IndentTrailingComments(int targetColumn, int fromColumn);
 // The layout of IndentTrailingComments for lines first..last alone; the number of lines changed.
 int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColumn);

@@ -619,7 +619,14 @@ int IndentTrailingComments(int targetColumn, int fromColumn) {
   const int target = ClampColumn(targetColumn);
   const int from = ClampColumn(fromColumn);
   int count = 0;
-  for (int i = 0; i < Count(); ++i) count += IndentTrailingCommentOf(i, target, from) ? 1 : 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IndentTrailingCommentOf(i, target, from)) continue;
+    ++count;
+    // A comment moved left behind the first line of a head may leave the head narrow enough
+    // for the run's head join, which ran before: the next run joins it there (a comment that
+    // ends any other line of a head keeps it from being joined).
+    JoinNarrowedHead(i);
+  }
   return count;
 }
 

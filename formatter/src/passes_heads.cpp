@@ -285,3 +285,11 @@ int TightenWrittenHeadLine(int i) {
              ? 1
              : 0;
 }
+
+int JoinNarrowedHead(int i) {
+  if (ClassOf(i) != BLOCK_FUNCDEF || HeadJoinStart(i) != i) return 0;
+  const int before = Count();
+  if (JoinWrittenHead(i) == 0) return 0;
+  TightenWrittenHeadLine(i);
+  return before - Count();
+}

@@ -581,6 +581,7 @@ class StandardChanges {
       std::string text = s;
       text.erase(w + p + 8, MARKER_LENGTH);
       SetTextAsRead(m, text);
+      ++WizardCommentsDropped;
       return After::kNext;
     }
     DebugBlockEnd(m, T, L);
@@ -863,6 +864,7 @@ class StandardChanges {
         const size_t from = keepBlank ? marker : marker - 1;
         text.erase(w + from, behind - from);
         SetTextAsRead(m, text);
+        ++WizardCommentsDropped;
         return After::kAgain;
       }
       if (std::strcmp(r->search, r->replacement) == 0) return After::kTryOn;
@@ -1040,6 +1042,7 @@ int DropNullDefaultComments() {
     // What stood behind the comment moves left: its gaps get the next run's reading.
     SetLineTextAsRead(m, text);
     ++changes;
+    ++WizardCommentsDropped;
   }
   return changes;
 }

@@ -397,6 +397,16 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"comment_marks_behind_literal_in_macro_name_read_raw",
        {{OPT_TRAILING_COMMENTS, {64, 4}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
        "x\n#define A:B'//'//c\n"},
+      // A comment moved left behind a head's first line leaves the head narrow enough for the
+      // head join, which joins it in the same run (and the tightening, where it runs, after it).
+      {"head_narrowed_by_comment_moved_left",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0}}, {OPT_JOIN_PARAMETERS, {64, 1}}},
+       "void CMyDialogWindows::SetValue(int nValue,        /* value */\n\tint nOther)\n{\n}\n"},
+      {"head_narrowed_by_comment_moved_left_tightened",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0}}, {OPT_COMPRESS_FUNCTIONS, {100, 1}},
+        {OPT_JOIN_PARAMETERS, {64, 1}}},
+       "int x;\n\nvoid CMyDialogWin::SetValue(int  nValue,                /* value */\n"
+       "\tchar * pOther)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }

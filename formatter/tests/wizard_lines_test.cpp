@@ -244,6 +244,29 @@ TEST(WizardRuns, CallsJoinedBehindHintsSettleInOneRun) {
     ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}, {OPT_JOIN_CALLS, {160}}}, c.input);
 }
 
+// A head or a call that the "/*=NULL*/" default the clean-up takes out made too wide to join:
+// the joins take it in the same run, as the next run's joins find it narrow enough.
+TEST(WizardRuns, JoinsBehindNullDefaultsSettleInOneRun) {
+  const struct {
+    const char* name;
+    OptionSetting join;
+    std::string input;
+  } cases[] = {
+      {"head_narrow_enough_without_default", {OPT_JOIN_PARAMETERS, {64, 1}},
+       "CMyDialogWindow::CMyDialogWindow(int nValue,\n\tCWnd* pParent /*=NULL*/)\n{\n}\n"},
+      {"head_behind_open_parenthesis", {OPT_JOIN_PARAMETERS, {64, 1}},
+       "IT(CMyDlg_MESSAGEtic CMyDlg\nCMyDlg::C.yDlg(CWnd* pParent /*=NULL*/)\n{"},
+      {"declaration_narrow_enough_without_default", {OPT_JOIN_PARAMETERS, {64, 0, 0, 1}},
+       "void SetTheParentWindowOfDialog(int nValue,\n\tCWnd* pParent /*=NULL*/);\n"},
+      {"member_declaration_narrow_enough_without_default", {OPT_JOIN_CALLS, {64}},
+       "class CMyDialogWindow : public CDialog\n{\npublic:\n"
+       "\tCMyDialogWindow(int nValue, int nOtherValue,\n\t\tCWnd* pParent /*=NULL*/);\n};\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {0}}, {OPT_WIZARD_CODE, {1}}, c.join},
+                          c.input);
+}
+
 // Hint comments that the clean-up takes out go ahead of the passes: the declaration and member
 // alignment, which run before the clean-up's walk, line up the runs that a hint line stood in, or
 // behind a brace whose line a hint ended, as the next run finds them. A star comment that the
