@@ -643,8 +643,11 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
     AppendLineText(head, startLine);
   if (startPos > static_cast<int>(head.size())) return false;
   head.erase(0, static_cast<size_t>(startPos));
-  // The statement may start behind its line's indentation.
-  const size_t word = static_cast<size_t>(SkipBlanks(head, 0));
+  // The statement may start behind its line's indentation, carriage returns and form feeds
+  // included: the start found on the brace line itself stands behind them, one found above it
+  // stands in front of them, and both read the same "do" or "else".
+  size_t word = 0;
+  while (word < head.size() && IsLeadWhite(head[word])) ++word;
   if (WordAt(head, word, "do") || WordAt(head, word, "else")) return true;
   for (int l = startLine + 1; l <= i; ++l) {
     head += ' ';

@@ -200,6 +200,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"file_box_kept_apart_from_first_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}, {OPT_FILE_HEADER, {}}},
        "void f(int a)\n{\n}\n"},
+      // A do behind a carriage return on the first line is a control statement to the
+      // re-indentation also where the file box put in above it makes the next run read it.
+      {"do_behind_carriage_return_on_the_first_line_below_file_box_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FILE_HEADER, {}}},
+       "\rdo {\n\tx();\n} while (0);\n"},
       {"bottom_frame_below_one_comment_line",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}},
        "// about\nvoid f(int a, char *b)\n{\n}\n"},
