@@ -1054,8 +1054,11 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
         continue;
       }
     }
-    // A line left where it stands is written as the next run reads it there.
+    // A line left where it stands is written as the next run reads it there. A line that
+    // continues a block comment is not: the next run reads it without the indentation a walk
+    // gave it (its own blanks stay in the comment) and puts it at its level.
     if ((w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
+         t[w] != SIGIL_COMMENT_MIDDLE && t[w] != SIGIL_COMMENT_LAST &&
          HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
          VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n) ||
         IsKeepIndentWord(t, w)) {

@@ -262,6 +262,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"trailing_comment_of_head_laid_out_below_empty_line_put_in",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CONVERT_HEADERS, {}}},
        "x = f(;\nint g(void) /* c */\n{\n}\n"},
+      // The line that ends the head's comment is laid out at its level there too: the next run
+      // reads it without the indentation the parenthesis run gave it.
+      {"comment_lines_of_head_laid_out_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "int value = compute(a;\nint g(void) /* c\n */\n{\n}\n"},
       // The call run below it gets the section layout there, which the relay of its lines
       // took away.
       {"call_run_laid_out_below_empty_line_put_in_above_head",
