@@ -643,8 +643,11 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
     AppendLineText(head, startLine);
   if (startPos > static_cast<int>(head.size())) return false;
   head.erase(0, static_cast<size_t>(startPos));
-  // The statement may start behind its line's indentation.
-  const size_t word = static_cast<size_t>(SkipBlanks(head, 0));
+  // The statement may start behind its line's indentation, carriage returns and form feeds
+  // included: the start found on the brace line itself stands behind them, one found above it
+  // stands in front of them, and both read the same "do" or "else".
+  size_t word = 0;
+  while (word < head.size() && IsLeadWhite(head[word])) ++word;
   if (WordAt(head, word, "do") || WordAt(head, word, "else")) return true;
   for (int l = startLine + 1; l <= i; ++l) {
     head += ' ';
@@ -1051,8 +1054,11 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
         continue;
       }
     }
-    // A line left where it stands is written as the next run reads it there.
+    // A line left where it stands is written as the next run reads it there. A line that
+    // continues a block comment is not: the next run reads it without the indentation a walk
+    // gave it (its own blanks stay in the comment) and puts it at its level.
     if ((w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
+         t[w] != SIGIL_COMMENT_MIDDLE && t[w] != SIGIL_COMMENT_LAST &&
          HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
          VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n) ||
         IsKeepIndentWord(t, w)) {

@@ -200,6 +200,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"file_box_kept_apart_from_first_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}, {OPT_FILE_HEADER, {}}},
        "void f(int a)\n{\n}\n"},
+      // A do behind a carriage return on the first line is a control statement to the
+      // re-indentation also where the file box put in above it makes the next run read it.
+      {"do_behind_carriage_return_on_the_first_line_below_file_box_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FILE_HEADER, {}}},
+       "\rdo {\n\tx();\n} while (0);\n"},
       {"bottom_frame_below_one_comment_line",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}},
        "// about\nvoid f(int a, char *b)\n{\n}\n"},
@@ -257,6 +262,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"trailing_comment_of_head_laid_out_below_empty_line_put_in",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CONVERT_HEADERS, {}}},
        "x = f(;\nint g(void) /* c */\n{\n}\n"},
+      // The line that ends the head's comment is laid out at its level there too: the next run
+      // reads it without the indentation the parenthesis run gave it.
+      {"comment_lines_of_head_laid_out_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "int value = compute(a;\nint g(void) /* c\n */\n{\n}\n"},
       // The call run below it gets the section layout there, which the relay of its lines
       // took away.
       {"call_run_laid_out_below_empty_line_put_in_above_head",
