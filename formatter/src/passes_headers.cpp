@@ -273,7 +273,10 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         ++headEnd;
         HeadLinesBefore laid;
         laid.Keep(at, headEnd);
-        RelayContinuationsSplitAt({at - 1});
+        // The lines laid out anew get the trailing-comment layout (which ran before this pass)
+        // where they changed, as the header conversion's relay gives them.
+        RelayContinuationsSplitAtBehindTrailingLayout({at - 1}, trailingOn, trailingTarget,
+                                                      trailingFrom);
         laid.TightenChanged();  // as the conversion gives them
         indent.clear();
       }

@@ -338,6 +338,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {64, 0}}, {OPT_FUNCTION_HEADERS, {}},
         {OPT_CONVERT_HEADERS, {}}},
        "x = ab(;\nint f(int a)\n{\n}\n"},
+      // The head that the empty line put in above it takes to column 0 carries its comment there
+      // in the trailing layout the next run gives it.
+      {"trailing_comment_of_head_laid_out_anew_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_FUNCTION_HEADERS, {}},
+        {OPT_CONVERT_HEADERS, {}}},
+       "abcdefghijklmn = g(;\nCMyDlg::CMyDlg(CWnd* p)// c\n{\n}\n"},
       {"box_below_emptied_star_comment_opening",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
        "int x;\n/*\n * star\n */\nvoid f()\n{\n}\n"},
