@@ -56,6 +56,52 @@ bool ReadsBackAsItStands(const char* t, int start, int end, bool directive) {
   }
   return true;
 }
+// What the protected text of a comment holds when the re-encoding below gives it back as it
+// stands, at any column: no tab, no CR, no blank behind a blank and none at its end.
+bool CommentReadsBackAsItStands(const char* t, int n) {
+  for (int i = 0; i < n; ++i) {
+    const char c = t[i];
+    if (static_cast<unsigned char>(c) > ' ') continue;
+    if (c == '\t' || c == '\r') return false;
+    if (c == ' ' && (i + 1 >= n || t[i + 1] == ' ' || t[i + 1] == '\t' || t[i + 1] == '\r'))
+      return false;
+  }
+  return true;
+}
+// The same for a code line t[start, end) with its markers: the text between them as
+// ReadsBackAsItStands tells it, a literal as it may be (it moves no gap behind it, as the text
+// around holds no gap wider than one blank), a comment's protected text as above.
+bool CodeReadsBackAsItStands(const char* t, int start, int end) {
+  int i = start;
+  if (start == 0) {
+    while (i < end && t[i] == '\t') ++i;
+    if (i > 0 && i == end) return false;
+  }
+  while (i < end) {
+    const char c = t[i];
+    if (static_cast<unsigned char>(c) > ' ') {
+      if (IsSigil(c)) {
+        const int item = MarkerItemAt(t, end, i);
+        if (item > 0) {
+          if (c != SIGIL_LITERAL &&
+              !CommentReadsBackAsItStands(ProtectedTextList.TextAt(item),
+                                          ProtectedTextList.LengthAt(item)))
+            return false;
+          i += MARKER_LENGTH;
+          continue;
+        }
+      }
+    } else if (c == ' ') {
+      if (i + 1 >= end) return false;
+      const char next = t[i + 1];
+      if (next == ' ' || next == '\t' || next == '\r') return false;
+    } else if (c == '\t' || c == '\r') {
+      return false;
+    }
+    ++i;
+  }
+  return true;
+}
 }  // namespace
 
 Retabber::Retabber(std::string& out, int oldWidth, int newWidth, bool squeeze)
@@ -289,7 +335,9 @@ int RetabLineAsRead(int line, int from) {
         start = p;
         break;
       }
-  if (ReadsBackAsItStands(t, start, end, kind == LINE_PREPORZ)) return 0;
+  if (kind == LINE_PREPORZ ? ReadsBackAsItStands(t, start, end, true)
+                           : CodeReadsBackAsItStands(t, start, end))
+    return 0;
   std::string out(t, static_cast<size_t>(start));
   Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
   retab.StartLineAt(VisualColumn(t, start, ENGINE_TAB_WIDTH, 0));
