@@ -187,6 +187,7 @@ void CTextList::Reallocate(int32_t capacity) {
   delete[] m_pItems;
   m_pItems = items;
   m_nCapacity = capacity;
+  SetGapShift();
 }
 
 int32_t CTextList::Reserve(int32_t capacity) {
@@ -226,6 +227,7 @@ int32_t CTextList::InsertItems(char* const* items, int32_t n, int32_t index) {
   }
   std::memcpy(m_pItems + index, items, sizeof(char*) * static_cast<size_t>(n));
   m_nCount += n;
+  SetGapShift();
   return index;
 }
 
@@ -240,6 +242,7 @@ void CTextList::MoveGap(int32_t index) {
     std::memmove(m_pItems + gap, m_pItems + gap + free,
                  sizeof(char*) * static_cast<size_t>(index - gap));
   m_nGap = index;
+  m_nGapShift = free;
 }
 
 void CTextList::CloseGap() {
@@ -457,6 +460,7 @@ char* CTextList::DetachItem(int32_t i) {
     char* item = m_pItems[i];
     m_nGap = i;
     --m_nCount;
+    SetGapShift();
     return item;
   }
   CloseGap();
@@ -464,6 +468,7 @@ char* CTextList::DetachItem(int32_t i) {
   std::memmove(m_pItems + i, m_pItems + i + 1,
                sizeof(char*) * static_cast<size_t>(m_nCount - i - 1));
   --m_nCount;
+  SetGapShift();
   return item;
 }
 
@@ -516,6 +521,7 @@ int32_t CTextList::RemoveRange(int32_t start, int32_t end) {
     for (int32_t k = start; k < end; ++k) FreeItem(m_pItems[k]);
     m_nGap = start;
     m_nCount -= end - start;
+    SetGapShift();
     return end - start;
   }
   CloseGap();
@@ -523,6 +529,7 @@ int32_t CTextList::RemoveRange(int32_t start, int32_t end) {
   std::memmove(m_pItems + start, m_pItems + end,
                sizeof(char*) * static_cast<size_t>(m_nCount - end));
   m_nCount -= end - start;
+  SetGapShift();
   return end - start;
 }
 
@@ -546,6 +553,7 @@ int32_t CTextList::RemoveAll() {
   }
   m_nCount = 0;
   m_nGap = kNoGap;
+  SetGapShift();
   if (m_pPool != nullptr) m_pPool->ResetIfUnused();
   return 1;
 }
