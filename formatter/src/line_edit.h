@@ -47,7 +47,9 @@ inline void TextInto(int i, std::string& out) {
     out.clear();
     return;
   }
-  out.assign(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+  // (Emptied and appended to: the block is reused without assign's overlap handling.)
+  out.clear();
+  out.append(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
 }
 // True when the text of item i holds c: a look before a copy of the line is worth making.
 inline bool HasChar(int i, char c) {

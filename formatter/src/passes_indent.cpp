@@ -55,7 +55,8 @@ bool MatchesTypeWord(const std::string& s, int p, const char* word) {
 int ClassifyBlock(const char* text, int bracePos, int line) {
   if (text == nullptr) return BLOCK_NORMAL;
   static std::string s;  // a block that serves every line of every call
-  s.assign(text);
+  s.clear();  // emptied and appended to: the block is reused without assign's overlap handling
+  s.append(text);
   int p = bracePos - 1;
   int current = line;
   bool first = true;
