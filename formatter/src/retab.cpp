@@ -68,6 +68,23 @@ bool CommentReadsBackAsItStands(const char* t, int n) {
   }
   return true;
 }
+// The high bit of every byte of w that equals c.
+uint64_t BytesEqual(uint64_t w, unsigned char c) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t x = w ^ (0x0101010101010101ull * c);
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+// True when the eight chars at t are code that CodeReadsBackAsItStands passes as they stand
+// without a closer look: none below the blank or of the upper half, no '@' or '$', no blank
+// behind a blank and none as the last of them (the char behind it decides).
+bool PlainEight(const char* t) {
+  uint64_t w;
+  std::memcpy(&w, t, sizeof w);
+  const uint64_t blanks = BytesEqual(w, ' ');
+  return ((w | ~(w + 0x6060606060606060ull) | BytesEqual(w, '@') | BytesEqual(w, '$') |
+           (blanks & (blanks >> 8)) | (blanks >> 56 << 56)) &
+          0x8080808080808080ull) == 0;
+}
 // The same for a code line t[start, end) with its markers: the text between them as
 // ReadsBackAsItStands tells it, a literal as it may be (it moves no gap behind it, as the text
 // around holds no gap wider than one blank), a comment's protected text as above.
@@ -78,27 +95,34 @@ bool CodeReadsBackAsItStands(const char* t, int start, int end) {
     if (i > 0 && i == end) return false;
   }
   while (i < end) {
-    const char c = t[i];
-    if (static_cast<unsigned char>(c) > ' ') {
-      if (IsSigil(c)) {
-        const int item = MarkerItemAt(t, end, i);
-        if (item > 0) {
-          if (c != SIGIL_LITERAL &&
-              !CommentReadsBackAsItStands(ProtectedTextList.TextAt(item),
-                                          ProtectedTextList.LengthAt(item)))
-            return false;
-          i += MARKER_LENGTH;
-          continue;
-        }
-      }
-    } else if (c == ' ') {
-      if (i + 1 >= end) return false;
-      const char next = t[i + 1];
-      if (next == ' ' || next == '\t' || next == '\r') return false;
-    } else if (c == '\t' || c == '\r') {
-      return false;
+    if (i + 8 <= end && PlainEight(t + i)) {
+      i += 8;
+      continue;
     }
-    ++i;
+    // The next eight chars one at a time.
+    for (const int stop = i + 8 < end ? i + 8 : end; i < stop;) {
+      const char c = t[i];
+      if (static_cast<unsigned char>(c) > ' ') {
+        if (IsSigil(c)) {
+          const int item = MarkerItemAt(t, end, i);
+          if (item > 0) {
+            if (c != SIGIL_LITERAL &&
+                !CommentReadsBackAsItStands(ProtectedTextList.TextAt(item),
+                                            ProtectedTextList.LengthAt(item)))
+              return false;
+            i += MARKER_LENGTH;
+            continue;
+          }
+        }
+      } else if (c == ' ') {
+        if (i + 1 >= end) return false;
+        const char next = t[i + 1];
+        if (next == ' ' || next == '\t' || next == '\r') return false;
+      } else if (c == '\t' || c == '\r') {
+        return false;
+      }
+      ++i;
+    }
   }
   return true;
 }

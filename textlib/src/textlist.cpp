@@ -128,9 +128,15 @@ char* AllocateItem(int32_t length, int32_t headerSize, textlist_detail::ItemPool
 // Fills a block from AllocateItem: the header (zeros for none), the text and its zero.
 char* FillItem(char* item, int32_t length, const void* bytes, int32_t headerSize,
                const void* header) {
-  if (header)
-    std::memcpy(item, header, static_cast<size_t>(headerSize));
-  else
+  if (header) {
+    // The common header sizes are copied in place, without a call.
+    if (headerSize == 16)
+      std::memcpy(item, header, 16);
+    else if (headerSize == 8)
+      std::memcpy(item, header, 8);
+    else
+      std::memcpy(item, header, static_cast<size_t>(headerSize));
+  } else
     std::memset(item, 0, static_cast<size_t>(headerSize));
   if (length > 0) std::memcpy(item + headerSize, bytes, static_cast<size_t>(length));
   item[headerSize + length] = 0;
@@ -225,7 +231,10 @@ int32_t CTextList::InsertItems(char* const* items, int32_t n, int32_t index) {
     std::memmove(m_pItems + index + n, m_pItems + index,
                  sizeof(char*) * static_cast<size_t>(m_nCount - index));
   }
-  std::memcpy(m_pItems + index, items, sizeof(char*) * static_cast<size_t>(n));
+  if (n == 1)
+    m_pItems[index] = items[0];
+  else
+    std::memcpy(m_pItems + index, items, sizeof(char*) * static_cast<size_t>(n));
   m_nCount += n;
   SetGapShift();
   return index;
