@@ -111,9 +111,9 @@ inline bool WordAt(const std::string& s, size_t pos, const char* word) {
 // Whether a control keyword with its parenthesis stands in head.
 inline bool HoldsControlHead(const std::string& head) {
   for (size_t at = 0; at < head.size(); ++at) {
-    if (at > 0 && IsWordChar(head[at - 1])) continue;
     const char c = head[at];
     if (c != 'i' && c != 'f' && c != 'w' && c != 's') continue;  // no keyword begins here
+    if (at > 0 && IsWordChar(head[at - 1])) continue;
     for (const char* word : {"if", "for", "while", "switch"}) {
       if (word[0] != c || !WordAt(head, at, word)) continue;
       const int p = SkipBlanks(head, at + std::strlen(word));
