@@ -47,7 +47,9 @@ inline void TextInto(int i, std::string& out) {
     out.clear();
     return;
   }
-  out.assign(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+  // (Emptied and appended to: the block is reused without assign's overlap handling.)
+  out.clear();
+  out.append(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
 }
 // True when the text of item i holds c: a look before a copy of the line is worth making.
 inline bool HasChar(int i, char c) {
@@ -109,9 +111,9 @@ inline bool WordAt(const std::string& s, size_t pos, const char* word) {
 // Whether a control keyword with its parenthesis stands in head.
 inline bool HoldsControlHead(const std::string& head) {
   for (size_t at = 0; at < head.size(); ++at) {
-    if (at > 0 && IsWordChar(head[at - 1])) continue;
     const char c = head[at];
     if (c != 'i' && c != 'f' && c != 'w' && c != 's') continue;  // no keyword begins here
+    if (at > 0 && IsWordChar(head[at - 1])) continue;
     for (const char* word : {"if", "for", "while", "switch"}) {
       if (word[0] != c || !WordAt(head, at, word)) continue;
       const int p = SkipBlanks(head, at + std::strlen(word));

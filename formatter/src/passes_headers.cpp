@@ -314,7 +314,8 @@ bool ContainsWord(std::string_view text, std::string_view word) {
 
 // The text of a header comment line as a line comment, by the sigil of its marker, into s.
 void AsLineCommentInto(char sigil, std::string_view p, std::string& s) {
-  s.assign(p);
+  s.clear();  // emptied and appended to: the block is reused without assign's overlap handling
+  s.append(p);
   TrimTrailingBlanks(s);
   switch (sigil) {
     case SIGIL_BLOCK_COMMENT:

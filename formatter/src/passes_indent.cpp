@@ -55,7 +55,8 @@ bool MatchesTypeWord(const std::string& s, int p, const char* word) {
 int ClassifyBlock(const char* text, int bracePos, int line) {
   if (text == nullptr) return BLOCK_NORMAL;
   static std::string s;  // a block that serves every line of every call
-  s.assign(text);
+  s.clear();  // emptied and appended to: the block is reused without assign's overlap handling
+  s.append(text);
   int p = bracePos - 1;
   int current = line;
   bool first = true;
@@ -759,6 +760,13 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int* limit) {
   return -1;
 }
 
+// True when the text holds a '{' or a '}': most lines hold neither, and two looks for a char tell
+// that faster than counting them.
+bool HoldsBrace(const char* text, int length) {
+  const size_t n = static_cast<size_t>(length > 0 ? length : 0);
+  return std::memchr(text, '{', n) != nullptr || std::memchr(text, '}', n) != nullptr;
+}
+
 // The first walk's reading of the lines, one line after the other: a line's level and block
 // class follow from the braces above it and its own. FirstWalk handles the heads of the function
 // bodies it finds on the way; a walk that handles none reads the lines as the next run's first
@@ -782,7 +790,7 @@ class FirstWalker {
     const char* const raw = LineList.TextAt(*i);
     const int length = LineList.LengthAt(*i);
     int opens = 0, closes = 0;
-    CountCharsBefore(raw, length, '{', '}', &opens, &closes);
+    if (HoldsBrace(raw, length)) CountCharsBefore(raw, length, '{', '}', &opens, &closes);
     if (opens == closes) opens = closes = 0;
     const char first = FirstAfterBlanks(*i);
     if (opens >= 1 || first == 'E' || first == 'n' || first == 'N') TextInto(*i, text_);
@@ -870,7 +878,9 @@ class FirstWalker {
     for (int l = from; l < to; ++l) {
       if (LineRecordAt(l)->Kind == LINE_NORMAL) {
         int opens = 0, closes = 0;
-        CountCharsBefore(LineList.TextAt(l), LineList.LengthAt(l), '{', '}', &opens, &closes);
+        const char* const raw = LineList.TextAt(l);
+        const int length = LineList.LengthAt(l);
+        if (HoldsBrace(raw, length)) CountCharsBefore(raw, length, '{', '}', &opens, &closes);
         if (opens == closes) opens = closes = 0;
         const char first = FirstAfterBlanks(l);
         if (first == 'E' || first == 'n' || first == 'N') TextInto(l, text_);

@@ -251,7 +251,8 @@ void CodeInto(int i, std::string& code) {
   size_t begin = 0, end = static_cast<size_t>(LineList.LengthAt(i));
   while (begin < end && IsBlank(text[begin])) ++begin;
   while (end > begin && IsWhite(text[end - 1])) --end;
-  code.assign(text + begin, end - begin);
+  code.clear();  // emptied and appended to: the block is reused without assign's overlap handling
+  code.append(text + begin, end - begin);
 }
 
 // The first char of line i behind its leading tabs and blanks, '\0' when there is none.

@@ -56,6 +56,76 @@ bool ReadsBackAsItStands(const char* t, int start, int end, bool directive) {
   }
   return true;
 }
+// What the protected text of a comment holds when the re-encoding below gives it back as it
+// stands, at any column: no tab, no CR, no blank behind a blank and none at its end.
+bool CommentReadsBackAsItStands(const char* t, int n) {
+  for (int i = 0; i < n; ++i) {
+    const char c = t[i];
+    if (static_cast<unsigned char>(c) > ' ') continue;
+    if (c == '\t' || c == '\r') return false;
+    if (c == ' ' && (i + 1 >= n || t[i + 1] == ' ' || t[i + 1] == '\t' || t[i + 1] == '\r'))
+      return false;
+  }
+  return true;
+}
+// The high bit of every byte of w that equals c.
+uint64_t BytesEqual(uint64_t w, unsigned char c) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t x = w ^ (0x0101010101010101ull * c);
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+// True when the eight chars at t are code that CodeReadsBackAsItStands passes as they stand
+// without a closer look: none below the blank or of the upper half, no '@' or '$', no blank
+// behind a blank and none as the last of them (the char behind it decides).
+bool PlainEight(const char* t) {
+  uint64_t w;
+  std::memcpy(&w, t, sizeof w);
+  const uint64_t blanks = BytesEqual(w, ' ');
+  return ((w | ~(w + 0x6060606060606060ull) | BytesEqual(w, '@') | BytesEqual(w, '$') |
+           (blanks & (blanks >> 8)) | (blanks >> 56 << 56)) &
+          0x8080808080808080ull) == 0;
+}
+// The same for a code line t[start, end) with its markers: the text between them as
+// ReadsBackAsItStands tells it, a literal as it may be (it moves no gap behind it, as the text
+// around holds no gap wider than one blank), a comment's protected text as above.
+bool CodeReadsBackAsItStands(const char* t, int start, int end) {
+  int i = start;
+  if (start == 0) {
+    while (i < end && t[i] == '\t') ++i;
+    if (i > 0 && i == end) return false;
+  }
+  while (i < end) {
+    if (i + 8 <= end && PlainEight(t + i)) {
+      i += 8;
+      continue;
+    }
+    // The next eight chars one at a time.
+    for (const int stop = i + 8 < end ? i + 8 : end; i < stop;) {
+      const char c = t[i];
+      if (static_cast<unsigned char>(c) > ' ') {
+        if (IsSigil(c)) {
+          const int item = MarkerItemAt(t, end, i);
+          if (item > 0) {
+            if (c != SIGIL_LITERAL &&
+                !CommentReadsBackAsItStands(ProtectedTextList.TextAt(item),
+                                            ProtectedTextList.LengthAt(item)))
+              return false;
+            i += MARKER_LENGTH;
+            continue;
+          }
+        }
+      } else if (c == ' ') {
+        if (i + 1 >= end) return false;
+        const char next = t[i + 1];
+        if (next == ' ' || next == '\t' || next == '\r') return false;
+      } else if (c == '\t' || c == '\r') {
+        return false;
+      }
+      ++i;
+    }
+  }
+  return true;
+}
 }  // namespace
 
 Retabber::Retabber(std::string& out, int oldWidth, int newWidth, bool squeeze)
@@ -289,7 +359,9 @@ int RetabLineAsRead(int line, int from) {
         start = p;
         break;
       }
-  if (ReadsBackAsItStands(t, start, end, kind == LINE_PREPORZ)) return 0;
+  if (kind == LINE_PREPORZ ? ReadsBackAsItStands(t, start, end, true)
+                           : CodeReadsBackAsItStands(t, start, end))
+    return 0;
   std::string out(t, static_cast<size_t>(start));
   Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
   retab.StartLineAt(VisualColumn(t, start, ENGINE_TAB_WIDTH, 0));

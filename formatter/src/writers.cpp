@@ -31,8 +31,9 @@ class LineSink {
     if (atLineStart_) map_.push_back(sourceLine);
     const char* p = text;
     const char* end = text + length;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
-           nullptr) {
+    // (The look ends at a line end that ends the text, without one more look behind it.)
+    while (p < end && (p = static_cast<const char*>(
+                           std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr) {
       ++p;
       if (p < end) map_.push_back(sourceLine);
     }

@@ -128,9 +128,15 @@ char* AllocateItem(int32_t length, int32_t headerSize, textlist_detail::ItemPool
 // Fills a block from AllocateItem: the header (zeros for none), the text and its zero.
 char* FillItem(char* item, int32_t length, const void* bytes, int32_t headerSize,
                const void* header) {
-  if (header)
-    std::memcpy(item, header, static_cast<size_t>(headerSize));
-  else
+  if (header) {
+    // The common header sizes are copied in place, without a call.
+    if (headerSize == 16)
+      std::memcpy(item, header, 16);
+    else if (headerSize == 8)
+      std::memcpy(item, header, 8);
+    else
+      std::memcpy(item, header, static_cast<size_t>(headerSize));
+  } else
     std::memset(item, 0, static_cast<size_t>(headerSize));
   if (length > 0) std::memcpy(item + headerSize, bytes, static_cast<size_t>(length));
   item[headerSize + length] = 0;
@@ -187,6 +193,7 @@ void CTextList::Reallocate(int32_t capacity) {
   delete[] m_pItems;
   m_pItems = items;
   m_nCapacity = capacity;
+  SetGapShift();
 }
 
 int32_t CTextList::Reserve(int32_t capacity) {
@@ -224,8 +231,12 @@ int32_t CTextList::InsertItems(char* const* items, int32_t n, int32_t index) {
     std::memmove(m_pItems + index + n, m_pItems + index,
                  sizeof(char*) * static_cast<size_t>(m_nCount - index));
   }
-  std::memcpy(m_pItems + index, items, sizeof(char*) * static_cast<size_t>(n));
+  if (n == 1)
+    m_pItems[index] = items[0];
+  else
+    std::memcpy(m_pItems + index, items, sizeof(char*) * static_cast<size_t>(n));
   m_nCount += n;
+  SetGapShift();
   return index;
 }
 
@@ -240,6 +251,7 @@ void CTextList::MoveGap(int32_t index) {
     std::memmove(m_pItems + gap, m_pItems + gap + free,
                  sizeof(char*) * static_cast<size_t>(index - gap));
   m_nGap = index;
+  m_nGapShift = free;
 }
 
 void CTextList::CloseGap() {
@@ -457,6 +469,7 @@ char* CTextList::DetachItem(int32_t i) {
     char* item = m_pItems[i];
     m_nGap = i;
     --m_nCount;
+    SetGapShift();
     return item;
   }
   CloseGap();
@@ -464,6 +477,7 @@ char* CTextList::DetachItem(int32_t i) {
   std::memmove(m_pItems + i, m_pItems + i + 1,
                sizeof(char*) * static_cast<size_t>(m_nCount - i - 1));
   --m_nCount;
+  SetGapShift();
   return item;
 }
 
@@ -516,6 +530,7 @@ int32_t CTextList::RemoveRange(int32_t start, int32_t end) {
     for (int32_t k = start; k < end; ++k) FreeItem(m_pItems[k]);
     m_nGap = start;
     m_nCount -= end - start;
+    SetGapShift();
     return end - start;
   }
   CloseGap();
@@ -523,6 +538,7 @@ int32_t CTextList::RemoveRange(int32_t start, int32_t end) {
   std::memmove(m_pItems + start, m_pItems + end,
                sizeof(char*) * static_cast<size_t>(m_nCount - end));
   m_nCount -= end - start;
+  SetGapShift();
   return end - start;
 }
 
@@ -546,6 +562,7 @@ int32_t CTextList::RemoveAll() {
   }
   m_nCount = 0;
   m_nGap = kNoGap;
+  SetGapShift();
   if (m_pPool != nullptr) m_pPool->ResetIfUnused();
   return 1;
 }

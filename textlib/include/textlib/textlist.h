@@ -319,11 +319,14 @@ class CTextList {
   // Items are in slots [0, gap) and, behind the free slots, [gap + free, capacity); without a gap
   // (m_nGap kNoGap, above every index) the free slots follow the last item.
   static constexpr int32_t kNoGap = INT32_MAX;
-  int32_t Slot(int32_t i) const { return i < m_nGap ? i : i + (m_nCapacity - m_nCount); }
+  // m_nGapShift is the number of free slots (capacity - count) whenever a gap is open.
+  int32_t Slot(int32_t i) const { return i < m_nGap ? i : i + m_nGapShift; }
+  void SetGapShift() { m_nGapShift = m_nCapacity - m_nCount; }
   char*& At(int32_t i) const { return m_pItems[Slot(i)]; }
   void MoveGap(int32_t index);
   void CloseGap();
   int32_t m_nGap = kNoGap;
+  int32_t m_nGapShift = 0;
   bool m_bKeepGap = false;
   textlist_detail::ItemPool* m_pPool = nullptr;
   int64_t m_nKeepBytes = 0;
