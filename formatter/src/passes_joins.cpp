@@ -409,6 +409,8 @@ bool JoinDeclaration(int i, int limit) {
   return true;
 }
 
+bool JoinHeadFrom(int i, int limit);
+
 // Joins the definition head that begins on line i. True when joined.
 bool JoinHead(int i, int limit) {
   if (!Exists(i)) return false;
@@ -485,7 +487,7 @@ bool JoinHead(int i, int limit) {
   SetLineTextAsRead(i, line);
   // An empty line kept the call join, which ran before, off the head's lines: where the joined
   // line leaves a parenthesis open, the next run's call join takes the lines that now follow it.
-  if (dropped) JoinWrittenCall(i);
+  const bool called = dropped && JoinWrittenCall(i) != 0;
   // The joined line may leave a parenthesis open, or open it at another column: the next run's
   // re-indentation lines up the lines below it from the start of their code run. So does a head
   // on one line whose blanks the join collapsed, or whose indentation (behind a parenthesis left
@@ -495,6 +497,9 @@ bool JoinHead(int i, int limit) {
     while (IsCode(below + 1)) ++below;
     LayOutInsertedLines(i, below);
   }
+  // The call joined is the head that the next run's head join reads from line i, and the empty
+  // lines below it go there.
+  if (called) JoinHeadFrom(i, limit);
   return true;
 }
 

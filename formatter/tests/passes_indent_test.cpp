@@ -1137,6 +1137,11 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
       {"empty_line_below_open_head_line_kept_the_call_join_off",
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 8}}, {OPT_JOIN_CALLS, {INT_MAX}}},
        "\nB(()\n\n)\n{"},
+      // The joined call is the head on one line that the next run's head join reads, and it
+      // drops the empty line between the head and its brace.
+      {"empty_line_below_the_call_joined_into_the_head",
+       {{OPT_BRACE_MODE, {2}}, {OPT_JOIN_PARAMETERS, {100, 8}}, {OPT_JOIN_CALLS, {INT_MAX}}},
+       "\nB(()\n\n)\n\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
