@@ -423,6 +423,8 @@ bool JoinDeclaration(int i, int limit) {
   return true;
 }
 
+bool JoinHeadFrom(int i, int limit);
+
 // Joins the definition head that begins on line i. True when joined.
 bool JoinHead(int i, int limit) {
   if (!Exists(i)) return false;
@@ -434,12 +436,16 @@ bool JoinHead(int i, int limit) {
   static std::vector<std::string_view> parts;  // serves every call
   parts.assign(1, TrimmedView(t));
   bool closed = parts[0].back() == ')';
+  bool dropped = false;  // an empty line of the head goes
   int k = i + 1;
   for (; !closed; ++k) {
     if (k >= i + MAX_LIST_LINES || !Exists(k)) return false;
     const LineRecord* record = LineRecordAt(k);
     if (record->BlockClass != BLOCK_FUNCDEF) return false;
-    if (record->Kind == LINE_EMPTY) continue;  // its line end is dropped
+    if (record->Kind == LINE_EMPTY) {  // its line end is dropped
+      dropped = true;
+      continue;
+    }
     if (record->Kind != LINE_NORMAL) return false;
     const std::string_view u = ViewOfLine(k);
     if (BeginsOrEndsWithComment(u)) return false;
@@ -488,12 +494,14 @@ bool JoinHead(int i, int limit) {
     }
   }
   LineList.RemoveRange(i + 1, last + 1);
-  bool dropped = false;
   while (Exists(i + 1) && KindOf(i + 1) == LINE_EMPTY) {
     Remove(i + 1);
     dropped = true;
   }
   SetLineTextAsRead(i, line);
+  // An empty line kept the call join, which ran before, off the head's lines: where the joined
+  // line leaves a parenthesis open, the next run's call join takes the lines that now follow it.
+  const bool called = dropped && JoinWrittenCall(i) != 0;
   // The joined line may leave a parenthesis open, or open it at another column: the next run's
   // re-indentation lines up the lines below it from the start of their code run. So does a head
   // on one line whose blanks the join collapsed, or whose indentation (behind a parenthesis left
@@ -503,6 +511,9 @@ bool JoinHead(int i, int limit) {
     while (IsCode(below + 1)) ++below;
     LayOutInsertedLines(i, below);
   }
+  // The call joined is the head that the next run's head join reads from line i, and the empty
+  // lines below it go there.
+  if (called) JoinHeadFrom(i, limit);
   return true;
 }
 

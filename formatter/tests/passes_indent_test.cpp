@@ -1173,6 +1173,16 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
       {"declaration_joined_below_lone_else_over_empty_line",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, 1}}},
        "else\n\nh(a,\nb);\n"},
+      // A head line that ends in ')' with a parenthesis still open, above an empty line that kept
+      // the call join off the lines: the head join drops it, and the call join takes them now.
+      {"empty_line_below_open_head_line_kept_the_call_join_off",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 8}}, {OPT_JOIN_CALLS, {INT_MAX}}},
+       "\nB(()\n\n)\n{"},
+      // The joined call is the head on one line that the next run's head join reads, and it
+      // drops the empty line between the head and its brace.
+      {"empty_line_below_the_call_joined_into_the_head",
+       {{OPT_BRACE_MODE, {2}}, {OPT_JOIN_PARAMETERS, {100, 8}}, {OPT_JOIN_CALLS, {INT_MAX}}},
+       "\nB(()\n\n)\n\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
