@@ -81,6 +81,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   BoxesInsertedInRun = settings.On(OPT_FILE_HEADER) || settings.On(OPT_FUNCTION_HEADERS);
   FileTopEmptiedInRun = settings.On(OPT_FILE_HEADER);
   HeadersConvertedInRun = settings.On(OPT_CONVERT_HEADERS);
+  BoxRulesCollapsedInRun = settings.On(OPT_WIZARD_CODE) && settings.P(OPT_WIZARD_CODE, 0) != 0;
   SpecialIfsAlignedInRun = settings.On(OPT_SPECIAL_IFS);
   BracketSectionsAlignedInRun = settings.On(OPT_BRACKET_SECTIONS);
   for (int k = 0; k < 4; ++k) BracketSectionParameters[k] = settings.P(OPT_BRACKET_SECTIONS, k);

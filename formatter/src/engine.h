@@ -241,6 +241,10 @@ extern bool FileTopEmptiedInRun;
 // True when the run rebuilds the comments above function heads into boxes (OPT_CONVERT_HEADERS
 // on): the comment lines in the header columns are what it reads, in this run and the next.
 extern bool HeadersConvertedInRun;
+// True when the run's wizard clean-up keeps only the first of box rule lines that follow each other
+// (OPT_WIZARD_CODE on with its first parameter): a pass before it that writes rules writes no
+// second one below another.
+extern bool BoxRulesCollapsedInRun;
 // True when the run indents the line above an if under its variable (OPT_SPECIAL_IFS on): a pass
 // behind it that lays such lines out anew gives them that alignment at once.
 extern bool SpecialIfsAlignedInRun;

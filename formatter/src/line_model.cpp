@@ -28,6 +28,7 @@ bool ControlBracesMovedInRun = false;
 bool BoxesInsertedInRun = false;
 bool FileTopEmptiedInRun = false;
 bool HeadersConvertedInRun = false;
+bool BoxRulesCollapsedInRun = false;
 bool SpecialIfsAlignedInRun = false;
 bool BracketSectionsAlignedInRun = false;
 int BracketSectionParameters[4] = {0, 0, 0, 0};

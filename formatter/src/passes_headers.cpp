@@ -593,6 +593,15 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   titleAsRead.assign(title);
   MakeReadAt(titleAsRead, 0);
   static const int frameClass = ClassifyCommentText(FrameLine().c_str());
+  // True when the line above line l of the block is a frame: a frame put in above a converted
+  // line, or the line converted into one, would be a second rule below it, which the wizard
+  // clean-up later in the run takes out, and the next run would rebuild the block without it.
+  const auto frameAbove = [&](int l) {
+    if (!BoxRulesCollapsedInRun || l <= b.top) return false;
+    if (used > 0) return texts[used - 1].text == FrameLine();
+    const int above = LeadingCommentMarker(l - 1, nullptr, nullptr);
+    return above >= 0 && ProtectedView(above) == FrameLine();
+  };
   size_t next = 0;  // the next of asLine and items
   for (int l = b.bottom - count + 1; l <= b.bottom; ++l) {
     const int item = items[next];
@@ -616,7 +625,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
       while (p < s.size() && IsBlank(s[p])) ++p;
       const bool lettered = std::any_of(s.begin(), s.end(), IsNameChar);
       if (lettered && p < s.size()) {
-        if (InsertCommentLines(l, {FrameLine()}) > 0) {
+        if (!frameAbove(l) && InsertCommentLines(l, {FrameLine()}) > 0) {
           std::string frame = FrameLine();
           add(LeadingCommentMarker(l, nullptr, nullptr), frame, true);
           ++l;
@@ -629,6 +638,12 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
       }
       MakeReadAt(s, 0);
       read = ClassifyCommentText(s.c_str());
+    }
+    if (s == FrameLine() && frameAbove(l)) {
+      Remove(l--);
+      --b.bottom;
+      --inserted;
+      continue;
     }
     add(item, s, read == 3 || read == 4);
   }

@@ -300,6 +300,21 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"short_titled_box_line_gets_a_frame_above_and_below",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}},
        "//nnnnnnnnnnnnnnnnnnnnnnnnn about\nvoid f(int a, char *b)\n{\n}\n"},
+      // A line of signs with a title gets a frame above it, and with the wizard's box rules
+      // collapsed no second one below a frame already there: the next run finds the box as left.
+      {"titled_rule_line_below_frame_put_in_with_box_rules_collapsed",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {100, 4}}, {OPT_WIZARD_CODE, {1}}},
+       "//////////////////////D\n)\n{"},
+      {"titled_rule_line_below_frame_put_in_with_box_rules_collapsed_max",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {8, 2}}, {OPT_WIZARD_CODE, {INT_MAX}}},
+       "//////////////////////g\nM\n{"},
+      {"titled_rule_line_below_rule_line_with_box_rules_collapsed",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {4, 0, 0, 1}}, {OPT_WIZARD_CODE, {-4}}},
+       "//////////////////////\n//////////////////////D\nvoid f(void)\n{\n}\n"},
+      {"titled_rule_line_below_frame_with_box_rules_collapsed",
+       {{OPT_BRACE_MODE, {2}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}, {OPT_WIZARD_CODE, {1}}},
+       "//*****************************************************************************\n"
+       "//////////////////////////////g\nint f(int a)\n{\n}\n"},
       {"decoration_taken_from_line_the_star_would_frame",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
        "/*=]=[================== Title */\nvoid f(void)\n{\n}\n"},
