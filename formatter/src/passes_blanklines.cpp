@@ -362,8 +362,9 @@ bool StaysNextToGotoLabel(int i) {
 }  // namespace
 
 bool GetsEmptyLineBelowLater(int i) {
-  if (i < 1 || i + 1 >= Count() || KindOf(i + 1) == LINE_EMPTY || AwaitsStatement(i) ||
-      ContinuesComment(i + 1) || InsideTrimmedHeadBelow(i))
+  // A label on the first line is passed over, unless the file box will stand above it.
+  if (i < (FileTopEmptiedInRun ? 0 : 1) || i + 1 >= Count() || KindOf(i + 1) == LINE_EMPTY ||
+      AwaitsStatement(i) || ContinuesComment(i + 1) || InsideTrimmedHeadBelow(i))
     return false;
   if (CaseLabelsSetApartInRun && IsCaseLabelLine(i)) return !StaysAfterCaseLabel(i + 1);
   if (GotoLabelsSetApartInRun && IsGotoLabelLine(i)) return !StaysNextToGotoLabel(i + 1);

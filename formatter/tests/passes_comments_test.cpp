@@ -191,6 +191,15 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"special_if_on_the_first_lines_below_file_box_put_in_reindented",
        {{OPT_IF_BLANKS, {}}, {OPT_BRACE_MODE, {0}}, {OPT_SPECIAL_IFS, {}}, {OPT_FILE_HEADER, {}}},
        "i\nif(i\nS"},
+      // The label on the first line is set apart once the file box stands above it: the pair
+      // below it is aligned as the next run finds it, behind an empty line.
+      {"special_if_below_label_on_the_first_line_below_file_box_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_SPECIAL_IFS, {}}, {OPT_FILE_HEADER, {}},
+        {OPT_LABEL_BLANK_LINES, {0, 1}}},
+       "done:\nvalue = get();\nif(value &&\n   more)\n\tgo();\n"},
+      {"special_if_below_case_label_on_the_first_line_below_file_box_put_in",
+       {{OPT_SPECIAL_IFS, {}}, {OPT_FILE_HEADER, {}}, {OPT_CASE_BLANK_LINES, {0, 1}}},
+       "case 1:\nx = 1;\nif(x)\n\ty();\n"},
       {"else_if_on_the_first_lines_below_file_box_put_in",
        {{OPT_IF_BLANK_LINES, {0, 0, 0, -4}}, {OPT_FILE_HEADER, {}}},
        "else\nif()"},
