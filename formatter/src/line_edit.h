@@ -175,6 +175,9 @@ inline int CodeEnd(const std::string& s) {
 // Helpers of the re-indentation pass, open to its tests.
 int ClassifyBlock(const char* text, int bracePos, int line);
 int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine);
+// True when the text is a message map's last line to the walks ("END_MESSAGE_MAP" and its '('):
+// they read no function head back across it.
+bool IsEndMessageMap(const std::string& t);
 int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine);
 // Lines in [from, last] whose parenthesis stays open: the lines that continue it line up
 // behind it (the re-indentation's last step, also after later passes join a head's lines).

@@ -569,11 +569,15 @@ bool BeginsWithWord(const std::string& t, const char* word, bool anyCase) {
   return true;
 }
 
+}  // namespace
+
 bool IsEndMessageMap(const std::string& t) {
   if (!BeginsWithWord(t, "END_MESSAGE_MAP", false)) return false;
   const int p = SkipBlanks(t, static_cast<size_t>(Indent(t)) + 15);
   return p < static_cast<int>(t.size()) && t[p] == '(';
 }
+
+namespace {
 
 bool IsNamespaceLine(const std::string& t) {
   if (!BeginsWithWord(t, "namespace", true)) return false;

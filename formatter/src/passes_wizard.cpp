@@ -902,6 +902,15 @@ class StandardChanges {
     return depth != 0;
   }
 
+  // True when the walks read a function head back across the map's last line: the line is no
+  // map end to them and holds no ';'. Moved in front of the functions, the map would become the
+  // first lines of the head that then stands behind it, where the next run indents the head's
+  // other lines as a head's.
+  static bool HeadReadsAcross(int end) {
+    const std::string t = Text(end);
+    return !IsEndMessageMap(t) && t.find(';') == std::string::npos;
+  }
+
   // Tidies the message map that begins at line m; true when it found its end.
   bool MessageMap(int& m) {
     int end = -1;
@@ -929,7 +938,8 @@ class StandardChanges {
     SetText(end, AfterBlanks(Text(end)));
     TidyMapLines(m, end);
     int begin = m;
-    if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end)) {
+    if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end) &&
+        !HeadReadsAcross(end)) {
       int last = end;
       if (KindOf(end + 1) == LINE_EMPTY) ++last;
       CTextList moved(sizeof(LineRecord));

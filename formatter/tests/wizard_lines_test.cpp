@@ -208,7 +208,7 @@ TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
 
 // A message map that the clean-up moves in front of the functions behind the debug block: a
 // map's first line inside it is one of its lines and moves with it; a map whose parentheses do
-// not close stays where it is.
+// not close stays where it is, and so does one whose last line a function head is read across.
 TEST(WizardRuns, MessageMapSettlesInOneRun) {
   const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n\n";
   const struct {
@@ -221,6 +221,9 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
       {"map_first_line_inside_map_not_reindented", false,
        debug + "{\nBEGIN_MESSAGE_MAP(\nBEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP\n"},
       {"map_with_open_parenthesis", true, debug + "x;\n{\nBEGIN_MESSAGE_MAP(C, D\nEND_MESSAGE_MAP()\n"},
+      // A last line without its "()" ends no head: moved, the map would begin the head below.
+      {"map_end_without_parentheses", true,
+       debug + "void C::F()\n{\n}\n\nBEGIN_MESSAGE_MAP(C, D)\nEND_MESSAGE_MAP\n"},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
