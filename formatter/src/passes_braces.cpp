@@ -473,8 +473,17 @@ int AttachWhileToBrace(std::vector<int>* attached) {
     // The moved text stays as it is: the re-indentation encodes its gaps where it puts the line.
     SetText(above, u.substr(0, static_cast<size_t>(end)) + statement + comments);
     for (int r = i; r > above; --r) Remove(r);
-    if (attached != nullptr) attached->push_back(above);
-    i = above;
+    // A line that a tail joined before is the one that moves up now: it keeps its one entry.
+    if (attached != nullptr) {
+      if (!attached->empty() && attached->back() == i)
+        attached->back() = above;
+      else
+        attached->push_back(above);
+    }
+    // The joined line is looked at again: one that now begins with a while tail of its own (a
+    // while whose parenthesis the tail closed, or a body in braces ahead of it) is taken up
+    // behind a brace above it, as the next run takes it.
+    i = above - 1;
     ++count;
   }
   return count;

@@ -423,6 +423,12 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"comment_behind_enum_taking_brace_read_at_new_column", 0, "enum /*ab  c*/\n{\n}\n"},
       {"code_behind_brace_taken_by_else_read_at_new_column", 0, "else\n\t{ASK\tf"},
       {"do_brace_taken_behind_leading_blank_keeps_its_tab", 0, " do\n{ a  b\n}\nwhile(1);  x  y\n"},
+      // A line that a while tail was taken up behind can begin with a while tail itself (the
+      // tail closed its parenthesis, or a braced body stands ahead of it): it goes up behind the
+      // brace above it too.
+      {"while_tail_joined_into_open_while_goes_up_again", 0, "}\nwhile(}\nwhile();"},
+      {"while_tail_behind_braced_while_body_goes_up_again", 0,
+       "if (x) {}\nwhile (a) {}\nwhile (c);\n"},
       // A head part split off behind a ';' that is a message map end stops the reading of the
       // head there, as the next run's walk stops it.
       {"message_map_end_split_off_head_ends_the_head", 0, ";END_MESSAGE_MAP()\n)\n{"},
