@@ -597,11 +597,14 @@ int AlignStructMembers(int local, int columnLimit, int minColumn) {
   const int minimum = ClampColumn(minColumn);
   int rewritten = 0;
   Run run;
+  // Every change below stands at or behind the struct head the visit reached.
+  OpenParenReader moved;
   for (int h = 0; h + 1 < Count(); ++h) {
     if (!IsCode(h)) continue;
     if (IsLoneTypedef(View(h))) {
       const int joined = JoinTypedef(h);
       if (joined >= 0) {
+        moved.Edited(h);
         h = joined - 1;  // the visit goes on at the joined line
         continue;
       }
@@ -619,7 +622,11 @@ int AlignStructMembers(int local, int columnLimit, int minColumn) {
     MeasureRun(run);
     const int end = run.start + static_cast<int>(run.lines.size());
     rewritten += RewriteRun(run, TargetColumn(run, limit, minimum, 4), isLocal ? run.level : 1);
+    // A parenthesis left open on a member line that moved sideways takes the lines continuing it
+    // below the run with it, as the next run's re-indentation lines them up behind it.
+    RelayContinuationsOfMovedLines(run.start, end - 1, moved);
     h = JoinClosingName(end) - 1;
+    moved.Edited(end);
   }
   return rewritten;
 }

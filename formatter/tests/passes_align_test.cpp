@@ -495,6 +495,20 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
        "struct\n{\ng b;\n\xff\xff\xff=[1];\nn*=[2];",
        "struct\n\t{\n\tg\t\tb;\n\t\xff\xff\xff\t\t= [1];\n\tn\t   *= [2];\n"},
+      // A member that leaves a parenthesis open moves sideways with the alignment: the lines that
+      // continue it are lined up behind the parenthesis where it now stands.
+      {"member_continuation_lined_up_behind_moved_parenthesis",
+       {{OPT_BRACE_MODE, {1}}, {OPT_GLOBAL_STRUCTS, {64, 0, 8, 0}}},
+       "struct s\n{\nint a;\nlong b = f(1,\n2);\n};\n",
+       "struct s\n{\n\tint\t\ta;\n\tlong\tb = f(1,\n\t\t\t\t  2);\n};\n"},
+      {"local_member_continuation_lined_up_behind_moved_parenthesis",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_STRUCTS, {20, 0, 12, 0}}},
+       "void f()\n{\nstruct local\n{\nint a;\nlong *b = g(1,\n2);\n};\n}\n",
+       "void f()\n{\n\tstruct local\n\t\t{\n\t\tint\t\ta;\n\t\tlong   *b = g(1,\n\t\t\t\t\t  2);\n\t\t};\n}\n"},
+      {"split_member_continuation_lined_up_behind_moved_parenthesis",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct{g b;(\np",
+       "struct\n\t{\n\tg\tb;(\n\t\t   p\n"},
       // A name line with a '{' below it begins a function's head: it stays below the brace, and
       // the header conversion finds the whole head.
       {"closing_brace_keeps_function_head_apart",
