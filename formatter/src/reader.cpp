@@ -60,12 +60,10 @@ int RawStringDelimiter(const char* s, int q, int n) {
   return -1;
 }
 
-// True when none of s[from, to) begins a literal or a comment.
-bool NoFormStartIn(const char* s, int from, int to) {
-  for (int k = from; k < to; ++k) {
-    if (s[k] == '"' || s[k] == '\'') return false;
-    if (s[k] == '/' && (s[k + 1] == '/' || s[k + 1] == '*')) return false;
-  }
+// True when s[from, to) holds only digits.
+bool AllDigitsIn(const char* s, int from, int to) {
+  for (int k = from; k < to; ++k)
+    if (s[k] < '0' || s[k] > '9') return false;
   return true;
 }
 
@@ -407,11 +405,13 @@ int SourceReader::CodeLine(PhysicalLine line, int lead) {
       continue;
     }
     if (IsSigil(c)) {
-      // Sigils in code would be taken for markers: a look-alike (sigil, five characters, the
-      // same sigil) becomes one protected piece, any other sigil a piece of its own.
+      // Sigils in code would be taken for markers: a look-alike (sigil, five digits, the same
+      // sigil) becomes one protected piece, any other sigil a piece of its own. Only digits can
+      // be read as a marker: a look-alike of other chars would keep blanks verbatim that the
+      // next run, pairing the sigils otherwise, lays out as gaps.
       retab_.FillGap();
       const size_t from = work_.size();
-      const int length = i + 6 < n && s[i + 6] == c && NoFormStartIn(s, i + 1, i + 6) ? 7 : 1;
+      const int length = i + 6 < n && s[i + 6] == c && AllDigitsIn(s, i + 1, i + 6) ? 7 : 1;
       retab_.PutVerbatim(s + i, length);
       if (Protect(SIGIL_LITERAL, from) < 0) return -1;
       i += length;

@@ -368,6 +368,9 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_FUNCTION_HEADERS, {}},
         {OPT_CONVERT_HEADERS, {}}},
        "abcdefghijklmn = g(;\nCMyDlg::CMyDlg(CWnd* p)// c\n{\n}\n"},
+      // Two sigils five chars apart, the gap between them laid out: the next run pairs them as
+      // the first run did, with every option off too.
+      {"sigils_five_chars_apart_with_every_option_off", {}, "y$a       $     $\n"},
       {"box_below_emptied_star_comment_opening",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
        "int x;\n/*\n * star\n */\nvoid f()\n{\n}\n"},

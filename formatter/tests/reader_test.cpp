@@ -186,6 +186,13 @@ TEST_F(Reader, EverySigilInCodeBecomesAPiece) {
   }
 }
 
+// Only a sigil, five digits and the same sigil could be read as a marker and is kept whole; two
+// sigils five other chars apart are pieces of their own, so the blanks between them stay gaps.
+TEST_F(Reader, LookAlikeHoldsFiveDigitsOnly) {
+  ASSERT_EQ(Read("y$a     $ $1234x$\n"), 0);
+  for (int item = 1; item <= 4; ++item) EXPECT_EQ(Protected(item), "$") << item;
+}
+
 TEST_F(Reader, MarkerAccessorRefusesBadNumbers) {
   Marker(SIGIL_LITERAL, "\"x\"");
   const struct {
