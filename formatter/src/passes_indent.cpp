@@ -1609,6 +1609,14 @@ void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader
   reader.LayOutBelow(last);
 }
 
+void RelayRewrittenContinuation(int i) {
+  if (!InsertedEmptyLinesRelayContinuations() || !IsCode(i)) return;
+  const int from = CodeRunStart(i);
+  SecondWalk(ReindentBraceMode, i, i);
+  const int written = LayParenContinuations(from, i);
+  RelayConditionContinuations(from, std::max(i, written));
+}
+
 // The walk of LayParenContinuations, one line at a time, writing nothing: a line that leaves a
 // parenthesis open (and has no brace behind it) lines the code lines below it up behind it, up
 // to a line with a brace or one that closes the parenthesis, which the walk passes over.
@@ -1660,6 +1668,12 @@ void OpenParenReader::LayOutBelow(int last) {
     SetLineTextAsRead(j, run_ + t_.substr(static_cast<size_t>(Indent(t_))));
     depth += ParenDepthChange(t_);
   }
+}
+
+bool OpenParenReader::Continues(int i) {
+  if (!InsertedEmptyLinesRelayContinuations() || !IsCode(i)) return false;
+  WalkTo(i);
+  return depth_ > 0 && !HasChar(i, '{') && !HasChar(i, '}');
 }
 
 std::string OpenParenReader::IndentationAt(int i) {

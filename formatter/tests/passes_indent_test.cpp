@@ -500,6 +500,9 @@ TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
       // continuations again behind its keyword.
       {"condition_inside_paren_behind_head", 0, "for(; ;)(\nwhile(\n)\no"},
       {"condition_inside_paren_behind_head_mode_1", 1, "for(; ;)(\nwhile(\n)\no"},
+      // A head continuing a condition has the gap behind it read where the next run's walks
+      // move the line, not only where it ends up.
+      {"gap_behind_head_continuing_condition", 0, "for (\nfor(p++; *p; nt)  )\nv"},
       {"loop_inside_macro_call_behind_head", 0,
        "int f()\n{\n\tfor ( i = 0 ; i < n ; i++ ) FOREACH(p, list,\n\t\twhile (p->next &&\n"
        "\t\t\tp->ok)\n\t\t\tp = p->next);\n}\n"},
