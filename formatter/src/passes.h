@@ -98,12 +98,14 @@ int LevelWalkedBehind(int i);
 // open above them line up behind it as the walk lays them out (the lines up to last keep their
 // text).
 // Continues(i): true when the next run's re-indentation lines code line i up behind a parenthesis
-// left open above it (lines are re-indented, in a brace mode other than 2).
+// left open above it (lines are re-indented, in a brace mode other than 2); LayOut(i) then lines
+// it up there, as that walk writes it.
 class OpenParenReader {
  public:
   std::string IndentationAt(int i);
   void LayOutBelow(int last);
   bool Continues(int i);
+  void LayOut(int i);
   void Edited(int first) {
     if (first < line_) line_ = -1;
   }
