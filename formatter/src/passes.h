@@ -97,10 +97,15 @@ int LevelWalkedBehind(int i);
 // LayOutBelow(last): the code lines below line last that continue a parenthesis the walk leaves
 // open above them line up behind it as the walk lays them out (the lines up to last keep their
 // text).
+// Continues(i): true when the next run's re-indentation lines code line i up behind a parenthesis
+// left open above it (lines are re-indented, in a brace mode other than 2); LayOut(i) then lines
+// it up there, as that walk writes it.
 class OpenParenReader {
  public:
   std::string IndentationAt(int i);
   void LayOutBelow(int last);
+  bool Continues(int i);
+  void LayOut(int i);
   void Edited(int first) {
     if (first < line_) line_ = -1;
   }
@@ -121,6 +126,11 @@ void RelayContinuationsOfMovedLines(int first, int last);
 // behind them (brace mode 0 and every mode but 1 and 2).
 bool BracesAttachedInReindentRun();
 void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader);
+// Line i, which a later pass rewrote where it stands, continues a parenthesis left open above it:
+// the next run's walks move it to its level, behind that parenthesis and in a condition it stands
+// in, and read its gaps at each of those places. It gets that layout now, and so do the lines
+// below it that continue a parenthesis it leaves open.
+void RelayRewrittenContinuation(int i);
 int AttachBracesToKeywords();
 int AttachWhileToBrace();
 // The same; the numbers of the lines that took a while go to attached, ascending.

@@ -974,6 +974,18 @@ bool IsKeepIndentWord(const std::string& t, int w) {
   return false;
 }
 
+// True when the second walk leaves line text t, its code at w, where it stands at level n: a
+// comment that stands right of the level's indentation, or a line of a word that keeps its own.
+// A line that continues a block comment is not left: the next run reads it without the
+// indentation a walk gave it (its own blanks stay in the comment) and puts it at its level.
+bool LeftWhereItStands(const std::string& t, int w, int n) {
+  return (w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
+          t[w] != SIGIL_COMMENT_MIDDLE && t[w] != SIGIL_COMMENT_LAST &&
+          HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
+          VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n) ||
+         IsKeepIndentWord(t, w);
+}
+
 // Gives the lines from..last the indentation of their level.
 // Puts text on line i as the next run reads it where the line now stands, the text that stays as
 // it was included: text that a pass before the walk moved on the line (a while pulled up behind
@@ -1068,14 +1080,8 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
         continue;
       }
     }
-    // A line left where it stands is written as the next run reads it there. A line that
-    // continues a block comment is not: the next run reads it without the indentation a walk
-    // gave it (its own blanks stay in the comment) and puts it at its level.
-    if ((w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
-         t[w] != SIGIL_COMMENT_MIDDLE && t[w] != SIGIL_COMMENT_LAST &&
-         HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
-         VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n) ||
-        IsKeepIndentWord(t, w)) {
+    // A line left where it stands is written as the next run reads it there.
+    if (LeftWhereItStands(t, w, n)) {
       RetabLineAsRead(i, 0);
       continue;
     }
@@ -1456,11 +1462,45 @@ int InsertBraceLine(int index, int level, char brace) {
 
 namespace {
 
+// The text of line l with the texts of the items its markers stand for.
+std::string TextWithItems(int l) {
+  std::string out = Text(l);
+  const int n = static_cast<int>(out.size());
+  for (int p = FindSigil(out.data(), 0, n); p < n; p = FindSigil(out.data(), p + 1, n)) {
+    const int item = MarkerItemAt(out.data(), n, p);
+    if (item <= 0) continue;
+    out += ProtectedText(item);
+    p += MARKER_LENGTH - 1;
+  }
+  return out;
+}
+
+// Line l, just lined up behind a condition's keyword with indentation tabs and blanks, may be
+// one that the next run's second walk leaves where it stands (a comment line) while its
+// parenthesis walk lines it up behind a parenthesis left open above it: that walk moves it from
+// there, and this one back, each reading its gaps at the column it puts the line at. They are
+// moved so now until the line reads back the same.
+void SettleLineLeftWhereItStands(int l, int tabs, int blanks, OpenParenReader& behindParen) {
+  std::string t = Text(l);
+  if (!LeftWhereItStands(t, Indent(t), LevelOf(l)) || !behindParen.Continues(l)) return;
+  const std::string indentation =
+      std::string(static_cast<size_t>(tabs), '\t') + std::string(static_cast<size_t>(blanks), ' ');
+  for (int round = 0; round < 4; ++round) {
+    const std::string placed = TextWithItems(l);
+    behindParen.LayOut(l);
+    t = Text(l);
+    SetText(l, indentation + t.substr(static_cast<size_t>(Indent(t))));
+    RetabLineAsRead(l, tabs + blanks + 1);
+    if (TextWithItems(l) == placed) return;
+  }
+}
+
 // Lines continuing a control head's condition line up behind its keyword; a single statement
 // behind the head, or behind a lone else, gets the body's level. Heads on lines from..last.
 int AlignConditionContinuations(int from, int last) {
   int count = 0;
   std::string t;
+  OpenParenReader behindParen;  // asked about kept lines only
   if (from < 0) from = 0;
   for (int i = from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
@@ -1498,6 +1538,7 @@ int AlignConditionContinuations(int from, int last) {
           SetText(l, std::string(static_cast<size_t>(level), '\t') +
                          std::string(static_cast<size_t>(blanks), ' ') + body);
           RetabLineAsRead(l, level + blanks + 1);
+          SettleLineLeftWhereItStands(l, level, blanks, behindParen);
         }
       }
       // The statement is left where a block that the head's line opens gives it the body's
@@ -1629,6 +1670,14 @@ void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader
   reader.LayOutBelow(last);
 }
 
+void RelayRewrittenContinuation(int i) {
+  if (!InsertedEmptyLinesRelayContinuations() || !IsCode(i)) return;
+  const int from = CodeRunStart(i);
+  SecondWalk(ReindentBraceMode, i, i);
+  const int written = LayParenContinuations(from, i);
+  RelayConditionContinuations(from, std::max(i, written));
+}
+
 // The walk of LayParenContinuations, one line at a time, writing nothing: a line that leaves a
 // parenthesis open (and has no brace behind it) lines the code lines below it up behind it, up
 // to a line with a brace or one that closes the parenthesis, which the walk passes over.
@@ -1680,6 +1729,18 @@ void OpenParenReader::LayOutBelow(int last) {
     SetLineTextAsRead(j, run_ + t_.substr(static_cast<size_t>(Indent(t_))));
     depth += ParenDepthChange(t_);
   }
+}
+
+bool OpenParenReader::Continues(int i) {
+  if (!InsertedEmptyLinesRelayContinuations() || !IsCode(i)) return false;
+  WalkTo(i);
+  return depth_ > 0 && !HasChar(i, '{') && !HasChar(i, '}');
+}
+
+void OpenParenReader::LayOut(int i) {
+  if (!Continues(i)) return;
+  TextInto(i, t_);
+  SetLineTextAsRead(i, run_ + t_.substr(static_cast<size_t>(Indent(t_))));
 }
 
 std::string OpenParenReader::IndentationAt(int i) {

@@ -247,11 +247,22 @@ int RemoveKeywordBlanks() {
 
 int NormalizeForHeaders() {
   int count = 0;
+  OpenParenReader behindParen;  // the heads are asked about going down the list
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
     const std::string header = CompactForHeader(LineList.TextAt(i), LineList.LengthAt(i));
-    if (header.empty() || SetLineTextAsRead(i, header) == 0) continue;
+    if (header.empty()) continue;
+    // A head on a line continuing a parenthesis left open above it is moved by the next run's
+    // walks, which read the gaps the tightening moved at each place they put the line: it is laid
+    // out as they lay it out, with the lines continuing it.
+    const bool continuing = behindParen.Continues(i);
+    if (SetLineTextAsRead(i, header) == 0) continue;
     ++count;
+    if (continuing) {
+      RelayRewrittenContinuation(i);
+      behindParen.Edited(0);
+      continue;
+    }
     // The head's parenthesis, and those behind it, moved: the lines continuing a parenthesis
     // that the line leaves open line up behind it as the next run's re-indentation lines them up.
     int opens = 0, closes = 0;

@@ -402,6 +402,9 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       // that now ends one column on is a blank to the next run's reader.
       {"condition_continuation_comment_gets_its_tabs_as_read", 0, "if(x)\n//*\v\t/\n\n"},
       {"condition_continuation_comment_behind_paren", 0, "while(x\n/*ab\tc*/ y)\n\tz();\n"},
+      // A comment line that the next run leaves at its column is moved from there behind the open
+      // parenthesis and back behind the keyword: its gaps are read at both places now.
+      {"condition_continuation_comment_moved_from_paren_column", 0, "f(for()\n//\ta  o\n}"},
       {"comment_lined_up_below_condition_read_at_its_column", 0,
        "void f()\n{\n\tfor ()\n\t//\ta\n\ty;\n}\n"},
       // A line put at its level and then lined up behind an open parenthesis gets its gaps as
@@ -506,6 +509,9 @@ TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
       // continuations again behind its keyword.
       {"condition_inside_paren_behind_head", 0, "for(; ;)(\nwhile(\n)\no"},
       {"condition_inside_paren_behind_head_mode_1", 1, "for(; ;)(\nwhile(\n)\no"},
+      // A head continuing a condition has the gap behind it read where the next run's walks
+      // move the line, not only where it ends up.
+      {"gap_behind_head_continuing_condition", 0, "for (\nfor(p++; *p; nt)  )\nv"},
       {"loop_inside_macro_call_behind_head", 0,
        "int f()\n{\n\tfor ( i = 0 ; i < n ; i++ ) FOREACH(p, list,\n\t\twhile (p->next &&\n"
        "\t\t\tp->ok)\n\t\t\tp = p->next);\n}\n"},
