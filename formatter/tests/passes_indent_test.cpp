@@ -588,6 +588,11 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"head_behind_brace_of_line_ending_in_comma_stays",
        {{OPT_SPLIT_BRACES, {2}}, {OPT_BRACE_MODE, {1}}},
        "x;\nt},\n{\n}\n"},
+      // The box put in above a head whose first line ends in "}," lines up behind the
+      // parenthesis left open above it, as the next run lines it up; the brace line stays.
+      {"box_above_head_line_ending_in_brace_and_comma_behind_open_paren",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {0}}},
+       "(\n},\nP({"},
       // The else taken off the '}' in front of it is joined with the if line below it, as
       // the next run's trim does before its split; from the first line too, which the join
       // never looks at, and behind a comment or a second brace.
