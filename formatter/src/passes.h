@@ -86,8 +86,9 @@ int FirstHeadReaching(int split);
 // The level that the next run's re-indentation (its first walk, in the brace mode of this run's)
 // gives a line without braces put in directly behind line i.
 int LevelWalkedBehind(int i);
-// IndentationAt(i): the indentation that the next run's re-indentation gives code line i, where
-// it lines the line up behind a parenthesis left open above it; else the indentation line i has
+// IndentationAt(i): the indentation that the next run's re-indentation gives a line without
+// braces put in above code line i, where it lines that line up behind a parenthesis left open
+// above it (also when line i, holding a brace, keeps its own); else the indentation line i has
 // now (the line keeps its text). A pass that ran after this run's re-indentation may have taken
 // that indentation from the line (a head that was tightened or joined): lines put in above it get
 // it as the next run's walk gives it to them. The walk that tells it goes on from where the last

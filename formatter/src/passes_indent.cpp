@@ -1748,7 +1748,9 @@ std::string OpenParenReader::IndentationAt(int i) {
   std::string indentation = now.substr(0, static_cast<size_t>(Indent(now)));
   if (!LinesReindented || ReindentBraceMode == 2 || !IsCode(i)) return indentation;
   WalkTo(i);
-  if (depth_ <= 0 || FindBrace(now) != std::string::npos) return indentation;
+  // A brace on line i ends the run of lines lined up behind the parenthesis there: the line
+  // keeps its indentation, and the braceless lines put in above it are lined up all the same.
+  if (depth_ <= 0) return indentation;
   // The line as the walk writes it, read where it stands, and the line as it was again.
   SetLineTextAsRead(i, run_ + now.substr(static_cast<size_t>(Indent(now))));
   const std::string laid = Text(i);

@@ -465,6 +465,9 @@ bool JoinHead(int i, int limit) {
     joined += part;
   }
   if (static_cast<int>(joined.size()) > limit) return false;
+  // A head line whose code ends in ',' keeps its brace through the split; once joined, the next
+  // run's split would take it off again: the lines stay apart.
+  if (BracesSplitInRun && BraceSplitMayPart(joined)) return false;
   // Line comments inside the head become block comments: refused where the comment's text would
   // then end early ("*/" in it) or where its closing backslash carries it onto the next line.
   const CommentScan scan = ScanComments(joined);

@@ -594,6 +594,19 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"head_behind_brace_of_line_ending_in_comma_stays",
        {{OPT_SPLIT_BRACES, {2}}, {OPT_BRACE_MODE, {1}}},
        "x;\nt},\n{\n}\n"},
+      // The box put in above a head whose first line ends in "}," lines up behind the
+      // parenthesis left open above it, as the next run lines it up; the brace line stays.
+      {"box_above_head_line_ending_in_brace_and_comma_behind_open_paren",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {0}}},
+       "(\n},\nP({"},
+      // A head line ending in "}," (a default argument in braces ends one so) is not joined
+      // with the line below it: the next run's split would take the brace off the joined line.
+      {"head_line_ending_in_brace_and_comma_not_joined",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {INT_MAX, INT_MAX}}},
+       "1},\n){"},
+      {"head_line_ending_in_braced_default_argument_not_joined",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
+       "void f(std::vector<int> v = {1, 2},\n       int b)\n{\n}\n"},
       // The else taken off the '}' in front of it is joined with the if line below it, as
       // the next run's trim does before its split; from the first line too, which the join
       // never looks at, and behind a comment or a second brace.
