@@ -84,9 +84,12 @@ bool ElseTargetPasses(int j, const TargetTest&) {
 // no brace behind the keyword.
 bool IsControlHead(const char* t, int n) {
   static const char* const kWords[] = {"for", "if", "switch", "while"};
-  // Every head has its parenthesis: most lines are told by that alone.
-  if (n <= 0 || !ControlWordBeforeParen(std::string_view(t, static_cast<size_t>(n)))) return false;
+  if (n <= 0) return false;
+  // The condition's ')' ends the code of every head: most lines are told by that alone, the
+  // rest by a control word before a parenthesis.
   const int end = CodeEndBeforeComments(t, n);
+  if (end <= 0 || t[end - 1] != ')') return false;
+  if (!ControlWordBeforeParen(std::string_view(t, static_cast<size_t>(n)))) return false;
   for (const char* word : kWords) {
     const int length = static_cast<int>(std::strlen(word));
     for (const char* p = t; (p = static_cast<const char*>(

@@ -1977,7 +1977,11 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
     const bool inside = i < insideUntil;
-    if (HasChar(i, '(')) {
+    // Only a control word in front of a '(' gives a condition its reach: other lines are not
+    // copied for it.
+    if (HasChar(i, '(') &&
+        ControlWordBeforeParen(
+            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i))))) {
       TextInto(i, t);
       insideUntil = std::max(insideUntil, ConditionReach(t, i));
     }

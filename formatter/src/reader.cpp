@@ -4,6 +4,10 @@
 // so they come out byte for byte.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine.h"
 #include "retabber.h"
 #include "source_io.h"
@@ -79,9 +83,32 @@ struct ScanStops {
 };
 const ScanStops kCodeStops;
 
-// End of the run of s[from, to) without a character of stops.
-int RunEnd(const char* s, int from, int to, const ScanStops& stops) {
-  while (from < to && !stops.stop[static_cast<unsigned char>(s[from])]) ++from;
+// End of the run of s[from, to) without a character of kCodeStops.
+int CodeRunEnd(const char* s, int from, int to) {
+#if defined(__SSE2__)
+  // Sixteen chars at a time up to the first that may be a stop: '/', a quote, '@', '$' or a char
+  // of the upper half, where the other sigils lie.
+  static_assert(SIGIL_LITERAL == '@' && SIGIL_BLOCK_COMMENT == '$' &&
+                static_cast<unsigned char>(SIGIL_LINE_COMMENT) >= 0x80 &&
+                static_cast<unsigned char>(SIGIL_COMMENT_FIRST) >= 0x80 &&
+                static_cast<unsigned char>(SIGIL_COMMENT_MIDDLE) >= 0x80 &&
+                static_cast<unsigned char>(SIGIL_COMMENT_LAST) >= 0x80);
+  const __m128i slash = _mm_set1_epi8('/'), dquote = _mm_set1_epi8('"'),
+                squote = _mm_set1_epi8('\''), at = _mm_set1_epi8('@'), dollar = _mm_set1_epi8('$');
+  for (; from + 16 <= to; from += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, dquote)),
+        _mm_or_si128(_mm_cmpeq_epi8(v, squote),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, dollar))));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(hit, v));
+    if (mask != 0) {
+      from += __builtin_ctz(static_cast<unsigned>(mask));
+      break;
+    }
+  }
+#endif
+  while (from < to && !kCodeStops.stop[static_cast<unsigned char>(s[from])]) ++from;
   return from;
 }
 
@@ -282,7 +309,7 @@ int SourceReader::CodeLine(PhysicalLine line, int lead) {
   PutLeadingWhitespace(retab_, s, lead);
   int i = lead;
   while (i < n) {
-    const int run = RunEnd(s, i, n, kCodeStops);
+    const int run = CodeRunEnd(s, i, n);
     if (run > i) {
       retab_.PutRun(s + i, run - i);
       i = run;

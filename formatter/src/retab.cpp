@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine.h"
 #include "formatter/formatter.h"
 #include "retabber.h"
@@ -32,6 +36,42 @@ int NextLowChar(const char* s, int from, int n) {
     if (((w - kOnes * 0x21) & ~w & kHigh) != 0) break;
   }
   return i;
+}
+// The whitespace that PutRun re-encodes. Most chars lie above the blank: one comparison tells
+// them.
+bool IsRunWhite(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r');
+}
+// End of the piece of s[0, n) that PutRun writes in one go from e on: the first blank, tab or CR
+// there, except a single blank between two other chars (a gap of one column never becomes a
+// tab), which stays inside the piece.
+int PieceEnd(const char* s, int e, int n) {
+#if defined(__SSE2__)
+  // Sixteen chars at a time while the char behind them is in the text too: a lane ends the piece
+  // when it holds a tab or a CR, or a blank with whitespace or nothing behind it.
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r');
+  const auto white = [&](__m128i v) {
+    return _mm_or_si128(_mm_cmpeq_epi8(v, blank),
+                        _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)));
+  };
+  for (; e + 17 <= n; e += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + e));
+    const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + e + 1));
+    const __m128i blanks = _mm_cmpeq_epi8(v, blank);
+    const __m128i ends = _mm_or_si128(_mm_andnot_si128(blanks, white(v)),
+                                      _mm_and_si128(blanks, white(behind)));
+    const int mask = _mm_movemask_epi8(ends);
+    if (mask != 0) return e + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (;;) {
+    e = NextLowChar(s, e, n);  // only a char up to the blank may end the piece
+    while (e < n && !IsRunWhite(s[e])) ++e;
+    if (e + 1 < n && s[e] == ' ' && !IsRunWhite(s[e + 1]))
+      e += 2;
+    else
+      return e;
+  }
 }
 // What t[start, end) holds when the re-encoding below would write it back as it stands: no
 // marker, no literal of a directive, no CR, no trailing whitespace and no gap wider than one
@@ -95,6 +135,27 @@ bool CodeReadsBackAsItStands(const char* t, int start, int end) {
     if (i > 0 && i == end) return false;
   }
   while (i < end) {
+#if defined(__SSE2__)
+    // Sixteen chars at a time up to the first that may need the closer look below: one below
+    // the blank or of the upper half, '@', '$', or a blank with whitespace, another char below
+    // it or the end behind it (the zero that ends the item stands there).
+    if (i + 16 <= end) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+      const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1));
+      const __m128i blank = _mm_set1_epi8(' ');
+      const __m128i odd = _mm_or_si128(
+          _mm_or_si128(_mm_cmplt_epi8(v, blank), _mm_cmpeq_epi8(v, _mm_set1_epi8('@'))),
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('$')),
+                       _mm_and_si128(_mm_cmpeq_epi8(v, blank),
+                                     _mm_cmplt_epi8(behind, _mm_set1_epi8('!')))));
+      const int mask = _mm_movemask_epi8(odd);
+      if (mask == 0) {
+        i += 16;
+        continue;
+      }
+      i += __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
     if (i + 8 <= end && PlainEight(t + i)) {
       i += 8;
       continue;
@@ -169,26 +230,12 @@ void Retabber::PutRun(const char* s, int n) {
     if (n > 0) out_.append(s, static_cast<size_t>(n));
     return;
   }
-  // Most chars lie above the blank: one comparison tells them.
-  const auto white = [](char c) {
-    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r');
-  };
   for (int k = 0; k < n;) {
-    if (white(s[k])) {
+    if (IsRunWhite(s[k])) {
       Put(s[k++]);
       continue;
     }
-    // A single blank between two other chars is written as it stands (a gap of one column
-    // never becomes a tab): it stays inside the piece.
-    int e = k + 1;
-    for (;;) {
-      e = NextLowChar(s, e, n);  // only a char up to the blank may end the piece
-      while (e < n && !white(s[e])) ++e;
-      if (e + 1 < n && s[e] == ' ' && !white(s[e + 1]))
-        e += 2;
-      else
-        break;
-    }
+    const int e = PieceEnd(s, k + 1, n);
     FillGap();
     out_.append(s + k, static_cast<size_t>(e - k));
     col_ += e - k;
