@@ -125,6 +125,24 @@ size_t HeadBraceToMove(const std::string& t, const char* const* keywords, int ke
 const char* const kControlHeads[] = {"for", "if", "switch", "while"};
 const char* const kTypeHeads[] = {"class", "struct", "union", "enum"};
 
+// Where the code of code line text above ends in the '}' that AttachWhileToBrace takes the while
+// tail that code line text t begins with up behind; -1 when t begins with none or it stays.
+int WhileTailBraceEnd(const std::string& t, const std::string& above) {
+  const int w = Indent(t);
+  if (!WordAt(t, static_cast<size_t>(w), "while")) return -1;
+  const size_t semi = t.find(';', static_cast<size_t>(w));
+  if (semi == std::string::npos) return -1;
+  if (!IsParenthesisedHead(t, static_cast<size_t>(w) + 5, semi)) return -1;
+  const int end = CodeEnd(above);
+  if (end <= 0 || above[end - 1] != '}') return -1;
+  // Comments of both lines would run into each other: a block comment behind a line comment,
+  // or one behind a multi-line comment's first line, would become part of it.
+  if (Indent(above.substr(static_cast<size_t>(end))) != static_cast<int>(above.size()) - end &&
+      t.find_first_of("\xB0\xA7", static_cast<size_t>(w)) != std::string::npos)
+    return -1;
+  return end;
+}
+
 // One brace per line moved behind the first keyword whose head qualifies.
 int MoveHeadBraces(const char* const* keywords, int keywordCount, bool typeHeads) {
   int count = 0;
@@ -320,13 +338,11 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   // A moved part that begins with '#' is a directive to the next run's reader. One that cannot
   // be made that directive (a multi-line comment, or a backslash at its end, would take the
   // lines below into it) stays behind its brace, and the line as it was.
-  if (!ReadCodeLineAsDirective(i + 1)) {
-    if (moved[lead] == '#') {
-      Remove(i + 1);
-      if (!unshuffled.empty()) SetText(i, unshuffled);
-      return false;
-    }
-    RetabLineAsRead(i + 1, 0);
+  const bool directive = ReadCodeLineAsDirective(i + 1) != 0;
+  if (!directive && moved[lead] == '#') {
+    Remove(i + 1);
+    if (!unshuffled.empty()) SetText(i, unshuffled);
+    return false;
   }
   // Both parts stand at new columns: their gaps get the next run's reading now. The blanks and
   // carriage returns that end the part left behind are written as nothing (unless a backslash
@@ -339,6 +355,12 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   // The blanks inside keyword parentheses went at the start of the run; the ones in front of a
   // comment that now stands behind an open parenthesis go as the next run takes them.
   if (KeywordBlanksRemovedInRun) RemoveKeywordBlanksIn(kept);
+  // A while tail split off its '}' goes back up behind it in the re-indentation of the run
+  // (brace mode 0), which encodes its gaps where it puts the joined line, as the next run's
+  // split and re-indentation encode them; read here at column 0, a tab behind the while would
+  // be read one column left of where it comes to stand (or more, behind blanks the tail loses).
+  if (!directive && !(BracesAttachedInReindentRun() && WhileTailBraceEnd(Text(i + 1), kept) >= 0))
+    RetabLineAsRead(i + 1, 0);
   // An opening brace split off a keyword that the re-indentation of the run (brace mode 0) puts
   // it back behind: the line's gaps are encoded where that re-indentation puts the line, as the
   // next run's split and re-indentation encode them; read here, a tab behind the keyword would
@@ -452,24 +474,15 @@ int AttachWhileToBrace(std::vector<int>* attached) {
     if (!IsCode(i)) continue;
     if (FirstAfterBlanks(i) != 'w') continue;  // only a line that may begin with "while" is copied
     TextInto(i, t);
-    const int w = Indent(t);
-    if (!WordAt(t, static_cast<size_t>(w), "while")) continue;
-    const size_t semi = t.find(';', static_cast<size_t>(w));
-    if (semi == std::string::npos) continue;
-    if (!IsParenthesisedHead(t, static_cast<size_t>(w) + 5, semi)) continue;
+    if (!WordAt(t, static_cast<size_t>(Indent(t)), "while")) continue;
     int above = i - 1;
     while (KindOf(above) == LINE_EMPTY) --above;
     if (!IsCode(above)) continue;
     const std::string u = Text(above);
-    const int end = CodeEnd(u);
-    if (end <= 0 || u[end - 1] != '}') continue;
+    const int end = WhileTailBraceEnd(t, u);
+    if (end < 0) continue;
     const std::string comments = u.substr(static_cast<size_t>(end));
-    const std::string statement = t.substr(static_cast<size_t>(w));
-    // Comments of both lines would run into each other: a block comment behind a line comment,
-    // or one behind a multi-line comment's first line, would become part of it.
-    if (Indent(comments) != static_cast<int>(comments.size()) &&
-        statement.find_first_of("\xB0\xA7") != std::string::npos)
-      continue;
+    const std::string statement = t.substr(static_cast<size_t>(Indent(t)));
     // The moved text stays as it is: the re-indentation encodes its gaps where it puts the line.
     SetText(above, u.substr(0, static_cast<size_t>(end)) + statement + comments);
     for (int r = i; r > above; --r) Remove(r);

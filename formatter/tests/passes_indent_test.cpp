@@ -645,6 +645,14 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"do_brace_split_off_and_put_back_behind_its_tab",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
        "do {\t// c\n} while (a);\n"},
+      // A while tail split off its '}' goes back up behind it: the gaps inside its parenthesis
+      // are read where the re-indentation puts the joined line, not at column 0 of the split.
+      {"while_tail_split_off_and_put_back_keeps_its_tab",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
+       "} while (\t);"},
+      {"while_tail_split_off_and_put_back_keeps_its_blanks",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_BRACE_MODE, {3}}},
+       "void f()\n{\n\tdo {\n\t\tx();\n\t} while (  a  );\n}\n"},
       // The wizard enum behind its data comment, split into the lines its join takes: joined in
       // the same run (and split again where the mode splits it).
       {"wizard_enum_split_into_lines_the_join_takes",
