@@ -383,11 +383,22 @@ void BlankLongRuns(std::string& s) {
   }
 }
 
-// Blanks a decoration in front of the text; true when there was one.
+bool ReadsAsBoxLine(std::string s) {
+  MakeReadAt(s, 0);
+  const int cls = ClassifyCommentText(s.c_str());
+  return cls == 3 || cls == 4;
+}
+
+// Blanks a decoration in front of the text; true when there was one. A decoration whose blank
+// would join the blanks behind it into a tab that puts a long run at the place telling a box
+// line stays: the next run would frame the line.
 bool Decorate(std::string& s) {
   const size_t at = s.compare(0, 3, "//*") == 0 ? 3 : 2;
   if (s.size() <= at || !IsDecoration(s[at])) return false;
-  s[at] = ' ';
+  std::string blanked = s;
+  blanked[at] = ' ';
+  if (ReadsAsBoxLine(blanked) && !ReadsAsBoxLine(s)) return false;
+  s.swap(blanked);
   return true;
 }
 
