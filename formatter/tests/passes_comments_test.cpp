@@ -311,6 +311,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"decoration_kept_where_its_blank_makes_a_box_line_in_star_comment",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {}}},
        "/*\n#   aaaaaaaaaaaaaaaaaaaa*/\nvoid f(void)\n{\n}\n"},
+      // Inside the star comment the line's text stands two places further left than in the
+      // line comment it becomes: the frames are put in by the line comment's box lines.
+      {"star_comment_line_told_box_line_as_line_comment",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
+       "/*\n!   ========================================*/\nvoid f(void)\n{\n}\n"},
       {"line_below_last_box_line_keeps_star_it_reads_as_box_without",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
        "/*==== Title */\n/*\n * st==================== Title */\nvoid f(void)\n{\n}\n"},
