@@ -383,11 +383,22 @@ void BlankLongRuns(std::string& s) {
   }
 }
 
-// Blanks a decoration in front of the text; true when there was one.
+bool ReadsAsBoxLine(std::string s) {
+  MakeReadAt(s, 0);
+  const int cls = ClassifyCommentText(s.c_str());
+  return cls == 3 || cls == 4;
+}
+
+// Blanks a decoration in front of the text; true when there was one. A decoration whose blank
+// would join the blanks behind it into a tab that puts a long run at the place telling a box
+// line stays: the next run would frame the line.
 bool Decorate(std::string& s) {
   const size_t at = s.compare(0, 3, "//*") == 0 ? 3 : 2;
   if (s.size() <= at || !IsDecoration(s[at])) return false;
-  s[at] = ' ';
+  std::string blanked = s;
+  blanked[at] = ' ';
+  if (ReadsAsBoxLine(blanked) && !ReadsAsBoxLine(s)) return false;
+  s.swap(blanked);
   return true;
 }
 
@@ -419,6 +430,7 @@ struct Converted {
 struct RebuildBlocks {
   std::vector<std::string> asLine;
   std::vector<int> items;
+  std::vector<int> classes;  // the box classes of the lines as the next run reads them
   std::vector<Converted> texts;
   std::string title, titleAsRead;
 };
@@ -494,12 +506,7 @@ bool HoldsLetters(int i) {
 // classes[bottom - l] is CommentLineClass(l) for each line l of the block.
 int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& names,
                   const std::vector<int>& classes, RebuildBlocks& blocks) {
-  const auto classOf = [&](int l) { return classes[static_cast<size_t>(bottom - l)]; };
   const int count = bottom - top + 1;
-  int boxes = 0;
-  for (int l = top; l <= bottom; ++l) boxes += classOf(l) == 3;
-  bool topIsBox = classOf(top) == 3;
-  bool secondIsBox = count >= 2 && classOf(top + 1) == 3;
 
   // The whole block converts, or none of it: a line comment ending in a backslash would take the
   // next line with it, and a block starting or ending inside a block comment would split it.
@@ -515,6 +522,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   std::vector<int>& items = blocks.items;
   if (asLine.size() < static_cast<size_t>(count)) asLine.resize(static_cast<size_t>(count));
   items.clear();
+  std::vector<int>& lineClasses = blocks.classes;
+  lineClasses.clear();
   for (int l = top; l <= bottom; ++l) {
     char sigil = 0;
     const int item = LeadingCommentMarker(l, nullptr, &sigil);
@@ -522,7 +531,21 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
     std::string& line = asLine[static_cast<size_t>(l - top)];
     AsLineCommentInto(sigil, ProtectedView(item), line);
     if (EndsInBackslash(line)) return 0;
+    // A line inside a block comment stands without the comment's opening: the marks put in
+    // front move its text, and the next run tells its box line from the line comment.
+    if (sigil == SIGIL_COMMENT_MIDDLE || sigil == SIGIL_COMMENT_LAST) {
+      std::string read = line;
+      MakeReadAt(read, 0);
+      lineClasses.push_back(ClassifyStoredComment(read.data(), static_cast<int>(read.size())));
+    } else {
+      lineClasses.push_back(classes[static_cast<size_t>(bottom - l)]);
+    }
   }
+  const auto classOf = [&](int l) { return lineClasses[static_cast<size_t>(l - top)]; };
+  int boxes = 0;
+  for (int l = top; l <= bottom; ++l) boxes += classOf(l) == 3;
+  bool topIsBox = classOf(top) == 3;
+  bool secondIsBox = count >= 2 && classOf(top + 1) == 3;
 
   // An unreadable head is named "???", and a comment holding that name box names it: otherwise
   // every run would add one more.

@@ -327,6 +327,19 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"decoration_taken_from_line_the_star_would_frame",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
        "/*=]=[================== Title */\nvoid f(void)\n{\n}\n"},
+      // The decoration's blank would make a tab of the blanks behind it and put the run of
+      // signs at the place telling a box line: the decoration stays.
+      {"decoration_kept_where_its_blank_makes_a_box_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "/*!   ====================*/\nvoid f(void)\n{\n}\n"},
+      {"decoration_kept_where_its_blank_makes_a_box_line_in_star_comment",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {}}},
+       "/*\n#   aaaaaaaaaaaaaaaaaaaa*/\nvoid f(void)\n{\n}\n"},
+      // Inside the star comment the line's text stands two places further left than in the
+      // line comment it becomes: the frames are put in by the line comment's box lines.
+      {"star_comment_line_told_box_line_as_line_comment",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
+       "/*\n!   ========================================*/\nvoid f(void)\n{\n}\n"},
       {"line_below_last_box_line_keeps_star_it_reads_as_box_without",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
        "/*==== Title */\n/*\n * st==================== Title */\nvoid f(void)\n{\n}\n"},
