@@ -78,6 +78,29 @@ bool LeavesParenOpen(const std::string& t) {
   return depth > 0;
 }
 
+// True when t, walked afresh, lines the lines below it up behind its first '(': it leaves a
+// parenthesis open, and no brace stands behind that '('.
+bool OpensParenRun(const std::string& t) {
+  const size_t open = t.find('(');
+  return open != std::string::npos && LeavesParenOpen(t) &&
+         FindBrace(t, open) == std::string::npos;
+}
+
+// The last of the code lines below line i that a walk starting at text t lines up behind its
+// open parenthesis (i when there is none).
+int LastParenContinuation(int i, const std::string& t) {
+  int depth = 0;
+  for (const char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+  int last = i;
+  for (int j = i + 1; depth > 0 && IsCode(j); ++j) {
+    const std::string u = Text(j);
+    if (FindBrace(u) != std::string::npos) break;
+    last = j;
+    for (const char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+  }
+  return last;
+}
+
 // Joins the return type on head line i with the name line below it. True when joined. The empty
 // lines between them that a later pass of the run removes are passed over and go now.
 bool JoinReturnType(int i) {
@@ -118,8 +141,15 @@ bool JoinReturnType(int i) {
   // next run re-indents, as its walk from the start of the code run lines them up (the joined
   // line may itself continue a parenthesis left open above it).
   if (LinesReindented) {
+    // A name line that lined the lines below it up behind its '(' may not do so once joined
+    // (a brace of the type stands behind the joined line's first '('): those lines get the
+    // layout that the next run's walk gives them.
+    const int continued = OpensParenRun(name) && !OpensParenRun(joined)
+                              ? LastParenContinuation(i, name)
+                              : i;
     AlignParenContinuations(i, i);
     RelayContinuationsOfMovedLines(i, i);
+    if (continued > i) LayOutInsertedLines(i + 1, continued);
   }
   // The joins of the run's heads and calls, which ran before, take the joined head in the next
   // run.

@@ -1016,6 +1016,11 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"type_line_joined_across_empty_line_leaves_paren_open_above_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
        "(\n\n()\n{(\n)"},
+      // A type line with a brace behind its '(' joined to a name line whose '(' stays open:
+      // the next run's walk no longer lines the lines below up behind that '('.
+      {"type_line_with_brace_behind_paren_joined_to_open_name_line",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
+       "(},\n(,\n){"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
