@@ -143,10 +143,11 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // also behind a parenthesis left open above the head (its walk starts afresh behind the
       // last line that is no code), and the lines below the head as that walk reaches them
       // (in this run it started afresh below the head's last empty line); its condition walk
-      // lines the conditions among them up with their heads again. The head compression
-      // and the trailing-comment layout ran before this pass: the lines that changed, and the
-      // head's lines, get them again, as the next run lays them out (a comment alone on its
-      // line goes no further left than its level's indentation).
+      // lines the conditions among them up with their heads again. The file-level declaration
+      // alignment, the head compression and the trailing-comment layout ran before this pass:
+      // the lines that changed (the declaration alignment takes the code run around them), and
+      // the head's lines, get them again in that order, as the next run lays them out (a
+      // comment alone on its line goes no further left than its level's indentation).
       if (count > before && LinesReindented) {
         const int from = CodeRunStart(k);
         int last = end;
@@ -158,6 +159,19 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
         AlignParenContinuations(from, end);
         RelayContinuationsJoinedAt(end + 1, lowest + 1 - (count - before));
         RelayConditionContinuations(from, end);
+        if (GlobalDeclarationsAlignedInRun) {
+          int first = -1, changed = -1;
+          for (int l = from; l <= last; ++l)
+            if (Text(l) != kept[static_cast<size_t>(l - from)]) {
+              if (first < 0) first = l;
+              changed = l;
+            }
+          if (first >= 0)
+            AlignGlobalDeclarationsIn(first, changed, GlobalDeclarationParameters[0],
+                                      GlobalDeclarationParameters[1],
+                                      GlobalDeclarationParameters[2],
+                                      GlobalDeclarationParameters[3]);
+        }
         lined.TightenChanged();
         if (trailingOn)
           for (int l = from; l <= last; ++l)

@@ -251,6 +251,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
         {OPT_FUNCTION_BLANK_LINES, {1, 1}},
         {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
        "x;\n(\n\n/()\n{\n}\n"},
+      // The file-level declaration alignment moved a line continuing a parenthesis above the
+      // head; lined up anew by the trim, it gets that alignment again, as the next run gives it.
+      {"declaration_lined_up_by_blank_line_trim_gets_declaration_alignment",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}},
+       "int a = f(1,\n2,\n3);\nint g(void)\n\n{\n}\n"},
       {"block_comment_left_at_line_end_by_brace_split",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
        "int f(void)\n{\n\tg(); /* a */}\n"},
