@@ -829,8 +829,11 @@ class StandardChanges {
         // The walk goes on at the line that followed: it has not been met yet, and the next run
         // meets it above the box.
         if (m < Count()) {
+          // Behind the last line of the map the walk is in, the box stands behind the map too.
+          const int mapEnd = mapEndFromBack_ > 0 ? Count() - mapEndFromBack_ : -1;
           InsertBox(m + 1, LinesReindented ? PlainLevelBehind(m, LevelOf(m)) : LevelOf(m),
                     K.substr(3));
+          if (mapEnd >= 0 && m + 1 > mapEnd) mapEndFromBack_ = Count() - mapEnd;
           return After::kAgain;
         }
         InsertBox(m, 0, K.substr(3));
@@ -974,10 +977,12 @@ class StandardChanges {
     }
   }
 
-  // The walk goes on through a tidied map and may put lines in (a box, empty lines): where the
-  // walk leaves the map, its lines are tidied again, as the next run tidies them with these
-  // lines in. The walk edits no line behind the one it stands at, so the map's last line keeps
-  // its distance from the end of the list.
+  // The walk goes on through a tidied map and may put lines in (a box, empty lines), which lays
+  // out the lines continuing an open parenthesis around them again (its first and last line
+  // among them): where the walk leaves the map, its lines are tidied again, as the next run
+  // tidies them with these lines in. The walk edits no line behind the one it stands at, so the
+  // map's last line keeps its distance from the end of the list (a box that goes in behind that
+  // line counts it anew).
   void TidyPendingMap() {
     if (mapEndFromBack_ <= 0) return;
     const int begin = mapBegin_;
@@ -987,6 +992,11 @@ class StandardChanges {
         !BeginsWith(AfterBlanks(Text(begin)), "BEGIN_MESSAGE_MAP") ||
         !BeginsWith(AfterBlanks(Text(end)), "END_MESSAGE_MAP"))
       return;
+    for (const int k : {begin, end}) {
+      const std::string t = Text(k);
+      const std::string bare = AfterBlanks(t);
+      if (bare != t) SetText(k, bare);
+    }
     TidyMapLines(begin, end);
   }
 

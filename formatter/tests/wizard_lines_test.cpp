@@ -118,6 +118,15 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
       {"box_behind_opening_brace_ending_the_file_mode_1", 1, false, box + "{\n"},
       {"box_behind_function_brace_ending_the_file", 0, false, box + "void f() {\n"},
       {"box_inside_message_map", 0, false, "BEGIN_MESSAGE_MAP(C, D)\n" + box + "\nEND_MESSAGE_MAP()\n"},
+      // The lines of a map whose first line leaves its parenthesis open are laid out behind it
+      // around the box put in; the map's tidy-up takes them back, whether the box goes in behind
+      // the map's last line or inside the map.
+      {"box_behind_end_of_map_with_open_parenthesis", 0, false,
+       "BEGIN_MESSAGE_MAP(C, D\n\tON_WM_PAINT()\n" + box + "END_MESSAGE_MAP()\n"},
+      {"box_behind_end_of_map_with_open_parenthesis_mode_1", 1, false,
+       "BEGIN_MESSAGE_MAP(C, D\n\tON_WM_PAINT()\n" + box + "END_MESSAGE_MAP()\n"},
+      {"box_inside_map_with_open_parenthesis_mode_1", 1, false,
+       "BEGIN_MESSAGE_MAP(\n" + box + "ON_WM_PAINT(\nEND_MESSAGE_MAP\n"},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_BRACE_MODE, {c.braceMode}}, {OPT_WIZARD_CODE, {1}}};
