@@ -541,7 +541,8 @@ class StandardChanges {
     }
     const char first = T.empty() ? '\0' : T[0];  // each pattern below begins with a plain char
     if (first == 'e' && BeginsWithPattern("enum\\.{\\.IDD\\.", T)) {
-      SetText(m, std::string("\t").append(T));
+      // The indentation moves the tail sideways: its gaps get the next run's reading.
+      SetTextAsRead(m, std::string("\t").append(T));
       LineRecordAt(m)->Level = 1;
       return After::kNext;
     }

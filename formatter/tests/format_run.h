@@ -69,7 +69,8 @@ struct OptionSetting {
 
 // Formats input with exactly the given options on, then formats the output again: the first run
 // must write what the next run reads as settled, and the code tokens and their brace balance stay.
-// The preview, whose line ends differ from the file's, must settle as well.
+// The preview, whose line ends differ from the file's, must settle as well. A tab width other
+// than 0 is the input's: the output holds the engine's tabs, so the next run reads it without it.
 inline void ExpectSettlesInOneRun(const char* name, const std::vector<OptionSetting>& on,
                                   const std::string& input) {
   std::memset(Active, 0, sizeof(Active));
@@ -78,11 +79,16 @@ inline void ExpectSettlesInOneRun(const char* name, const std::vector<OptionSett
     Active[s.slot] = 1;
     std::memcpy(Parameter[s.slot], s.p, sizeof(s.p));
   }
+  const int32_t inputWidth = Active[OPT_TAB_WIDTH];
+  const int32_t againWidth = Parameter[OPT_TAB_WIDTH][0] != 0 ? 0 : inputWidth;
   const std::string once = FormatBytes(name, input, ".c");
+  Active[OPT_TAB_WIDTH] = againWidth;
   EXPECT_EQ(FormatBytes(std::string(name) + "_again", once, ".c"), once) << name;
   int balanceIn = 0, balanceOut = 0;
   EXPECT_EQ(CodeTokens(once, &balanceOut), CodeTokens(input, &balanceIn)) << name;
   EXPECT_EQ(balanceOut, balanceIn) << name;
+  Active[OPT_TAB_WIDTH] = inputWidth;
   const std::string preview = PreviewBytes(name, input, ".c");
+  Active[OPT_TAB_WIDTH] = againWidth;
   EXPECT_EQ(PreviewBytes(std::string(name) + "_again", preview, ".c"), preview) << name;
 }

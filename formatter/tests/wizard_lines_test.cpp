@@ -158,6 +158,20 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
+// The clean-up sets a dialog's "enum { IDD" line one tab in: read at another tab width, the line
+// stood at another column, and its gaps behind are written as the next run reads them there.
+TEST(WizardRuns, IddLineMovedInSettlesInOneRun) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"blanks_behind_name_reach_a_tab_stop", "\tenum { IDD  1"},
+      {"tab_behind_value_ends_short_of_a_tab_stop", "\tenum{ IDD = IDD_ABOUT\tt"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_TAB_WIDTH, {3}}, {OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
 // The hints that the clean-up takes out only near the top of the file (a lone "//" below a rule
 // among them, the box's last rule once it is put in), the "dialog" it writes "Dialog" below
 // the first line only, and the class boxes and empty lines it puts in below the first line, are
