@@ -138,6 +138,22 @@ std::string RebuildCall(const CallLine& c, int greatestNameColumn, const std::ve
   return out;
 }
 
+// A line of a parenthesis alone gets its indentation back from the next run's re-indentation
+// (brace modes 0 and 1), which keeps the gaps behind it as written: moved sideways by other than
+// whole tab stops, a gap of more than one column in its sections, written where the line moved
+// to, would be read back there as another width. Such a line keeps its '(' where it stands.
+bool KeepsParenthesisInPlace(const CallLine& c, int greatestNameColumn) {
+  const char* t = c.text.data();
+  if (!InsertedEmptyLinesRelayContinuations() ||
+      c.nameEnd != SkipBlanksIn(t, static_cast<int>(c.text.size()), 0) ||
+      (greatestNameColumn - c.nameColumn) % ENGINE_TAB_WIDTH == 0)
+    return false;
+  for (const Section& section : c.sections)
+    for (int k = section.start + 1; k < section.start + section.length; ++k)
+      if (IsBlank(t[k]) && IsBlank(t[k - 1])) return true;
+  return false;
+}
+
 // ---- Array indexes -------------------------------------------------------------------------------
 
 struct IndexLine {
@@ -332,7 +348,9 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
     if (joined >= 2) {
       for (const CallLine& c : run) {
         if (!c.joins) continue;
-        rewritten += StoreLine(c.line, RebuildCall(c, greatestNameColumn, widest));
+        const int nameColumn =
+            KeepsParenthesisInPlace(c, greatestNameColumn) ? c.nameColumn : greatestNameColumn;
+        rewritten += StoreLine(c.line, RebuildCall(c, nameColumn, widest));
       }
       // A parenthesis left open on a line that moved sideways takes its continuation lines
       // with it, as the re-indentation of the next run would line them up.

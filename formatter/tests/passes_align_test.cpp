@@ -474,6 +474,17 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACKET_SECTIONS, {0, 0, 2147483647, 0}}},
        "\t\t\tx();\n();\n\t();\n",
        "\t\t\tx();\n\t\t\t ();\n\t\t\t ();\n"},
+      // The next run's re-indentation gives a line of a parenthesis alone its indentation back
+      // and keeps the gaps behind it as written: one with a gap of more than a column in its
+      // sections keeps its '(' (moved a column, the gap would be read back another width).
+      {"call_without_name_keeps_tab_in_section_where_reindented",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 2147483647, 0}}},
+       "x();\n(a\tR);\n",
+       "x(\t  );\n(a\tR);\n"},
+      {"call_without_name_keeps_blanks_in_section_where_reindented",
+       {{OPT_BRACE_MODE, {1}}, {OPT_BRACKET_SECTIONS, {0, 1, 64, 4}}},
+       "ab(1, 2);\n(a  b, c);\n",
+       "ab(\t  1,2);\n(a\tb,c);\n"},
       // Only a line of declarators is joined to a struct body's closing brace: a brace behind
       // it would change the levels of the next run, a joined assignment would move the columns
       // the alignments before lined up.
