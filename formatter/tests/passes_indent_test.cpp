@@ -1068,6 +1068,11 @@ TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
       {"nested_calls_over_lines_in_front_of_head",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
        "int a;\nx(1,\ny(2,\nz(3\n))); int h()\n{\n}\n"},
+      // A message map end split off in front of the head is no head line: the empty line the
+      // header conversion puts in above the head goes below it, where the next run puts it.
+      {"message_map_end_split_off_stays_out_of_the_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       ";END_MESSAGE_MAP(\n)\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
