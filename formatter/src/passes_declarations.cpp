@@ -257,8 +257,11 @@ bool FindGlobalRun(int i, Run& run) {
   run.start = i;
   run.level = 0;
   run.lines.push_back({0, 0, 0, 0, 0});
+  // A function head is no declaration, whatever its first line ends like: the run stops there
+  // (the empty line that the header passes put in above a head would end it in the next run).
   for (int p = i + 1; static_cast<int>(run.lines.size()) < MAX_DECLARATION_LINES && IsCode(p) &&
-                      LevelOf(p) == 0 && EndsLikeDeclaration(p);
+                      LevelOf(p) == 0 && BlockClassOf(p) != BLOCK_FUNCDEF &&
+                      EndsLikeDeclaration(p);
        ++p)
     run.lines.push_back({0, 0, 0, 0, 0});
   return run.lines.size() >= 2;

@@ -744,8 +744,10 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int* limit) {
       // The head that now begins its line is a call to the next run's call join: it takes it.
       *i -= JoinWrittenCallAbove(startLine, *i);
       // A message map end that now begins its line is where the next run's walk stops reading
-      // heads back: the head starts below it, and the walk's later heads stop there too.
+      // heads back: the head starts below it, and the walk's later heads stop there too. The
+      // line itself is no head line then, as that walk reads it.
       if (KindOf(startLine) == LINE_NORMAL && IsEndMessageMap(Text(startLine))) {
+        LineRecordAt(startLine)->BlockClass = BLOCK_NULL;
         *limit = startLine;
         startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, *limit);
       }

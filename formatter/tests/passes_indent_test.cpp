@@ -897,6 +897,11 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
       {"no_empty_line_below_run_ending_in_while_head",
        {{OPT_BRACE_MODE, {1}}, {OPT_LOCAL_DECLS, {100}}},
        "void f()\n{\n\tint x; while (a)\n\t\tp;\n}\n"},
+      // A head line ending like a declaration is no line of the run above it, which the empty
+      // line the header conversion puts in above the head ends in the next run.
+      {"file_level_run_stops_at_head_line_ending_like_declaration",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {100}}, {OPT_CONVERT_HEADERS, {}}},
+       "t a;\nc 0;int c=)\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
@@ -1068,6 +1073,11 @@ TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
       {"nested_calls_over_lines_in_front_of_head",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
        "int a;\nx(1,\ny(2,\nz(3\n))); int h()\n{\n}\n"},
+      // A message map end split off in front of the head is no head line: the empty line the
+      // header conversion puts in above the head goes below it, where the next run puts it.
+      {"message_map_end_split_off_stays_out_of_the_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       ";END_MESSAGE_MAP(\n)\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
