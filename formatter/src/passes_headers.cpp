@@ -303,6 +303,13 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     behindParen.Edited(at);
     if (inserted > 0 && !indent.empty())
       for (int l = at; l < at + inserted; ++l) SetLineTextAsRead(l, indent + Text(l));
+    // A box put in among the lines of a condition that goes on to the head is lined up behind
+    // the condition's keyword, as the next run's condition walk lines it up (with blanks where
+    // the parenthesis walk wrote tabs).
+    if (inserted > 0 && at == k && FirstHeadReaching(at) >= 0) {
+      RelayConditionContinuations(at, at + inserted - 1);
+      behindParen.Edited(0);
+    }
     count += inserted > 0;
     k = headEnd + inserted;
   }

@@ -369,6 +369,14 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_behind_open_paren_above_head_joined_to_column_zero",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {1, 1}}, {OPT_JOIN_PARAMETERS, {100, 1}}},
        "_of_it = g(a;\nvoid f()\n{\n}\n"},
+      // A box put in among the lines of a for head's condition lines up behind its keyword
+      // with blanks, as the next run's condition walk lines it up, in both brace modes.
+      {"box_in_condition_of_control_head_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}},
+       "for(;)x((\n{"},
+      {"box_in_condition_of_control_head_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1, 1}}},
+       "for(a;b;\nc)x(\n{\n}\n"},
       {"head_lined_up_deep_behind_open_paren_gets_box_below_empty_line",
        {{OPT_BRACE_MODE, {0, 0, 1, 4}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {}}},
        "abcdefghijk = get(;\nvoid f(int a)\n{\n}\n"},
