@@ -102,6 +102,8 @@ bool IsFileBoxAbove(int bottom) {
   return boxes >= 2;
 }
 
+bool CountLinesAsConverted(int top, int bottom, int* lines, int* boxes);
+
 }  // namespace
 
 // ---- TrimBlankLinesBeforeFunctions ------------------------------------------------------------
@@ -227,8 +229,17 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
       ++lines;
       boxes += CommentLineClass(l) == 3;
     }
+    // The header conversion and the wizard's box rule clean-up later in the run may leave the
+    // block with fewer lines and box lines: the next run counts those.
+    int linesLeft = lines, boxesLeft = boxes;
+    if (headersConverted && BoxRulesCollapsedInRun && lines > 0 &&
+        !CountLinesAsConverted(top, bottom, &linesLeft, &boxesLeft)) {
+      linesLeft = lines;
+      boxesLeft = boxes;
+    }
     int width = 0, returns = 0;
-    if (lines >= 5 || boxes >= 2 || ParseFunctionHead(k, names, &width, &returns) <= 0) {
+    if (linesLeft >= 5 || boxesLeft >= 2 ||
+        ParseFunctionHead(k, names, &width, &returns) <= 0) {
       k = end;
       continue;
     }
@@ -428,6 +439,63 @@ char SigilOf(int i) {
   char sigil = 0;
   const int item = LeadingCommentMarker(i, nullptr, &sigil);
   return item >= 0 ? SigilAsRead(sigil, item) : 0;
+}
+
+// The comment lines [top, bottom] above a head as the header conversion rebuilds them and the
+// wizard clean-up keeps their box rules: a box line of signs alone becomes a frame, one with a
+// title gets a frame above it, and a frame below another goes. Into *lines and *boxes the lines
+// and box lines the next run counts there (the frames the conversion's options put in aside);
+// false when the conversion leaves the block as it is.
+bool CountLinesAsConverted(int top, int bottom, int* lines, int* boxes) {
+  const char topSigil = SigilOf(top);
+  const char bottomSigil = SigilOf(bottom);
+  if (topSigil == SIGIL_COMMENT_MIDDLE || topSigil == SIGIL_COMMENT_LAST ||
+      bottomSigil == SIGIL_COMMENT_FIRST || bottomSigil == SIGIL_COMMENT_MIDDLE)
+    return false;
+  *lines = 0;
+  *boxes = 0;
+  bool frameAbove = false;
+  std::string s;
+  for (int l = top; l <= bottom; ++l) {
+    char sigil = 0;
+    const int item = LeadingCommentMarker(l, nullptr, &sigil);
+    if (item < 0) return false;
+    AsLineCommentInto(sigil, ProtectedView(item), s);
+    if (EndsInBackslash(s)) return false;
+    if (s != FrameLine()) MakeReadAt(s, 0);
+    const int cls = ClassifyCommentText(s.c_str());
+    if ((cls != 3 && cls != 4) || s == FrameLine()) {
+      const bool frame = s == FrameLine();
+      if (frame && frameAbove) continue;
+      ++*lines;
+      *boxes += frame || CommentLineClass(l) == 3;
+      frameAbove = frame;
+      continue;
+    }
+    const char c = s[5];
+    size_t p = 5;
+    while (p < s.size() && s[p] == c) ++p;
+    while (p < s.size() && IsBlank(s[p])) ++p;
+    const bool lettered = std::any_of(s.begin(), s.end(), IsNameChar);
+    if (!lettered || p >= s.size()) {
+      if (!frameAbove) {
+        ++*lines;
+        ++*boxes;
+      }
+      frameAbove = true;
+      continue;
+    }
+    if (!frameAbove) {
+      ++*lines;
+      ++*boxes;
+    }
+    BlankLongRuns(s);
+    MakeReadAt(s, 0);
+    ++*lines;
+    *boxes += ClassifyStoredComment(s.data(), static_cast<int>(s.size())) == 3;
+    frameAbove = false;
+  }
+  return true;
 }
 
 // A line whose whole text is a "°" marker, as the conversion leaves them: its item, or -1.

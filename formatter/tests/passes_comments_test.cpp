@@ -329,6 +329,13 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {2}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}, {OPT_WIZARD_CODE, {1}}},
        "//*****************************************************************************\n"
        "//////////////////////////////g\nint f(int a)\n{\n}\n"},
+      // Two rule lines of signs become frames of which the clean-up keeps one: the head gets its
+      // box now, as the next run finds one rule above it.
+      {"box_put_in_above_rule_lines_collapsed_to_one",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {1, 1}}, {OPT_CONVERT_HEADERS, {}},
+        {OPT_WIZARD_CODE, {1}}},
+       "//-----------------------------------------\n"
+       "//-----------------------------------------\nint f(int a)\n{\n}\n"},
       {"decoration_taken_from_line_the_star_would_frame",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
        "/*=]=[================== Title */\nvoid f(void)\n{\n}\n"},
