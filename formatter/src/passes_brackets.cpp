@@ -241,10 +241,15 @@ inline bool ReadIndexLine(int i, bool second, IndexLine& x) {
   return eq >= 0 && ReadIndexLineAt(i, v, eq, second, x);
 }
 
-std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn, int widest) {
+// The blanks in front of a '[' that begins the line's code are its indentation, which the next
+// run's re-indentation gives the line anew (leaveIndentation): the '[' stays where it stands, as
+// the gaps behind it moved sideways would not read back as wide where the line is put again.
+std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn, int widest,
+                             bool leaveIndentation) {
   const char* t = x.text.data();
   std::string out;
-  if (greatestColumn > x.openColumn) {
+  if (greatestColumn > x.openColumn &&
+      !(leaveIndentation && SkipBlanksIn(t, x.open, 0) == x.open)) {
     // The blanks before the '[' are written as the reader would read them back.
     int p = x.open;
     while (p > 0 && IsBlank(t[p - 1])) --p;
@@ -414,7 +419,7 @@ int AlignArrayIndexes(int run, int tolerance) {
     int stored = 0;
     for (const IndexLine& x : members) {
       if (x.empty || x.indexEnd == x.indexStart) continue;
-      stored += StoreLine(x.line, RebuildIndexLine(x, second, greatestColumn, widest));
+      stored += StoreLine(x.line, RebuildIndexLine(x, second, greatestColumn, widest, laidOut));
     }
     // A parenthesis left open on a rewritten line moved with the blanks put in before it: the
     // lines continuing it follow, as the next run's re-indentation lines them up behind it.

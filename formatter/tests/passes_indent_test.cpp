@@ -1268,6 +1268,17 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
        {{OPT_BRACE_MODE, {8, 8, 8, 2}}, {OPT_ARRAY_BRACKETS, {0}}},
        "void f()\n{\nvalue = get();\nif(!value)\ndeturn@tRect(1, 200, 4, x<;\n<;\n"
        "table[1] = one:\ntable[12] =+twoJ\nfirst = ad[1];\n}\n"},
+      // A '[' that begins its line's code stands where the re-indentation puts the line, as it
+      // does again in the next run: it keeps that place, and the gaps behind it their width.
+      {"index_beginning_its_line_keeps_the_gaps_behind",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "i[]=\n[2]=(    =\n"},
+      {"index_beginning_its_line_behind_open_parenthesis",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "[=(\ni[]=\n[2]=(\ti\n"},
+      {"designated_elements_keep_their_level_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "int t[] = {\n[1] = f(x,    y),\t// a\n  [12] = g(x,\ty),\n};\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
