@@ -384,6 +384,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_in_condition_of_control_head_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1, 1}}},
        "for(a;b;\nc)x(\n{\n}\n"},
+      // The empty line that the case label spacing puts in below a label ends the open
+      // parenthesis's run above the head: the head gets its box at its level now.
+      {"head_behind_open_paren_below_case_label_set_apart_gets_box",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
+       "x123 + 0x12345678(\ncase ;f(\n{"},
       {"head_lined_up_deep_behind_open_paren_gets_box_below_empty_line",
        {{OPT_BRACE_MODE, {0, 0, 1, 4}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {}}},
        "abcdefghijk = get(;\nvoid f(int a)\n{\n}\n"},
