@@ -832,6 +832,14 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   names.PoolItems(true);
   std::vector<int> classes;  // CommentLineClass of the comment lines above a head, bottom up
   RebuildBlocks blocks;
+  // The lines of the blocks rebuilt, as written: the relay below leaves them so.
+  struct Rebuilt {
+    int line;
+    std::string text;
+    int item;  // the line's comment, or -1
+    std::string comment;
+  };
+  std::vector<Rebuilt> rebuilt;
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
@@ -873,6 +881,13 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     const int blank = SeparateFromCodeAbove(top);
     if (blank != 0) blanks.push_back(top);
     changes += blank;
+    if (top < head)
+      for (int l = top + blank; l < head + blank; ++l)
+        if (KindOf(l) != LINE_EMPTY) {
+          const int item = LeadingCommentMarker(l, nullptr, nullptr);
+          rebuilt.push_back({l, Text(l), item,
+                             item >= 0 ? std::string(ProtectedView(item)) : std::string()});
+        }
     k = HeadEnd(head + blank);
     if (blank != 0) headLines.Keep(head + blank, k);
   }
@@ -880,6 +895,14 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   // the lines below get their level, as the next run lays them out, and with it that run's
   // trailing-comment layout (which ran before this pass) where they changed.
   RelayContinuationsSplitAtBehindTrailingLayout(blanks, trailingOn, trailingTarget, trailingFrom);
+  // The rebuilt blocks keep the places the rebuild gave them, which the next run's rebuild
+  // gives them again wherever its walks put them: a block inside a condition going on past the
+  // empty line put in stays where it was written, not lined up behind the keyword.
+  if (!blanks.empty())
+    for (const Rebuilt& r : rebuilt) {
+      if (Text(r.line) != r.text) SetText(r.line, r.text);
+      if (r.item >= 0) SetProtected(r.item, r.comment);
+    }
   headLines.TightenChanged();
   return changes;
 }

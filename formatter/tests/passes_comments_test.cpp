@@ -381,6 +381,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_in_condition_of_control_head_mode_0",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}},
        "for(;)x((\n{"},
+      // With the conversion, the box rebuilt there below the empty line put in stands at
+      // column 0, where the next run's rebuild writes it, not behind the keyword.
+      {"box_in_condition_of_control_head_converted",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {}}},
+       "for(;)x((\n{"},
       {"box_in_condition_of_control_head_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1, 1}}},
        "for(a;b;\nc)x(\n{\n}\n"},
