@@ -248,6 +248,9 @@ extern bool BoxRulesCollapsedInRun;
 // True when the run indents the line above an if under its variable (OPT_SPECIAL_IFS on): a pass
 // behind it that lays such lines out anew gives them that alignment at once.
 extern bool SpecialIfsAlignedInRun;
+// True when the run aligns the operators of assignments (OPT_LOCAL_ASSIGNS or OPT_GLOBAL_ASSIGNS
+// on): the gap in front of a value is what they read, in this run and the next.
+extern bool AssignmentsAlignedInRun;
 // True when the run lines up the sections of call runs (OPT_BRACKET_SECTIONS on), with the
 // option's parameters: a pass behind it that lays such lines out anew gives them that layout.
 extern bool BracketSectionsAlignedInRun;

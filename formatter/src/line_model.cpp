@@ -30,6 +30,7 @@ bool FileTopEmptiedInRun = false;
 bool HeadersConvertedInRun = false;
 bool BoxRulesCollapsedInRun = false;
 bool SpecialIfsAlignedInRun = false;
+bool AssignmentsAlignedInRun = false;
 bool BracketSectionsAlignedInRun = false;
 int BracketSectionParameters[4] = {0, 0, 0, 0};
 bool GlobalDeclarationsAlignedInRun = false;

@@ -244,17 +244,22 @@ inline bool ReadIndexLine(int i, bool second, IndexLine& x) {
 // The blanks in front of a '[' that begins the line's code are its indentation, which the next
 // run's re-indentation gives the line anew (leaveIndentation): the '[' stays where it stands, as
 // the gaps behind it moved sideways would not read back as wide where the line is put again.
+// With the assignment alignment on, a '[' that begins the value behind the '=' (an element read)
+// stays too: that alignment reads the gap in front of a value, and one widened here would stand
+// apart from the values beside it in the next run, which would line the run's operators up anew.
 std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn, int widest,
                              bool leaveIndentation) {
   const char* t = x.text.data();
   std::string out;
-  if (greatestColumn > x.openColumn &&
+  int before = x.open;
+  while (before > 0 && IsBlank(t[before - 1])) --before;
+  const bool beginsValue =
+      AssignmentsAlignedInRun && second && before > 0 && t[before - 1] == '=';
+  if (greatestColumn > x.openColumn && !beginsValue &&
       !(leaveIndentation && SkipBlanksIn(t, x.open, 0) == x.open)) {
     // The blanks before the '[' are written as the reader would read them back.
-    int p = x.open;
-    while (p > 0 && IsBlank(t[p - 1])) --p;
-    out.assign(t, static_cast<size_t>(p));
-    AppendReadGap(out, VisualColumn(t, p, ENGINE_TAB_WIDTH, 0), greatestColumn);
+    out.assign(t, static_cast<size_t>(before));
+    AppendReadGap(out, VisualColumn(t, before, ENGINE_TAB_WIDTH, 0), greatestColumn);
   } else {
     out.assign(t, static_cast<size_t>(x.open));
   }

@@ -458,6 +458,17 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_GLOBAL_ASSIGNS, {8, 0, 100}}, {OPT_ARRAY_BRACKETS, {8}}},
        "int e[]=\ne[6]=x[1];\nnn=abcd[12];\n",
        "int e[]=\ne\t [6]  = x\t[ 1];\nnn\t\t  = abcd[12];\n"},
+      // A '[' that begins the value behind an '=' keeps its place: moved, it would widen the gap
+      // the next run's assignment alignment reads in front of the value, and it would line up
+      // operators this run found aligned.
+      {"index_beginning_value_keeps_the_gap_in_front",
+       {{OPT_GLOBAL_ASSIGNS, {8, 0, 100}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "n=[1];\nn=a[];\n",
+       "n=[1];\nn=a[];\n"},
+      {"index_beginning_value_of_nested_brackets",
+       {{OPT_GLOBAL_ASSIGNS, {8, 0, 100}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "S=[[];\nn=a[12];\n",
+       "S=[[ ];\nn=a[12];\n"},
       // A line continuing a parenthesis left open above is placed behind it, not laid out as a
       // call of the run (its name column would move the parenthesis it lines up with).
       {"call_continuing_open_parenthesis_stays_out_of_run",
