@@ -110,12 +110,21 @@ void PutStoredLines(const char* text, size_t length, const char* lineEnd, std::s
     size_t kept =
         MayEndInProtectedText(line, lineLength) ? lineLength : TrimmedLength(line, lineLength);
     // A CR written right in front of an LF is read back as part of the line end: the next run
-    // drops it, so it goes now.
-    if (lf != nullptr && lineEnd[0] == '\n')
-      while (kept > 0 && line[kept - 1] == '\r') --kept;
+    // drops it, so it goes now. Not behind a backslash, though: without its CRs the line would
+    // read as continued, so they stay, and the line ends in CR LF, which the next run takes for
+    // the line end and leaves them as text.
+    const char* ending = lineEnd;
+    if (lf != nullptr && lineEnd[0] == '\n') {
+      size_t bare = kept;
+      while (bare > 0 && line[bare - 1] == '\r') --bare;
+      if (bare < kept && bare > 0 && line[bare - 1] == '\\')
+        ending = "\r\n";
+      else
+        kept = bare;
+    }
     out.append(line, kept);
     if (lf == nullptr) break;
-    out += lineEnd;
+    out += ending;
     start = end + 1;
   }
 }

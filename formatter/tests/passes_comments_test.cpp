@@ -414,6 +414,10 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       // Two sigils five chars apart, the gap between them laid out: the next run pairs them as
       // the first run did, with every option off too.
       {"sigils_five_chars_apart_with_every_option_off", {}, "y$a       $     $\n"},
+      // A directive line whose backslash a CR follows does not continue: written with an LF
+      // line end it would, so it keeps the CR and ends in CR LF.
+      {"directive_backslash_before_cr_continues_no_line", {}, "#define A \\\r\r\nx\n"},
+      {"directive_backslash_before_cr_below_lf_lines", {}, "a;\nb;\n#if 1 \\\r\r\nc;\n#endif\n"},
       {"box_below_emptied_star_comment_opening",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
        "int x;\n/*\n * star\n */\nvoid f()\n{\n}\n"},
