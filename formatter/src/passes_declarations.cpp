@@ -214,11 +214,32 @@ bool ExtendLocalRun(Run& run) {
   return gaveBack;
 }
 
+// True when line i leaves a parenthesis open behind its code.
+bool LeavesParenthesisOpen(int i) {
+  const LineView v = View(i);
+  const int end = CodeEndBeforeComments(v.text, v.length);
+  int depth = 0;
+  for (int k = 0; k < end; ++k) {
+    const char c = v.text[k];
+    if (c == '"' || c == '\'') {
+      for (++k; k < end && v.text[k] != c; ++k) k += v.text[k] == '\\';
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && depth > 0) {
+      --depth;
+    }
+  }
+  return depth > 0;
+}
+
 // A local run starting at line i: the body of a function whose '{' is line i, or an inner
-// block whose lone '{' was the last visited line.
+// block whose lone '{' was the last visited line. The lines below a '{' that leaves a
+// parenthesis open continue it: the next run's re-indentation lines them up behind it (once the
+// empty lines the run takes along are gone), so they begin no run.
 bool FindLocalRun(int i, bool afterOpen, Run& run, bool& gaveBack) {
   run.lines.clear();
   if (LevelOf(i) == 0 && BlockClassOf(i) == BLOCK_FUNC) {
+    if (LeavesParenthesisOpen(i)) return false;
     run.start = i + 1;
     run.level = 1;
     int k = i + 1;

@@ -902,6 +902,13 @@ TEST(DeclarationRuns, SettleInOneRunBesideTheReindentation) {
       {"file_level_run_stops_at_head_line_ending_like_declaration",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {100}}, {OPT_CONVERT_HEADERS, {}}},
        "t a;\nc 0;int c=)\n{"},
+      // The lines below a function's '{' that leaves a parenthesis open continue it, behind the
+      // empty lines a run would take along as well: they begin no run of declarations.
+      {"no_run_below_brace_leaving_parenthesis_open",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {3}}}, "{(\n\nh *b  ="},
+      {"no_run_below_brace_leaving_parenthesis_open_with_headers",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {1}}, {OPT_CONVERT_HEADERS, {}}},
+       "(;t\n{(\nc*b;"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
