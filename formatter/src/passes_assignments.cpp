@@ -215,8 +215,10 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
     if (n < 2 || n < fewestLines || n > mostLines) continue;
     if (!RewriteRun(i, run, largestShift, rewritten)) continue;
     // A parenthesis left open on a line that moved sideways takes its continuation lines with
-    // it, as the re-indentation of the next run would line them up.
-    if (LinesReindented) AlignParenContinuations(i, i + static_cast<int>(n) - 1);
+    // it, as the re-indentation of the next run would line them up: a run that itself continues
+    // a parenthesis above is walked from there, as that walk lines up its lines behind that one.
+    if (LinesReindented)
+      AlignParenContinuations(ParenRunStartAbove(i), i + static_cast<int>(n) - 1);
     i += static_cast<int>(n) - 1;
   }
   return rewritten;

@@ -1144,6 +1144,33 @@ void AlignParenContinuations(int from, int last) {
   LayParenContinuations(from, last);
 }
 
+int ParenRunStartAbove(int line) {
+  // The walk stands at the line below any line that is no code: a run ends there.
+  int i = line;
+  while (i > 0 && IsCode(i - 1)) --i;
+  for (; i < line; ++i) {
+    if (!IsCode(i) || !HasChar(i, '(')) continue;
+    int opens = 0, closes = 0;
+    CountCharsBefore(LineList.TextAt(i), LineList.LengthAt(i), '(', ')', &opens, &closes);
+    int depth = opens - closes;
+    if (depth <= 0) continue;
+    const std::string t = Text(i);
+    const size_t open = t.find('(');
+    if (open == std::string::npos || FindBrace(t, open) != std::string::npos) continue;
+    int j = i + 1;
+    for (; IsCode(j); ++j) {
+      if (j >= line) return i;
+      const std::string u = Text(j);
+      if (FindBrace(u) != std::string::npos) break;
+      for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      if (depth <= 0) break;
+    }
+    if (j >= line) return i;
+    i = j;
+  }
+  return line;
+}
+
 namespace {
 
 // True when code line i, reached afresh by the walk of AlignParenContinuations, opens a run of

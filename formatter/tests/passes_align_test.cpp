@@ -584,6 +584,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {0, 0, 100, 3}}, {OPT_SPECIAL_IFS, {}}},
        "d = 1;\ne = 2;\n\nvalue = (a;\nif(value)\ngo();\n",
        "d = 1;\ne = 2;\n\nvalue = (a;\n\t\t if(value)\n\t\t go();\n"},
+      // A run that itself continues a parenthesis left open above it stays lined up behind that
+      // one: the parenthesis its first line leaves open takes no line of the run along.
+      {"assignment_run_behind_outer_parenthesis_stays_behind_it",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {8, 0, 8}}},
+       "{(\na=(;\nf=;",
+       "{(\n  a\t\t   = (;\n  f\t\t   =  ;\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};
