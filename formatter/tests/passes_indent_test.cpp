@@ -1165,6 +1165,22 @@ TEST(HeadEmptyLineRuns, OpenParenthesisAboveTheBraceLeavesTheBodyAlone) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// The last return put at the start of its line loses the empty lines below it: the lines below
+// now follow the lines above for the next run's walk, and get that walk's layout in this run.
+TEST(LastReturnRuns, LinesBelowTheRemovedEmptyLinesSettleInOneRun) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      // The line below continues a parenthesis left open above the return.
+      {"line_below_continues_open_parenthesis_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {-4}}},
+       "(if()\nreturn;\n\nt"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // The head and declaration joins over re-indented lines: a head joined up to a line that ends in
 // ')' may still leave a parenthesis open, at another column than before the join (the blanks
 // collapse), and the next run's walk lines the head's lines below it up behind that one.
