@@ -632,6 +632,11 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"case_label_opening_block_comment_split_off_brace",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
        "{case /*\n\t"},
+      // A case label closing the condition of a head above it: no empty line goes in between
+      // the condition and the statement behind it.
+      {"case_label_closing_condition_of_head_above",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
+       "for(\ncase )\n);"},
       {"case_label_opening_block_comment",
        {{OPT_CASE_BLANK_LINES, {1, 1}}},
        "f()\n{\nswitch(a)\n{\ncase 1: /* a\nb */\nx;\n}\n}\n"},
