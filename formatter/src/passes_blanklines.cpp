@@ -321,6 +321,14 @@ bool InsideTrimmedHeadBelow(int i) {
          LineRecordAt(i)->BlockClass == BLOCK_FUNCDEF;
 }
 
+// True when line i goes on with the condition of a control head above it (the label's line closes
+// it): the statement behind the head follows on the next line, and an empty line there would part
+// them for the next run's re-indentation.
+bool ClosesHeadAbove(int i) {
+  const int head = FirstHeadReaching(i + 1);
+  return head >= 0 && head < i;
+}
+
 // The trailing-comment layout that ran before these passes, which the lines laid out anew get.
 struct TrailingLayout {
   bool on;
@@ -337,7 +345,8 @@ int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacen
     // for the next run: the lines below it get their level now, and the trailing-comment layout
     // the next run gives them there.
     if (after != 0 && KindOf(i + 1) != LINE_EMPTY && !adjacentAfter(i + 1) &&
-        !AwaitsStatement(i) && !ContinuesComment(i + 1) && !InsideTrimmedHeadBelow(i)) {
+        !AwaitsStatement(i) && !ClosesHeadAbove(i) && !ContinuesComment(i + 1) &&
+        !InsideTrimmedHeadBelow(i)) {
       InsertEmpty(i + 1);
       RelayContinuationsSplitAtBehindTrailingLayout({i + 1}, trailing.on, trailing.target,
                                                     trailing.from);
@@ -367,7 +376,8 @@ bool StaysNextToGotoLabel(int i) {
 bool GetsEmptyLineBelowLater(int i) {
   // A label on the first line is passed over, unless the file box will stand above it.
   if (i < (FileTopEmptiedInRun ? 0 : 1) || i + 1 >= Count() || KindOf(i + 1) == LINE_EMPTY ||
-      AwaitsStatement(i) || ContinuesComment(i + 1) || InsideTrimmedHeadBelow(i))
+      AwaitsStatement(i) || ClosesHeadAbove(i) || ContinuesComment(i + 1) ||
+      InsideTrimmedHeadBelow(i))
     return false;
   if (CaseLabelsSetApartInRun && IsCaseLabelLine(i)) return !StaysAfterCaseLabel(i + 1);
   if (GotoLabelsSetApartInRun && IsGotoLabelLine(i)) return !StaysNextToGotoLabel(i + 1);

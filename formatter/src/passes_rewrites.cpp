@@ -358,11 +358,15 @@ int BeautifyLastReturn(int atStart, int withBlankLine) {
     const char* t = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
     if (atStart != 0) {
-      count += SetLineTextAsRead(i, std::string(t + w, static_cast<size_t>(n - w)));
+      const std::string atLineStart(t + w, static_cast<size_t>(n - w));
       if (next > i + 1) {
+        // Without the empty lines the next run's walk reaches the line below from the lines
+        // above, where this run's walk started afresh at it: it gets that walk's layout.
         LineList.RemoveRange(i + 1, next);
+        RelayContinuationsJoinedAt(i + 1, i + 1);
         ++count;
       }
+      count += SetLineTextAsRead(i, atLineStart);
     }
     if (withBlankLine != 0 && i > 0 && KindOf(i - 1) != LINE_EMPTY && !IsBodyOfHeadAbove(i)) {
       InsertEmpty(i);

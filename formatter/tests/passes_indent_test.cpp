@@ -632,6 +632,11 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"case_label_opening_block_comment_split_off_brace",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
        "{case /*\n\t"},
+      // A case label closing the condition of a head above it: no empty line goes in between
+      // the condition and the statement behind it.
+      {"case_label_closing_condition_of_head_above",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
+       "for(\ncase )\n);"},
       {"case_label_opening_block_comment",
        {{OPT_CASE_BLANK_LINES, {1, 1}}},
        "f()\n{\nswitch(a)\n{\ncase 1: /* a\nb */\nx;\n}\n}\n"},
@@ -1168,6 +1173,22 @@ TEST(HeadEmptyLineRuns, OpenParenthesisAboveTheBraceLeavesTheBodyAlone) {
       {"last_return_at_line_start_below_call_behind_brace_mode_0",
        {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {1}}, blankLines},
        "int f(\n\nint a,\n{ gg(1,\n2);\nreturn;\n}"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
+// The last return put at the start of its line loses the empty lines below it: the lines below
+// now follow the lines above for the next run's walk, and get that walk's layout in this run.
+TEST(LastReturnRuns, LinesBelowTheRemovedEmptyLinesSettleInOneRun) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      // The line below continues a parenthesis left open above the return.
+      {"line_below_continues_open_parenthesis_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {-4}}},
+       "(if()\nreturn;\n\nt"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
