@@ -1207,6 +1207,42 @@ bool ParenRunOpenBelow(int from, int last) {
   return false;
 }
 
+// True when the walk of AlignParenContinuations over [from, line] takes line along in a run of
+// lines continuing a parenthesis opened above it (a brace on line ends that run there).
+bool ParenRunReaches(int from, int line) {
+  for (int i = from < 0 ? 0 : from; i < Count() && i < line; ++i) {
+    if (!OpensParenRun(i)) continue;
+    int depth = CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), '(') -
+                CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), ')');
+    int j = i + 1;
+    for (; IsCode(j); ++j) {
+      if (j == line) return true;
+      const std::string u = Text(j);
+      if (FindBrace(u) != std::string::npos) break;
+      for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      if (depth <= 0) break;
+    }
+    i = j;
+  }
+  return false;
+}
+
+// Line at, which a run of lines continuing a parenthesis above reaches, now holds a brace that
+// ends the run there: the walk passes over it, and the lines below that the run took along get
+// the layout of the second walk, up to a brace or a line that opens a run of its own.
+void LayOutLinesBelowEndedParenRun(int at) {
+  if (!HasChar(at, '{') && !HasChar(at, '}')) return;
+  if (!ParenRunReaches(CodeRunStart(at), at)) return;
+  for (int j = at + 1; IsCode(j); ++j) {
+    if (FindBrace(Text(j)) != std::string::npos) break;
+    SecondWalk(ReindentBraceMode, j, j);
+    if (OpensParenRun(j)) {
+      AlignParenContinuations(j, j);
+      break;
+    }
+  }
+}
+
 void ThirdWalk() {
   LayParenContinuations(0, INT_MAX);
 }
@@ -1575,7 +1611,11 @@ int AlignConditionContinuations(int from, int last) {
       // relay's walks may have undone since (they line the statement up behind a parenthesis
       // its head leaves open): the next run's walk finds the head's level there and moves it,
       // and so does this one.
-      if (!IsCode(e) || (LevelOf(e) == level + 1 && t.find('{') != std::string::npos)) continue;
+      // A '{' in front of the keyword opens no block for the head: the next run's first walk
+      // gives the statement the head's level, as the walk found it here.
+      if (!IsCode(e) ||
+          (LevelOf(e) == level + 1 && t.find('{', static_cast<size_t>(open)) != std::string::npos))
+        continue;
       const std::string u = Text(e);
       if (pos != Indent(u) || !IsAlignableStatement(u)) continue;
       if (WordAt(u, static_cast<size_t>(pos), keyword)) continue;
@@ -2074,7 +2114,12 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     AttachWhileToBrace(&attached);
     for (const int l : attached) SecondWalk(ReindentBraceMode, l, l);
     // The while's parenthesis moved with it: the lines continuing one it leaves open follow.
-    for (const int l : attached) RelayContinuationsOfMovedLines(l, l);
+    for (const int l : attached) {
+      RelayContinuationsOfMovedLines(l, l);
+      // The '}' it stands behind ends a run of lines continuing a parenthesis above that took
+      // the while along: the lines below it are no longer in that run.
+      LayOutLinesBelowEndedParenRun(l);
+    }
   }
   return count;
 }

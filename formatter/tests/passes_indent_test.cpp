@@ -748,6 +748,15 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       // The while's parenthesis moves with it: the lines continuing it line up behind it there.
       {"while_behind_braced_if_body_leaves_paren_open", {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "if()\n);\nwhile(();\n-"},
+      // The '}' that takes the while ends the run of lines continuing the body's parenthesis:
+      // the lines below the while leave that run.
+      {"while_taken_by_brace_ends_paren_run_of_body", {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if()\n(;\nwhile(();\n-"},
+      // A '{' in front of a head's keyword gives its body no level: a brace put in below keeps
+      // the statement behind the head at the level the condition walk gives it.
+      {"statement_behind_head_behind_brace_of_its_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "{\n{(for()\n(;\nfor()\n);"},
       {"while_behind_empty_line_below_braced_else_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n\n\twhile (b);\n}\n"},
