@@ -2008,6 +2008,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       continue;
     TextInto(i, t);
     const bool inside = i < insideUntil;
+    const int reachAbove = insideUntil;
     insideUntil = std::max(insideUntil, ConditionReach(t, i));
     if (inside) continue;
     const int level = LevelOf(i);
@@ -2029,6 +2030,9 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       InsertBraceLine(e + 1, braceLevel, '}');
       InsertBraceLine(e, braceLevel, '{');
       heldBelow.Edited(e + 2);
+      // The '{' put in below the line ends the conditions of its other heads that went on over
+      // lines: the lines below are not inside them for the next run.
+      insideUntil = reachAbove;
       edited.push_back(e);
       edited.push_back(e + 2);
       for (int l = e; l <= e + 2; ++l) laidOut.push_back(l);

@@ -757,6 +757,11 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"statement_behind_head_behind_brace_of_its_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "{\n{(for()\n(;\nfor()\n);"},
+      // The '{' put in for a head's body ends the condition of a head in front of it on its line:
+      // a head below is no longer inside that condition and gets its braces too.
+      {"head_below_condition_ended_by_brace_of_inner_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "for(if()\n();\nfor()\n();\n()\n);"},
       {"while_behind_empty_line_below_braced_else_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n\n\twhile (b);\n}\n"},
