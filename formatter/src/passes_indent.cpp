@@ -1513,9 +1513,13 @@ int ConditionReach(const std::string& t, int i) {
 
 void Reindent(int line, int level) {
   const std::string t = Text(line);
-  SetLineTextAsRead(line, std::string(static_cast<size_t>(level > 0 ? level : 0), '\t') +
-                              t.substr(static_cast<size_t>(Indent(t))));
   LineRecordAt(line)->Level = level;
+  // A last return that the last-return rewrite put at the start of its line stays there: a
+  // relay later in the run lines up a head's statement again, which the next run's walk does
+  // before that rewrite.
+  const int tabs = level > 0 && !IsLastReturnPutAtStart(line) ? level : 0;
+  SetLineTextAsRead(line, std::string(static_cast<size_t>(tabs), '\t') +
+                              t.substr(static_cast<size_t>(Indent(t))));
 }
 
 int InsertBraceLine(int index, int level, char brace) {

@@ -1207,6 +1207,27 @@ TEST(LastReturnRuns, LinesBelowTheRemovedEmptyLinesSettleInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// The last return put at the start of its line is the statement of a head above it: a relay
+// later in the run that lines the head's statement up again leaves it at the start.
+TEST(LastReturnRuns, ReturnBehindAHeadStaysAtTheStartInOneRun) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      // The empty line the header conversion puts in above a head relays the lines above it.
+      {"empty_line_above_head_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {64}}, {OPT_CONVERT_HEADERS, {}}},
+       "(if()\nreturn;\n(;)\n{"},
+      // The same behind braces split off a line: the head below is the split line's rest.
+      {"empty_line_above_split_head_mode_0",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {-4}},
+        {OPT_CONVERT_HEADERS, {}}},
+       "(if()\nreturn;\n;t{"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // The head and declaration joins over re-indented lines: a head joined up to a line that ends in
 // ')' may still leave a parenthesis open, at another column than before the join (the blanks
 // collapse), and the next run's walk lines the head's lines below it up behind that one.
