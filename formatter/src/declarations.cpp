@@ -219,6 +219,10 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
   text.clear();
   for (int i = line; i >= 0 && i < LineList.GetCount(); ++i) {
     if (LineRecordAt(i)->BlockClass != BLOCK_FUNCDEF) break;
+    // A line set without its line end still ends a word: "s" above "n(" names n, not sn.
+    if (i > line && !text.empty() && text.back() != '\n' && text.back() != ' ' &&
+        text.back() != '\t' && text.back() != '\r')
+      text += ' ';
     text.append(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
     if (text.size() >= MAX_HEAD_LENGTH) break;
   }

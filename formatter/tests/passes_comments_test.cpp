@@ -301,6 +301,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"trailing_comment_laid_out_below_empty_line_put_in_at_case_label",
        {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
        "void f()\n{\nswitch (f(;\ncase 1:\nabcd(); /* d */\n}\n"},
+      // A head whose lines were set without their line ends reads its name by words: the box
+      // put in above it names it as the next run reads it.
+      {"head_lines_set_without_line_ends_named_by_words",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {3}}},
+       "(;s\nn:(\n{"},
       // The blanks in front of the run reach a tab stop: as read, the run tells a box line.
       {"converted_line_told_box_line_as_read",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {}}},
