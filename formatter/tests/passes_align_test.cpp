@@ -531,6 +531,11 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
        "struct{g b;(\np",
        "struct\n\t{\n\tg\tb;(\n\t\t   p\n"},
+      // Names without a ';' with a comment behind them stay below the brace the split leaves alone.
+      {"split_commented_name_without_semicolon_stays_below_brace",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct{u*e;}\nP//",
+       "struct\n\t{\n\tu  *e;\n\t}\nP//\n"},
       // A name line with a '{' below it begins a function's head: it stays below the brace, and
       // the header conversion finds the whole head.
       {"closing_brace_keeps_function_head_apart",
