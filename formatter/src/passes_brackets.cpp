@@ -301,8 +301,19 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
   const int prefix = std::clamp(prefixLength, 0, MAX_PREFIX);
   int rewritten = 0;
   std::vector<CallLine> run;
+  // The re-indentation places a line that continues a parenthesis left open above it, and the
+  // next run's re-indentation writes the gaps of such a line again: a run does not start there.
+  const bool laidOut = InsertedEmptyLinesRelayContinuations();
+  int depth = 0, depthLine = 0;
   for (int d = std::max(first, 0); d <= last && d < Count(); ++d) {
     if (!IsCode(d)) continue;
+    for (; laidOut && depthLine < d; ++depthLine) {
+      if (!IsCode(depthLine)) continue;
+      const LineView v = View(depthLine);
+      depth = std::max(0, depth + CountCharBefore(v.text, v.length, '(') -
+                              CountCharBefore(v.text, v.length, ')'));
+    }
+    if (depth > 0) continue;
     const LineView head = View(d);
     int nameEnd = 0, open = 0, close = 0;
     if (!CallShape(head.text, head.length, &nameEnd, &open, &close) ||

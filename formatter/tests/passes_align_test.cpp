@@ -488,6 +488,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
       // The next run's re-indentation gives a line of a parenthesis alone its indentation back
       // and keeps the gaps behind it as written: one with a gap of more than a column in its
       // sections keeps its '(' (moved a column, the gap would be read back another width).
+      // Calls that continue a parenthesis left open above are left as the re-indentation placed
+      // them: the next run's re-indentation would write the blanks put in before a '(' again.
+      {"calls_continuing_open_parenthesis_start_no_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {4}}},
+       "for()\nx(;\nx();for()\nx();",
+       "for()\n\tx(;\n\t  x();for()\n\tx();\n"},
       {"call_without_name_keeps_tab_in_section_where_reindented",
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 2147483647, 0}}},
        "x();\n(a\tR);\n",
