@@ -181,7 +181,8 @@ bool IsEndMessageMap(const std::string& t);
 int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine);
 // Lines in [from, last] whose parenthesis stays open: the lines that continue it line up
 // behind it (the re-indentation's last step, also after later passes join a head's lines).
-void AlignParenContinuations(int from, int last);
+// Returns the last line written, or -1.
+int AlignParenContinuations(int from, int last);
 // The line whose open parenthesis the walk of AlignParenContinuations from the top lines up
 // line behind, as it walks on to it; line itself when that walk reaches it afresh.
 int ParenRunStartAbove(int line);

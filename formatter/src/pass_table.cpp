@@ -109,6 +109,16 @@ void AlignStructMembersStep(const S& s, int local, int slot) {
   AlignArrayIndexes(1, s.P(OPT_ARRAY_BRACKETS, 0));
 }
 
+// The assignment alignment moves the lines that continue a parenthesis left open on a line of a
+// run, and with them the '[' of an element assigned to that the array-index alignment lined up
+// before it, read back at the new place as other gaps; the next run lines them up again at once:
+// with that option on, they are lined up now.
+void AlignAssignmentsStep(const S& s, int local, int slot) {
+  AlignAssignments(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
+  if (AssignmentContinuationsMoved == 0 || !s.On(OPT_ARRAY_BRACKETS)) return;
+  AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0));
+}
+
 // The special-if alignment indents an assignment under the variable of the if below it, which
 // moves its operator. Where the next run reads the indentation as written (no re-indentation, or
 // brace mode 2), its assignment alignment lines the run up with the operator there: the runs are
@@ -158,8 +168,8 @@ const PassStep kPassTable[] = {
   {18, OPT_LAST_RETURN,           [](const S& s) { BeautifyLastReturn(s.P(7, 0), s.P(7, 1)); }},
   {19, OPT_LOCAL_DECLS,           [](const S& s) { AlignDeclarationsStep(s, 1, 8); }},
   {20, OPT_GLOBAL_DECLS,          [](const S& s) { AlignDeclarationsStep(s, 0, 9); }},
-  {21, OPT_LOCAL_ASSIGNS,         [](const S& s) { AlignAssignments(1, s.P(10, 0), s.P(10, 1), s.P(10, 2), s.P(10, 3)); }},
-  {22, OPT_GLOBAL_ASSIGNS,        [](const S& s) { AlignAssignments(0, s.P(11, 0), s.P(11, 1), s.P(11, 2), s.P(11, 3)); }},
+  {21, OPT_LOCAL_ASSIGNS,         [](const S& s) { AlignAssignmentsStep(s, 1, 10); }},
+  {22, OPT_GLOBAL_ASSIGNS,        [](const S& s) { AlignAssignmentsStep(s, 0, 11); }},
   {23, OPT_ARRAY_BRACKETS,        [](const S& s) { AlignArrayIndexes(1, s.P(23, 0)); }},
   {24, OPT_SPECIAL_IFS,           SpecialIfsStep},
   {25, OPT_LOCAL_STRUCTS,         [](const S& s) { AlignStructMembersStep(s, 1, 33); }},

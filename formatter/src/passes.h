@@ -188,6 +188,9 @@ int CleanWizardCode(int p0, int p1, int p2);
 // The comments (wizard hints, lines and line ends, and the "/*=NULL*/" defaults) that the last
 // CleanWizardCode took out.
 extern int WizardCommentsDropped;
+// The runs of the last AlignAssignments whose move took lines continuing a parenthesis left open
+// on one of their lines along.
+extern int AssignmentContinuationsMoved;
 // With standardChanges, takes out the wizard hints ahead of the passes, as the clean-up's walk
 // takes them out later in the run: the comment lines that a row of the hint table matches and
 // the hint comments that end a line behind code. The passes in between see the lines around them

@@ -202,10 +202,13 @@ bool IsIdentifierChar(char c) {
 
 }  // namespace
 
+int AssignmentContinuationsMoved = 0;
+
 int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines,
                      int mostEmptyLines) {
   const bool isLocal = local != 0;
   int rewritten = 0;
+  AssignmentContinuationsMoved = 0;
   std::vector<AssignLine> run;
   for (int i = 0; i + 1 < Count(); ++i) {
     if (!IsCode(i)) continue;
@@ -217,8 +220,9 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
     // A parenthesis left open on a line that moved sideways takes its continuation lines with
     // it, as the re-indentation of the next run would line them up: a run that itself continues
     // a parenthesis above is walked from there, as that walk lines up its lines behind that one.
-    if (LinesReindented)
-      AlignParenContinuations(ParenRunStartAbove(i), i + static_cast<int>(n) - 1);
+    if (LinesReindented &&
+        AlignParenContinuations(ParenRunStartAbove(i), i + static_cast<int>(n) - 1) >= 0)
+      ++AssignmentContinuationsMoved;
     i += static_cast<int>(n) - 1;
   }
   return rewritten;

@@ -1140,8 +1140,8 @@ int LayParenContinuations(int from, int last) {
 
 }  // namespace
 
-void AlignParenContinuations(int from, int last) {
-  LayParenContinuations(from, last);
+int AlignParenContinuations(int from, int last) {
+  return LayParenContinuations(from, last);
 }
 
 int ParenRunStartAbove(int line) {

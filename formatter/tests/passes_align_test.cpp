@@ -469,6 +469,14 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_GLOBAL_ASSIGNS, {8, 0, 100}}, {OPT_ARRAY_BRACKETS, {0}}},
        "S=[[];\nn=a[12];\n",
        "S=[[ ];\nn=a[12];\n"},
+      // Elements assigned to on lines continuing a parenthesis that the assignment alignment
+      // moves are moved with it: their indexes are lined up again where they stand now.
+      {"indexes_lined_up_again_behind_moved_parenthesis",
+       {{OPT_BRACE_MODE, {0}},
+        {OPT_LOCAL_ASSIGNS, {8, 0, 100, 3}},
+        {OPT_ARRAY_BRACKETS, {2147483647}}},
+       "{\nalue = get(;\ne[1]=;\ntable[]=",
+       "{\n\talue\t\t= get(;\n\t\t\t\t\t  e\t   [1] = ;\n\t\t\t\t\t  table[]=\n"},
       // A line continuing a parenthesis left open above is placed behind it, not laid out as a
       // call of the run (its name column would move the parenthesis it lines up with).
       {"call_continuing_open_parenthesis_stays_out_of_run",
