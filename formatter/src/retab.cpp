@@ -73,24 +73,33 @@ int PieceEnd(const char* s, int e, int n) {
       return e;
   }
 }
+// Whether the char t[i] of t[0, end), one up to the blank, is written back as it stands: no tab
+// or CR, and a blank only with a char other than whitespace behind it.
+inline bool LowCharReadsBack(const char* t, int i, int end) {
+  const char c = t[i];
+  if (c == '\t' || c == '\r') return false;
+  if (c != ' ') return true;
+  return i + 1 < end && t[i + 1] != ' ' && t[i + 1] != '\t' && t[i + 1] != '\r';
+}
+// Where the text of t[start, end) begins behind the tabs that begin the line (written again as
+// the same tabs), or -1 for a line of tabs alone.
+inline int BehindLeadingTabs(const char* t, int start, int end) {
+  if (start != 0) return start;
+  int i = 0;
+  while (i < end && t[i] == '\t') ++i;
+  return i > 0 && i == end ? -1 : i;
+}
 // What t[start, end) holds when the re-encoding below would write it back as it stands: no
 // marker, no literal of a directive, no CR, no trailing whitespace and no gap wider than one
-// blank, except the tabs that begin the line (they are written again as the same tabs).
+// blank, except the tabs that begin the line.
 bool ReadsBackAsItStands(const char* t, int start, int end, bool directive) {
-  int i = start;
-  if (start == 0) {
-    while (i < end && t[i] == '\t') ++i;
-    if (i > 0 && i == end) return false;
-  }
+  int i = BehindLeadingTabs(t, start, end);
+  if (i < 0) return false;
   for (; i < end; ++i) {
     const char c = t[i];
     if (static_cast<unsigned char>(c) > ' ') {
       if (IsSigil(c) || (directive && (c == '"' || c == '\''))) return false;
-    } else if (c == ' ') {
-      if (i + 1 >= end) return false;
-      const char next = t[i + 1];
-      if (next == ' ' || next == '\t' || next == '\r') return false;
-    } else if (c == '\t' || c == '\r') {
+    } else if (!LowCharReadsBack(t, i, end)) {
       return false;
     }
   }
@@ -99,13 +108,8 @@ bool ReadsBackAsItStands(const char* t, int start, int end, bool directive) {
 // What the protected text of a comment holds when the re-encoding below gives it back as it
 // stands, at any column: no tab, no CR, no blank behind a blank and none at its end.
 bool CommentReadsBackAsItStands(const char* t, int n) {
-  for (int i = 0; i < n; ++i) {
-    const char c = t[i];
-    if (static_cast<unsigned char>(c) > ' ') continue;
-    if (c == '\t' || c == '\r') return false;
-    if (c == ' ' && (i + 1 >= n || t[i + 1] == ' ' || t[i + 1] == '\t' || t[i + 1] == '\r'))
-      return false;
-  }
+  for (int i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(t[i]) <= ' ' && !LowCharReadsBack(t, i, n)) return false;
   return true;
 }
 // The high bit of every byte of w that equals c.
@@ -129,11 +133,8 @@ bool PlainEight(const char* t) {
 // ReadsBackAsItStands tells it, a literal as it may be (it moves no gap behind it, as the text
 // around holds no gap wider than one blank), a comment's protected text as above.
 bool CodeReadsBackAsItStands(const char* t, int start, int end) {
-  int i = start;
-  if (start == 0) {
-    while (i < end && t[i] == '\t') ++i;
-    if (i > 0 && i == end) return false;
-  }
+  int i = BehindLeadingTabs(t, start, end);
+  if (i < 0) return false;
   while (i < end) {
 #if defined(__SSE2__)
     // Sixteen chars at a time up to the first that may need the closer look below: one below
@@ -175,11 +176,7 @@ bool CodeReadsBackAsItStands(const char* t, int start, int end) {
             continue;
           }
         }
-      } else if (c == ' ') {
-        if (i + 1 >= end) return false;
-        const char next = t[i + 1];
-        if (next == ' ' || next == '\t' || next == '\r') return false;
-      } else if (c == '\t' || c == '\r') {
+      } else if (!LowCharReadsBack(t, i, end)) {
         return false;
       }
       ++i;
