@@ -1284,6 +1284,10 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
       {"declaration_joined_below_lone_else_over_empty_line",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, 1}}},
        "else\n\nh(a,\nb);\n"},
+      // The declaration joined on the second line ends the list that the first line opens,
+      // which its own open list kept from joining.
+      {"declaration_joined_ends_the_list_above",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, -4}}}, "h(,\nh(,\n));"},
       // A head line that ends in ')' with a parenthesis still open, above an empty line that kept
       // the call join off the lines: the head join drops it, and the call join takes them now.
       {"empty_line_below_open_head_line_kept_the_call_join_off",
