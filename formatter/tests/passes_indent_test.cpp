@@ -1418,6 +1418,11 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
       {"case_label_in_condition_above_its_closing_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
        "for(\ncase 1:\n)//\n\t"},
+      // The head line behind the empty line, laid out anew at its level, loses that indentation
+      // to the head compression's blanks again, as in the next run.
+      {"label_in_open_paren_above_compressed_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {3}}, {OPT_LABEL_BLANK_LINES, {0, 1}}},
+       "(\nn:\n()\n{"},
       // Inside a function head whose empty lines the run takes out no empty line goes in: the
       // next run's trim, which runs first, would take it out again.
       {"label_in_head_whose_empty_lines_go",
