@@ -512,6 +512,11 @@ TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
       // A head continuing a condition has the gap behind it read where the next run's walks
       // move the line, not only where it ends up.
       {"gap_behind_head_continuing_condition", 0, "for (\nfor(p++; *p; nt)  )\nv"},
+      // A head among the lines of a condition laid out anew gives the statement behind it the
+      // body's level again.
+      {"head_inside_condition_below_tightened_head", 0, "(\nfor (;;)\nfor(\n\nfor()\nx();\n):"},
+      {"head_inside_condition_below_tightened_head_mode_1", 1,
+       "(\nfor (;;)\nfor(\n\nfor()\nx();\n):"},
       {"loop_inside_macro_call_behind_head", 0,
        "int f()\n{\n\tfor ( i = 0 ; i < n ; i++ ) FOREACH(p, list,\n\t\twhile (p->next &&\n"
        "\t\t\tp->ok)\n\t\t\tp = p->next);\n}\n"},
