@@ -652,7 +652,7 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
   // The lines that the split lays out anew stand in the code runs below the edited lines.
   std::vector<std::pair<int, std::string>> kept;
   if (trailingOn || GlobalDeclarationsAlignedInRun || SpecialIfsAlignedInRun ||
-      BracketSectionsAlignedInRun)
+      BracketSectionsAlignedInRun || HeadLinesTightenedInRun)
     for (const int e : edited)
       for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
   RelayContinuationsSplitAt(edited);
@@ -665,8 +665,9 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
   };
   // The lines laid out anew get the layouts of the passes that ran before in their order, as
   // the next run gives them there: the file-level declaration alignment, the special-if
-  // alignment (a line above an if or an if), the section layout of the call runs, then the
-  // trailing-comment layout.
+  // alignment (a line above an if or an if), the section layout of the call runs, the head
+  // compression's blanks (which take a head line's indentation), then the trailing-comment
+  // layout.
   if (GlobalDeclarationsAlignedInRun) {
     int first = -1, last = -1;
     for (const auto& [l, text] : kept)
@@ -691,6 +692,9 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
     AlignBracketSectionsIn(kept.front().first, kept.back().first, BracketSectionParameters[0],
                            BracketSectionParameters[1], BracketSectionParameters[2],
                            BracketSectionParameters[3]);
+  if (HeadLinesTightenedInRun)
+    for (const auto& [l, text] : kept)
+      if (changed(l, text)) TightenWrittenHeadLine(l);
   if (!trailingOn) return;
   for (const auto& [l, text] : kept)
     if (changed(l, text)) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);

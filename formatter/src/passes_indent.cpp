@@ -1590,6 +1590,9 @@ int AlignConditionContinuations(int from, int last) {
       const int e = ConditionEnd(t, open, i, keyword, &pos);
       if (e <= i) continue;
       if (e > i + 1) {
+        // The heads among the condition's lines, written anew here, line up their own
+        // conditions and statements again, as the walk over the whole list does behind them.
+        last = std::max(last, e - 1);
         int together = 0;
         while (open + together < static_cast<int>(t.size()) &&
                (t[open + together] == '(' || t[open + together] == ')'))

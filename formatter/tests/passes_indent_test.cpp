@@ -512,6 +512,11 @@ TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
       // A head continuing a condition has the gap behind it read where the next run's walks
       // move the line, not only where it ends up.
       {"gap_behind_head_continuing_condition", 0, "for (\nfor(p++; *p; nt)  )\nv"},
+      // A head among the lines of a condition laid out anew gives the statement behind it the
+      // body's level again.
+      {"head_inside_condition_below_tightened_head", 0, "(\nfor (;;)\nfor(\n\nfor()\nx();\n):"},
+      {"head_inside_condition_below_tightened_head_mode_1", 1,
+       "(\nfor (;;)\nfor(\n\nfor()\nx();\n):"},
       {"loop_inside_macro_call_behind_head", 0,
        "int f()\n{\n\tfor ( i = 0 ; i < n ; i++ ) FOREACH(p, list,\n\t\twhile (p->next &&\n"
        "\t\t\tp->ok)\n\t\t\tp = p->next);\n}\n"},
@@ -1422,6 +1427,11 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
       {"case_label_in_condition_above_its_closing_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
        "for(\ncase 1:\n)//\n\t"},
+      // The head line behind the empty line, laid out anew at its level, loses that indentation
+      // to the head compression's blanks again, as in the next run.
+      {"label_in_open_paren_above_compressed_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {3}}, {OPT_LABEL_BLANK_LINES, {0, 1}}},
+       "(\nn:\n()\n{"},
       // Inside a function head whose empty lines the run takes out no empty line goes in: the
       // next run's trim, which runs first, would take it out again.
       {"label_in_head_whose_empty_lines_go",
