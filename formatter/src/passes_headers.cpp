@@ -149,13 +149,15 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // alignment, the head compression and the trailing-comment layout ran before this pass:
       // the lines that changed (the declaration alignment takes the code run around them), and
       // the head's lines, get them again in that order, as the next run lays them out (a
-      // comment alone on its line goes no further left than its level's indentation).
+      // comment alone on its line goes no further left than its level's indentation). The head
+      // compression goes to every head line of the code run that the walk changed, also to one
+      // of a head above this one that continues a parenthesis left open above it.
       if (count > before && LinesReindented) {
         const int from = CodeRunStart(k);
         int last = end;
         while (IsCode(last + 1)) ++last;
         HeadLinesBefore lined;
-        lined.Keep(k, end);
+        lined.Keep(from, last);
         std::vector<std::string> kept;
         for (int l = from; l <= last; ++l) kept.push_back(Text(l));
         AlignParenContinuations(from, end);

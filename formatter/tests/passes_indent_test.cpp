@@ -1163,6 +1163,25 @@ TEST(HeadEmptyLineRuns, ConditionsAboveTheHeadLineUpAgainInOneRun) {
         c.input);
 }
 
+// A head loses an empty line below a head line of its code run that continues a parenthesis
+// left open above it: the walk from the run's start lines that line up behind the parenthesis
+// again, and it gets the head compression's tight blanks again, as in the next run.
+TEST(HeadEmptyLineRuns, HeadLinesAboveLinedUpAgainGetTheCompressionInOneRun) {
+  const struct {
+    const char* name;
+    const char* input;
+  } cases[] = {
+      {"pointer_head_line_behind_open_paren", "(\n*d f()\n{\n},\n\n{"},
+      {"sign_head_line_behind_open_paren", "(\n/()\n{\n}l\n\n{"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name,
+                          {{OPT_BRACE_MODE, {0}},
+                           {OPT_FUNCTION_BLANK_LINES, {0, 1}},
+                           {OPT_COMPRESS_FUNCTIONS, {1, 0}}},
+                          c.input);
+}
+
 // A head that leaves its parenthesis open above its '{' loses an empty line: the line with the
 // brace ends the run of lines continuing the parenthesis for both walks, so the lines below keep
 // the layout later passes gave them (the last return at the start of its line).
