@@ -131,15 +131,19 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // An empty line kept the joins of the run's heads and calls, which ran before, off the
       // head: the next run's joins take the lines that now follow each other (the head join from
       // the head's first code line, the call join from any line), and the head compression the
-      // joined line.
+      // joined line. A name line that no longer leaves its parenthesis open may then be joined
+      // to the return type above it by the next run's head compression.
       if (count > before) {
         int first = k;
         while (first < end && !IsCode(first)) ++first;
+        bool joined = false;
         for (int l = first; l <= end; ++l) {
           if ((l != first || JoinWrittenHead(l) == 0) && JoinWrittenCall(l) == 0) continue;
+          joined = true;
           end = HeadEnd(k);
           TightenWrittenHeadLine(l);
         }
+        if (joined && JoinWrittenReturnType(k) > 0) end = HeadEnd(k);
       }
       // The head's lines now follow each other: the next run's re-indentation lines them up,
       // also behind a parenthesis left open above the head (its walk starts afresh behind the

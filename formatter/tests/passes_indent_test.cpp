@@ -1135,6 +1135,12 @@ TEST(HeadEmptyLineRuns, LinesThatNowFollowEachOtherAreJoinedInOneRun) {
        {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {64}},
         {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
        "x;\nf(int  *a,\n\nchar*b )\n{\n}\n"},
+      // The joined call no longer leaves its '(' open: the return type above it, held back by
+      // that '(' behind its own unopened ')', is joined to it now, as the next run joins it.
+      {"joined_call_takes_the_return_type_above",
+       {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {INT_MAX}},
+        {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
+       ")\nt(\n\n)\n{"},
       {"head_join_with_the_call_join",
        {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {64}},
         {OPT_JOIN_PARAMETERS, {64, 1, 0, 1}}},
