@@ -76,6 +76,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   HeadLinesTightenedInRun =
       settings.On(OPT_COMPRESS_FUNCTIONS) &&
       (settings.P(OPT_COMPRESS_FUNCTIONS, 0) != 0 || settings.P(OPT_COMPRESS_FUNCTIONS, 1) != 0);
+  ReturnTypesJoinedInRun = settings.On(OPT_COMPRESS_FUNCTIONS);
   LineCommentsConvertedInRun = settings.On(OPT_LINE_COMMENTS);
   ControlBracesMovedInRun = settings.On(OPT_BRACE_NEW_LINE);
   BoxesInsertedInRun = settings.On(OPT_FILE_HEADER) || settings.On(OPT_FUNCTION_HEADERS);

@@ -231,6 +231,10 @@ extern bool LastReturnsPutAtStart;
 // (OPT_COMPRESS_FUNCTIONS on with either parameter): a head line that a later pass lines up
 // again gets that style at once.
 extern bool HeadLinesTightenedInRun;
+// True when the run joins a return type on a head line of its own with the name line below it
+// (OPT_COMPRESS_FUNCTIONS on): a head that a later pass joins from more lines gets that join at
+// once.
+extern bool ReturnTypesJoinedInRun;
 // True when the run inserts a file header or function header boxes: the first line of the file
 // then stands below a box in the next run, and passes that pass over the first item do not.
 extern bool BoxesInsertedInRun;

@@ -23,6 +23,7 @@ bool CallsJoinedInRun = false;
 bool HeadEmptyLinesRemovedInRun = false;
 bool LastReturnsPutAtStart = false;
 bool HeadLinesTightenedInRun = false;
+bool ReturnTypesJoinedInRun = false;
 bool LineCommentsConvertedInRun = false;
 bool ControlBracesMovedInRun = false;
 bool BoxesInsertedInRun = false;

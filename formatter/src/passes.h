@@ -204,6 +204,10 @@ int TightenWrittenHeadLine(int i);
 // this run and then the head tightening, as the next run's passes give it; the number of lines
 // the join took into line i (0 when none).
 int JoinNarrowedHead(int i);
+// Gives the head whose first line is line i, whose name line a later pass joined from more lines,
+// the return-type join of this run's CompressFunctionLines and then the head tightening, as the
+// next run's passes give it; the number of lines the join took into line i (0 when none).
+int JoinWrittenReturnType(int i);
 int IndentTrailingComments(int targetColumn, int fromColumn);
 // The layout of IndentTrailingComments for lines first..last alone; the number of lines changed.
 int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColumn);

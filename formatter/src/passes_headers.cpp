@@ -131,15 +131,19 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // An empty line kept the joins of the run's heads and calls, which ran before, off the
       // head: the next run's joins take the lines that now follow each other (the head join from
       // the head's first code line, the call join from any line), and the head compression the
-      // joined line.
+      // joined line. A name line that no longer leaves its parenthesis open may then be joined
+      // to the return type above it by the next run's head compression.
       if (count > before) {
         int first = k;
         while (first < end && !IsCode(first)) ++first;
+        bool joined = false;
         for (int l = first; l <= end; ++l) {
           if ((l != first || JoinWrittenHead(l) == 0) && JoinWrittenCall(l) == 0) continue;
+          joined = true;
           end = HeadEnd(k);
           TightenWrittenHeadLine(l);
         }
+        if (joined && JoinWrittenReturnType(k) > 0) end = HeadEnd(k);
       }
       // The head's lines now follow each other: the next run's re-indentation lines them up,
       // also behind a parenthesis left open above the head (its walk starts afresh behind the
@@ -149,13 +153,15 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // alignment, the head compression and the trailing-comment layout ran before this pass:
       // the lines that changed (the declaration alignment takes the code run around them), and
       // the head's lines, get them again in that order, as the next run lays them out (a
-      // comment alone on its line goes no further left than its level's indentation).
+      // comment alone on its line goes no further left than its level's indentation). The head
+      // compression goes to every head line of the code run that the walk changed, also to one
+      // of a head above this one that continues a parenthesis left open above it.
       if (count > before && LinesReindented) {
         const int from = CodeRunStart(k);
         int last = end;
         while (IsCode(last + 1)) ++last;
         HeadLinesBefore lined;
-        lined.Keep(k, end);
+        lined.Keep(from, last);
         std::vector<std::string> kept;
         for (int l = from; l <= last; ++l) kept.push_back(Text(l));
         AlignParenContinuations(from, end);

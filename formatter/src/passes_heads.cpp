@@ -316,6 +316,16 @@ int TightenWrittenHeadLine(int i) {
              : 0;
 }
 
+int JoinWrittenReturnType(int i) {
+  if (!ReturnTypesJoinedInRun || ClassOf(i) != BLOCK_FUNCDEF) return 0;
+  const int before = Count();
+  while (ClassOf(i + 1) == BLOCK_FUNCDEF && JoinReturnType(i)) {
+  }
+  if (Count() == before) return 0;
+  TightenWrittenHeadLine(i);
+  return before - Count();
+}
+
 int JoinNarrowedHead(int i) {
   if (ClassOf(i) != BLOCK_FUNCDEF || HeadJoinStart(i) != i) return 0;
   const int before = Count();

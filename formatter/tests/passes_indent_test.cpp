@@ -1140,6 +1140,12 @@ TEST(HeadEmptyLineRuns, LinesThatNowFollowEachOtherAreJoinedInOneRun) {
        {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {64}},
         {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
        "x;\nf(int  *a,\n\nchar*b )\n{\n}\n"},
+      // The joined call no longer leaves its '(' open: the return type above it, held back by
+      // that '(' behind its own unopened ')', is joined to it now, as the next run joins it.
+      {"joined_call_takes_the_return_type_above",
+       {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {INT_MAX}},
+        {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
+       ")\nt(\n\n)\n{"},
       {"head_join_with_the_call_join",
        {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {64}},
         {OPT_JOIN_PARAMETERS, {64, 1, 0, 1}}},
@@ -1166,6 +1172,25 @@ TEST(HeadEmptyLineRuns, ConditionsAboveTheHeadLineUpAgainInOneRun) {
     ExpectSettlesInOneRun(
         c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_FUNCTION_BLANK_LINES, {0, c.tighten}}},
         c.input);
+}
+
+// A head loses an empty line below a head line of its code run that continues a parenthesis
+// left open above it: the walk from the run's start lines that line up behind the parenthesis
+// again, and it gets the head compression's tight blanks again, as in the next run.
+TEST(HeadEmptyLineRuns, HeadLinesAboveLinedUpAgainGetTheCompressionInOneRun) {
+  const struct {
+    const char* name;
+    const char* input;
+  } cases[] = {
+      {"pointer_head_line_behind_open_paren", "(\n*d f()\n{\n},\n\n{"},
+      {"sign_head_line_behind_open_paren", "(\n/()\n{\n}l\n\n{"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name,
+                          {{OPT_BRACE_MODE, {0}},
+                           {OPT_FUNCTION_BLANK_LINES, {0, 1}},
+                           {OPT_COMPRESS_FUNCTIONS, {1, 0}}},
+                          c.input);
 }
 
 // A head that leaves its parenthesis open above its '{' loses an empty line: the line with the
