@@ -49,6 +49,10 @@ int SplitBracesOfLineAsNextRun(int i, int enumMode);
 // False when SplitDoubleBraces leaves code line text t whole for certain: no brace stands in its
 // code, or its code ends in ','.
 bool BraceSplitMayPart(const std::string& t);
+// Where the ';' stands that ends a variable declared behind a line's leading '}' which the brace
+// split keeps with it: a run of names, blanks and bounds' chars from from up to that ';' in the
+// code before codeEnd. -1 when the split parts the text behind the brace from it.
+int DeclarationBehindBraceEnd(const char* t, int from, int codeEnd);
 int ReindentLines(int braceMode, int oldStyleParameters);
 int AlignContinuationLines();
 // Lines a later pass put in (or gave a brace) that this run's re-indentation did not see, given by

@@ -241,6 +241,14 @@ bool ControlBraceMovesToNewLine(const std::string& text) {
   return HeadBraceToMove(text, kControlHeads, 4, false, &keyword, &follow) != std::string::npos;
 }
 
+int DeclarationBehindBraceEnd(const char* t, int from, int codeEnd) {
+  int p = from;
+  while (p < codeEnd && t[p] != ';' &&
+         (IsBlank(t[p]) || IsNameChar(t[p]) || std::strchr("[]%+-/", t[p]) != nullptr))
+    ++p;
+  return p < codeEnd && t[p] == ';' ? p : -1;
+}
+
 namespace {
 
 // The split of code line i: true when a part of it went to a line put in below it, or the wizard
@@ -295,12 +303,8 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
     split = static_cast<int>(brace) + 1;
     // A variable declared behind the closing brace stays with it.
     const int runStart = SkipBlanks(t, static_cast<size_t>(split));
-    int p = runStart;
-    auto inRun = [&](char c) {
-      return IsBlank(c) || IsNameChar(c) || std::strchr("[]%+-/", c) != nullptr;
-    };
-    while (p < codeEnd && t[p] != ';' && inRun(t[p])) ++p;
-    if (p < codeEnd && t[p] == ';') {
+    const int p = DeclarationBehindBraceEnd(t.c_str(), runStart, codeEnd);
+    if (p >= 0) {
       // One blank between brace and name stays; a wider gap goes behind the ';'.
       const int gap = runStart - split;
       const int blanks = gap == 1 && t[split] == ' ' ? 0 : gap;

@@ -503,13 +503,14 @@ int JoinClosingName(int end) {
   // joined, it would leave the head's further lines behind as a head without its first line,
   // which the header conversion parts from the brace line with one more empty line each run.
   if (!IsClosingNameLine(nv) || BlockClassOf(name) == BLOCK_FUNCDEF) return k;
-  // Names without a ';' that a comment follows stay below the brace where the run splits braces:
-  // the next run's split takes them off "}" again and leaves the comment behind the brace.
+  // Names that a comment follows stay below the brace where the run splits braces and the split
+  // parts them from "}" (no ';' ends them, or a '*' or ',' stands among them): the next run's
+  // split takes them off the brace again and leaves the comment behind it.
   if (BracesSplitInRun) {
     const int code = CodeEndBeforeComments(nv.text, nv.length);
     int last = nv.length;
     while (last > code && IsWhite(nv.text[last - 1])) --last;
-    if (last > code && std::memchr(nv.text, ';', static_cast<size_t>(code)) == nullptr) return k;
+    if (last > code && DeclarationBehindBraceEnd(nv.text, p, code) < 0) return k;
   }
   const LineView bv = View(k);
   std::string brace(bv.text, static_cast<size_t>(std::strchr(bv.text, '}') - bv.text + 1));

@@ -725,9 +725,16 @@ class StandardChanges {
       const std::string cls = NameAfter(below, c, false);
       if (word.empty() || word != cls || !ends || !comments::RoomForItems(5)) continue;
       const int level = LevelOf(m);
+      // Between two lines of a head the empty lines put in for the comment are a part of that
+      // head, as the next run's re-indentation marks them: the trim of the empty lines inside
+      // heads later in the run takes them as the next run's trim would.
+      const bool insideHead = LinesReindented && m > 0 &&
+                              LineRecordAt(m - 1)->BlockClass == BLOCK_FUNCDEF &&
+                              LineRecordAt(m)->BlockClass == BLOCK_FUNCDEF;
+      const int blockClass = insideHead ? BLOCK_FUNCDEF : BLOCK_NULL;
       Remove(m);
-      lines::InsertEmpty(m, 1);
-      lines::InsertEmpty(m, 1);
+      lines::InsertEmpty(m, 1, blockClass);
+      lines::InsertEmpty(m, 1, blockClass);
       InsertBox(m + 3, level, cls);
       return After::kNext;
     }

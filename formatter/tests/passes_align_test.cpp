@@ -550,6 +550,11 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
        "struct{u*e;}\nP//",
        "struct\n\t{\n\tu  *e;\n\t}\nP//\n"},
+      // So do names the split parts from the brace for the '*' among them, ';' or not.
+      {"split_commented_pointer_name_stays_below_brace",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct{u*e;}\n*T;//",
+       "struct\n\t{\n\tu  *e;\n\t}\n*T;//\n"},
       // A name line with a '{' below it begins a function's head: it stays below the brace, and
       // the header conversion finds the whole head.
       {"closing_brace_keeps_function_head_apart",

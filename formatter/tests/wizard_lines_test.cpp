@@ -135,6 +135,26 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
   }
 }
 
+// The box that takes the place of a dialog's name line above its class, put in between two lines
+// of a head: the empty lines put in above it are a part of the head, which the trim of the empty
+// lines inside heads takes out in the same run, as the next run's trim does.
+TEST(WizardRuns, ClassBoxInsideHeadSettlesInOneRun) {
+  const struct {
+    const char* name;
+    int braceMode;
+    std::string input;
+  } cases[] = {
+      {"name_line_inside_head", 0, "/\n// CMyDlg Dialogfeld\n\nclass CMyDlg ){"},
+      {"leading_name_line_inside_head_mode_1", 1, "/\n// Dialogfeld CMyDlg\n\nclass CMyDlg ){"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name,
+                          {{OPT_BRACE_MODE, {c.braceMode}},
+                           {OPT_FUNCTION_BLANK_LINES, {0, 1}},
+                           {OPT_WIZARD_CODE, {1}}},
+                          c.input);
+}
+
 // The clean-up alone: what it takes out leaves the rest of the line as the next run reads it,
 // and a box it makes at the end of the file stands inside the list.
 TEST(WizardRuns, CleanUpSettlesInOneRun) {
