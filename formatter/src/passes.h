@@ -179,6 +179,10 @@ int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run
 // lays out defines, as the next run's BeautifyDefines would; returns 1 when it did.
 int LayOutWrittenDefine(int i);
+// Lines up again the continuation backslashes of define-family directive line i, whose text a
+// later pass moved, as the next run's BeautifyDefines lines them up, when the run lays out
+// defines; returns 1 when the line changed.
+int LineUpWrittenDefineBackslashes(int i);
 int AlignBracketSections(int p0, int p1, int p2, int p3);
 // The same for the call runs whose first line stands from line first to line last alone.
 int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3);

@@ -492,6 +492,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"comment_marks_behind_literal_in_macro_name_read_raw",
        {{OPT_TRAILING_COMMENTS, {64, 4}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
        "x\n#define A:B'//'//c\n"},
+      // A define's comment moved by the trailing layout takes the continuation backslashes
+      // behind it along: they are lined up again as the next run's define layout lines them up.
+      {"define_backslash_behind_comment_moved_left",
+       {{OPT_TRAILING_COMMENTS, {0}}, {OPT_DEFINES, {0}}},
+       "#define U 2   /*\\\n*/"},
       // A comment moved left behind a head's first line leaves the head narrow enough for the
       // head join, which joins it in the same run (and the tightening, where it runs, after it).
       {"head_narrowed_by_comment_moved_left",
