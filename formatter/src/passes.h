@@ -75,6 +75,9 @@ bool InsertedEmptyLinesRelayContinuations();
 // that lays out the lines from..i as a run of their own (a later pass parts them from the lines
 // above with an empty line); the lines keep what they hold now.
 int IndentWalkedFrom(int from, int i);
+// True when that layout of the lines from..i as a run of their own takes line i along behind no
+// parenthesis opened above it (a brace on line i ends such a run there); false when from is -1.
+bool LaterSplitLeavesLineAtItsLevel(int from, int i);
 // Lines from..last that a later pass put in at their level, which this run's re-indentation did
 // not see: they get the indentation of their level, and the layout of a statement they stand in
 // (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.

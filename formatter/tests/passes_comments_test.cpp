@@ -399,6 +399,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"head_behind_open_paren_below_case_label_set_apart_gets_box",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
        "x123 + 0x12345678(\ncase ;f(\n{"},
+      // So it does with a statement between the label and the head that leaves no parenthesis
+      // open.
+      {"head_behind_open_paren_below_statement_below_case_label_set_apart_gets_box",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
+       "x123 + 0x12345678(\ncase 3\n;f(\n{"},
       {"head_lined_up_deep_behind_open_paren_gets_box_below_empty_line",
        {{OPT_BRACE_MODE, {0, 0, 1, 4}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {}}},
        "abcdefghijk = get(;\nvoid f(int a)\n{\n}\n"},
