@@ -79,6 +79,9 @@ bool InsertedEmptyLinesRelayContinuations();
 // that lays out the lines from..i as a run of their own (a later pass parts them from the lines
 // above with an empty line); the lines keep what they hold now.
 int IndentWalkedFrom(int from, int i);
+// True when that layout of the lines from..i as a run of their own takes line i along behind no
+// parenthesis opened above it (a brace on line i ends such a run there); false when from is -1.
+bool LaterSplitLeavesLineAtItsLevel(int from, int i);
 // Lines from..last that a later pass put in at their level, which this run's re-indentation did
 // not see: they get the indentation of their level, and the layout of a statement they stand in
 // (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.
@@ -183,6 +186,10 @@ int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run
 // lays out defines, as the next run's BeautifyDefines would; returns 1 when it did.
 int LayOutWrittenDefine(int i);
+// Lines up again the continuation backslashes of define-family directive line i, whose text a
+// later pass moved, as the next run's BeautifyDefines lines them up, when the run lays out
+// defines; returns 1 when the line changed.
+int LineUpWrittenDefineBackslashes(int i);
 int AlignBracketSections(int p0, int p1, int p2, int p3);
 // The same for the call runs whose first line stands from line first to line last alone.
 int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3);

@@ -593,7 +593,12 @@ bool IndentCommentEndingLine(int i, int target, int from) {
     RetabLineAsRead(i, m + MARKER_LENGTH + LineList.LengthAt(i) - length);
   // A directive's comment is plain text of its line: the reader re-encodes its insides at the
   // new column.
-  if (changed && kind == LINE_PREPORZ) RetabLineAsRead(i, m + LineList.LengthAt(i) - length);
+  // The next run's define layout, which runs before this one, lines up the continuation
+  // backslashes behind the comment at its new column: they are lined up now.
+  if (changed && kind == LINE_PREPORZ) {
+    RetabLineAsRead(i, m + LineList.LengthAt(i) - length);
+    LineUpWrittenDefineBackslashes(i);
+  }
   return changed;
 }
 

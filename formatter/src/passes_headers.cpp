@@ -283,10 +283,12 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     // The header conversion later in the run puts an empty line above such a head and lines its
     // lines up anew behind it, where the next run finds a head without a box: the line and the
     // new layout come now, and the box with them.
-    // A label right above the head that a later pass sets apart gets an empty line below it,
-    // behind which the next run lays out the head at its level: the box stands there now.
+    // A label above the head that a later pass sets apart gets an empty line below it, behind
+    // which the next run lays out the head at its level where the lines between leave no
+    // parenthesis open: the box stands there now.
     std::string indent;
-    if (LinesReindented && IsCode(at - 1) && !(at == k && GetsEmptyLineBelowLater(at - 1))) {
+    if (LinesReindented && IsCode(at - 1) &&
+        !(at == k && LaterSplitLeavesLineAtItsLevel(LaterEmptyLineSplitAbove(k), k))) {
       const auto refused = [&](const std::string& in) {
         const int column =
             VisualColumn(in.data(), static_cast<int>(in.size()), ENGINE_TAB_WIDTH, 0);

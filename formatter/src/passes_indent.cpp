@@ -1293,6 +1293,10 @@ void FormFeedsOfIndentationAsBlanks() {
 
 }  // namespace
 
+bool LaterSplitLeavesLineAtItsLevel(int from, int i) {
+  return from >= 0 && from <= i && !ParenRunReaches(from, i);
+}
+
 void StartReindentRun(int braceMode) {
   ReindentBraceMode = braceMode == 1 || braceMode == 2 ? braceMode : 0;
 }

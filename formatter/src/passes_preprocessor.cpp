@@ -82,6 +82,16 @@ size_t TightenCommas(std::string& s, size_t from, size_t to) {
   return to;
 }
 
+// Pads the backslashes at the positions given (in order) out to backslashColumn rounded up to a
+// tab stop.
+void PadBackslashes(std::string& s, const std::vector<size_t>& backslashes, int backslashColumn) {
+  backslashColumn = (backslashColumn + ENGINE_TAB_WIDTH - 1) / ENGINE_TAB_WIDTH * ENGINE_TAB_WIDTH;
+  for (size_t k = backslashes.size(); k-- > 0;) {
+    const size_t at = backslashes[k];
+    s.insert(at, Pad(ColumnAt(s, at), backslashColumn));
+  }
+}
+
 // Lays out the entry behind its written keyword at head: macro head, values in the value column
 // and continuation backslashes lined up.
 void LayOutDefine(std::string& s, size_t head, int valueColumn) {
@@ -120,11 +130,36 @@ void LayOutDefine(std::string& s, size_t head, int valueColumn) {
     pos = next;
   }
   if (!continued) return;
-  backslashColumn = (backslashColumn + ENGINE_TAB_WIDTH - 1) / ENGINE_TAB_WIDTH * ENGINE_TAB_WIDTH;
-  for (size_t k = backslashes.size(); k-- > 0;) {
-    const size_t at = backslashes[k];
-    s.insert(at, Pad(ColumnAt(s, at), backslashColumn));
+  PadBackslashes(s, backslashes, backslashColumn);
+}
+
+// The continuation backslashes of the entry behind head, one in front of each line end that it
+// continues, lined up as LayOutDefine lines them up; false when the entry is not continued.
+bool LineUpBackslashes(std::string& s, size_t head) {
+  int backslashColumn = kLeastBackslashColumn;
+  std::vector<size_t> backslashes;
+  bool continued = false;
+  for (size_t pos = head; pos < s.size();) {
+    size_t lf = s.find('\n', pos);
+    if (lf == std::string::npos) lf = s.size();
+    size_t next = std::string::npos;
+    for (size_t k = pos; k < lf + 1 && k < s.size(); ++k) {
+      if (s[k] == '\\' && k + 1 < s.size() && (s[k + 1] == '\r' || s[k + 1] == '\n')) {
+        backslashes.push_back(k);
+        const int at = ColumnAt(s, k);
+        if (at > backslashColumn) backslashColumn = at;
+        next = k + 2;
+        if (s[k + 1] == '\r' && next < s.size() && s[next] == '\n') ++next;
+        break;
+      }
+    }
+    if (next == std::string::npos || next >= s.size()) break;
+    continued = true;
+    pos = next;
   }
+  if (!continued) return false;
+  PadBackslashes(s, backslashes, backslashColumn);
+  return true;
 }
 
 void StoreDirective(int i, const std::string& text) {
@@ -213,6 +248,26 @@ int LayOutWrittenDefine(int i) {
     break;
   }
   return LayOutDefineAt(i, depth, runValueColumn) ? 1 : 0;
+}
+
+int LineUpWrittenDefineBackslashes(int i) {
+  if (!DefinesLaidOutInRun || i < 0 || i >= LineList.GetCount()) return 0;
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  if (LineRecordAt(i)->Kind != LINE_PREPORZ || n >= kLongestDefineEntry) return 0;
+  const char word = DirectiveWordChar(t, n);
+  for (const DefineKind& kind : kDefineKinds) {
+    if (!MayMatchDirective(kind.pattern, word)) continue;
+    const int p = PatternMatchSz(kind.pattern, t, n, PM_PREFIX);
+    if (p <= 0) continue;
+    if (p + 1 < n && t[p] == '/' && (t[p + 1] == '/' || t[p + 1] == '*')) return 0;
+    std::string s(t, static_cast<size_t>(n));
+    if (!LineUpBackslashes(s, static_cast<size_t>(p))) return 0;
+    if (s.size() == static_cast<size_t>(n)) return 0;  // pads only ever go in
+    StoreDirective(i, s);
+    return 1;
+  }
+  return 0;
 }
 
 int BeautifyIfdefs(int indent, int toIfdef) {

@@ -399,6 +399,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"head_behind_open_paren_below_case_label_set_apart_gets_box",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
        "x123 + 0x12345678(\ncase ;f(\n{"},
+      // So it does with a statement between the label and the head that leaves no parenthesis
+      // open.
+      {"head_behind_open_paren_below_statement_below_case_label_set_apart_gets_box",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
+       "x123 + 0x12345678(\ncase 3\n;f(\n{"},
       {"head_lined_up_deep_behind_open_paren_gets_box_below_empty_line",
        {{OPT_BRACE_MODE, {0, 0, 1, 4}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {}}},
        "abcdefghijk = get(;\nvoid f(int a)\n{\n}\n"},
@@ -492,6 +497,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"comment_marks_behind_literal_in_macro_name_read_raw",
        {{OPT_TRAILING_COMMENTS, {64, 4}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
        "x\n#define A:B'//'//c\n"},
+      // A define's comment moved by the trailing layout takes the continuation backslashes
+      // behind it along: they are lined up again as the next run's define layout lines them up.
+      {"define_backslash_behind_comment_moved_left",
+       {{OPT_TRAILING_COMMENTS, {0}}, {OPT_DEFINES, {0}}},
+       "#define U 2   /*\\\n*/"},
       // A comment moved left behind a head's first line leaves the head narrow enough for the
       // head join, which joins it in the same run (and the tightening, where it runs, after it).
       {"head_narrowed_by_comment_moved_left",
