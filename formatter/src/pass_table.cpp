@@ -212,6 +212,8 @@ void StartPassRun(const RunSettings& s) {
   StartJoinsRun(s.P(OPT_JOIN_CALLS, 0), s.P(OPT_JOIN_PARAMETERS, 0));
   StartDefinesRun(s.P(OPT_DEFINES, 0));
   StartHeadCompressionRun(s.P(OPT_COMPRESS_FUNCTIONS, 0), s.P(OPT_COMPRESS_FUNCTIONS, 1));
+  StartIfBlankLinesRun(s.On(OPT_IF_BLANK_LINES), s.P(OPT_IF_BLANK_LINES, 0),
+                       s.P(OPT_IF_BLANK_LINES, 1), s.P(OPT_IF_BLANK_LINES, 2));
   WizardCommentsDropped = 0;
 }
 

@@ -9,13 +9,16 @@
 
 // The values of the run that the passes read where a later pass writes lines: the brace mode of
 // the re-indentation, the widths of the call and head joins, the value column of the define
-// layout and the head compression's parameters. The start of every run sets them from its
-// settings, so that none is left from the run before; the pass that owns one sets it again (for a
-// pass called by itself).
+// layout, the head compression's parameters and the trim of the empty lines at control heads.
+// The start of every run sets them from its settings, so that none is left from the run before;
+// the pass that owns one sets it again (for a pass called by itself).
 void StartReindentRun(int braceMode);
 void StartJoinsRun(int callWidth, int headWidth);
 void StartDefinesRun(int valueColumn);
 void StartHeadCompressionRun(int blanks, int pointers);
+// The trim of the empty lines below control heads: on when the run trims them (OPT_IF_BLANK_LINES
+// on), with the first three parameters of TrimBlankLinesAtIf.
+void StartIfBlankLinesRun(bool on, int beforeBrace, int beforeCode, int maxLines);
 
 int RemoveKeywordBlanks();
 // The keyword blank removal of one line text (a line that a later pass joins); true when changed.
@@ -32,6 +35,9 @@ int MoveTypeBraceToNewLine();
 // line in the next run, whose join of an else with the if line below takes that line as any
 // other: it is joined now.
 int TrimBlankLinesAtIf(int p0, int p1, int p2, int p3, bool fileBoxAbove = false);
+// The trim of the empty lines below a control head of the run (which ran before) on line i,
+// which a later pass wrote: the next run's trim takes them. The number of lines removed.
+int TrimBlankLinesBelowWrittenHead(int i);
 // The part of TrimBlankLinesAtIf that removes the empty lines above an else line.
 int TrimBlankLinesAboveElse(int beforeBrace, int beforeCode, int maxLines);
 int ConvertToLineComments(int multiLine);

@@ -422,8 +422,32 @@ int TrimBlankLinesAboveElse(int beforeBrace, int beforeCode, int maxLines) {
   return count;
 }
 
+namespace {
+
+// The trim of the run below control heads, for the heads that later passes write.
+struct IfBlankLinesRun {
+  bool on = false;
+  TargetTest test = {false, false};
+  int maxLines = 0;
+} ifBlankLinesRun;
+
+}  // namespace
+
+void StartIfBlankLinesRun(bool on, int beforeBrace, int beforeCode, int maxLines) {
+  ifBlankLinesRun = {on, {beforeBrace != 0, beforeCode != 0}, maxLines};
+}
+
+int TrimBlankLinesBelowWrittenHead(int i) {
+  const IfBlankLinesRun& run = ifBlankLinesRun;
+  if (!run.on || (!run.test.brace && !run.test.code) || run.maxLines <= 0 || !IsCode(i) ||
+      !IsControlHead(LineList.TextAt(i), LineList.LengthAt(i)))
+    return 0;
+  return TrimBelow(i, run.maxLines, HeadTargetPasses, run.test);
+}
+
 int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinElseIf,
                        bool fileBoxAbove) {
+  StartIfBlankLinesRun(true, beforeBrace, beforeCode, maxLines);
   int count = 0;
   const TargetTest test = {beforeBrace != 0, beforeCode != 0};
   if ((test.brace || test.code) && maxLines > 0) {

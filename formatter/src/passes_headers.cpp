@@ -542,6 +542,17 @@ struct HeaderBlock {
   bool topKnown;
 };
 
+bool IsBoxClass(int cls) { return cls == 3 || cls == 4; }
+
+// Takes the star off the "//*" line s, with one more blank in front of a word right behind it
+// for an interior line; false when the line would then read as a box line.
+bool Unstarred(std::string& s, bool interior) {
+  s[2] = ' ';
+  if (interior && s.size() > 3 && !IsBlank(s[3])) s.insert(s.begin() + 2, ' ');
+  MakeReadAt(s, 0);
+  return !IsBoxClass(ClassifyCommentText(s.c_str()));
+}
+
 // Walks up from the lowest line of the tidy walk: stars go from the lines below the last box
 // line, and of two full star lines one above the other the lower one goes.
 void TidyBlock(HeaderBlock& b) {
@@ -566,14 +577,24 @@ void TidyBlock(HeaderBlock& b) {
     }
     lowerClass = cls;
     if (!boxMet && ProtectedView(item).substr(0, 3) == "//*") {
-      std::string s(ProtectedView(item));
-      s[2] = ' ';
-      if (interiorBelow && s.size() > 3 && !IsBlank(s[3])) s.insert(s.begin() + 2, ' ');
       // A line that would read as a box line without its star (its blanks become a tab) keeps
       // it: the next run would frame it.
-      MakeReadAt(s, 0);
-      const int readClass = ClassifyCommentText(s.c_str());
-      if (readClass != 3 && readClass != 4) SetProtected(item, s);
+      std::string s(ProtectedView(item));
+      if (Unstarred(s, interiorBelow)) {
+        // As an interior line again the next run takes the framing bars off it and stars it,
+        // and this walk takes the star off again: that is done now, while it changes the line.
+        for (int again = 0; interiorBelow && again < 8; ++again) {
+          std::string next = s;
+          MakeInterior(next);
+          if (IsBoxClass(ClassifyCommentText(next.c_str()))) break;
+          MakeReadAt(next, 0);
+          if (IsBoxClass(ClassifyCommentText(next.c_str())) || !Unstarred(next, true) ||
+              next == s)
+            break;
+          s.swap(next);
+        }
+        SetProtected(item, s);
+      }
     }
     if (l <= b.top) break;
   }

@@ -742,7 +742,10 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int* limit) {
     if (!directive) {
       RetabLineAsRead(startLine, 0);
       // The head that now begins its line is a call to the next run's call join: it takes it.
+      // Joined, it may read as a control head to the next run's trim of the empty lines below
+      // one, which runs after that join: the empty lines above the brace go now.
       *i -= JoinWrittenCallAbove(startLine, *i);
+      if (startLine < *i) *i -= TrimBlankLinesBelowWrittenHead(startLine);
       // A message map end that now begins its line is where the next run's walk stops reading
       // heads back: the head starts below it, and the walk's later heads stop there too. The
       // line itself is no head line then, as that walk reads it.

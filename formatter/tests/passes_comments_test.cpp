@@ -360,6 +360,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"line_below_last_box_line_keeps_star_it_reads_as_box_without",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0, 1, 1, 1}}},
        "/*==== Title */\n/*\n * st==================== Title */\nvoid f(void)\n{\n}\n"},
+      // Below the frame put in on top, the line the star goes from is an interior line again
+      // in the next run, which takes its framing bars off: they go now.
+      {"line_below_frame_put_in_loses_framing_bars",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 0, 1}}},
+       "/**| x |*/\nvoid f(void)\n{\n}\n"},
       {"head_start_behind_carriage_return_keeps_comment_above",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}},
        "/* a */\n\rx\nvoid f(void)\n{\n}\n"},

@@ -1104,6 +1104,11 @@ TEST(HeadSplitRuns, CallInFrontOfTheHeadSettlesInOneRun) {
       {"nested_calls_over_lines_in_front_of_head",
        {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_CALLS, {100}}},
        "int a;\nx(1,\ny(2,\nz(3\n))); int h()\n{\n}\n"},
+      // Joined, the head split off reads as a control head to the next run's trim of the empty
+      // lines below one (a letter of the code page is no name character to it): they go now.
+      {"head_split_off_and_joined_reads_as_control_head",
+       {{OPT_IF_BLANK_LINES, {-1, 0, 1}}, {OPT_BRACE_MODE, {0}}, {OPT_JOIN_CALLS, {100}}},
+       "int a; \xf1if(a,\nb)\n\n{\n}\n"},
       // A message map end split off in front of the head is no head line: the empty line the
       // header conversion puts in above the head goes below it, where the next run puts it.
       {"message_map_end_split_off_stays_out_of_the_head",
