@@ -1667,9 +1667,11 @@ int ParenDepthChange(const std::string& t) {
 // in, the brace lines, the single statement) are laid out as the next run's re-indentation lays
 // them out: at the levels its first walk gives them (the braces of a line other than the one put
 // in decide where it stands, and what stands behind the '}' put in), a label at the start of the
-// line, an else line with its '{' a level back. lines ascends.
+// line, an else line with its '{' a level back. lines ascends. Mode 2 keeps the indentation as
+// read: the lines only get the levels, which the passes behind read (the next run's declaration
+// alignment indents a run below a '{' put in at the level that brace gives it).
 void LayOutBracedLines(const std::vector<int>& lines) {
-  if (!LinesReindented || ReindentBraceMode == 2 || lines.empty()) return;
+  if (!LinesReindented || lines.empty()) return;
   FirstWalker walker(ReindentBraceMode, 0, false);
   size_t next = 0;
   int skimmedTo = -1;  // the walk is taken up at most once on the way to each line
@@ -1683,7 +1685,7 @@ void LayOutBracedLines(const std::vector<int>& lines) {
     walker.Step(&i, &level, &blockClass);
     if (i != lines[next]) continue;
     LineRecordAt(i)->Level = level;
-    SecondWalk(ReindentBraceMode, i, i);
+    if (ReindentBraceMode != 2) SecondWalk(ReindentBraceMode, i, i);
     ++next;
   }
 }

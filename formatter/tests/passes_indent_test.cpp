@@ -874,6 +874,15 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"else_inside_call_in_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tx(a, else\n\t\t;\n\tb);\n}\n"},
+      // Mode 2 keeps the lines where they stand, but the braces put in behind an else that a
+      // '{' of its line stands in front of give the statement the level the next run reads:
+      // the declaration alignment behind indents it at that level at once.
+      {"declaration_braced_behind_else_behind_brace_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_DECLS, {}}, {OPT_IF_BRACES, {}}},
+       "{else//\nf\tk;"},
+      {"declaration_braced_behind_else_behind_brace_in_function_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_DECLS, {}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{ else\n\tint b;\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
