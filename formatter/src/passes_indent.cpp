@@ -668,8 +668,9 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
 
 // Handles the head of a function body whose '{' stands at bracePos of line i. Returns the number
 // of lines an old-style conversion removed (the caller starts the line again), or -1 when none;
-// *i moves on when the head line was split.
-int HandleFunctionHead(int* i, int bracePos, int oldStyle, int* limit) {
+// *i moves on when the head line was split. *controlBody is set when a part split off as a
+// directive leaves a statement that opens a control body: the block is no function's then.
+int HandleFunctionHead(int* i, int bracePos, int oldStyle, int* limit, bool* controlBody) {
   const std::string text = Text(*i);
   int closePos = 0, startPos = 0;
   const int closeLine = FindCloseParenBack(text.c_str(), bracePos, *i, &closePos, *limit);
@@ -757,6 +758,12 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int* limit) {
       break;
     }
     LineRecordAt(startLine)->BlockClass = BLOCK_NULL;
+    // The next run's walk reads the statement from below the directive: one beginning with
+    // "do" or "else" there opens a control body to it, and it handles no head.
+    if (OpensControlBody(text, bracePos, *i, *limit)) {
+      *controlBody = true;
+      return -1;
+    }
     startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, *limit);
   }
   if (startLine < *i) {
@@ -818,9 +825,12 @@ class FirstWalker {
         if (blockClass == BLOCK_NORMAL && before == 0 &&
             !OpensControlBody(text_, bracePos, *i, limit_)) {
           blockClass = BLOCK_FUNC;
-          const int removed = handleHeads_ && conversions_ < Count()
-                                  ? HandleFunctionHead(i, bracePos, oldStyle_, &limit_)
-                                  : -1;
+          bool controlBody = false;
+          const int removed =
+              handleHeads_ && conversions_ < Count()
+                  ? HandleFunctionHead(i, bracePos, oldStyle_, &limit_, &controlBody)
+                  : -1;
+          if (controlBody) blockClass = BLOCK_NORMAL;
           if (removed >= 0) {
             ++conversions_;
             *i -= removed + 1;  // the caller's step brings it to the brace line at its new place

@@ -437,6 +437,11 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"message_map_end_split_off_head_ends_the_head", 0, ";END_MESSAGE_MAP()\n)\n{"},
       // Code beginning with '#' that a brace taken by an else leaves behind is a directive.
       {"directive_left_behind_brace_taken_by_else", 0, "else\n{#"},
+      // A directive split off in front of a head leaves an else or a do below it that opens a
+      // control body, which the next run's walk reads as no function's body.
+      {"directive_split_off_above_else_opens_control_body", 0, ";#\nelse\v{"},
+      {"directive_split_off_above_else_opens_control_body_mode_3", 3, ";#\nelse\f{\nx;\n}\n"},
+      {"directive_split_off_above_do_opens_control_body", 0, "int a;#if 0\ndo\n{\n}\nwhile(1);"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
