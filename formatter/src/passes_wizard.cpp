@@ -1292,7 +1292,26 @@ int CleanWizardCode(int standardChanges, int insertWinver, int writeCode) {
   return changes;
 }
 
+// The passes behind the clean-up that lay out the lines continuing an open parenthesis again
+// (the head compression's join, the empty line the header conversion puts in above a head) lay
+// out the lines of a map among them, which the next run's clean-up tidies again behind its
+// re-indentation: the maps the clean-up's walk finds are tidied again, as it tidies them.
+int RetidyMessageMaps() {
+  int changes = 0;
+  for (int m = 0; m < Count(); ++m) {
+    if (KindOf(m) != LINE_NORMAL || lines::FirstAfterBlanks(m) != 'B') continue;
+    if (!BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", AfterBlanks(Text(m)))) continue;
+    int end = -1;
+    for (int i = m + 1, looked = 0; looked < 124 && i < Count() && end < 0; ++i, ++looked)
+      if (CommentLineItem(i) < 0 && IsMapEnd(Text(i))) end = i;
+    if (end < 0) continue;
+    changes += TidyMap(m, end);
+    m = end;
+  }
+  return changes;
+}
+
 int CleanWizardBoxes(int standardChanges, int, int) {
   if (standardChanges == 0) return 0;
-  return CollapseBoxRules();
+  return RetidyMessageMaps() + CollapseBoxRules();
 }

@@ -287,6 +287,17 @@ TEST(WizardRuns, MessageMapBehindLaterPassesSettlesInOneRun) {
       {"name_beginning_with_map_end_joined_to_its_type",
        {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0}}, {OPT_WIZARD_CODE, {1}}},
        "BEGIN_MESSAGE_MAP(}I\nEND_MESSAGE_MAPg(\n{"},
+      // The header conversion's empty line above a head inside a map and the head compression's
+      // join there lay out the map's lines again: the maps are tidied again behind them.
+      {"empty_line_put_in_above_head_inside_map",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
+       "BEGIN_MESSAGE_MAP(;)\n{\nEND_MESSAGE_MAP"},
+      {"head_joined_behind_map_end_left_open",
+       {{OPT_BRACE_MODE, {0}},
+        {OPT_COMPRESS_FUNCTIONS, {0}},
+        {OPT_WIZARD_CODE, {1}},
+        {OPT_JOIN_PARAMETERS, {64, 1}}},
+       "BEGIN_MESSAGE_MAP((\nEND_MESSAGE_MAP(\nM)\n()\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
