@@ -452,6 +452,52 @@ uint64_t RareBitsOfReplacements() {
   return bits;
 }
 
+// True when t, behind its indentation, begins with the word "END_MESSAGE_MAP": a longer name
+// that begins with it ("END_MESSAGE_MAPg(") is a function's to the head passes, no map's end.
+bool IsMapEnd(const std::string& t) {
+  const std::string bare = AfterBlanks(t);
+  constexpr size_t n = sizeof("END_MESSAGE_MAP") - 1;
+  return BeginsWith(bare, "END_MESSAGE_MAP") && (bare.size() == n || !IsIdentOrHigh(bare[n]));
+}
+
+// The lines between a map's first and last line stand one tab in; its empty lines hold the tab.
+// Returns the lines changed.
+int TidyMapLines(int begin, int end) {
+  int changed = 0;
+  for (int k = begin + 1; k < end; ++k) {
+    const std::string t = Text(k);
+    if (KindOf(k) == LINE_EMPTY) {
+      if (t != "\t\n") {
+        lines::SetText(k, "\t\n");
+        ++changed;
+      }
+      continue;
+    }
+    std::string one(1, '\t');
+    one += AfterBlanks(t);
+    if (one != t) {
+      lines::SetText(k, one);
+      ++changed;
+    }
+  }
+  return changed;
+}
+
+// The map's first and last line lose their indentation and the lines between are tidied;
+// returns the lines changed.
+int TidyMap(int begin, int end) {
+  int changed = 0;
+  for (const int k : {begin, end}) {
+    const std::string t = Text(k);
+    const std::string bare = AfterBlanks(t);
+    if (bare != t) {
+      lines::SetText(k, bare);
+      ++changed;
+    }
+  }
+  return changed + TidyMapLines(begin, end);
+}
+
 class StandardChanges {
  public:
   explicit StandardChanges(const CommentRows& rows) : rows_(rows) {}
@@ -937,7 +983,7 @@ class StandardChanges {
           Remove(i);
           continue;
         }
-      } else if (BeginsWith(AfterBlanks(Text(i)), "END_MESSAGE_MAP")) {
+      } else if (IsMapEnd(Text(i))) {
         end = i;
         break;
       }
@@ -947,7 +993,7 @@ class StandardChanges {
     TidyPendingMap();
     SetText(m, AfterBlanks(Text(m)));
     SetText(end, AfterBlanks(Text(end)));
-    TidyMapLines(m, end);
+    changes_ += TidyMapLines(m, end);
     int begin = m;
     if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end) &&
         !HeadReadsAcross(end)) {
@@ -971,20 +1017,6 @@ class StandardChanges {
     return true;
   }
 
-  // The lines between a map's first and last line stand one tab in; its empty lines hold the tab.
-  void TidyMapLines(int begin, int end) {
-    for (int k = begin + 1; k < end; ++k) {
-      const std::string t = Text(k);
-      if (KindOf(k) == LINE_EMPTY) {
-        if (t != "\t\n") SetText(k, "\t\n");
-        continue;
-      }
-      std::string one(1, '\t');
-      one += AfterBlanks(t);
-      if (one != t) SetText(k, one);
-    }
-  }
-
   // The walk goes on through a tidied map and may put lines in (a box, empty lines), which lays
   // out the lines continuing an open parenthesis around them again (its first and last line
   // among them): where the walk leaves the map, its lines are tidied again, as the next run
@@ -998,14 +1030,9 @@ class StandardChanges {
     mapEndFromBack_ = 0;
     if (begin < 0 || begin >= end || !Exists(end) ||
         !BeginsWith(AfterBlanks(Text(begin)), "BEGIN_MESSAGE_MAP") ||
-        !BeginsWith(AfterBlanks(Text(end)), "END_MESSAGE_MAP"))
+        !IsMapEnd(Text(end)))
       return;
-    for (const int k : {begin, end}) {
-      const std::string t = Text(k);
-      const std::string bare = AfterBlanks(t);
-      if (bare != t) SetText(k, bare);
-    }
-    TidyMapLines(begin, end);
+    changes_ += TidyMap(begin, end);
   }
 
   const CommentRows& rows_;
@@ -1265,7 +1292,26 @@ int CleanWizardCode(int standardChanges, int insertWinver, int writeCode) {
   return changes;
 }
 
+// The passes behind the clean-up that lay out the lines continuing an open parenthesis again
+// (the head compression's join, the empty line the header conversion puts in above a head) lay
+// out the lines of a map among them, which the next run's clean-up tidies again behind its
+// re-indentation: the maps the clean-up's walk finds are tidied again, as it tidies them.
+int RetidyMessageMaps() {
+  int changes = 0;
+  for (int m = 0; m < Count(); ++m) {
+    if (KindOf(m) != LINE_NORMAL || lines::FirstAfterBlanks(m) != 'B') continue;
+    if (!BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", AfterBlanks(Text(m)))) continue;
+    int end = -1;
+    for (int i = m + 1, looked = 0; looked < 124 && i < Count() && end < 0; ++i, ++looked)
+      if (CommentLineItem(i) < 0 && IsMapEnd(Text(i))) end = i;
+    if (end < 0) continue;
+    changes += TidyMap(m, end);
+    m = end;
+  }
+  return changes;
+}
+
 int CleanWizardBoxes(int standardChanges, int, int) {
   if (standardChanges == 0) return 0;
-  return CollapseBoxRules();
+  return RetidyMessageMaps() + CollapseBoxRules();
 }

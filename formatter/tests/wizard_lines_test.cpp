@@ -275,6 +275,33 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
   }
 }
 
+// The passes behind the clean-up meet a message map's lines as it tidied them.
+TEST(WizardRuns, MessageMapBehindLaterPassesSettlesInOneRun) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    std::string input;
+  } cases[] = {
+      // A name that begins with END_MESSAGE_MAP ends no map: the head compression joins it to
+      // its return type, where the next run finds no map's last line.
+      {"name_beginning_with_map_end_joined_to_its_type",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0}}, {OPT_WIZARD_CODE, {1}}},
+       "BEGIN_MESSAGE_MAP(}I\nEND_MESSAGE_MAPg(\n{"},
+      // The header conversion's empty line above a head inside a map and the head compression's
+      // join there lay out the map's lines again: the maps are tidied again behind them.
+      {"empty_line_put_in_above_head_inside_map",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
+       "BEGIN_MESSAGE_MAP(;)\n{\nEND_MESSAGE_MAP"},
+      {"head_joined_behind_map_end_left_open",
+       {{OPT_BRACE_MODE, {0}},
+        {OPT_COMPRESS_FUNCTIONS, {0}},
+        {OPT_WIZARD_CODE, {1}},
+        {OPT_JOIN_PARAMETERS, {64, 1}}},
+       "BEGIN_MESSAGE_MAP((\nEND_MESSAGE_MAP(\nM)\n()\n{"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 // A call that holds a hint comment the clean-up takes out beside another line comment: the
 // join, which carries one line comment, joins it in the same run.
 TEST(WizardRuns, CallsJoinedBehindHintsSettleInOneRun) {
