@@ -101,11 +101,14 @@ void AlignDeclarationsStep(const S& s, int local, int slot) {
 }
 
 // The struct member alignment moves the names and operators of members, and with them the '['
-// of an element read behind an '=' that the array-index alignment lined up before it; the next
-// run lines them up again at once: with that option on, they are lined up now.
+// of an element read behind an '=' or assigned to that the array-index alignment lined up before
+// it; the next run lines them up again at once: with that option on, they are lined up now. Of
+// the elements assigned to, only the runs whose '['s moved are written again: the gaps behind the
+// ']' of the others may have been lined up by the assignment alignment since.
 void AlignStructMembersStep(const S& s, int local, int slot) {
   if (AlignStructMembers(local, s.P(slot, 0), s.P(slot, 2)) <= 0 || !s.On(OPT_ARRAY_BRACKETS))
     return;
+  AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0), true);
   AlignArrayIndexes(1, s.P(OPT_ARRAY_BRACKETS, 0));
 }
 

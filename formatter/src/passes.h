@@ -169,7 +169,9 @@ int JoinTypedefName();
 int BracesAroundSingleIfParts(int braceMode, int splitEnumMode = 0);
 int NormalizeForHeaders();
 int TurnIncDec();
-int AlignArrayIndexes(int second, int columns);
+// With bracketsMovedOnly, a run whose '['s and indexes already stand as the alignment would put
+// them is left as it stands (its gaps behind the ']' too, which a later pass may have lined up).
+int AlignArrayIndexes(int second, int columns, bool bracketsMovedOnly = false);
 int BeautifyLastReturn(int atStart, int withBlankLine);
 // True when line i is the last return of a function body and the run's last-return rewrite has
 // put such lines at the start of their lines (LastReturnsPutAtStart).

@@ -385,7 +385,7 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
   return rewritten;
 }
 
-int AlignArrayIndexes(int run, int tolerance) {
+int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
   const bool second = run != 0;
   const int reach = std::clamp(tolerance, 1, MAX_COLUMN_PARAMETER);
   int rewritten = 0;
@@ -432,11 +432,25 @@ int AlignArrayIndexes(int run, int tolerance) {
     // A run that would need more blanks before a '[' than may be inserted stays as it is, so
     // that no second run moves it on.
     if (members.size() < 2 || greatestColumn - leftmost > MAX_INSERTED_BLANKS) continue;
-    int stored = 0;
-    for (const IndexLine& x : members) {
+    // The rebuilt lines, and whether a '[' or an index of the run moves: the text up to the
+    // ']' differs (the blanks before the '[' start at the same place in both).
+    std::vector<std::string> rebuilt(members.size());
+    bool bracketMoves = false;
+    for (size_t k = 0; k < members.size(); ++k) {
+      const IndexLine& x = members[k];
       if (x.empty || x.indexEnd == x.indexStart) continue;
-      stored += StoreLine(x.line, RebuildIndexLine(x, second, greatestColumn, widest, laidOut));
+      rebuilt[k] = RebuildIndexLine(x, second, greatestColumn, widest, laidOut);
+      int before = x.open;
+      while (before > 0 && IsBlank(x.text[static_cast<size_t>(before) - 1])) --before;
+      const size_t close = rebuilt[k].find(']', static_cast<size_t>(before));
+      const size_t head = static_cast<size_t>(x.close) + 1;
+      bracketMoves = bracketMoves || rebuilt[k].compare(0, close + 1, x.text, 0, head) != 0;
     }
+    if (bracketsMovedOnly && !bracketMoves) continue;
+    int stored = 0;
+    for (size_t k = 0; k < members.size(); ++k)
+      if (!members[k].empty && members[k].indexEnd != members[k].indexStart)
+        stored += StoreLine(members[k].line, rebuilt[k]);
     // A parenthesis left open on a rewritten line moved with the blanks put in before it: the
     // lines continuing it follow, as the next run's re-indentation lines them up behind it.
     if (stored > 0) RelayContinuationsOfMovedLines(members.front().line, members.back().line);

@@ -531,6 +531,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
        "struct\n{\ng b;\n\xff\xff\xff=[1];\nn*=[2];",
        "struct\n\t{\n\tg\t\tb;\n\t\xff\xff\xff\t\t= [1];\n\tn\t   *= [2];\n"},
+      // So does the '[' of an element assigned to: the run of them is lined up again with the
+      // '[' of the member the alignment moved.
+      {"member_assigned_index_lined_up_again_behind_aligned_member",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {8}}, {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct\n{\nd e[]=\ne[2]=",
+       "struct\n\t{\n\td\te[]=\n\te\t [2] =\n"},
       // A member that leaves a parenthesis open moves sideways with the alignment: the lines that
       // continue it are lined up behind the parenthesis where it now stands.
       {"member_continuation_lined_up_behind_moved_parenthesis",
