@@ -89,6 +89,8 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   for (int k = 0; k < 4; ++k) BracketSectionParameters[k] = settings.P(OPT_BRACKET_SECTIONS, k);
   GlobalDeclarationsAlignedInRun = settings.On(OPT_GLOBAL_DECLS);
   for (int k = 0; k < 4; ++k) GlobalDeclarationParameters[k] = settings.P(OPT_GLOBAL_DECLS, k);
+  LocalDeclarationsAlignedInRun = settings.On(OPT_LOCAL_DECLS);
+  for (int k = 0; k < 4; ++k) LocalDeclarationParameters[k] = settings.P(OPT_LOCAL_DECLS, k);
   CaseLabelsSetApartInRun =
       settings.On(OPT_CASE_BLANK_LINES) && settings.P(OPT_CASE_BLANK_LINES, 1) != 0;
   GotoLabelsSetApartInRun =

@@ -263,6 +263,11 @@ extern int BracketSectionParameters[4];
 // parameters: a pass behind it that lays such lines out anew gives them that alignment again.
 extern bool GlobalDeclarationsAlignedInRun;
 extern int GlobalDeclarationParameters[4];
+// True when the run aligns the declarations in function bodies and blocks (OPT_LOCAL_DECLS on),
+// with the option's parameters: a pass behind it that lays such lines out anew gives them that
+// alignment again.
+extern bool LocalDeclarationsAlignedInRun;
+extern int LocalDeclarationParameters[4];
 // True when the run sets case labels, or goto labels, apart from the line below them with an
 // empty line (their options on with a nonzero "after"); passes that run before that look at the
 // label as the empty line that will follow it.

@@ -180,6 +180,9 @@ int AlignDeclarations(int local, int p0, int p1, int p2, int p3);
 // The file-level alignment of AlignDeclarations(0, ...) for the runs of declarations in the code
 // runs of lines first..last only, as the walk over the whole file finds them there.
 int AlignGlobalDeclarationsIn(int first, int last, int p0, int p1, int p2, int p3);
+// The alignment of AlignDeclarations(1, ...) again for the runs of declarations that start on
+// lines up to last and reach line first or below it, without putting in or taking out empty lines.
+int LayOutLocalDeclarationsIn(int first, int last, int p0, int p1, int p2, int p3);
 int AlignAssignments(int local, int p0, int p1, int p2, int p3);
 int AlignSpecialIfs();
 // With fileBoxAbove, the file box that a later pass of the run puts in stands above the first

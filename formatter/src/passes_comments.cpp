@@ -656,8 +656,8 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
                                                     int fromColumn) {
   // The lines that the split lays out anew stand in the code runs below the edited lines.
   std::vector<std::pair<int, std::string>> kept;
-  if (trailingOn || GlobalDeclarationsAlignedInRun || SpecialIfsAlignedInRun ||
-      BracketSectionsAlignedInRun || HeadLinesTightenedInRun)
+  if (trailingOn || LocalDeclarationsAlignedInRun || GlobalDeclarationsAlignedInRun ||
+      SpecialIfsAlignedInRun || BracketSectionsAlignedInRun || HeadLinesTightenedInRun)
     for (const int e : edited)
       for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
   RelayContinuationsSplitAt(edited);
@@ -669,22 +669,24 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
     return now != text;
   };
   // The lines laid out anew get the layouts of the passes that ran before in their order, as
-  // the next run gives them there: the file-level declaration alignment, the special-if
-  // alignment (a line above an if or an if), the section layout of the call runs, the head
-  // compression's blanks (which take a head line's indentation), then the trailing-comment
-  // layout.
-  if (GlobalDeclarationsAlignedInRun) {
-    int first = -1, last = -1;
-    for (const auto& [l, text] : kept)
-      if (changed(l, text)) {
-        if (first < 0) first = l;
-        last = l;
-      }
-    if (first >= 0)
-      AlignGlobalDeclarationsIn(first, last, GlobalDeclarationParameters[0],
-                                GlobalDeclarationParameters[1], GlobalDeclarationParameters[2],
-                                GlobalDeclarationParameters[3]);
-  }
+  // the next run gives them there: the declaration alignments (a local run is indented for its
+  // block, not by the levels the walk reads), the special-if alignment (a line above an if or an
+  // if), the section layout of the call runs, the head compression's blanks (which take a head
+  // line's indentation), then the trailing-comment layout.
+  int first = -1, last = -1;
+  for (const auto& [l, text] : kept)
+    if (changed(l, text)) {
+      if (first < 0) first = l;
+      last = l;
+    }
+  if (LocalDeclarationsAlignedInRun && first >= 0)
+    LayOutLocalDeclarationsIn(first, last, LocalDeclarationParameters[0],
+                              LocalDeclarationParameters[1], LocalDeclarationParameters[2],
+                              LocalDeclarationParameters[3]);
+  if (GlobalDeclarationsAlignedInRun && first >= 0)
+    AlignGlobalDeclarationsIn(first, last, GlobalDeclarationParameters[0],
+                              GlobalDeclarationParameters[1], GlobalDeclarationParameters[2],
+                              GlobalDeclarationParameters[3]);
   if (SpecialIfsAlignedInRun)
     for (const auto& [l, text] : kept)
       if (changed(l, text)) {

@@ -547,9 +547,11 @@ bool FindMemberRun(int f, bool local, Run& run) {
   return true;
 }
 
-// AlignDeclarations for the runs that start on lines first..last.
+// AlignDeclarations for the runs that start on lines first..last. With layoutOnly the runs are
+// laid out again and no empty line is put in or taken out: the alignment of the run saw the
+// lines before, and where it puts empty lines does not hang on their indentation.
 int AlignDeclarationRuns(int local, int columnLimit, int indentFlag, int minColumn,
-                         int minColumnInner, int first, int last) {
+                         int minColumnInner, int first, int last, bool layoutOnly = false) {
   const bool isLocal = local != 0;
   const bool keepIndent = isLocal && indentFlag != 0;
   const int limit = ClampColumn(columnLimit);
@@ -573,7 +575,7 @@ int AlignDeclarationRuns(int local, int columnLimit, int indentFlag, int minColu
     // An empty line put in ends a run of lines continuing an open parenthesis for the next run:
     // the lines below it get their level once the run is written.
     const int end = run.start + static_cast<int>(run.lines.size());
-    const bool blank = isLocal && AddEmptyLineAfter(run, gaveBack);
+    const bool blank = isLocal && !layoutOnly && AddEmptyLineAfter(run, gaveBack);
     if (limit <= 0) {
       // Without a column the run only gets its block's indentation.
       if (!keepIndent) {
@@ -591,7 +593,7 @@ int AlignDeclarationRuns(int local, int columnLimit, int indentFlag, int minColu
     const int64_t column =
         TargetColumn(run, limit, minimum, isLocal ? int64_t{run.level} * 4 : 0);
     rewritten += RewriteRun(run, column, run.level);
-    const int removed = RemoveSkippedLines(run);
+    const int removed = layoutOnly ? 0 : RemoveSkippedLines(run);
     // A parenthesis left open on a line that moved sideways takes the lines continuing it below
     // the run with it, the lines the measure cut off the run among them.
     const int measuredEnd = run.start + static_cast<int>(run.lines.size());
@@ -622,6 +624,19 @@ int AlignGlobalDeclarationsIn(int first, int last, int columnLimit, int indentFl
   first = CodeRunStart(first);
   while (IsCode(last + 1)) ++last;
   return AlignDeclarationRuns(0, columnLimit, indentFlag, minColumn, minColumnInner, first, last);
+}
+
+int LayOutLocalDeclarationsIn(int first, int last, int columnLimit, int indentFlag,
+                              int minColumn, int minColumnInner) {
+  if (first > last) return 0;
+  // A run begins below the '{' of a function body or a lone '{', with empty lines between them
+  // or none: the walk starts at the last code line above the code run of line first.
+  first = CodeRunStart(first);
+  int above = first - 1;
+  while (KindOf(above) == LINE_EMPTY) --above;
+  if (above >= 0 && IsCode(above)) first = above;
+  return AlignDeclarationRuns(1, columnLimit, indentFlag, minColumn, minColumnInner, first, last,
+                              true);
 }
 
 int AlignStructMembers(int local, int columnLimit, int minColumn) {

@@ -294,6 +294,14 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"declarations_aligned_in_columns_below_empty_line_put_in_above_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 0, 8, 8}}, {OPT_CONVERT_HEADERS, {}}},
        "x = f(1;\nint g(void)\n{\n}(\nint a;\nlong b;\n"},
+      // A run in a function body is indented for the body, not by the level its line got (a '}'
+      // behind it, a '{' behind it): the relay of its lines gives it that indentation back.
+      {"local_declaration_closing_body_aligned_below_empty_line_put_in_above_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {64}}, {OPT_CONVERT_HEADERS, {}}},
+       "(;)\n{\na e;}"},
+      {"local_declaration_opening_block_aligned_below_empty_line_put_in_above_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {64}}, {OPT_CONVERT_HEADERS, {}}},
+       "x = f(1;\nint g(void)\n{\nint a,{\n"},
       // So do the empty lines put in at labels and case labels.
       {"trailing_comment_laid_out_below_empty_line_put_in_at_label",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0, 0}}, {OPT_LABEL_BLANK_LINES, {1, 1}}},
