@@ -216,7 +216,11 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
     if (!run.empty()) CutAtFarContinuation(run, largestShift);
     const int64_t n = static_cast<int64_t>(run.size());
     if (n < 2 || n < fewestLines || n > mostLines) continue;
-    if (!RewriteRun(i, run, largestShift, rewritten)) continue;
+    // A run that already stands aligned and holds lines continuing a parenthesis left open on
+    // one of its lines lays them out behind it all the same: the declaration alignment before
+    // it puts such a line at its level's indentation, where this pass took it along behind the
+    // parenthesis in the run that lined the run up.
+    if (!RewriteRun(i, run, largestShift, rewritten) && !HoldsContinuation(run)) continue;
     // A parenthesis left open on a line that moved sideways takes its continuation lines with
     // it, as the re-indentation of the next run would line them up: a run that itself continues
     // a parenthesis above is walked from there, as that walk lines up its lines behind that one.
