@@ -861,14 +861,34 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   names.PoolItems(true);
   std::vector<int> classes;  // CommentLineClass of the comment lines above a head, bottom up
   RebuildBlocks blocks;
-  // The lines of the blocks rebuilt, as written: the relay below leaves them so.
+  // The lines of the blocks rebuilt, as written: the relay below leaves them so. Their texts
+  // and comments stand one behind the other in one string.
   struct Rebuilt {
     int line;
-    std::string text;
     int item;  // the line's comment, or -1
-    std::string comment;
+    size_t text, textLength, comment, commentLength;  // places in the written texts
   };
   std::vector<Rebuilt> rebuilt;
+  std::string written;
+  // The lines [first, end) of the blocks rebuilt whose texts are not read yet: they stand as
+  // written until a rebuild above their end or the relay changes lines, and are read then.
+  std::vector<std::pair<int, int>> unread;
+  const auto readRebuilt = [&] {
+    for (const auto& [first, end] : unread)
+      for (int l = first; l < end; ++l)
+        if (KindOf(l) != LINE_EMPTY) {
+          const int item = LeadingCommentMarker(l, nullptr, nullptr);
+          Rebuilt r = {l, item, written.size(), 0, 0, 0};
+          if (Exists(l))
+            written.append(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)));
+          r.textLength = written.size() - r.text;
+          r.comment = written.size();
+          if (item >= 0) written.append(ProtectedView(item));
+          r.commentLength = written.size() - r.comment;
+          rebuilt.push_back(r);
+        }
+    unread.clear();
+  };
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
@@ -888,6 +908,8 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
       k = HeadEnd(k);
       continue;
     }
+    // The rebuild and the empty line change lines from top on only.
+    if (!unread.empty() && top < unread.back().second) readRebuilt();
     if (top <= bottom) top = HeaderTopBelowEnclosingComment(top, bottom);
     int head = k;
     // A box at the top of the file with empty lines below it is the file's box, even when the
@@ -910,27 +932,29 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     const int blank = SeparateFromCodeAbove(top);
     if (blank != 0) blanks.push_back(top);
     changes += blank;
-    if (top < head)
-      for (int l = top + blank; l < head + blank; ++l)
-        if (KindOf(l) != LINE_EMPTY) {
-          const int item = LeadingCommentMarker(l, nullptr, nullptr);
-          rebuilt.push_back({l, Text(l), item,
-                             item >= 0 ? std::string(ProtectedView(item)) : std::string()});
-        }
+    if (top < head) unread.emplace_back(top + blank, head + blank);
     k = HeadEnd(head + blank);
     if (blank != 0) headLines.Keep(head + blank, k);
   }
   // The empty lines put in end the runs of lines continuing a parenthesis left open above them:
   // the lines below get their level, as the next run lays them out, and with it that run's
   // trailing-comment layout (which ran before this pass) where they changed.
-  RelayContinuationsSplitAtBehindTrailingLayout(blanks, trailingOn, trailingTarget, trailingFrom);
+  RelayContinuationsSplitAtBehindTrailingLayout(blanks, trailingOn, trailingTarget, trailingFrom,
+                                                readRebuilt);
   // The rebuilt blocks keep the places the rebuild gave them, which the next run's rebuild
   // gives them again wherever its walks put them: a block inside a condition going on past the
   // empty line put in stays where it was written, not lined up behind the keyword.
   if (!blanks.empty())
     for (const Rebuilt& r : rebuilt) {
-      if (Text(r.line) != r.text) SetText(r.line, r.text);
-      if (r.item >= 0) SetProtected(r.item, r.comment);
+      const std::string_view text(written.data() + r.text, r.textLength);
+      const std::string_view now =
+          Exists(r.line) ? std::string_view(LineList.TextAt(r.line),
+                                            static_cast<size_t>(LineList.LengthAt(r.line)))
+                         : std::string_view();
+      if (now != text) SetText(r.line, std::string(text));
+      const std::string_view comment(written.data() + r.comment, r.commentLength);
+      if (r.item >= 0 && ProtectedView(r.item) != comment)
+        SetProtected(r.item, std::string(comment));
     }
   headLines.TightenChanged();
   return changes;
