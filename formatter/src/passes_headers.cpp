@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -524,6 +525,15 @@ struct Converted {
   bool box;  // a box line as the next run counts them
 };
 
+// The star lines the tidy walk takes the star off, by their text and whether they are interior
+// lines: the walk gives a text the same result wherever it stands, and works it out once.
+struct UnstarredTexts {
+  static constexpr size_t MOST_KNOWN = 4096;
+  // Whether the line loses its star, and its text then.
+  std::unordered_map<std::string, std::pair<bool, std::string>> known;
+  std::string key;  // the text, then '1' for an interior line or '0'
+};
+
 // The blocks the rebuilds work in, kept from header to header: each rebuild uses the first
 // entries of the lists and leaves the others (and the texts' room) for the next one.
 struct RebuildBlocks {
@@ -532,6 +542,7 @@ struct RebuildBlocks {
   std::vector<int> classes;  // the box classes of the lines as the next run reads them
   std::vector<Converted> texts;
   std::string title, titleAsRead;
+  UnstarredTexts unstarred;
 };
 
 struct HeaderBlock {
@@ -555,7 +566,7 @@ bool Unstarred(std::string& s, bool interior) {
 
 // Walks up from the lowest line of the tidy walk: stars go from the lines below the last box
 // line, and of two full star lines one above the other the lower one goes.
-void TidyBlock(HeaderBlock& b) {
+void TidyBlock(HeaderBlock& b, UnstarredTexts& unstarred) {
   // A line below the last box line is an interior line again in the next run, which gives a
   // word right behind "// " one more blank: it gets that blank now.
   const bool interiorBelow = b.passed >= 1 && b.passed <= b.boxes;
@@ -577,24 +588,35 @@ void TidyBlock(HeaderBlock& b) {
     }
     lowerClass = cls;
     if (!boxMet && ProtectedView(item).substr(0, 3) == "//*") {
-      // A line that would read as a box line without its star (its blanks become a tab) keeps
-      // it: the next run would frame it.
-      std::string s(ProtectedView(item));
-      if (Unstarred(s, interiorBelow)) {
-        // As an interior line again the next run takes the framing bars off it and stars it,
-        // and this walk takes the star off again: that is done now, while it changes the line.
-        for (int again = 0; interiorBelow && again < 8; ++again) {
-          std::string next = s;
-          MakeInterior(next);
-          if (IsBoxClass(ClassifyCommentText(next.c_str()))) break;
-          MakeReadAt(next, 0);
-          if (IsBoxClass(ClassifyCommentText(next.c_str())) || !Unstarred(next, true) ||
-              next == s)
-            break;
-          s.swap(next);
+      std::string& key = unstarred.key;
+      key.assign(ProtectedView(item));
+      key += interiorBelow ? '1' : '0';
+      auto found = unstarred.known.find(key);
+      if (found == unstarred.known.end()) {
+        // A line that would read as a box line without its star (its blanks become a tab) keeps
+        // it: the next run would frame it.
+        std::string s(ProtectedView(item));
+        const bool loses = Unstarred(s, interiorBelow);
+        if (loses) {
+          // As an interior line again the next run takes the framing bars off it and stars it,
+          // and this walk takes the star off again: that is done now, while it changes the line.
+          for (int again = 0; interiorBelow && again < 8; ++again) {
+            std::string next = s;
+            MakeInterior(next);
+            if (IsBoxClass(ClassifyCommentText(next.c_str()))) break;
+            MakeReadAt(next, 0);
+            if (IsBoxClass(ClassifyCommentText(next.c_str())) || !Unstarred(next, true) ||
+                next == s)
+              break;
+            s.swap(next);
+          }
+        } else {
+          s.clear();
         }
-        SetProtected(item, s);
+        if (unstarred.known.size() >= UnstarredTexts::MOST_KNOWN) unstarred.known.clear();
+        found = unstarred.known.emplace(key, std::make_pair(loses, std::move(s))).first;
       }
+      if (found->second.first) SetProtected(item, found->second.second);
     }
     if (l <= b.top) break;
   }
@@ -845,7 +867,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
     inserted += n;
   }
   const int before = Count();
-  TidyBlock(b);
+  TidyBlock(b, blocks.unstarred);
   inserted -= before - Count();
   return inserted;
 }
