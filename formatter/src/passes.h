@@ -4,6 +4,7 @@
 // uses one, never dividing by zero or writing past a buffer).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,10 @@ int AlignContinuationLines();
 // next run ends that run there and lays out the lines from it by their level. They get that now.
 // With bracesPutIn the edited lines hold braces, which end the condition of a control head in
 // front of them too: the lines continuing such a condition there get the walk's layout back.
-void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn = false);
+// beforeLayingOut, when given, is called once before the first line is written: up to then the
+// walk only reads.
+void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn = false,
+                               const std::function<void()>& beforeLayingOut = {});
 // Empty lines above line at went: the code lines above now reach down to it. The next run's
 // walk over the lines continuing open parentheses goes through from the start of the code run;
 // where it leaves such a run open above at other than this run's walk, which started afresh at
@@ -236,9 +240,10 @@ int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColu
 // RelayContinuationsSplitAt for a pass that runs behind the trailing-comment layout: with
 // trailingOn, the lines it lays out anew get at once the layout that IndentTrailingComments with
 // targetColumn and fromColumn gives them there in the next run.
-void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edited,
-                                                    bool trailingOn, int targetColumn,
-                                                    int fromColumn);
+// beforeLayingOut as for RelayContinuationsSplitAt: when it is not called, no line changed.
+void RelayContinuationsSplitAtBehindTrailingLayout(
+    const std::vector<int>& edited, bool trailingOn, int targetColumn, int fromColumn,
+    const std::function<void()>& beforeLayingOut = {});
 // With trailingOn, the head lines it lines up again get at once the layout that
 // IndentTrailingComments with trailingTarget and trailingFrom gives them in the next run.
 int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader, bool trailingOn = false,

@@ -303,17 +303,23 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
   std::vector<CallLine> run;
   // The re-indentation places a line that continues a parenthesis left open above it, and the
   // next run's re-indentation writes the gaps of such a line again: a run does not start there.
+  // The depth is read only for a run that would be laid out, the lines above it read once: a
+  // line that joins no run is left as it is whatever the depth, and the lines above the line a
+  // run starts on are no longer written in this walk.
   const bool laidOut = InsertedEmptyLinesRelayContinuations();
   int depth = 0, depthLine = 0;
-  for (int d = std::max(first, 0); d <= last && d < Count(); ++d) {
-    if (!IsCode(d)) continue;
-    for (; laidOut && depthLine < d; ++depthLine) {
+  const auto continuesOpenParenthesis = [&](int d) {
+    for (; depthLine < d; ++depthLine) {
       if (!IsCode(depthLine)) continue;
       const LineView v = View(depthLine);
-      depth = std::max(0, depth + CountCharBefore(v.text, v.length, '(') -
-                              CountCharBefore(v.text, v.length, ')'));
+      int opens = 0, closes = 0;
+      CountCharsBefore(v.text, v.length, '(', ')', &opens, &closes);
+      depth = std::max(0, depth + opens - closes);
     }
-    if (depth > 0) continue;
+    return depth > 0;
+  };
+  for (int d = std::max(first, 0); d <= last && d < Count(); ++d) {
+    if (!IsCode(d)) continue;
     const LineView head = View(d);
     int nameEnd = 0, open = 0, close = 0;
     if (!CallShape(head.text, head.length, &nameEnd, &open, &close) ||
@@ -332,9 +338,9 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
       // lines above line up with, and the next run would place it again.
       if (p > d && IsCode(p - 1)) {
         const LineView above = View(p - 1);
-        if (CountCharBefore(above.text, above.length, '(') >
-            CountCharBefore(above.text, above.length, ')'))
-          break;
+        int opens = 0, closes = 0;
+        CountCharsBefore(above.text, above.length, '(', ')', &opens, &closes);
+        if (opens > closes) break;
       }
       CallLine c;
       if (ReadCall(p, head, prefix, sections, c)) {
@@ -367,6 +373,7 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
     while (!run.empty() && !run.back().joins) run.pop_back();
     if (run.empty()) continue;
     if (joined >= 2) {
+      if (laidOut && continuesOpenParenthesis(d)) continue;
       for (const CallLine& c : run) {
         if (!c.joins) continue;
         const int nameColumn =

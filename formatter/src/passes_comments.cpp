@@ -653,14 +653,15 @@ int IndentTrailingCommentsIn(int first, int last, int targetColumn, int fromColu
 
 void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edited,
                                                     bool trailingOn, int targetColumn,
-                                                    int fromColumn) {
+                                                    int fromColumn,
+                                                    const std::function<void()>& beforeLayingOut) {
   // The lines that the split lays out anew stand in the code runs below the edited lines.
   std::vector<std::pair<int, std::string>> kept;
   if (trailingOn || LocalDeclarationsAlignedInRun || GlobalDeclarationsAlignedInRun ||
       SpecialIfsAlignedInRun || BracketSectionsAlignedInRun || HeadLinesTightenedInRun)
     for (const int e : edited)
       for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
-  RelayContinuationsSplitAt(edited);
+  RelayContinuationsSplitAt(edited, false, beforeLayingOut);
   // A kept line is compared with the line where it stands, without a copy.
   const auto changed = [](int l, const std::string& text) {
     const std::string_view now =

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -524,6 +525,15 @@ struct Converted {
   bool box;  // a box line as the next run counts them
 };
 
+// The star lines the tidy walk takes the star off, by their text and whether they are interior
+// lines: the walk gives a text the same result wherever it stands, and works it out once.
+struct UnstarredTexts {
+  static constexpr size_t MOST_KNOWN = 4096;
+  // Whether the line loses its star, and its text then.
+  std::unordered_map<std::string, std::pair<bool, std::string>> known;
+  std::string key;  // the text, then '1' for an interior line or '0'
+};
+
 // The blocks the rebuilds work in, kept from header to header: each rebuild uses the first
 // entries of the lists and leaves the others (and the texts' room) for the next one.
 struct RebuildBlocks {
@@ -532,6 +542,7 @@ struct RebuildBlocks {
   std::vector<int> classes;  // the box classes of the lines as the next run reads them
   std::vector<Converted> texts;
   std::string title, titleAsRead;
+  UnstarredTexts unstarred;
 };
 
 struct HeaderBlock {
@@ -555,7 +566,7 @@ bool Unstarred(std::string& s, bool interior) {
 
 // Walks up from the lowest line of the tidy walk: stars go from the lines below the last box
 // line, and of two full star lines one above the other the lower one goes.
-void TidyBlock(HeaderBlock& b) {
+void TidyBlock(HeaderBlock& b, UnstarredTexts& unstarred) {
   // A line below the last box line is an interior line again in the next run, which gives a
   // word right behind "// " one more blank: it gets that blank now.
   const bool interiorBelow = b.passed >= 1 && b.passed <= b.boxes;
@@ -577,24 +588,35 @@ void TidyBlock(HeaderBlock& b) {
     }
     lowerClass = cls;
     if (!boxMet && ProtectedView(item).substr(0, 3) == "//*") {
-      // A line that would read as a box line without its star (its blanks become a tab) keeps
-      // it: the next run would frame it.
-      std::string s(ProtectedView(item));
-      if (Unstarred(s, interiorBelow)) {
-        // As an interior line again the next run takes the framing bars off it and stars it,
-        // and this walk takes the star off again: that is done now, while it changes the line.
-        for (int again = 0; interiorBelow && again < 8; ++again) {
-          std::string next = s;
-          MakeInterior(next);
-          if (IsBoxClass(ClassifyCommentText(next.c_str()))) break;
-          MakeReadAt(next, 0);
-          if (IsBoxClass(ClassifyCommentText(next.c_str())) || !Unstarred(next, true) ||
-              next == s)
-            break;
-          s.swap(next);
+      std::string& key = unstarred.key;
+      key.assign(ProtectedView(item));
+      key += interiorBelow ? '1' : '0';
+      auto found = unstarred.known.find(key);
+      if (found == unstarred.known.end()) {
+        // A line that would read as a box line without its star (its blanks become a tab) keeps
+        // it: the next run would frame it.
+        std::string s(ProtectedView(item));
+        const bool loses = Unstarred(s, interiorBelow);
+        if (loses) {
+          // As an interior line again the next run takes the framing bars off it and stars it,
+          // and this walk takes the star off again: that is done now, while it changes the line.
+          for (int again = 0; interiorBelow && again < 8; ++again) {
+            std::string next = s;
+            MakeInterior(next);
+            if (IsBoxClass(ClassifyCommentText(next.c_str()))) break;
+            MakeReadAt(next, 0);
+            if (IsBoxClass(ClassifyCommentText(next.c_str())) || !Unstarred(next, true) ||
+                next == s)
+              break;
+            s.swap(next);
+          }
+        } else {
+          s.clear();
         }
-        SetProtected(item, s);
+        if (unstarred.known.size() >= UnstarredTexts::MOST_KNOWN) unstarred.known.clear();
+        found = unstarred.known.emplace(key, std::make_pair(loses, std::move(s))).first;
       }
+      if (found->second.first) SetProtected(item, found->second.second);
     }
     if (l <= b.top) break;
   }
@@ -845,7 +867,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
     inserted += n;
   }
   const int before = Count();
-  TidyBlock(b);
+  TidyBlock(b, blocks.unstarred);
   inserted -= before - Count();
   return inserted;
 }
@@ -861,14 +883,34 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   names.PoolItems(true);
   std::vector<int> classes;  // CommentLineClass of the comment lines above a head, bottom up
   RebuildBlocks blocks;
-  // The lines of the blocks rebuilt, as written: the relay below leaves them so.
+  // The lines of the blocks rebuilt, as written: the relay below leaves them so. Their texts
+  // and comments stand one behind the other in one string.
   struct Rebuilt {
     int line;
-    std::string text;
     int item;  // the line's comment, or -1
-    std::string comment;
+    size_t text, textLength, comment, commentLength;  // places in the written texts
   };
   std::vector<Rebuilt> rebuilt;
+  std::string written;
+  // The lines [first, end) of the blocks rebuilt whose texts are not read yet: they stand as
+  // written until a rebuild above their end or the relay changes lines, and are read then.
+  std::vector<std::pair<int, int>> unread;
+  const auto readRebuilt = [&] {
+    for (const auto& [first, end] : unread)
+      for (int l = first; l < end; ++l)
+        if (KindOf(l) != LINE_EMPTY) {
+          const int item = LeadingCommentMarker(l, nullptr, nullptr);
+          Rebuilt r = {l, item, written.size(), 0, 0, 0};
+          if (Exists(l))
+            written.append(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)));
+          r.textLength = written.size() - r.text;
+          r.comment = written.size();
+          if (item >= 0) written.append(ProtectedView(item));
+          r.commentLength = written.size() - r.comment;
+          rebuilt.push_back(r);
+        }
+    unread.clear();
+  };
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
     int j = k - 1;
@@ -888,6 +930,8 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
       k = HeadEnd(k);
       continue;
     }
+    // The rebuild and the empty line change lines from top on only.
+    if (!unread.empty() && top < unread.back().second) readRebuilt();
     if (top <= bottom) top = HeaderTopBelowEnclosingComment(top, bottom);
     int head = k;
     // A box at the top of the file with empty lines below it is the file's box, even when the
@@ -910,27 +954,29 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     const int blank = SeparateFromCodeAbove(top);
     if (blank != 0) blanks.push_back(top);
     changes += blank;
-    if (top < head)
-      for (int l = top + blank; l < head + blank; ++l)
-        if (KindOf(l) != LINE_EMPTY) {
-          const int item = LeadingCommentMarker(l, nullptr, nullptr);
-          rebuilt.push_back({l, Text(l), item,
-                             item >= 0 ? std::string(ProtectedView(item)) : std::string()});
-        }
+    if (top < head) unread.emplace_back(top + blank, head + blank);
     k = HeadEnd(head + blank);
     if (blank != 0) headLines.Keep(head + blank, k);
   }
   // The empty lines put in end the runs of lines continuing a parenthesis left open above them:
   // the lines below get their level, as the next run lays them out, and with it that run's
   // trailing-comment layout (which ran before this pass) where they changed.
-  RelayContinuationsSplitAtBehindTrailingLayout(blanks, trailingOn, trailingTarget, trailingFrom);
+  RelayContinuationsSplitAtBehindTrailingLayout(blanks, trailingOn, trailingTarget, trailingFrom,
+                                                readRebuilt);
   // The rebuilt blocks keep the places the rebuild gave them, which the next run's rebuild
   // gives them again wherever its walks put them: a block inside a condition going on past the
   // empty line put in stays where it was written, not lined up behind the keyword.
   if (!blanks.empty())
     for (const Rebuilt& r : rebuilt) {
-      if (Text(r.line) != r.text) SetText(r.line, r.text);
-      if (r.item >= 0) SetProtected(r.item, r.comment);
+      const std::string_view text(written.data() + r.text, r.textLength);
+      const std::string_view now =
+          Exists(r.line) ? std::string_view(LineList.TextAt(r.line),
+                                            static_cast<size_t>(LineList.LengthAt(r.line)))
+                         : std::string_view();
+      if (now != text) SetText(r.line, std::string(text));
+      const std::string_view comment(written.data() + r.comment, r.commentLength);
+      if (r.item >= 0 && ProtectedView(r.item) != comment)
+        SetProtected(r.item, std::string(comment));
     }
   headLines.TightenChanged();
   return changes;

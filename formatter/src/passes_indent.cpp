@@ -1939,8 +1939,10 @@ int FirstHeadReaching(int split) {
   return first;
 }
 
-void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn) {
+void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
+                               const std::function<void()>& beforeLayingOut) {
   if (edited.empty() || !InsertedEmptyLinesRelayContinuations()) return;
+  bool layingOut = false;
   const auto isEdited = [&edited](int l) {
     return std::binary_search(edited.begin(), edited.end(), l);
   };
@@ -1996,6 +1998,8 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn)
       // it there get the walk's layout, and the conditions that still close line theirs up.
       // Past an empty line a condition goes on: the head's lines behind it line up with it.
       while (IsCode(lastAligned + 1) && !isEdited(lastAligned + 1)) ++lastAligned;
+      if (!layingOut && beforeLayingOut) beforeLayingOut();
+      layingOut = true;
       SecondWalk(ReindentBraceMode, split, lastAligned);
       if (bracesPutIn) AlignParenContinuations(i, split - 1);
       AlignParenContinuations(split, lastAligned);
