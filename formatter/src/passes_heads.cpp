@@ -295,10 +295,12 @@ int CompressFunctionLines(int blanks, int pointers) {
     // joins it there and then tightens the joined line.
     // The walk goes back to the joined line only when the join took lines into it: a join that
     // only collapsed blanks would otherwise be undone by the tightening, and again, for ever.
+    // A joined head on the first item keeps the join's blanks, as the next run passes it over.
     const int first = HeadJoinStart(i);
     const int before = Count();
     if (first >= 0 && JoinWrittenHead(first) != 0) {
-      if (TightenHeadLine(TextHere(first), blanks != 0, pointers != 0, line))
+      if ((first != 0 || BoxesInsertedInRun) &&
+          TightenHeadLine(TextHere(first), blanks != 0, pointers != 0, line))
         SetLineTextAsRead(first, line);
       if (Count() < before) i = first;
     }

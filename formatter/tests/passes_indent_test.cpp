@@ -1061,6 +1061,11 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"head_join_taking_no_line_ends_the_walk",
        {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {-1, 8}}, {OPT_JOIN_PARAMETERS, {100, 4}}},
        "\nf(*L*)\n:()\n{"},
+      // A head on the first item that the head join takes in only once its name line is
+      // tightened keeps the join's blanks: the next run's compression passes that line over.
+      {"head_joined_on_the_first_item_after_tightening_keeps_its_blanks",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0, 1}}, {OPT_JOIN_PARAMETERS, {32, 1}}},
+       "int  // size\n*\t\t\t\t\t\tf(char *p, int *n)\n{\n}\n"},
       // A type line joined across the head's empty lines leaves its '(' open above the body:
       // the next run's walk passes the brace line, whose parenthesis then lines nothing up.
       {"type_line_joined_across_empty_line_leaves_paren_open_above_body",
