@@ -624,10 +624,11 @@ void TidyBlock(HeaderBlock& b, UnstarredTexts& unstarred) {
 
 // An empty line between the code above and the header block (or head) at line top. The first
 // line of the file counts as code above too: a file box inserted later in the run puts it lower,
-// and the next run would add the line then.
+// and the next run would add the line then. A head that begins with an empty line (its name
+// line joined behind a typedef's '}' above, as every run joins it again) stands apart already.
 int SeparateFromCodeAbove(int top) {
   const int above = top - 1;
-  if (above < 0 || KindOf(above) == LINE_EMPTY) return 0;
+  if (above < 0 || KindOf(above) == LINE_EMPTY || KindOf(top) == LINE_EMPTY) return 0;
   const LineRecord record = {LINE_EMPTY, 1, BLOCK_NULL, 0};
   LineList.InsertData(1, "\n", top, &record);
   return 1;

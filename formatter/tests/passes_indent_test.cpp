@@ -998,6 +998,17 @@ TEST(TypedefNameRuns, SettleInOneRunBesideTheReindentation) {
       {"name_followed_by_code_stays_apart_with_split",
        {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
        "typedef struct\n{\nint a;\n}\nA; int b;\n"},
+      // A name read as a function head goes behind the '}', leaving the head's empty lines at
+      // its start: the header conversion puts no further empty line above them.
+      {"name_read_as_head_over_empty_line_with_headers",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef\n{\n}O\n\n{"},
+      {"name_of_struct_read_as_head_with_headers",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef struct\n{\nint a;\n}\nA\n\n{\n}\n"},
+      {"name_above_head_lines_with_headers",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef\n{\n}\nO\n(\n)\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
