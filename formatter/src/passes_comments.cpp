@@ -615,7 +615,13 @@ inline bool IndentTrailingCommentOf(int i, int target, int from) {
   } else if (kind != LINE_PREPORZ) {
     return false;
   }
-  return IndentCommentEndingLine(i, target, from);
+  if (!IndentCommentEndingLine(i, target, from)) return false;
+  // On a head line the next run's head tightening, which runs before this layout, takes the gap
+  // in front of the moved comment down to one blank and settles the comment's insides at that
+  // column before the comment comes back here: the line goes through both now.
+  if (kind == LINE_NORMAL && TightenWrittenHeadLine(i) != 0)
+    IndentCommentEndingLine(i, target, from);
+  return true;
 }
 
 }  // namespace

@@ -525,6 +525,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
         {OPT_JOIN_PARAMETERS, {64, 1}}},
        "int x;\n\nvoid CMyDialogWin::SetValue(int  nValue,                /* value */\n"
        "\tchar * pOther)\n{\n}\n"},
+      // A comment right behind a head's code, moved to the column, is tightened to one blank's
+      // gap and moved back, as the next run does: its insides are settled at that gap's column.
+      {"comment_moved_behind_tightened_head_settled_at_its_gap",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0}}, {OPT_COMPRESS_FUNCTIONS, {1}}},
+       "int x;\nint f(int a)//see  b\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
