@@ -196,6 +196,9 @@ int AlignSpecialIfs(bool fileBoxAbove);
 // The alignment of AlignSpecialIfs(fileBoxAbove) for the if on line i and the line above it
 // alone; 1 when that line changed.
 int AlignSpecialIfAt(int i, bool fileBoxAbove);
+// True when line i is an if whose variable begins the line above it as AlignSpecialIfAt(i,
+// fileBoxAbove) reads such a pair, blanks between the if and its '(' allowed.
+bool IsSpecialIfLine(int i, bool fileBoxAbove);
 int AlignStructMembers(int local, int columns, int minimum);
 int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run

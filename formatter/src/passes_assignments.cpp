@@ -242,47 +242,69 @@ int AlignSpecialIfs(bool fileBoxAbove) {
   return rewritten;
 }
 
-int AlignSpecialIfAt(int i, bool fileBoxAbove) {
+namespace {
+
+// The position of the variable on if line i that the line above it is indented under, or -1 when
+// the two lines are no such pair. With blanksBeforeParenthesis the '(' may stand behind blanks.
+int SpecialIfVariableStart(int i, bool fileBoxAbove, bool blanksBeforeParenthesis) {
   // The pair on the first two lines is passed over, unless the file box will stand above it.
-  if (i < (fileBoxAbove ? 1 : 2) || i + 1 >= Count()) return 0;
-  if (!IsCode(i - 1) || !IsCode(i)) return 0;
+  if (i < (fileBoxAbove ? 1 : 2) || i + 1 >= Count()) return -1;
+  if (!IsCode(i - 1) || !IsCode(i)) return -1;
   const LineView ifLine = View(i);
   const int code = SkipBlanksIn(ifLine.text, ifLine.length, 0);
-  if (code + 3 > ifLine.length || std::strncmp(ifLine.text + code, "if(", 3) != 0) return 0;
-  int start = code + 3;
+  if (code + 2 > ifLine.length || std::strncmp(ifLine.text + code, "if", 2) != 0) return -1;
+  const int open = blanksBeforeParenthesis ? SkipBlanksIn(ifLine.text, ifLine.length, code + 2)
+                                           : code + 2;
+  if (open >= ifLine.length || ifLine.text[open] != '(') return -1;
+  int start = open + 1;
   if (start < ifLine.length && std::strchr("!*~-", ifLine.text[start]) != nullptr &&
       ifLine.text[start] != '\0')
     ++start;
   int end = start;
   while (end < ifLine.length && IsIdentifierChar(ifLine.text[end])) ++end;
   const int length = end - start;
-  if (length == 0) return 0;
+  if (length == 0) return -1;
   const LineView above = View(i - 1);
   const int aboveCode = SkipBlanksIn(above.text, above.length, 0);
   if (aboveCode + length > above.length ||
       std::strncmp(above.text + aboveCode, ifLine.text + start, static_cast<size_t>(length)) !=
           0 ||
       (aboveCode + length < above.length && IsIdentifierChar(above.text[aboveCode + length])))
-    return 0;
+    return -1;
   // An assignment that leaves a parenthesis open holds the if line as its continuation, which
   // moves with it behind that parenthesis (as the re-indentation lines it up): the variable
   // would move on ahead of the assignment in every run. That is no if below an assignment.
   int opens = 0, closes = 0;
   CountCharsBefore(above.text, above.length, '(', ')', &opens, &closes);
-  if (opens > closes) return 0;
+  if (opens > closes) return -1;
   // A label that a later pass sets apart counts as the empty line that will follow it, so that
   // the next run, which finds that empty line, aligns the same lines.
   if (IsCode(i - 2) && !GetsEmptyLineBelowLater(i - 2)) {
     const LineView before = View(i - 2);
     const int p = SkipBlanksIn(before.text, before.length, 0);
-    if (p >= before.length) return 0;
+    if (p >= before.length) return -1;
     const char c = before.text[p];
     const bool commentFirst = (c == SIGIL_LINE_COMMENT || c == SIGIL_BLOCK_COMMENT) &&
                               HasMarkerAt(before.text, before.length, p);
-    if (!commentFirst && c != '{' && c != '}') return 0;
+    if (!commentFirst && c != '{' && c != '}') return -1;
   }
+  return start;
+}
+
+}  // namespace
+
+int AlignSpecialIfAt(int i, bool fileBoxAbove) {
+  const int start = SpecialIfVariableStart(i, fileBoxAbove, false);
+  if (start < 0) return 0;
+  const LineView ifLine = View(i);
+  const LineView above = View(i - 1);
+  const int aboveCode = SkipBlanksIn(above.text, above.length, 0);
   std::string out;
   AppendReadGap(out, 0, VisualColumn(ifLine.text, start, ENGINE_TAB_WIDTH, 0));
   out.append(above.text + aboveCode, static_cast<size_t>(above.length - aboveCode));
   return StoreLine(i - 1, out);
+}
+
+bool IsSpecialIfLine(int i, bool fileBoxAbove) {
+  return SpecialIfVariableStart(i, fileBoxAbove, true) >= 0;
 }

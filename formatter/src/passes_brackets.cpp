@@ -72,9 +72,16 @@ bool SamePrefix(const LineView& head, const LineView& v, int prefixLength) {
   return true;
 }
 
+// The special-if alignment reads an if line only with its '(' right behind the if: laid out as a
+// call, the if would get blanks in front of its '(' (or lose them) and the next run would indent
+// the line above it otherwise. Such an if joins no call run, with or without those blanks.
+bool StaysOutOfCallRuns(int i) {
+  return SpecialIfsAlignedInRun && IsSpecialIfLine(i, FileTopEmptiedInRun);
+}
+
 // Reads line i as a member of a call run of sectionCount sections; false when it is none.
 bool ReadCall(int i, const LineView& head, int prefixLength, int sectionCount, CallLine& c) {
-  if (!IsCode(i)) return false;
+  if (!IsCode(i) || StaysOutOfCallRuns(i)) return false;
   const LineView v = View(i);
   if (!SamePrefix(head, v, prefixLength)) return false;
   int open = 0, close = 0;
@@ -323,7 +330,7 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
     const LineView head = View(d);
     int nameEnd = 0, open = 0, close = 0;
     if (!CallShape(head.text, head.length, &nameEnd, &open, &close) ||
-        nameEnd == SkipBlanksIn(head.text, head.length, 0))
+        nameEnd == SkipBlanksIn(head.text, head.length, 0) || StaysOutOfCallRuns(d))
       continue;
     const int sections = CountCharBefore(head.text + open, close - open, ',') + 1;
     if (sections < fewestSections || sections > MAX_SECTIONS) continue;

@@ -510,6 +510,17 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {1}}, {OPT_BRACKET_SECTIONS, {0, 1, 64, 4}}},
        "ab(1, 2);\n(a  b, c);\n",
        "ab(\t  1,2);\n(a\tb,c);\n"},
+      // An if whose variable begins the line above joins no call run: laid out as a call, the
+      // blanks put in before its '(' (or taken out there) would undo or make the special-if
+      // indentation of that line in the next run.
+      {"special_if_stays_out_of_call_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 8}}, {OPT_SPECIAL_IFS, {}}},
+       "\nvalue()\nif(value)\ni",
+       "\n   value()\nif(value)\ni\n"},
+      {"special_if_with_blanks_before_parenthesis_stays_out_of_call_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 8}}, {OPT_SPECIAL_IFS, {}}},
+       "\nx()\nif (x)\ni",
+       "\nx()\nif (x)\ni\n"},
       // Only a line of declarators is joined to a struct body's closing brace: a brace behind
       // it would change the levels of the next run, a joined assignment would move the columns
       // the alignments before lined up.
