@@ -522,6 +522,12 @@ TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
       {"head_inside_condition_below_tightened_head", 0, "(\nfor (;;)\nfor(\n\nfor()\nx();\n):"},
       {"head_inside_condition_below_tightened_head_mode_1", 1,
        "(\nfor (;;)\nfor(\n\nfor()\nx();\n):"},
+      // So does a head among the lines continuing a parenthesis that the statement behind a
+      // tightened head continuing a condition leaves open.
+      {"head_inside_paren_of_statement_behind_tightened_head", 0,
+       "for(()\nfor(;; ))\n(;\nfor(;;;)\n);"},
+      {"head_inside_paren_of_statement_behind_tightened_head_mode_1", 1,
+       "for(()\nfor(;; ))\n(;\nfor(;;;)\n);"},
       {"loop_inside_macro_call_behind_head", 0,
        "int f()\n{\n\tfor ( i = 0 ; i < n ; i++ ) FOREACH(p, list,\n\t\twhile (p->next &&\n"
        "\t\t\tp->ok)\n\t\t\tp = p->next);\n}\n"},
