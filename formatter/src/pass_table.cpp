@@ -69,13 +69,16 @@ void LineCommentsStep(const S& s) {
 // passes left them (no later brace pass moves one). An else that the split takes off the '}'
 // in front of it stands on a line of its own, where the next run's trim of the empty lines at
 // control statements (which runs before the split) joins it with an if line below it: with that
-// option on, the trim runs again now.
+// option on, the trim runs now; and again behind the call join, as a control head that it joins
+// is one to the next run's trim of the empty lines below it, which runs behind that join.
 void SplitBracesStep(const S& s) {
   if (SplitDoubleBraces(s.P(OPT_SPLIT_BRACES, 0)) <= 0) return;
   if (s.On(OPT_IF_BLANK_LINES))
     IfBlankLinesStep(s);
   if (s.On(OPT_LINE_COMMENTS)) ConvertToLineCommentsAsWritten(s);
-  if (s.On(OPT_JOIN_CALLS)) JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0));
+  if (s.On(OPT_JOIN_CALLS) && JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0)) > 0 &&
+      s.On(OPT_IF_BLANK_LINES))
+    IfBlankLinesStep(s);
 }
 
 // A call that holds a wizard hint comment beside another line comment is not joined (a join

@@ -1645,7 +1645,9 @@ int AlignConditionContinuations(int from, int last) {
       if (WordAt(u, static_cast<size_t>(pos), keyword)) continue;
       Reindent(e, level + 1);
       // A parenthesis the statement leaves open moved with it: the lines continuing it follow.
-      AlignParenContinuations(e, e);
+      // The heads among them, written anew, move their own statements again, as the walk over
+      // the whole list does behind them.
+      last = std::max(last, AlignParenContinuations(e, e));
       ++count;
       break;
     }

@@ -522,6 +522,12 @@ TEST(ForHeaderRuns, ContinuationsFollowTheTightenedHead) {
       {"head_inside_condition_below_tightened_head", 0, "(\nfor (;;)\nfor(\n\nfor()\nx();\n):"},
       {"head_inside_condition_below_tightened_head_mode_1", 1,
        "(\nfor (;;)\nfor(\n\nfor()\nx();\n):"},
+      // So does a head among the lines continuing a parenthesis that the statement behind a
+      // tightened head continuing a condition leaves open.
+      {"head_inside_paren_of_statement_behind_tightened_head", 0,
+       "for(()\nfor(;; ))\n(;\nfor(;;;)\n);"},
+      {"head_inside_paren_of_statement_behind_tightened_head_mode_1", 1,
+       "for(()\nfor(;; ))\n(;\nfor(;;;)\n);"},
       {"loop_inside_macro_call_behind_head", 0,
        "int f()\n{\n\tfor ( i = 0 ; i < n ; i++ ) FOREACH(p, list,\n\t\twhile (p->next &&\n"
        "\t\t\tp->ok)\n\t\t\tp = p->next);\n}\n"},
@@ -629,6 +635,15 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"else_split_off_two_braces_joined_with_if_below",
        {{OPT_IF_BLANK_LINES, {0, 0, 0, 1}}, {OPT_SPLIT_BRACES, {1}}},
        "x;\n}}else\nif(a)\nb;\n"},
+      // A head that the call join takes only once the split took the '}' off it (it fits the
+      // width then; on the first line, the join passes over it before) is a control head to the
+      // next run's trim of the empty lines below one, which runs behind its join: they go now.
+      {"head_joined_behind_split_off_brace_loses_empty_lines_below",
+       {{OPT_IF_BLANK_LINES, {-1, 0, 1}}, {OPT_SPLIT_BRACES, {0}}, {OPT_JOIN_CALLS, {8}}},
+       "x;\n}if(aaaa\n)\n\n{\n}\n"},
+      {"head_on_first_line_joined_behind_split_off_brace_loses_empty_lines_below",
+       {{OPT_IF_BLANK_LINES, {-1, 0, 1}}, {OPT_SPLIT_BRACES, {0}}, {OPT_JOIN_CALLS, {100}}},
+       "}if(a\n)\n\n{\n}\n"},
       // A comment that comes to stand behind an open keyword parenthesis loses the blanks in
       // front of it, as the next run's removal of those blanks takes them.
       {"comment_behind_open_keyword_parenthesis_loses_blanks",
