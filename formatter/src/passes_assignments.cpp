@@ -234,7 +234,8 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
     // left open above them, which this pass lays out behind it below a run it lines up: they go
     // there before the run is measured, where the next run reads them.
     if (ReindentKeepsIndentation() && (HoldsContinuation(run) || !MeasureRun(i, run).Aligned())) {
-      AlignParenContinuations(ParenRunStartAbove(i), i + static_cast<int>(n) - 1);
+      if (AlignParenContinuations(ParenRunStartAbove(i), i + static_cast<int>(n) - 1) >= 0)
+        ++AssignmentContinuationsMoved;
       CollectRun(i, isLocal, mostEmptyLines, run);
       if (!run.empty()) CutAtFarContinuation(run, largestShift);
       n = static_cast<int64_t>(run.size());
