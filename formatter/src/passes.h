@@ -143,6 +143,9 @@ void RelayContinuationsOfMovedLines(int first, int last);
 // True when the run's re-indentation first puts the opening braces below else, enum and do up
 // behind them (brace mode 0 and every mode but 1 and 2).
 bool BracesAttachedInReindentRun();
+// True when lines are re-indented in brace mode 2, which keeps their indentation as read: no walk
+// of the re-indentation lays out the lines continuing an open parenthesis.
+bool ReindentKeepsIndentation();
 void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader);
 // Line i, which a later pass rewrote where it stands, continues a parenthesis left open above it:
 // the next run's walks move it to its level, behind that parenthesis and in a condition it stands

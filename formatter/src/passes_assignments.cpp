@@ -152,28 +152,42 @@ void CutAtFarContinuation(std::vector<AssignLine>& run, int largestShift) {
   while (run.back().empty) run.pop_back();
 }
 
-// Rewrites the run starting at line i to put every final '=' at the target column; false when
-// the run already stands aligned.
-bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int& rewritten) {
-  int signedValue = 0;
-  for (const AssignLine& a : run)
-    if (!a.empty && a.plain == 0) signedValue = 1;
+// Where the operators and the values of a run stand.
+struct RunExtent {
+  int signedValue = 0;  // 1 when a value of the run begins with a sign
   int64_t smallestX = std::numeric_limits<int64_t>::max(), greatestX = 0;
   int64_t smallestValue = std::numeric_limits<int64_t>::max(), greatestValue = 0;
+
+  bool Aligned() const { return greatestX == smallestX && greatestValue == smallestValue; }
+};
+
+RunExtent MeasureRun(int i, const std::vector<AssignLine>& run) {
+  RunExtent e;
+  for (const AssignLine& a : run)
+    if (!a.empty && a.plain == 0) e.signedValue = 1;
   for (size_t k = 0; k < run.size(); ++k) {
     const AssignLine& a = run[k];
     if (a.empty) continue;
     const LineView v = View(i + static_cast<int>(k));
     const int64_t x = int64_t{a.leftColumn} + a.extra;
-    int value = SkipBlanksIn(v.text, v.length, a.opPos + 1) + signedValue - a.plain;
+    int value = SkipBlanksIn(v.text, v.length, a.opPos + 1) + e.signedValue - a.plain;
     value = std::clamp(value, 0, v.length);
     const int64_t valueColumn = VisualColumn(v.text, value, ENGINE_TAB_WIDTH, 0);
-    smallestX = std::min(smallestX, x);
-    greatestX = std::max(greatestX, x);
-    smallestValue = std::min(smallestValue, valueColumn);
-    greatestValue = std::max(greatestValue, valueColumn);
+    e.smallestX = std::min(e.smallestX, x);
+    e.greatestX = std::max(e.greatestX, x);
+    e.smallestValue = std::min(e.smallestValue, valueColumn);
+    e.greatestValue = std::max(e.greatestValue, valueColumn);
   }
-  if (greatestX == smallestX && greatestValue == smallestValue) return false;
+  return e;
+}
+
+// Rewrites the run starting at line i to put every final '=' at the target column; false when
+// the run already stands aligned.
+bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int& rewritten) {
+  const RunExtent e = MeasureRun(i, run);
+  if (e.Aligned()) return false;
+  const int signedValue = e.signedValue;
+  const int64_t smallestX = e.smallestX, greatestX = e.greatestX;
   int64_t target = (greatestX / 4 + 1) * 4;
   if (target > smallestX + largestShift || HoldsContinuation(run))
     target = smallestX + largestShift;
@@ -214,8 +228,19 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
     if (!IsCode(i)) continue;
     CollectRun(i, isLocal, mostEmptyLines, run);
     if (!run.empty()) CutAtFarContinuation(run, largestShift);
-    const int64_t n = static_cast<int64_t>(run.size());
+    int64_t n = static_cast<int64_t>(run.size());
     if (n < 2 || n < fewestLines || n > mostLines) continue;
+    // Brace mode 2 keeps the indentation as read, also of the lines continuing a parenthesis
+    // left open above them, which this pass lays out behind it below a run it lines up: they go
+    // there before the run is measured, where the next run reads them.
+    if (ReindentKeepsIndentation() && (HoldsContinuation(run) || !MeasureRun(i, run).Aligned())) {
+      if (AlignParenContinuations(ParenRunStartAbove(i), i + static_cast<int>(n) - 1) >= 0)
+        ++AssignmentContinuationsMoved;
+      CollectRun(i, isLocal, mostEmptyLines, run);
+      if (!run.empty()) CutAtFarContinuation(run, largestShift);
+      n = static_cast<int64_t>(run.size());
+      if (n < 2 || n < fewestLines || n > mostLines) continue;
+    }
     // A run that already stands aligned and holds lines continuing a parenthesis left open on
     // one of its lines lays them out behind it all the same: the declaration alignment before
     // it puts such a line at its level's indentation, where this pass took it along behind the

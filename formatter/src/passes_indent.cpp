@@ -1877,6 +1877,10 @@ bool BracesAttachedInReindentRun() {
   return LinesReindented && ReindentBraceMode == 0;
 }
 
+bool ReindentKeepsIndentation() {
+  return LinesReindented && ReindentBraceMode == 2;
+}
+
 bool InsertedEmptyLinesRelayContinuations() {
   return LinesReindented && ReindentBraceMode != 2;
 }

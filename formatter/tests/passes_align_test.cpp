@@ -638,6 +638,16 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64}}, {OPT_GLOBAL_ASSIGNS, {8, 0, 100}}},
        "t accch=(;\nt count = ;",
        "t\taccch\t\t = (;\n\t\t\t\t\tt\tcount\t\t =\t;\n"},
+      // Brace mode 2 keeps the indentation as read; a run holding or continuing a parenthesis
+      // left open above its lines is lined up where this pass lays those lines out behind it.
+      {"kept_indentation_run_lined_up_with_continuation_behind_parenthesis",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 8}}},
+       "{\n a=(;\nf=;",
+       "{\n a\t\t  = (;\n\t\t\t f\t  =\t ;\n"},
+      {"kept_indentation_run_lined_up_behind_outer_parenthesis",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {4, 0, 64}}},
+       "{(\nd=;\ne+=;",
+       "{(\n  d\t   = ;\n  e\t  += ;\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};
