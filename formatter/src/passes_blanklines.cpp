@@ -29,11 +29,12 @@ int CodeStart(const char* t, int n) {
   return k;
 }
 
-// True when t holds word at k, not followed by an identifier character.
+// True when t holds word at k, not followed by a word character: a letter of the upper half of
+// the code page behind it makes a name of it, as the re-indentation's keyword tests read it.
 bool WordHere(const char* t, int n, int k, const char* word) {
   const int length = static_cast<int>(std::strlen(word));
   return k + length <= n && std::memcmp(t + k, word, static_cast<size_t>(length)) == 0 &&
-         (k + length == n || !IsNameChar(t[k + length]));
+         (k + length == n || !IsWordChar(t[k + length]));
 }
 
 bool IsLineCommentAt(const char* t, int n, int k) {
@@ -98,7 +99,7 @@ bool IsControlHead(const char* t, int n) {
          ++p) {
       const int at = static_cast<int>(p - t);
       if (at + length > n || std::memcmp(p, word, static_cast<size_t>(length)) != 0) continue;
-      if (at > 0 && IsNameChar(t[at - 1])) continue;
+      if (at > 0 && IsWordChar(t[at - 1])) continue;
       const int behind = at + length;
       if (behind >= n || !(IsBlank(t[behind]) || t[behind] == '(')) continue;
       int k = behind;
@@ -124,8 +125,8 @@ int LoneElseEnd(const char* t, int n) {
   for (size_t found = text.find("else"); found != std::string_view::npos;
        found = text.find("else", found + 1)) {
     const int at = static_cast<int>(found);
-    if (at > 0 && IsNameChar(t[at - 1])) continue;
-    if (at + 4 < n && IsNameChar(t[at + 4])) continue;
+    if (at > 0 && IsWordChar(t[at - 1])) continue;
+    if (at + 4 < n && IsWordChar(t[at + 4])) continue;
     if (OnlyCommentsFollow(t + at + 4, n - at - 4) != 0) return at + 4;
   }
   return -1;

@@ -654,11 +654,13 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
   size_t word = 0;
   while (word < head.size() && IsLeadWhite(head[word])) ++word;
   if (WordAt(head, word, "do") || WordAt(head, word, "else")) return true;
+  // An empty line between the keyword and its parenthesis parts them no more than a blank: the
+  // trim of the empty lines inside heads would take it out, and the next run read the head.
   for (int l = startLine + 1; l <= i; ++l) {
     head += ' ';
     if (l == i)
       head.append(text, 0, static_cast<size_t>(bracePos));
-    else
+    else if (KindOf(l) != LINE_EMPTY)
       AppendLineText(head, l);
   }
   if (HoldsControlHead(head)) return true;

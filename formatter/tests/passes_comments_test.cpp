@@ -206,6 +206,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"else_if_across_empty_line_on_the_first_lines_below_file_box_put_in",
        {{OPT_IF_BLANK_LINES, {1, 1, 3, 1}}, {OPT_FILE_HEADER, {}}},
        "else\n\nif (a)\nx;\n"},
+      // A code page letter glued to else makes a name of it for the trim above an else as for
+      // the head reader: the empty lines keeping the file box apart from that head stay.
+      {"file_box_kept_apart_from_head_named_else_and_a_letter",
+       {{OPT_IF_BLANK_LINES, {0, 4, 1}}, {OPT_BRACE_MODE, {0}}, {OPT_FILE_HEADER, {}}},
+       "else\xff\n{"},
       {"file_box_kept_apart_from_first_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}, {OPT_FILE_HEADER, {}}},
        "void f(int a)\n{\n}\n"},

@@ -1217,6 +1217,9 @@ TEST(HeadEmptyLineRuns, ConditionsAboveTheHeadLineUpAgainInOneRun) {
       {"condition_closing_above_brace_and_head", 0, INT_MAX, "while(\n)\n}\x08\n\n{"},
       {"condition_closing_above_head_mode_1", 1, 1, "while(\n)\n}\nf\n\n{"},
       {"condition_with_call_across_empty_line", 0, 1, "if(a,\n\nf(\nb)\n)\n}\nf\n\n{"},
+      // An empty line between a control word and its parenthesis leaves the statement a control
+      // statement to the walk: no head whose empty line goes and the next run reads as one.
+      {"control_word_apart_from_its_parenthesis_by_empty_line", 0, 3, "if\n\n({"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(
