@@ -134,10 +134,10 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // the head's first code line, the call join from any line), and the head compression the
       // joined line. A name line that no longer leaves its parenthesis open may then be joined
       // to the return type above it by the next run's head compression.
+      bool joined = false;
       if (count > before) {
         int first = k;
         while (first < end && !IsCode(first)) ++first;
-        bool joined = false;
         for (int l = first; l <= end; ++l) {
           if ((l != first || JoinWrittenHead(l) == 0) && JoinWrittenCall(l) == 0) continue;
           joined = true;
@@ -156,7 +156,10 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // the head's lines, get them again in that order, as the next run lays them out (a
       // comment alone on its line goes no further left than its level's indentation). The head
       // compression goes to every head line of the code run that the walk changed, also to one
-      // of a head above this one that continues a parenthesis left open above it.
+      // of a head above this one that continues a parenthesis left open above it. A join above
+      // has laid out the lines below the joined line anew already, with the gaps in front of
+      // their comments as the walk writes them: every line of the code run then gets the
+      // trailing-comment layout again.
       if (count > before && LinesReindented) {
         const int from = CodeRunStart(k);
         int last = end;
@@ -184,7 +187,7 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
         lined.TightenChanged();
         if (trailingOn)
           for (int l = from; l <= last; ++l)
-            if ((l >= k && l <= end) || Text(l) != kept[static_cast<size_t>(l - from)])
+            if (joined || (l >= k && l <= end) || Text(l) != kept[static_cast<size_t>(l - from)])
               IndentTrailingCommentsIn(l, l, trailingTarget, trailingFrom);
       }
     }

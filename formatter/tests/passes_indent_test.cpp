@@ -1172,7 +1172,7 @@ TEST(HeadEmptyLineRuns, LinesThatNowFollowEachOtherAreJoinedInOneRun) {
   const struct {
     const char* name;
     std::vector<OptionSetting> on;
-    const char* input;
+    std::string input;
   } cases[] = {
       {"call_head_with_empty_line_in_parens",
        {{OPT_BRACE_MODE, {3}}, blankLines, {OPT_JOIN_CALLS, {64}}},
@@ -1200,6 +1200,12 @@ TEST(HeadEmptyLineRuns, LinesThatNowFollowEachOtherAreJoinedInOneRun) {
        {{OPT_BRACE_MODE, {0}}, blankLines, {OPT_JOIN_CALLS, {64}},
         {OPT_JOIN_PARAMETERS, {64, 1, 0, 1}}},
        "x;\nint\nf(int a,\n\nint b)\n{\n}\n"},
+      // Too many lines for the run's head join until the empty ones go: the head joined then
+      // lays out the body's lines anew, whose comment gets the trailing-comment layout again.
+      {"head_join_lays_out_a_trailing_comment_of_the_body",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0}}, blankLines,
+        {OPT_JOIN_PARAMETERS, {64, 1, 0, 1}}},
+       "int f(int a," + std::string(32, '\n') + "int b)\n{\n\ta = (b)\t// c\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
