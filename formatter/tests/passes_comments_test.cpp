@@ -376,6 +376,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"head_start_behind_carriage_return_keeps_comment_above",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}},
        "/* a */\n\rx\nvoid f(void)\n{\n}\n"},
+      // The head's name in front of a run of signs goes with the line, which becomes a frame:
+      // the name box goes in now, as the next run finds no name above the head.
+      {"name_in_front_of_rule_line_rebuilt_into_frame",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {1}}},
+       "/*f====================*/\nvoid f(void)\n{\n}\n"},
       {"box_name_of_one_repeated_letter",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
        "// about\nvoid EEEEEEEEEEEEEEEEEEEEEEEE(void)\n{\n}\n"},
