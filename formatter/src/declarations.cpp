@@ -217,13 +217,17 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
   if (returnsValue != nullptr) *returnsValue = 0;
   static std::string text;  // a block that serves every head
   text.clear();
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  const auto spaced = [&] { return !text.empty() && isSpace(text.back()); };
   for (int i = line; i >= 0 && i < LineList.GetCount(); ++i) {
     if (LineRecordAt(i)->BlockClass != BLOCK_FUNCDEF) break;
     // A line set without its line end still ends a word: "s" above "n(" names n, not sn.
-    if (i > line && !text.empty() && text.back() != '\n' && text.back() != ' ' &&
-        text.back() != '\t' && text.back() != '\r')
-      text += ' ';
-    text.append(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+    if (i > line && !text.empty() && !spaced()) text += ' ';
+    // A run of blanks reads as one: the depth a line is laid out at does not shorten the part
+    // of the head that is read.
+    const char* t = LineList.TextAt(i);
+    for (int at = 0; at < LineList.LengthAt(i); ++at)
+      if (!isSpace(t[at]) || !spaced()) text += t[at];
     if (text.size() >= MAX_HEAD_LENGTH) break;
   }
   if (text.size() > MAX_HEAD_LENGTH) text.resize(MAX_HEAD_LENGTH);

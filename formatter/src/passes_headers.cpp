@@ -646,6 +646,21 @@ bool HoldsLetters(int i) {
   return false;
 }
 
+// True when the header line s, as a line comment, is rebuilt into a bare frame: a box line of
+// signs with no text behind them (a title line as read excepted).
+bool RebuiltAsFrame(std::string s, const std::string& titleAsRead) {
+  if (s == FrameLine() || s == titleAsRead) return false;
+  MakeReadAt(s, 0);
+  if (s == titleAsRead || s == FrameLine()) return false;
+  const int cls = ClassifyCommentText(s.c_str());
+  if (cls != 3 && cls != 4) return false;
+  const char c = s[5];
+  size_t p = 5;
+  while (p < s.size() && s[p] == c) ++p;
+  while (p < s.size() && IsBlank(s[p])) ++p;
+  return p >= s.size() || !std::any_of(s.begin(), s.end(), IsNameChar);
+}
+
 // Rebuilds the comment lines [top, bottom] above the head at line head; returns the lines
 // inserted.
 // names is the pass's list for the head's names, which the head's parse empties first;
@@ -704,9 +719,14 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   std::string& title = blocks.title;
   title.assign("//*\t\t");
   title.append(name);
+  std::string& titleAsRead = blocks.titleAsRead;
+  titleAsRead.assign(title);
+  MakeReadAt(titleAsRead, 0);
+  // A line rebuilt into a frame loses its words: the next run finds no name there.
   bool named = false;
   if ((flags & 1) != 0) {
     for (int l = top; l <= bottom && !named; ++l) {
+      if (RebuiltAsFrame(asLine[static_cast<size_t>(l - top)], titleAsRead)) continue;
       const std::string_view p = ProtectedView(items[static_cast<size_t>(l - top)]);
       named = ContainsWord(p, name) || ContainsWord(p, "Konstruktor") ||
               ContainsWord(p, "Destruktor");
@@ -758,9 +778,6 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
     t.text.swap(text);
     t.box = box;
   };
-  std::string& titleAsRead = blocks.titleAsRead;
-  titleAsRead.assign(title);
-  MakeReadAt(titleAsRead, 0);
   static const int frameClass = ClassifyCommentText(FrameLine().c_str());
   // True when the line above line l of the block is a frame: a frame put in above a converted
   // line, or the line converted into one, would be a second rule below it, which the wizard

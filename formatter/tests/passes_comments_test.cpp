@@ -381,6 +381,17 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"head_start_behind_carriage_return_keeps_comment_above",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}},
        "/* a */\n\rx\nvoid f(void)\n{\n}\n"},
+      // The head's name in front of a run of signs goes with the line, which becomes a frame:
+      // the name box goes in now, as the next run finds no name above the head.
+      {"name_in_front_of_rule_line_rebuilt_into_frame",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {1}}},
+       "/*f====================*/\nvoid f(void)\n{\n}\n"},
+      // The comment lines in the head, laid out far right, leave its name within the part of
+      // the head read for it: the next run names the head as this one does.
+      {"head_name_below_comment_lines_laid_out_far_right",
+       {{OPT_LINE_COMMENTS, {-4}}, {OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {INT_MAX}},
+        {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {1}}},
+       "(;/\n/* r\n * s\n */ void f(int a)\n{\n}\n"},
       {"box_name_of_one_repeated_letter",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {1, 1, 1, 1}}},
        "// about\nvoid EEEEEEEEEEEEEEEEEEEEEEEE(void)\n{\n}\n"},
