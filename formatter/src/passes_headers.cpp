@@ -880,6 +880,7 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   int changes = 0;
   std::vector<int> blanks;  // the empty lines put in above heads, ascending
   HeadLinesBefore headLines;  // the lines of the heads below them
+  std::vector<std::pair<int, int>> separated;  // the first and last lines of those heads
   CTextList names(0);  // one list for the names of every head, its blocks pooled
   names.PoolItems(true);
   std::vector<int> classes;  // CommentLineClass of the comment lines above a head, bottom up
@@ -957,7 +958,10 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     changes += blank;
     if (top < head) unread.emplace_back(top + blank, head + blank);
     k = HeadEnd(head + blank);
-    if (blank != 0) headLines.Keep(head + blank, k);
+    if (blank != 0) {
+      headLines.Keep(head + blank, k);
+      separated.emplace_back(head + blank, k);
+    }
   }
   // The empty lines put in end the runs of lines continuing a parenthesis left open above them:
   // the lines below get their level, as the next run lays them out, and with it that run's
@@ -980,6 +984,12 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
         SetProtected(r.item, std::string(comment));
     }
   headLines.TightenChanged();
+  // The head join, re-laying a head from a first line that continued a parenthesis left open
+  // above it, put back the lines that the head compression had tightened. Below the empty line
+  // put in, the next run's head join leaves the head as it stands and the tightening stays: the
+  // heads get the compression again, the lowest first.
+  for (auto head = separated.rbegin(); head != separated.rend(); ++head)
+    CompressWrittenHead(head->first, head->second);
   return changes;
 }
 

@@ -294,6 +294,13 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"declarations_aligned_in_columns_below_empty_line_put_in_above_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 0, 8, 8}}, {OPT_CONVERT_HEADERS, {}}},
        "x = f(1;\nint g(void)\n{\n}(\nint a;\nlong b;\n"},
+      // The head join re-laid the head from its first line, which continued the parenthesis
+      // above it, and took the tightening of the line below back; below the empty line it
+      // leaves that line, which gets the tightening again, as the next run gives it.
+      {"head_line_tightened_again_below_empty_line_put_in_above_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_COMPRESS_FUNCTIONS, {1}},
+        {OPT_JOIN_PARAMETERS, {INT_MAX, 1}}},
+       "x = f(a;\nb)\n-h(void)\n{\n}\n"},
       // A run in a function body is indented for the body, not by the level its line got (a '}'
       // behind it, a '{' behind it): the relay of its lines gives it that indentation back.
       {"local_declaration_closing_body_aligned_below_empty_line_put_in_above_head",
