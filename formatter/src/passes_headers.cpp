@@ -1022,9 +1022,12 @@ FileTop ReadFileTop() {
 // A box directly above the first function is that function's, not the file's. Four empty lines
 // keep the file box apart from it; a new file box gets them too whenever the lines below it lead
 // straight into the first function, since the next run would take it for that function's box
-// otherwise.
+// otherwise. The comment lines may go on past the items the box count looks at: the next run's
+// header conversion takes all of them, and the box above, for the function's.
 bool FileBoxKeptApart(const FileTop& top) {
-  return ClassOf(top.end) == BLOCK_FUNCDEF && RoomForItems(7);
+  int end = top.end;
+  while (end < Count() && CommentLineClass(end) >= 2) ++end;
+  return ClassOf(end) == BLOCK_FUNCDEF && RoomForItems(7);
 }
 
 }  // namespace

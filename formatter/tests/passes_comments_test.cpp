@@ -209,6 +209,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"file_box_kept_apart_from_first_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}, {OPT_FILE_HEADER, {}}},
        "void f(int a)\n{\n}\n"},
+      // The comment lines leading into the first function go on past the lines the box count
+      // reads: the box is kept apart from them too, else the next run converts it with them.
+      {"file_box_kept_apart_from_long_comment_above_first_function",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FILE_HEADER, {}}, {OPT_CONVERT_HEADERS, {}}},
+       "// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n"
+       "// a\n// a\n// a\n// a\nint f(void)\n{\n}\n"},
       // A do behind a carriage return on the first line is a control statement to the
       // re-indentation also where the file box put in above it makes the next run read it.
       {"do_behind_carriage_return_on_the_first_line_below_file_box_put_in",
