@@ -232,6 +232,10 @@ int CompressFunctionLines(int blanks, int pointers);
 // Gives head line i, which a later pass lined up again, the blanks and pointer marks that this
 // run's CompressFunctionLines gives head lines, as the next run's would; 1 when it changed.
 int TightenWrittenHeadLine(int i);
+// Gives the head lines first..last, which a later pass laid out again, the tightening of this
+// run's CompressFunctionLines with the head join behind it, as the next run's passes give them;
+// the number of lines rewritten.
+int CompressWrittenHead(int first, int last);
 // Gives the head whose first line is line i, which a later pass made narrower, the head join of
 // this run and then the head tightening, as the next run's passes give it; the number of lines
 // the join took into line i (0 when none).

@@ -900,6 +900,7 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   int changes = 0;
   std::vector<int> blanks;  // the empty lines put in above heads, ascending
   HeadLinesBefore headLines;  // the lines of the heads below them
+  std::vector<std::pair<int, int>> separated;  // the first and last lines of those heads
   CTextList names(0);  // one list for the names of every head, its blocks pooled
   names.PoolItems(true);
   std::vector<int> classes;  // CommentLineClass of the comment lines above a head, bottom up
@@ -977,7 +978,10 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     changes += blank;
     if (top < head) unread.emplace_back(top + blank, head + blank);
     k = HeadEnd(head + blank);
-    if (blank != 0) headLines.Keep(head + blank, k);
+    if (blank != 0) {
+      headLines.Keep(head + blank, k);
+      separated.emplace_back(head + blank, k);
+    }
   }
   // The empty lines put in end the runs of lines continuing a parenthesis left open above them:
   // the lines below get their level, as the next run lays them out, and with it that run's
@@ -1000,6 +1004,12 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
         SetProtected(r.item, std::string(comment));
     }
   headLines.TightenChanged();
+  // The head join, re-laying a head from a first line that continued a parenthesis left open
+  // above it, put back the lines that the head compression had tightened. Below the empty line
+  // put in, the next run's head join leaves the head as it stands and the tightening stays: the
+  // heads get the compression again, the lowest first.
+  for (auto head = separated.rbegin(); head != separated.rend(); ++head)
+    CompressWrittenHead(head->first, head->second);
   return changes;
 }
 
@@ -1032,9 +1042,12 @@ FileTop ReadFileTop() {
 // A box directly above the first function is that function's, not the file's. Four empty lines
 // keep the file box apart from it; a new file box gets them too whenever the lines below it lead
 // straight into the first function, since the next run would take it for that function's box
-// otherwise.
+// otherwise. The comment lines may go on past the items the box count looks at: the next run's
+// header conversion takes all of them, and the box above, for the function's.
 bool FileBoxKeptApart(const FileTop& top) {
-  return ClassOf(top.end) == BLOCK_FUNCDEF && RoomForItems(7);
+  int end = top.end;
+  while (end < Count() && CommentLineClass(end) >= 2) ++end;
+  return ClassOf(end) == BLOCK_FUNCDEF && RoomForItems(7);
 }
 
 }  // namespace

@@ -263,6 +263,36 @@ int HeadJoinStart(int i) {
 bool runTighten = false;
 bool runPointers = false;
 
+// The tightening of CompressFunctionLines for the lines from..last (fewer where the head join
+// takes lines into others); the number of lines rewritten.
+int TightenHeadLines(int from, int last) {
+  int rewritten = 0;
+  std::string line;
+  for (int i = from; i <= last && i < Count(); ++i) {
+    if (ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i)) continue;
+    // The line is read where it stands: the tightened text goes into line.
+    if (!TightenHeadLine(TextHere(i), runTighten, runPointers, line) ||
+        !SetLineTextAsRead(i, line))
+      continue;
+    ++rewritten;
+    // The head may now be narrow enough for the run's head join, which ran before: the next run
+    // joins it there and then tightens the joined line.
+    // The walk goes back to the joined line only when the join took lines into it: a join that
+    // only collapsed blanks would otherwise be undone by the tightening, and again, for ever.
+    // A joined head on the first item keeps the join's blanks, as the next run passes it over.
+    const int first = HeadJoinStart(i);
+    const int before = Count();
+    if (first >= 0 && JoinWrittenHead(first) != 0) {
+      if ((first != 0 || BoxesInsertedInRun) &&
+          TightenHeadLine(TextHere(first), runTighten, runPointers, line))
+        SetLineTextAsRead(first, line);
+      last -= before - Count();
+      if (Count() < before) i = first;
+    }
+  }
+  return rewritten;
+}
+
 }  // namespace
 
 void StartHeadCompressionRun(int blanks, int pointers) {
@@ -281,31 +311,13 @@ int CompressFunctionLines(int blanks, int pointers) {
     while (ClassOf(i + 1) == BLOCK_FUNCDEF) ++i;  // the rest of the head
   }
   if (blanks == 0 && pointers == 0) return 0;
-  int rewritten = 0;
-  std::string line;
   // A head on the first item is passed over, unless a box will stand above it in the next run.
-  for (int i = BoxesInsertedInRun ? 0 : 1; i < Count(); ++i) {
-    if (ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i)) continue;
-    // The line is read where it stands: the tightened text goes into line.
-    if (!TightenHeadLine(TextHere(i), blanks != 0, pointers != 0, line) ||
-        !SetLineTextAsRead(i, line))
-      continue;
-    ++rewritten;
-    // The head may now be narrow enough for the run's head join, which ran before: the next run
-    // joins it there and then tightens the joined line.
-    // The walk goes back to the joined line only when the join took lines into it: a join that
-    // only collapsed blanks would otherwise be undone by the tightening, and again, for ever.
-    // A joined head on the first item keeps the join's blanks, as the next run passes it over.
-    const int first = HeadJoinStart(i);
-    const int before = Count();
-    if (first >= 0 && JoinWrittenHead(first) != 0) {
-      if ((first != 0 || BoxesInsertedInRun) &&
-          TightenHeadLine(TextHere(first), blanks != 0, pointers != 0, line))
-        SetLineTextAsRead(first, line);
-      if (Count() < before) i = first;
-    }
-  }
-  return rewritten;
+  return TightenHeadLines(BoxesInsertedInRun ? 0 : 1, Count() - 1);
+}
+
+int CompressWrittenHead(int first, int last) {
+  if (!HeadLinesTightenedInRun) return 0;
+  return TightenHeadLines(first == 0 && !BoxesInsertedInRun ? 1 : first, last);
 }
 
 int TightenWrittenHeadLine(int i) {

@@ -214,6 +214,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"file_box_kept_apart_from_first_function",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}, {OPT_FILE_HEADER, {}}},
        "void f(int a)\n{\n}\n"},
+      // The comment lines leading into the first function go on past the lines the box count
+      // reads: the box is kept apart from them too, else the next run converts it with them.
+      {"file_box_kept_apart_from_long_comment_above_first_function",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FILE_HEADER, {}}, {OPT_CONVERT_HEADERS, {}}},
+       "// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n// a\n"
+       "// a\n// a\n// a\n// a\nint f(void)\n{\n}\n"},
       // A do behind a carriage return on the first line is a control statement to the
       // re-indentation also where the file box put in above it makes the next run read it.
       {"do_behind_carriage_return_on_the_first_line_below_file_box_put_in",
@@ -299,6 +305,13 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"declarations_aligned_in_columns_below_empty_line_put_in_above_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 0, 8, 8}}, {OPT_CONVERT_HEADERS, {}}},
        "x = f(1;\nint g(void)\n{\n}(\nint a;\nlong b;\n"},
+      // The head join re-laid the head from its first line, which continued the parenthesis
+      // above it, and took the tightening of the line below back; below the empty line it
+      // leaves that line, which gets the tightening again, as the next run gives it.
+      {"head_line_tightened_again_below_empty_line_put_in_above_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_COMPRESS_FUNCTIONS, {1}},
+        {OPT_JOIN_PARAMETERS, {INT_MAX, 1}}},
+       "x = f(a;\nb)\n-h(void)\n{\n}\n"},
       // A run in a function body is indented for the body, not by the level its line got (a '}'
       // behind it, a '{' behind it): the relay of its lines gives it that indentation back.
       {"local_declaration_closing_body_aligned_below_empty_line_put_in_above_head",
