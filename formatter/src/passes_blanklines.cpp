@@ -478,7 +478,8 @@ int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinEl
 int TrimBlankLinesBetweenBraces() {
   int count = 0;
   for (int i = 0; i < Count() - 3; ++i) {
-    if (!IsClosingBraceLine(i) || LevelOf(i) <= 1 || KindOf(i + 1) != LINE_EMPTY) continue;
+    // (The empty item below is the first test: most lines have none.)
+    if (KindOf(i + 1) != LINE_EMPTY || LevelOf(i) <= 1 || !IsClosingBraceLine(i)) continue;
     const int empties = KindOf(i + 2) == LINE_EMPTY ? 2 : 1;
     if (!IsClosingBraceLine(i + 1 + empties)) continue;
     // Both of two empty lines go: a second run would remove the one that stayed.

@@ -757,7 +757,7 @@ class StandardChanges {
     }
     for (int form = 0; form < 2; ++form) {
       const char* pattern = form == 0 ? "//\\_\\w\\_Dialogfeld\\." : "//\\_Dialogfeld\\_\\w\\.";
-      if (!Whole(pattern, K) || m + 2 >= Count() || KindOf(m + 1) != LINE_EMPTY) continue;
+      if (m + 2 >= Count() || KindOf(m + 1) != LINE_EMPTY || !Whole(pattern, K)) continue;
       const std::string below = AfterWhite(Text(m + 2));
       if (!BeginsWith(below, "class") || below.size() < 6 || !IsWhite(below[5])) continue;
       size_t at = 2;
