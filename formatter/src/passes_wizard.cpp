@@ -464,8 +464,10 @@ bool IsMapEnd(const std::string& t) {
 // Returns the lines changed.
 int TidyMapLines(int begin, int end) {
   int changed = 0;
+  std::string one;  // a block that serves every line
   for (int k = begin + 1; k < end; ++k) {
-    const std::string t = Text(k);
+    // The line is read where it stands; a copy is made only for a line that changes.
+    const std::string_view t(LineList.TextAt(k), static_cast<size_t>(LineList.LengthAt(k)));
     if (KindOf(k) == LINE_EMPTY) {
       if (t != "\t\n") {
         lines::SetText(k, "\t\n");
@@ -473,12 +475,15 @@ int TidyMapLines(int begin, int end) {
       }
       continue;
     }
-    std::string one(1, '\t');
-    one += AfterBlanks(t);
-    if (one != t) {
-      lines::SetText(k, one);
-      ++changed;
-    }
+    size_t w = 0;
+    while (w < t.size() && IsBlank(t[w])) ++w;
+    // A tab in front of the text behind the blanks is the line as it stands when the blanks are
+    // that tab alone.
+    if (w == 1 && t[0] == '\t') continue;
+    one.assign(1, '\t');
+    one.append(t.substr(w));
+    lines::SetText(k, one);
+    ++changed;
   }
   return changed;
 }
