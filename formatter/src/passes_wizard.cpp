@@ -1130,6 +1130,12 @@ int TidyVersionTest() {
 bool IsBoxRule(std::string_view c) {
   if (c.size() < 70 || c.size() > 90 || c.substr(0, 2) != "//") return false;
   size_t i = 2;
+  // Eight stars at a time, then one at a time.
+  constexpr uint64_t kEightStars = 0x2A2A2A2A2A2A2A2Aull;
+  for (uint64_t w; i + 8 <= c.size(); i += 8) {
+    std::memcpy(&w, c.data() + i, sizeof w);
+    if (w != kEightStars) break;
+  }
   while (i < c.size() && c[i] == '*') ++i;
   if (i < 70) return false;
   while (i < c.size() && IsBlank(c[i])) ++i;
@@ -1244,14 +1250,15 @@ int DropWizardHints(int standardChanges) {
   if (standardChanges == 0) return 0;
   const CommentRows rows(CurrentSourcePath);
   int dropped = 0;
-  std::string text;
   for (int i = 0; i < Count();) {
     if (KindOf(i) != LINE_NORMAL) {
       ++i;
       continue;
     }
-    lines::TextInto(i, text);
-    const size_t w = static_cast<size_t>(lines::Indent(text));
+    // The line is read where it stands.
+    const std::string_view text(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+    size_t w = 0;
+    while (w < text.size() && IsBlank(text[w])) ++w;
     size_t end = text.size();
     while (end > w && IsWhite(text[end - 1])) --end;
     const size_t length = end - w;
@@ -1271,7 +1278,7 @@ int DropWizardHints(int standardChanges) {
                                     static_cast<int>(length) - MARKER_LENGTH);
       if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), 0)) {
         // The code in front of it, as the next run reads the line back.
-        lines::SetText(i, TrimEnd(text.substr(0, end - MARKER_LENGTH)));
+        lines::SetText(i, TrimEnd(std::string(text.substr(0, end - MARKER_LENGTH))));
         ++dropped;
         continue;  // the code left may end in another hint
       }
