@@ -907,8 +907,19 @@ class StandardChanges {
     // A search text whose first, last or rare char the line lacks is not in it. Only those end chars
     // are looked for, each as a bit of its own (chars that share one only cost a search).
     const uint64_t* const bitOf = bitOf_;
-    uint64_t present = 0;
-    for (const char c : T) present |= bitOf[static_cast<unsigned char>(c)];
+    // Four chars a step, each into a word of its own, then the rest.
+    const unsigned char* const u = reinterpret_cast<const unsigned char*>(T.data());
+    const size_t n = T.size();
+    size_t k = 0;
+    uint64_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+    for (; k + 4 <= n; k += 4) {
+      b0 |= bitOf[u[k]];
+      b1 |= bitOf[u[k + 1]];
+      b2 |= bitOf[u[k + 2]];
+      b3 |= bitOf[u[k + 3]];
+    }
+    for (; k < n; ++k) b0 |= bitOf[u[k]];
+    const uint64_t present = (b0 | b1) | (b2 | b3);
     if ((present & rareBits_) == 0) return After::kTryOn;
     const uint64_t* const masks = masks_.data();
     const size_t count = masks_.size();  // one per entry of WizardReplacements
