@@ -408,7 +408,8 @@ int TrimBlankLinesAboveElse(int beforeBrace, int beforeCode, int maxLines) {
   const TargetTest test = {beforeBrace != 0, beforeCode != 0};
   if ((!test.brace && !test.code) || maxLines <= 0) return 0;
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
+    // An else with no empty item right above it (or only the first item) has none to lose.
+    if (i < 2 || KindOf(i - 1) != LINE_EMPTY || !IsCode(i)) continue;
     const char* t = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
     if (!WordHere(t, n, CodeStart(t, n), "else")) continue;
@@ -452,12 +453,16 @@ int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinEl
   int count = 0;
   const TargetTest test = {beforeBrace != 0, beforeCode != 0};
   if ((test.brace || test.code) && maxLines > 0) {
+    // Only a line with an empty item right below it has empty lines to lose: the others are not
+    // read.
     for (int i = 0; i < Count(); ++i)
-      if (IsCode(i) && IsControlHead(LineList.TextAt(i), LineList.LengthAt(i)))
+      if (KindOf(i + 1) == LINE_EMPTY && IsCode(i) &&
+          IsControlHead(LineList.TextAt(i), LineList.LengthAt(i)))
         count += TrimBelow(i, maxLines, HeadTargetPasses, test);
     if (test.code)
       for (int i = 0; i < Count(); ++i)
-        if (IsCode(i) && LoneElseEnd(LineList.TextAt(i), LineList.LengthAt(i)) >= 0)
+        if (KindOf(i + 1) == LINE_EMPTY && IsCode(i) &&
+            LoneElseEnd(LineList.TextAt(i), LineList.LengthAt(i)) >= 0)
           count += TrimBelow(i, maxLines, ElseTargetPasses, test);
     count += TrimBlankLinesAboveElse(beforeBrace, beforeCode, maxLines);
   }
@@ -474,7 +479,8 @@ int TrimBlankLinesAtIf(int beforeBrace, int beforeCode, int maxLines, int joinEl
 int TrimBlankLinesBetweenBraces() {
   int count = 0;
   for (int i = 0; i < Count() - 3; ++i) {
-    if (!IsClosingBraceLine(i) || LevelOf(i) <= 1 || KindOf(i + 1) != LINE_EMPTY) continue;
+    // (The empty item below is the first test: most lines have none.)
+    if (KindOf(i + 1) != LINE_EMPTY || LevelOf(i) <= 1 || !IsClosingBraceLine(i)) continue;
     const int empties = KindOf(i + 2) == LINE_EMPTY ? 2 : 1;
     if (!IsClosingBraceLine(i + 1 + empties)) continue;
     // Both of two empty lines go: a second run would remove the one that stayed.

@@ -657,9 +657,9 @@ int AlignStructMembers(int local, int columnLimit, int minColumn) {
         continue;
       }
     }
-    if (!IsStructHead(View(h))) continue;
+    // The brace line below is looked for first: most lines have none.
     const int brace = FirstNonEmpty(h + 1, 8);
-    if (brace < 0 || !IsOpeningBraceLine(brace)) continue;
+    if (brace < 0 || !IsOpeningBraceLine(brace) || !IsStructHead(View(h))) continue;
     const int first = brace + 1;
     if (first >= Count() - 1) break;
     if (!FindMemberRun(first, isLocal, run)) continue;

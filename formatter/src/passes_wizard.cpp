@@ -464,8 +464,10 @@ bool IsMapEnd(const std::string& t) {
 // Returns the lines changed.
 int TidyMapLines(int begin, int end) {
   int changed = 0;
+  std::string one;  // a block that serves every line
   for (int k = begin + 1; k < end; ++k) {
-    const std::string t = Text(k);
+    // The line is read where it stands; a copy is made only for a line that changes.
+    const std::string_view t(LineList.TextAt(k), static_cast<size_t>(LineList.LengthAt(k)));
     if (KindOf(k) == LINE_EMPTY) {
       if (t != "\t\n") {
         lines::SetText(k, "\t\n");
@@ -473,12 +475,15 @@ int TidyMapLines(int begin, int end) {
       }
       continue;
     }
-    std::string one(1, '\t');
-    one += AfterBlanks(t);
-    if (one != t) {
-      lines::SetText(k, one);
-      ++changed;
-    }
+    size_t w = 0;
+    while (w < t.size() && IsBlank(t[w])) ++w;
+    // A tab in front of the text behind the blanks is the line as it stands when the blanks are
+    // that tab alone.
+    if (w == 1 && t[0] == '\t') continue;
+    one.assign(1, '\t');
+    one.append(t.substr(w));
+    lines::SetText(k, one);
+    ++changed;
   }
   return changed;
 }
@@ -757,7 +762,7 @@ class StandardChanges {
     }
     for (int form = 0; form < 2; ++form) {
       const char* pattern = form == 0 ? "//\\_\\w\\_Dialogfeld\\." : "//\\_Dialogfeld\\_\\w\\.";
-      if (!Whole(pattern, K) || m + 2 >= Count() || KindOf(m + 1) != LINE_EMPTY) continue;
+      if (m + 2 >= Count() || KindOf(m + 1) != LINE_EMPTY || !Whole(pattern, K)) continue;
       const std::string below = AfterWhite(Text(m + 2));
       if (!BeginsWith(below, "class") || below.size() < 6 || !IsWhite(below[5])) continue;
       size_t at = 2;
@@ -902,8 +907,19 @@ class StandardChanges {
     // A search text whose first, last or rare char the line lacks is not in it. Only those end chars
     // are looked for, each as a bit of its own (chars that share one only cost a search).
     const uint64_t* const bitOf = bitOf_;
-    uint64_t present = 0;
-    for (const char c : T) present |= bitOf[static_cast<unsigned char>(c)];
+    // Four chars a step, each into a word of its own, then the rest.
+    const unsigned char* const u = reinterpret_cast<const unsigned char*>(T.data());
+    const size_t n = T.size();
+    size_t k = 0;
+    uint64_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+    for (; k + 4 <= n; k += 4) {
+      b0 |= bitOf[u[k]];
+      b1 |= bitOf[u[k + 1]];
+      b2 |= bitOf[u[k + 2]];
+      b3 |= bitOf[u[k + 3]];
+    }
+    for (; k < n; ++k) b0 |= bitOf[u[k]];
+    const uint64_t present = (b0 | b1) | (b2 | b3);
     if ((present & rareBits_) == 0) return After::kTryOn;
     const uint64_t* const masks = masks_.data();
     const size_t count = masks_.size();  // one per entry of WizardReplacements
@@ -1125,6 +1141,12 @@ int TidyVersionTest() {
 bool IsBoxRule(std::string_view c) {
   if (c.size() < 70 || c.size() > 90 || c.substr(0, 2) != "//") return false;
   size_t i = 2;
+  // Eight stars at a time, then one at a time.
+  constexpr uint64_t kEightStars = 0x2A2A2A2A2A2A2A2Aull;
+  for (uint64_t w; i + 8 <= c.size(); i += 8) {
+    std::memcpy(&w, c.data() + i, sizeof w);
+    if (w != kEightStars) break;
+  }
   while (i < c.size() && c[i] == '*') ++i;
   if (i < 70) return false;
   while (i < c.size() && IsBlank(c[i])) ++i;
@@ -1239,14 +1261,15 @@ int DropWizardHints(int standardChanges) {
   if (standardChanges == 0) return 0;
   const CommentRows rows(CurrentSourcePath);
   int dropped = 0;
-  std::string text;
   for (int i = 0; i < Count();) {
     if (KindOf(i) != LINE_NORMAL) {
       ++i;
       continue;
     }
-    lines::TextInto(i, text);
-    const size_t w = static_cast<size_t>(lines::Indent(text));
+    // The line is read where it stands.
+    const std::string_view text(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+    size_t w = 0;
+    while (w < text.size() && IsBlank(text[w])) ++w;
     size_t end = text.size();
     while (end > w && IsWhite(text[end - 1])) --end;
     const size_t length = end - w;
@@ -1266,7 +1289,7 @@ int DropWizardHints(int standardChanges) {
                                     static_cast<int>(length) - MARKER_LENGTH);
       if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), 0)) {
         // The code in front of it, as the next run reads the line back.
-        lines::SetText(i, TrimEnd(text.substr(0, end - MARKER_LENGTH)));
+        lines::SetText(i, TrimEnd(std::string(text.substr(0, end - MARKER_LENGTH))));
         ++dropped;
         continue;  // the code left may end in another hint
       }
