@@ -787,6 +787,11 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"head_below_condition_ended_by_brace_of_inner_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "for(if()\n();\nfor()\n();\n()\n);"},
+      // The lines past an empty line that stood inside the condition the '{' ends get the
+      // layout of lines in no condition.
+      {"lines_past_empty_line_leave_condition_ended_by_brace_of_inner_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "for(if()\n();\n\n()\n);"},
       {"while_behind_empty_line_below_braced_else_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n\n\twhile (b);\n}\n"},
