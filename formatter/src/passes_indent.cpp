@@ -2003,7 +2003,10 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
       // in ends the condition of a head in front of the split as well: the lines continuing
       // it there get the walk's layout, and the conditions that still close line theirs up.
       // Past an empty line a condition goes on: the head's lines behind it line up with it.
-      while (IsCode(lastAligned + 1) && !isEdited(lastAligned + 1)) ++lastAligned;
+      // The brace lines put in are code of that run as well: a line behind them that the
+      // statement's walk passed over at its brace may open a run of its own.
+      while (IsCode(lastAligned + 1) && (bracesPutIn || !isEdited(lastAligned + 1)))
+        ++lastAligned;
       if (!layingOut && beforeLayingOut) beforeLayingOut();
       layingOut = true;
       SecondWalk(ReindentBraceMode, split, lastAligned);
