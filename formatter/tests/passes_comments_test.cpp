@@ -294,6 +294,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"declarations_aligned_in_columns_below_empty_line_put_in_above_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64, 0, 8, 8}}, {OPT_CONVERT_HEADERS, {}}},
        "x = f(1;\nint g(void)\n{\n}(\nint a;\nlong b;\n"},
+      // The alignment there rewrites a declaration between the lines laid out anew as well: its
+      // comment gets the trailing-comment layout again.
+      {"trailing_comment_of_declaration_aligned_between_lines_laid_out_anew",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_TRAILING_COMMENTS, {0, 0}},
+        {OPT_CONVERT_HEADERS, {}}},
+       "(;x\n{\n}\n\nlong value; // c\n;(;)\n{"},
       // A run in a function body is indented for the body, not by the level its line got (a '}'
       // behind it, a '{' behind it): the relay of its lines gives it that indentation back.
       {"local_declaration_closing_body_aligned_below_empty_line_put_in_above_head",
