@@ -686,6 +686,24 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
       if (first < 0) first = l;
       last = l;
     }
+  // The declaration alignments lay out whole code runs around the changed lines, kept lines or
+  // not: where they rewrite another line, its trailing comment gets the layout again as well.
+  std::vector<std::pair<int, std::string>> around;
+  if (trailingOn && first >= 0 &&
+      (LocalDeclarationsAlignedInRun || GlobalDeclarationsAlignedInRun)) {
+    int from = CodeRunStart(first);
+    int above = from - 1;
+    while (KindOf(above) == LINE_EMPTY) --above;
+    if (above >= 0 && IsCode(above)) from = above;
+    int to = last;
+    while (IsCode(to + 1)) ++to;
+    std::vector<int> keptLines;
+    for (const auto& entry : kept) keptLines.push_back(entry.first);
+    std::sort(keptLines.begin(), keptLines.end());
+    for (int l = from; l <= to; ++l)
+      if (IsCode(l) && !std::binary_search(keptLines.begin(), keptLines.end(), l))
+        around.emplace_back(l, Text(l));
+  }
   if (LocalDeclarationsAlignedInRun && first >= 0)
     LayOutLocalDeclarationsIn(first, last, LocalDeclarationParameters[0],
                               LocalDeclarationParameters[1], LocalDeclarationParameters[2],
@@ -711,6 +729,8 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
       if (changed(l, text)) TightenWrittenHeadLine(l);
   if (!trailingOn) return;
   for (const auto& [l, text] : kept)
+    if (changed(l, text)) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
+  for (const auto& [l, text] : around)
     if (changed(l, text)) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
 }
 

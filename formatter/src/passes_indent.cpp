@@ -2005,7 +2005,10 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
       // in ends the condition of a head in front of the split as well: the lines continuing
       // it there get the walk's layout, and the conditions that still close line theirs up.
       // Past an empty line a condition goes on: the head's lines behind it line up with it.
-      while (IsCode(lastAligned + 1) && !isEdited(lastAligned + 1)) ++lastAligned;
+      // The brace lines put in are code of that run as well: a line behind them that the
+      // statement's walk passed over at its brace may open a run of its own.
+      while (IsCode(lastAligned + 1) && (bracesPutIn || !isEdited(lastAligned + 1)))
+        ++lastAligned;
       if (!layingOut && beforeLayingOut) beforeLayingOut();
       layingOut = true;
       SecondWalk(ReindentBraceMode, split, lastAligned);
@@ -2036,6 +2039,9 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
   // own, and a brace put in there would end that condition for the next run: no braces there.
   // Braces go in behind the condition's lines only, and move none of them.
   int insideUntil = -1;
+  // The lines [first, last] that stood inside the condition of a head whose line a '{' put in
+  // ends: the next run's walks lay them out as lines of no condition, past an empty line too.
+  std::vector<std::pair<int, int>> endedConditions;
   HeadBelowReader heldBelow;
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
@@ -2047,7 +2053,8 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     TextInto(i, t);
     const bool inside = i < insideUntil;
     const int reachAbove = insideUntil;
-    insideUntil = std::max(insideUntil, ConditionReach(t, i));
+    const int reachHere = ConditionReach(t, i);
+    insideUntil = std::max(insideUntil, reachHere);
     if (inside) continue;
     const int level = LevelOf(i);
     int opens[4];
@@ -2068,9 +2075,14 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
       InsertBraceLine(e + 1, braceLevel, '}');
       InsertBraceLine(e, braceLevel, '{');
       heldBelow.Edited(e + 2);
+      for (auto& range : endedConditions) {
+        if (range.first >= e) range.first += 2;
+        if (range.second >= e) range.second += 2;
+      }
       // The '{' put in below the line ends the conditions of its other heads that went on over
       // lines: the lines below are not inside them for the next run.
       insideUntil = reachAbove;
+      if (reachHere > e) endedConditions.emplace_back(e + 3, reachHere + 2);
       edited.push_back(e);
       edited.push_back(e + 2);
       for (int l = e; l <= e + 2; ++l) laidOut.push_back(l);
@@ -2081,6 +2093,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
   }
   LayOutBracedLines(laidOut);
   RelayContinuationsSplitAt(edited, true);
+  for (const auto& [first, last] : endedConditions) LayOutInsertedLines(first, last);
   edited.clear();
   laidOut.clear();
   insideUntil = -1;

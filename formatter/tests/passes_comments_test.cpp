@@ -312,6 +312,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_COMPRESS_FUNCTIONS, {1}},
         {OPT_JOIN_PARAMETERS, {INT_MAX, 1}}},
        "x = f(a;\nb)\n-h(void)\n{\n}\n"},
+      // The alignment there rewrites a declaration between the lines laid out anew as well: its
+      // comment gets the trailing-comment layout again.
+      {"trailing_comment_of_declaration_aligned_between_lines_laid_out_anew",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_TRAILING_COMMENTS, {0, 0}},
+        {OPT_CONVERT_HEADERS, {}}},
+       "(;x\n{\n}\n\nlong value; // c\n;(;)\n{"},
       // A run in a function body is indented for the body, not by the level its line got (a '}'
       // behind it, a '{' behind it): the relay of its lines gives it that indentation back.
       {"local_declaration_closing_body_aligned_below_empty_line_put_in_above_head",

@@ -787,6 +787,16 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"head_below_condition_ended_by_brace_of_inner_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "for(if()\n();\nfor()\n();\n()\n);"},
+      // The lines past an empty line that stood inside the condition the '{' ends get the
+      // layout of lines in no condition.
+      {"lines_past_empty_line_leave_condition_ended_by_brace_of_inner_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "for(if()\n();\n\n()\n);"},
+      // Behind the braces put in inside a parenthesis the walk starts afresh: a line with a
+      // brace that ended the walk of that parenthesis opens a run of its own.
+      {"line_behind_braces_put_in_opens_paren_run_of_its_own",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "(if()\nx;\n}(\ny"},
       {"while_behind_empty_line_below_braced_else_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n\n\twhile (b);\n}\n"},
