@@ -156,10 +156,11 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // the head's lines, get them again in that order, as the next run lays them out (a
       // comment alone on its line goes no further left than its level's indentation). The head
       // compression goes to every head line of the code run that the walk changed, also to one
-      // of a head above this one that continues a parenthesis left open above it. A join above
-      // has laid out the lines below the joined line anew already, with the gaps in front of
-      // their comments as the walk writes them: every line of the code run then gets the
-      // trailing-comment layout again.
+      // of a head above this one that continues a parenthesis left open above it. Brace mode 2
+      // keeps the indentation as read, also of a comment's lines behind a parenthesis: there the
+      // walk lines up nothing. A join above has laid out the lines below the joined line anew
+      // already, with the gaps in front of their comments as the walk writes them: every line of
+      // the code run then gets the trailing-comment layout again.
       if (count > before && LinesReindented) {
         const int from = CodeRunStart(k);
         int last = end;
@@ -168,7 +169,7 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
         lined.Keep(from, last);
         std::vector<std::string> kept;
         for (int l = from; l <= last; ++l) kept.push_back(Text(l));
-        AlignParenContinuations(from, end);
+        if (!ReindentKeepsIndentation()) AlignParenContinuations(from, end);
         RelayContinuationsJoinedAt(end + 1, lowest + 1 - (count - before));
         RelayConditionContinuations(from, end);
         if (GlobalDeclarationsAlignedInRun) {

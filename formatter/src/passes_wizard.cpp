@@ -1115,6 +1115,7 @@ int DropNullDefaultComments() {
     SetLineTextAsRead(m, text);
     ++changes;
     ++WizardCommentsDropped;
+    --m;  // another default behind it is the next run's "pParent" default: it goes too
   }
   return changes;
 }

@@ -1286,6 +1286,10 @@ TEST(HeadEmptyLineRuns, OpenParenthesisAboveTheBraceLeavesTheBodyAlone) {
       {"last_return_at_line_start_below_call_behind_brace_mode_0",
        {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {1}}, blankLines},
        "int f(\n\nint a,\n{ gg(1,\n2);\nreturn;\n}"},
+      // Mode 2 keeps the indentation as read: the comment's last line behind the parenthesis is
+      // not lined up behind it, where the next run would take it back to the comment's start.
+      {"comment_behind_open_paren_keeps_its_indentation_mode_2",
+       {{OPT_BRACE_MODE, {2}}, blankLines}, "(/*\n*/\n\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }

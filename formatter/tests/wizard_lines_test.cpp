@@ -165,6 +165,9 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
       {"null_default_dropped_tab_behind_read", "::CMyDlg(CWnd* pParent/*=NULL*/)\t\xff"},
       {"null_default_and_blank_dropped_tab_behind_read",
        "::CMyDlg(CWnd* pParent /*=NULL*/)\t\xff"},
+      // The default behind a default that goes is the next run's default: it goes as well.
+      {"null_defaults_back_to_back_dropped", "ypParent/*=NULL*//*=NULL*/"},
+      {"null_defaults_a_blank_apart_dropped", "CWnd* pParent/*=NULL*/ /*=NULL*/x"},
       {"dialog_box_pair_ends_the_file", std::string(30, '/') + "\n// Dialogfeld C"},
       {"dialog_box_pair_ends_the_file_behind_code", "int a;\n" + std::string(30, '/') + "\n// Dialogfeld C\n"},
       {"hint_behind_message_map_head_dropped",
