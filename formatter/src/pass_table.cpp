@@ -125,6 +125,20 @@ void AlignAssignmentsStep(const S& s, int local, int slot) {
   AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0));
 }
 
+// The bracket section alignment moves a call's '(' and squeezes or pads its sections, and with
+// them the '[' behind the ')' of an element assigned to or read that the array-index alignment
+// lined up before it; the next run lines them up again at once: with that option on, they are
+// lined up now. Of the elements assigned to, only the runs whose '['s moved are written again, as
+// behind the struct member alignment.
+void AlignBracketSectionsStep(const S& s) {
+  if (AlignBracketSections(s.P(OPT_BRACKET_SECTIONS, 0), s.P(OPT_BRACKET_SECTIONS, 1),
+                           s.P(OPT_BRACKET_SECTIONS, 2), s.P(OPT_BRACKET_SECTIONS, 3)) <= 0 ||
+      !s.On(OPT_ARRAY_BRACKETS))
+    return;
+  AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0), true);
+  AlignArrayIndexes(1, s.P(OPT_ARRAY_BRACKETS, 0));
+}
+
 // The special-if alignment indents an assignment under the variable of the if below it, which
 // moves its operator. Where the next run reads the indentation as written (no re-indentation, or
 // brace mode 2), its assignment alignment lines the run up with the operator there: the runs are
@@ -181,7 +195,7 @@ const PassStep kPassTable[] = {
   {25, OPT_LOCAL_STRUCTS,         [](const S& s) { AlignStructMembersStep(s, 1, 33); }},
   {26, OPT_GLOBAL_STRUCTS,        [](const S& s) { AlignStructMembersStep(s, 0, 34); }},
   {27, OPT_DEFINES,               [](const S& s) { BeautifyDefines(s.P(14, 0)); }},
-  {28, OPT_BRACKET_SECTIONS,      [](const S& s) { AlignBracketSections(s.P(24, 0), s.P(24, 1), s.P(24, 2), s.P(24, 3)); }},
+  {28, OPT_BRACKET_SECTIONS,      AlignBracketSectionsStep},
   {29, OPT_IFDEFS,                [](const S& s) { BeautifyIfdefs(s.P(20, 0), s.P(20, 1)); }},
   {30, OPT_INCLUDES,              [](const S&) { BeautifyIncludes(); }},
   {31, OPT_WIZARD_CODE,           WizardCodeStep},

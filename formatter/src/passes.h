@@ -123,6 +123,8 @@ class OpenParenReader {
   std::string IndentationAt(int i);
   void LayOutBelow(int last);
   bool Continues(int i);
+  // The display column the walk lines code line i up at when Continues(i), else -1.
+  int ColumnAt(int i);
   void LayOut(int i);
   void Edited(int first) {
     if (first < line_) line_ = -1;

@@ -248,25 +248,51 @@ inline bool ReadIndexLine(int i, bool second, IndexLine& x) {
   return eq >= 0 && ReadIndexLineAt(i, v, eq, second, x);
 }
 
+// Whether the gap written from column from to column to in front of a '[' at position before of
+// line t keeps its width on a line that the next run's re-indentation writes with its code at
+// column walked, behind an open parenthesis, reading its gaps there (where the next run's index
+// alignment may read them), and again where a later walk or alignment moves the line back to
+// where it stands now. walked < 0: the line stays where it stands.
+bool GapReadsBackMoved(const char* t, int before, int from, int to, int walked) {
+  const int indent = SkipBlanksIn(t, before, 0);
+  const int shift = walked - VisualColumn(t, indent, ENGINE_TAB_WIDTH, 0);
+  if (walked < 0 || shift == 0) return true;
+  std::string gap;
+  AppendReadGap(gap, from, to);
+  const int start = VisualColumn(t + indent, before - indent, ENGINE_TAB_WIDTH, walked);
+  const int end = VisualColumn(gap.data(), static_cast<int>(gap.size()), ENGINE_TAB_WIDTH, start);
+  if (start != from + shift || end != to + shift) return false;
+  std::string moved;
+  AppendReadGap(moved, start, end);
+  return VisualColumn(moved.data(), static_cast<int>(moved.size()), ENGINE_TAB_WIDTH, from) == to;
+}
+
 // The blanks in front of a '[' that begins the line's code are its indentation, which the next
 // run's re-indentation gives the line anew (leaveIndentation): the '[' stays where it stands, as
 // the gaps behind it moved sideways would not read back as wide where the line is put again.
 // With the assignment alignment on, a '[' that begins the value behind the '=' (an element read)
 // stays too: that alignment reads the gap in front of a value, and one widened here would stand
 // apart from the values beside it in the next run, which would line the run's operators up anew.
+// A line that continues a parenthesis left open above it, and stands elsewhere than behind it,
+// is written behind it by the next run's re-indentation and moved back by the walk or the
+// alignment that moved it here: the blanks put in before its '[' are read at both places, and
+// a '[' whose gap would come back another width stays where it stands (walked: the column the
+// line's code stands at in between, or -1).
 std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn, int widest,
-                             bool leaveIndentation) {
+                             bool leaveIndentation, int walked) {
   const char* t = x.text.data();
   std::string out;
   int before = x.open;
   while (before > 0 && IsBlank(t[before - 1])) --before;
   const bool beginsValue =
       AssignmentsAlignedInRun && second && before > 0 && t[before - 1] == '=';
+  const int beforeColumn = VisualColumn(t, before, ENGINE_TAB_WIDTH, 0);
   if (greatestColumn > x.openColumn && !beginsValue &&
-      !(leaveIndentation && SkipBlanksIn(t, x.open, 0) == x.open)) {
+      !(leaveIndentation && SkipBlanksIn(t, x.open, 0) == x.open) &&
+      GapReadsBackMoved(t, before, beforeColumn, greatestColumn, walked)) {
     // The blanks before the '[' are written as the reader would read them back.
     out.assign(t, static_cast<size_t>(before));
-    AppendReadGap(out, VisualColumn(t, before, ENGINE_TAB_WIDTH, 0), greatestColumn);
+    AppendReadGap(out, beforeColumn, greatestColumn);
   } else {
     out.assign(t, static_cast<size_t>(x.open));
   }
@@ -406,6 +432,7 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
   std::vector<IndexLine> members;
   // One reading serves every line: ReadIndexLine fills it only for a line in the run's shape.
   IndexLine first, x;
+  OpenParenReader behindParen;  // asked about the lines of the runs going down the list
   for (int i = 0; i < Count(); ++i) {
     if (!ReadIndexLine(i, second, first)) continue;
     members.clear();
@@ -453,7 +480,9 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
     for (size_t k = 0; k < members.size(); ++k) {
       const IndexLine& x = members[k];
       if (x.empty || x.indexEnd == x.indexStart) continue;
-      rebuilt[k] = RebuildIndexLine(x, second, greatestColumn, widest, laidOut);
+      const int walked =
+          laidOut && greatestColumn > x.openColumn ? behindParen.ColumnAt(x.line) : -1;
+      rebuilt[k] = RebuildIndexLine(x, second, greatestColumn, widest, laidOut, walked);
       int before = x.open;
       while (before > 0 && IsBlank(x.text[static_cast<size_t>(before) - 1])) --before;
       const size_t close = rebuilt[k].find(']', static_cast<size_t>(before));
@@ -467,7 +496,10 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
         stored += StoreLine(members[k].line, rebuilt[k]);
     // A parenthesis left open on a rewritten line moved with the blanks put in before it: the
     // lines continuing it follow, as the next run's re-indentation lines them up behind it.
-    if (stored > 0) RelayContinuationsOfMovedLines(members.front().line, members.back().line);
+    if (stored > 0) {
+      RelayContinuationsOfMovedLines(members.front().line, members.back().line);
+      behindParen.Edited(members.front().line);
+    }
     rewritten += stored;
   }
   return rewritten;

@@ -1836,6 +1836,11 @@ bool OpenParenReader::Continues(int i) {
   return depth_ > 0 && !HasChar(i, '{') && !HasChar(i, '}');
 }
 
+int OpenParenReader::ColumnAt(int i) {
+  if (!Continues(i)) return -1;
+  return VisualColumn(run_.c_str(), static_cast<int>(run_.size()), ENGINE_TAB_WIDTH, 0);
+}
+
 void OpenParenReader::LayOut(int i) {
   if (!Continues(i)) return;
   TextInto(i, t_);

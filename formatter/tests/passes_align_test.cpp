@@ -477,6 +477,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
         {OPT_ARRAY_BRACKETS, {2147483647}}},
        "{\nalue = get(;\ne[1]=;\ntable[]=",
        "{\n\talue\t\t= get(;\n\t\t\t\t\t  e\t   [1] = ;\n\t\t\t\t\t  table[]=\n"},
+      // The call section alignment moves the ')' that an element assigned to follows: the run of
+      // indexes is lined up again where that '[' now stands.
+      {"indexes_lined_up_again_behind_laid_out_call",
+       {{OPT_ARRAY_BRACKETS, {2147483647}}, {OPT_BRACKET_SECTIONS, {0, 0, 64}}},
+       "t(a, b)\n(a,  b)[1] = x;\n[2] = y;\n",
+       "t(a,b)\n (a,b) [1] = x;\n\t   [2] = y;\n"},
       // A line continuing a parenthesis left open above is placed behind it, not laid out as a
       // call of the run (its name column would move the parenthesis it lines up with).
       {"call_continuing_open_parenthesis_stays_out_of_run",

@@ -1446,6 +1446,19 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"index_beginning_its_line_behind_open_parenthesis",
        {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}},
        "[=(\ni[]=\n[2]=(\ti\n"},
+      // A line continuing a parenthesis that stands elsewhere than behind it is written there
+      // by the next run's re-indentation, which reads its gaps there, and moved back by the
+      // condition walk or the declaration alignment: a '[' whose gap would read back another
+      // width at either place keeps its own.
+      {"index_gap_read_behind_parenthesis_of_moved_condition_statement",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {64}}},
+       "value(if (a)\nfirst[1] = 1;\nfirst[2] = 2;\n"},
+      {"index_gap_read_behind_parenthesis_of_aligned_declarations",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {0}}, {OPT_ARRAY_BRACKETS, {64}}},
+       "f(\ns 4,[1]=\nt[2]="},
+      {"index_tab_read_behind_parenthesis_of_aligned_declarations",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {0}}, {OPT_ARRAY_BRACKETS, {64}}},
+       "x = f(\nint a, [1] = 1;\nb[2] = 2;\n"},
       {"designated_elements_keep_their_level_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
        "int t[] = {\n[1] = f(x,    y),\t// a\n  [12] = g(x,\ty),\n};\n"},
