@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "alignment.h"
@@ -72,20 +73,42 @@ bool SamePrefix(const LineView& head, const LineView& v, int prefixLength) {
   return true;
 }
 
+// True when a control word (no word character before it) stands right before a '(' of t[0, end)
+// or before the blanks in front of one.
+bool HoldsControlHead(const char* t, int end) {
+  const std::string_view v(t, static_cast<size_t>(end));
+  for (size_t paren = v.find('('); paren != std::string_view::npos;
+       paren = v.find('(', paren + 1)) {
+    size_t word = paren;
+    while (word > 0 && IsBlank(v[word - 1])) --word;
+    const int k = ControlWordEndingAt(v, word);
+    if (k < 0) continue;
+    const size_t start = word - kControlWords[k].size();
+    if (start == 0 || !IsWordChar(v[start - 1])) return true;
+  }
+  return false;
+}
+
 // The special-if alignment reads an if line only with its '(' right behind the if: laid out as a
 // call, the if would get blanks in front of its '(' (or lose them) and the next run would indent
 // the line above it otherwise. Such an if joins no call run, with or without those blanks.
-bool StaysOutOfCallRuns(int i) {
-  return SpecialIfsAlignedInRun && IsSpecialIfLine(i, FileTopEmptiedInRun);
+// With the blanks at control words taken out, the next run takes the blanks put in before the
+// '(' of a control head up to the call's ')' out again, and with them the columns the tabs in
+// its sections were read at: such a line joins no call run either.
+bool StaysOutOfCallRuns(int i, const char* t, int close) {
+  return (SpecialIfsAlignedInRun && IsSpecialIfLine(i, FileTopEmptiedInRun)) ||
+         (KeywordBlanksRemovedInRun && HoldsControlHead(t, close + 1));
 }
 
 // Reads line i as a member of a call run of sectionCount sections; false when it is none.
 bool ReadCall(int i, const LineView& head, int prefixLength, int sectionCount, CallLine& c) {
-  if (!IsCode(i) || StaysOutOfCallRuns(i)) return false;
+  if (!IsCode(i)) return false;
   const LineView v = View(i);
   if (!SamePrefix(head, v, prefixLength)) return false;
   int open = 0, close = 0;
-  if (!CallShape(v.text, v.length, &c.nameEnd, &open, &close)) return false;
+  if (!CallShape(v.text, v.length, &c.nameEnd, &open, &close) ||
+      StaysOutOfCallRuns(i, v.text, close))
+    return false;
   if (CountCharBefore(v.text + open, close - open, ',') + 1 != sectionCount) return false;
   // Work on a copy: a line that does not join keeps its tabs.
   const int tabs = CountCharBefore(v.text + open, close - open, '\t');
@@ -330,7 +353,8 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
     const LineView head = View(d);
     int nameEnd = 0, open = 0, close = 0;
     if (!CallShape(head.text, head.length, &nameEnd, &open, &close) ||
-        nameEnd == SkipBlanksIn(head.text, head.length, 0) || StaysOutOfCallRuns(d))
+        nameEnd == SkipBlanksIn(head.text, head.length, 0) ||
+        StaysOutOfCallRuns(d, head.text, close))
       continue;
     const int sections = CountCharBefore(head.text + open, close - open, ',') + 1;
     if (sections < fewestSections || sections > MAX_SECTIONS) continue;

@@ -521,6 +521,17 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 8}}, {OPT_SPECIAL_IFS, {}}},
        "\nx()\nif (x)\ni",
        "\nx()\nif (x)\ni\n"},
+      // With the blanks at control words taken out, a control head joins no call run: the next
+      // run would take the blanks put in before its '(' out again, and a tab in its sections
+      // would be read at another column.
+      {"for_head_with_tab_stays_out_of_call_run",
+       {{OPT_IF_BLANKS, {}}, {OPT_BRACKET_SECTIONS, {0, 0, 64}}},
+       "\tdraw(a);\nfor (i\t= 0; i < n; i++) x();\n",
+       "\tdraw(a);\nfor(i\t= 0; i < n; i++) x();\n"},
+      {"if_head_with_tab_stays_out_of_call_run",
+       {{OPT_IF_BLANKS, {}}, {OPT_BRACKET_SECTIONS, {0, 0, 64}}},
+       "\tmove(a, b);\nif (x\t> 1, y) go();\n",
+       "\tmove(a, b);\nif(x\t> 1, y) go();\n"},
       // Only a line of declarators is joined to a struct body's closing brace: a brace behind
       // it would change the levels of the next run, a joined assignment would move the columns
       // the alignments before lined up.
