@@ -430,8 +430,12 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
   std::vector<IndexLine> members;
   // One reading serves every line: ReadIndexLine fills it only for a line in the run's shape.
   IndexLine first, x;
+  // The line a run ended at as its '[' stood beyond the tolerance, and the greatest '[' column
+  // of that run there.
+  int endedAt = -1, endedColumn = 0;
   for (int i = 0; i < Count(); ++i) {
     if (!ReadIndexLine(i, second, first)) continue;
+    const bool startsWhereRunEnded = i == endedAt;
     members.clear();
     // The reference column is the greatest '[' column so far (the first line's at the start):
     // once the run is aligned every '[' stands there, so a second run sees the same run.
@@ -458,7 +462,12 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
         members.push_back(std::move(empty));
         continue;
       }
-      if (!ReadIndexLine(p, second, x) || std::abs(x.openColumn - greatestColumn) > reach) break;
+      if (!ReadIndexLine(p, second, x)) break;
+      if (std::abs(x.openColumn - greatestColumn) > reach) {
+        endedAt = p;
+        endedColumn = greatestColumn;
+        break;
+      }
       greatestColumn = std::max(greatestColumn, x.openColumn);
       leftmost = std::min(leftmost, x.openColumn);
       widest = std::max(widest, x.width);
@@ -485,6 +494,18 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
       bracketMoves = bracketMoves || rebuilt[k].compare(0, close + 1, x.text, 0, head) != 0;
     }
     if (bracketsMovedOnly && !bracketMoves) continue;
+    // A run that begins at the line the run above ended at stays as it is when its first '['
+    // would move within the tolerance of that run's column: the next run would take the line
+    // into the run above and line it up there.
+    if (startsWhereRunEnded && !rebuilt.front().empty()) {
+      const IndexLine& head = members.front();
+      int before = head.open;
+      while (before > 0 && IsBlank(head.text[static_cast<size_t>(before) - 1])) --before;
+      const size_t open = rebuilt.front().find('[', static_cast<size_t>(before));
+      const int column = VisualColumn(rebuilt.front().data(), static_cast<int>(open),
+                                      ENGINE_TAB_WIDTH, 0);
+      if (column != head.openColumn && std::abs(column - endedColumn) <= reach) continue;
+    }
     int stored = 0;
     for (size_t k = 0; k < members.size(); ++k)
       if (!members[k].empty && members[k].indexEnd != members[k].indexStart)
