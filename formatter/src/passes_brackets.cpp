@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "alignment.h"
@@ -72,20 +73,42 @@ bool SamePrefix(const LineView& head, const LineView& v, int prefixLength) {
   return true;
 }
 
+// True when a control word (no word character before it) stands right before a '(' of t[0, end)
+// or before the blanks in front of one.
+bool HoldsControlHead(const char* t, int end) {
+  const std::string_view v(t, static_cast<size_t>(end));
+  for (size_t paren = v.find('('); paren != std::string_view::npos;
+       paren = v.find('(', paren + 1)) {
+    size_t word = paren;
+    while (word > 0 && IsBlank(v[word - 1])) --word;
+    const int k = ControlWordEndingAt(v, word);
+    if (k < 0) continue;
+    const size_t start = word - kControlWords[k].size();
+    if (start == 0 || !IsWordChar(v[start - 1])) return true;
+  }
+  return false;
+}
+
 // The special-if alignment reads an if line only with its '(' right behind the if: laid out as a
 // call, the if would get blanks in front of its '(' (or lose them) and the next run would indent
 // the line above it otherwise. Such an if joins no call run, with or without those blanks.
-bool StaysOutOfCallRuns(int i) {
-  return SpecialIfsAlignedInRun && IsSpecialIfLine(i, FileTopEmptiedInRun);
+// With the blanks at control words taken out, the next run takes the blanks put in before the
+// '(' of a control head up to the call's ')' out again, and with them the columns the tabs in
+// its sections were read at: such a line joins no call run either.
+bool StaysOutOfCallRuns(int i, const char* t, int close) {
+  return (SpecialIfsAlignedInRun && IsSpecialIfLine(i, FileTopEmptiedInRun)) ||
+         (KeywordBlanksRemovedInRun && HoldsControlHead(t, close + 1));
 }
 
 // Reads line i as a member of a call run of sectionCount sections; false when it is none.
 bool ReadCall(int i, const LineView& head, int prefixLength, int sectionCount, CallLine& c) {
-  if (!IsCode(i) || StaysOutOfCallRuns(i)) return false;
+  if (!IsCode(i)) return false;
   const LineView v = View(i);
   if (!SamePrefix(head, v, prefixLength)) return false;
   int open = 0, close = 0;
-  if (!CallShape(v.text, v.length, &c.nameEnd, &open, &close)) return false;
+  if (!CallShape(v.text, v.length, &c.nameEnd, &open, &close) ||
+      StaysOutOfCallRuns(i, v.text, close))
+    return false;
   if (CountCharBefore(v.text + open, close - open, ',') + 1 != sectionCount) return false;
   // Work on a copy: a line that does not join keeps its tabs.
   const int tabs = CountCharBefore(v.text + open, close - open, '\t');
@@ -356,7 +379,8 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
     const LineView head = View(d);
     int nameEnd = 0, open = 0, close = 0;
     if (!CallShape(head.text, head.length, &nameEnd, &open, &close) ||
-        nameEnd == SkipBlanksIn(head.text, head.length, 0) || StaysOutOfCallRuns(d))
+        nameEnd == SkipBlanksIn(head.text, head.length, 0) ||
+        StaysOutOfCallRuns(d, head.text, close))
       continue;
     const int sections = CountCharBefore(head.text + open, close - open, ',') + 1;
     if (sections < fewestSections || sections > MAX_SECTIONS) continue;
@@ -433,8 +457,12 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
   // One reading serves every line: ReadIndexLine fills it only for a line in the run's shape.
   IndexLine first, x;
   OpenParenReader behindParen;  // asked about the lines of the runs going down the list
+  // The line a run ended at as its '[' stood beyond the tolerance, and the greatest '[' column
+  // of that run there.
+  int endedAt = -1, endedColumn = 0;
   for (int i = 0; i < Count(); ++i) {
     if (!ReadIndexLine(i, second, first)) continue;
+    const bool startsWhereRunEnded = i == endedAt;
     members.clear();
     // The reference column is the greatest '[' column so far (the first line's at the start):
     // once the run is aligned every '[' stands there, so a second run sees the same run.
@@ -461,7 +489,12 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
         members.push_back(std::move(empty));
         continue;
       }
-      if (!ReadIndexLine(p, second, x) || std::abs(x.openColumn - greatestColumn) > reach) break;
+      if (!ReadIndexLine(p, second, x)) break;
+      if (std::abs(x.openColumn - greatestColumn) > reach) {
+        endedAt = p;
+        endedColumn = greatestColumn;
+        break;
+      }
       greatestColumn = std::max(greatestColumn, x.openColumn);
       leftmost = std::min(leftmost, x.openColumn);
       widest = std::max(widest, x.width);
@@ -490,6 +523,18 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
       bracketMoves = bracketMoves || rebuilt[k].compare(0, close + 1, x.text, 0, head) != 0;
     }
     if (bracketsMovedOnly && !bracketMoves) continue;
+    // A run that begins at the line the run above ended at stays as it is when its first '['
+    // would move within the tolerance of that run's column: the next run would take the line
+    // into the run above and line it up there.
+    if (startsWhereRunEnded && !rebuilt.front().empty()) {
+      const IndexLine& head = members.front();
+      int before = head.open;
+      while (before > 0 && IsBlank(head.text[static_cast<size_t>(before) - 1])) --before;
+      const size_t open = rebuilt.front().find('[', static_cast<size_t>(before));
+      const int column = VisualColumn(rebuilt.front().data(), static_cast<int>(open),
+                                      ENGINE_TAB_WIDTH, 0);
+      if (column != head.openColumn && std::abs(column - endedColumn) <= reach) continue;
+    }
     int stored = 0;
     for (size_t k = 0; k < members.size(); ++k)
       if (!members[k].empty && members[k].indexEnd != members[k].indexStart)

@@ -247,6 +247,17 @@ const AlignCase kCases[] = {
     {"each_bracket_within_the_tolerance_of_the_greatest", IndexesRead,
      "x = a[1];\nx = a12345678[2];\nx = a1234567890123456[3];\n",
      "x = a\t\t\t\t [1];\nx = a12345678\t\t [2];\nx = a1234567890123456[3];\n"},
+    // A run that begins where the run above ended beyond the tolerance stays as it is when
+    // lining it up would bring its first '[' within the tolerance of the run above.
+    {"read_run_below_ended_run_stays_out_of_its_reach", IndexesRead,
+     "a = abcdefghij[i];\nb = x[1];\nc = xyz[2];\n",
+     "a = abcdefghij[i];\nb = x[1];\nc = xyz[2];\n"},
+    {"read_run_below_ended_run_beyond_its_reach_lines_up", IndexesRead,
+     "a = abcdefghijklmnop[i];\nb = x[1];\nc = xyz[2];\n",
+     "a = abcdefghijklmnop[i];\nb = x  [1];\nc = xyz[2];\n"},
+    {"assigned_run_below_ended_run_stays_out_of_its_reach", IndexesAssigned,
+     "\tabcdefghij[1] = a;\n\tx[2] = b;\n\txyz[3] = c;\n",
+     "\tabcdefghij[1] = a;\n\tx[2] = b;\n\txyz[3] = c;\n"},
     {"comparison_is_no_element_assignment", IndexesAssigned, "\ta[1] = 1;\n\ta[12] == 2;\n",
      "\ta[1] = 1;\n\ta[12] == 2;\n"},
 };
@@ -527,6 +538,17 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 8}}, {OPT_SPECIAL_IFS, {}}},
        "\nx()\nif (x)\ni",
        "\nx()\nif (x)\ni\n"},
+      // With the blanks at control words taken out, a control head joins no call run: the next
+      // run would take the blanks put in before its '(' out again, and a tab in its sections
+      // would be read at another column.
+      {"for_head_with_tab_stays_out_of_call_run",
+       {{OPT_IF_BLANKS, {}}, {OPT_BRACKET_SECTIONS, {0, 0, 64}}},
+       "\tdraw(a);\nfor (i\t= 0; i < n; i++) x();\n",
+       "\tdraw(a);\nfor(i\t= 0; i < n; i++) x();\n"},
+      {"if_head_with_tab_stays_out_of_call_run",
+       {{OPT_IF_BLANKS, {}}, {OPT_BRACKET_SECTIONS, {0, 0, 64}}},
+       "\tmove(a, b);\nif (x\t> 1, y) go();\n",
+       "\tmove(a, b);\nif(x\t> 1, y) go();\n"},
       // Only a line of declarators is joined to a struct body's closing brace: a brace behind
       // it would change the levels of the next run, a joined assignment would move the columns
       // the alignments before lined up.
