@@ -695,12 +695,12 @@ int JoinParameterLists(int maxWidth, int heads, int declarations) {
       // A head is tried from its first line only; what is left of it is passed over.
       while (Exists(i + 1) && LineRecordAt(i + 1)->BlockClass == BLOCK_FUNCDEF) ++i;
     } else if (declarations != 0 && blockClass == BLOCK_FUNCHDR && IsCode(i + 1)) {
-      // A declaration joined here may end the list of the one above it, which a list still
-      // open on this line kept from joining: the next run joins that one, so it is joined now.
+      // A declaration joined here may end the list of one that begins above it, which a list
+      // still open on this line kept from joining: the next run joins that one, so it is
+      // joined now.
       if (!JoinDeclaration(i, limit)) continue;
-      while (i > 0 && IsCode(i - 1) && LineRecordAt(i - 1)->BlockClass == BLOCK_FUNCHDR &&
-             JoinDeclaration(i - 1, limit))
-        --i;
+      for (int k = i - 1; k >= 0 && k > i - MAX_LIST_LINES && IsCode(k); --k)
+        if (LineRecordAt(k)->BlockClass == BLOCK_FUNCHDR && JoinDeclaration(k, limit)) i = k;
     }
   }
   return 0;

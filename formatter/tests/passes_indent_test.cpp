@@ -1391,6 +1391,8 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
       // which its own open list kept from joining.
       {"declaration_joined_ends_the_list_above",
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, -4}}}, "h(,\nh(,\n));"},
+      {"declaration_joined_ends_the_list_begun_lines_above",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, -4}}}, "h(,\n,\nh(,\n));"},
       // A head line that ends in ')' with a parenthesis still open, above an empty line that kept
       // the call join off the lines: the head join drops it, and the call join takes them now.
       {"empty_line_below_open_head_line_kept_the_call_join_off",
