@@ -1244,16 +1244,30 @@ bool ParenRunReaches(int from, int line) {
 
 // Line at, which a run of lines continuing a parenthesis above reaches, now holds a brace that
 // ends the run there: the walk passes over it, and the lines below that the run took along get
-// the layout of the second walk, up to a brace or a line that opens a run of its own.
+// the layout of the second walk, up to a brace or a line that opens a run of its own. The
+// parenthesis that line at leaves open opens no run there either: the lines that continued it
+// as a run of their own are walked afresh to its end, past the runs they open.
 void LayOutLinesBelowEndedParenRun(int at) {
   if (!HasChar(at, '{') && !HasChar(at, '}')) return;
   if (!ParenRunReaches(CodeRunStart(at), at)) return;
-  for (int j = at + 1; IsCode(j); ++j) {
+  int continuedTo = at;
+  int depth = CountCharBefore(LineList.TextAt(at), LineList.LengthAt(at), '(') -
+              CountCharBefore(LineList.TextAt(at), LineList.LengthAt(at), ')');
+  for (int j = at + 1; depth > 0 && IsCode(j); ++j) {
+    const std::string u = Text(j);
+    if (FindBrace(u) != std::string::npos) break;
+    continuedTo = j;
+    for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+  }
+  bool runOpened = false;
+  for (int j = at + 1; IsCode(j) && (!runOpened || j <= continuedTo); ++j) {
     if (FindBrace(Text(j)) != std::string::npos) break;
     SecondWalk(ReindentBraceMode, j, j);
     if (OpensParenRun(j)) {
-      AlignParenContinuations(j, j);
-      break;
+      runOpened = true;
+      const int written = AlignParenContinuations(j, j);
+      if (written < 0) break;
+      j = written;
     }
   }
 }

@@ -797,6 +797,11 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"line_behind_braces_put_in_opens_paren_run_of_its_own",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "(if()\nx;\n}(\ny"},
+      // A while taken behind a '}' put in, where a parenthesis run above ends, opens no run:
+      // the lines that continued its parenthesis are walked afresh past a run they open.
+      {"lines_continuing_while_taken_behind_brace_put_in_walked_afresh",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if()\n(;\nwhile(();\n(\n)\nr"},
       {"while_behind_empty_line_below_braced_else_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n\n\twhile (b);\n}\n"},
