@@ -3,6 +3,7 @@
 // one style. Reads the head lines (BLOCK_FUNCDEF) that the re-indentation marks.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comment_edit.h"
 #include "engine.h"
@@ -124,6 +125,11 @@ bool JoinReturnType(int i) {
   // A type line whose code ends in ',' keeps its brace through the split; once joined, the next
   // run's split would take it off again: the lines stay apart.
   if (BracesSplitInRun && BraceSplitMayPart(joined)) return false;
+  // The lines above the head in its code run, as the run's declaration alignment left them.
+  const int runStart = CodeRunStart(i);
+  std::vector<std::string> above;
+  if (GlobalDeclarationsAlignedInRun)
+    for (int l = runStart; l < i; ++l) above.push_back(Text(l));
   if (below > i + 1) {
     // Without the empty lines the next run's walk reaches the name line from the type line,
     // where this run's walk started afresh at it: the lines below get that walk's layout.
@@ -154,6 +160,19 @@ bool JoinReturnType(int i) {
   // The joins of the run's heads and calls, which ran before, take the joined head in the next
   // run.
   if (JoinWrittenHead(i) == 0) JoinWrittenCall(i);
+  // The layouts above walk the code run from its start and give the lines above the head the
+  // indentation of the next run's re-indentation, behind which that run's declaration alignment
+  // lays them out again: the ones they moved get that alignment now.
+  int first = -1, last = -1;
+  for (int l = runStart; l < runStart + static_cast<int>(above.size()); ++l)
+    if (Text(l) != above[static_cast<size_t>(l - runStart)]) {
+      if (first < 0) first = l;
+      last = l;
+    }
+  if (first >= 0)
+    AlignGlobalDeclarationsIn(first, last, GlobalDeclarationParameters[0],
+                              GlobalDeclarationParameters[1], GlobalDeclarationParameters[2],
+                              GlobalDeclarationParameters[3]);
   return true;
 }
 

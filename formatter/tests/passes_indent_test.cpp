@@ -1117,6 +1117,12 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"type_line_with_brace_behind_paren_joined_to_open_name_line",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
        "(},\n(,\n){"},
+      // A return type joined below declarations that continue a parenthesis left open above
+      // them: the lines the join's walk lines up behind it again keep the declaration alignment.
+      {"return_type_joined_below_aligned_declarations_in_open_paren",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {0}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}},
+        {OPT_JOIN_PARAMETERS, {INT_MAX, INT_MAX}}},
+       "(\nc s=\n;b)\n()\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
