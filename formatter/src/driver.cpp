@@ -68,6 +68,8 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   BracesSplitInRun = settings.On(OPT_SPLIT_BRACES);
   DefinesLaidOutInRun = settings.On(OPT_DEFINES);
   KeywordBlanksRemovedInRun = settings.On(OPT_IF_BLANKS);
+  HexNumbersNormalizedInRun = settings.On(OPT_HEX_NUMBERS);
+  HexModeInRun = settings.P(OPT_HEX_NUMBERS, 0);
   CallsJoinedInRun = settings.On(OPT_JOIN_CALLS);
   HeadsJoinedInRun = settings.On(OPT_JOIN_PARAMETERS) && settings.P(OPT_JOIN_PARAMETERS, 1) != 0;
   HeadEmptyLinesRemovedInRun =

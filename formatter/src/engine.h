@@ -213,6 +213,10 @@ extern bool LineCommentsConvertedInRun;
 // True when the run removes the blanks inside keyword parentheses (OPT_IF_BLANKS on): a line
 // that a later pass joins gets that form at once.
 extern bool KeywordBlanksRemovedInRun;
+// True when the run writes hexadecimal constants in one notation (OPT_HEX_NUMBERS on, in mode
+// HexModeInRun): a code line that a later pass makes a directive gets that notation at once.
+extern bool HexNumbersNormalizedInRun;
+extern int HexModeInRun;
 // True when the run joins the lines of definition heads (OPT_JOIN_PARAMETERS on with heads): a
 // head that a later pass joins from more lines gets that join at once.
 extern bool HeadsJoinedInRun;
@@ -455,6 +459,9 @@ class RetabsDeferred {
 // line that holds a multi-line comment, or ends in a backslash, stays as it is. Returns 1 when
 // the line became a directive, else 0.
 int ReadCodeLineAsDirective(int line);
+// Writes the hexadecimal constants of line item line in the notation of mode (code, or the value
+// of a define); returns the number of changes.
+int NormalizeHexOfLine(int line, int mode);
 // The directive text (its line end included) that the next run's reader makes of code text
 // written at the start of a line: 1 with it in *directive (when given), 0 when the text begins
 // with '#' but no directive line can hold it (a comment going on over lines, a line continued by

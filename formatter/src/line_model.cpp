@@ -18,6 +18,8 @@ ScanCounts ScanWork;
 bool BracesSplitInRun = false;
 bool DefinesLaidOutInRun = false;
 bool KeywordBlanksRemovedInRun = false;
+bool HexNumbersNormalizedInRun = false;
+int HexModeInRun = 0;
 bool HeadsJoinedInRun = false;
 bool CallsJoinedInRun = false;
 bool HeadEmptyLinesRemovedInRun = false;

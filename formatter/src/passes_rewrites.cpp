@@ -387,28 +387,29 @@ int BeautifyLastReturn(int atStart, int withBlankLine) {
   return count;
 }
 
+int NormalizeHexOfLine(int i, int mode) {
+  const int kind = KindOf(i);
+  const char* t = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int start = 0;
+  if (kind == LINE_PREPORZ) {
+    const char* const pattern = "\\.#\\.define\\_\\w\\_0";
+    if (!MayMatchDirective(pattern, DirectiveWordChar(t, n))) return 0;
+    const int matched = PatternMatchSz(pattern, t, n, PM_PREFIX);
+    if (matched <= 0 || matched >= n || (t[matched] != 'x' && t[matched] != 'X')) return 0;
+    start = matched - 1;
+  } else if (kind != LINE_NORMAL) {
+    return 0;
+  }
+  if (!MayHoldHex(t, n, start)) return 0;
+  std::string text(t, static_cast<size_t>(n));
+  const int changes = NormalizeHexIn(text, static_cast<size_t>(start), mode, kind == LINE_PREPORZ);
+  if (changes != 0) SetLineTextAsRead(i, text);
+  return changes;
+}
+
 int NormalizeHexNumbers(int mode) {
   int count = 0;
-  for (int i = 0; i < Count(); ++i) {
-    const int kind = KindOf(i);
-    const char* t = LineList.TextAt(i);
-    const int n = LineList.LengthAt(i);
-    int start = 0;
-    if (kind == LINE_PREPORZ) {
-      const char* const pattern = "\\.#\\.define\\_\\w\\_0";
-      if (!MayMatchDirective(pattern, DirectiveWordChar(t, n))) continue;
-      const int matched = PatternMatchSz(pattern, t, n, PM_PREFIX);
-      if (matched <= 0 || matched >= n || (t[matched] != 'x' && t[matched] != 'X')) continue;
-      start = matched - 1;
-    } else if (kind != LINE_NORMAL) {
-      continue;
-    }
-    if (!MayHoldHex(t, n, start)) continue;
-    std::string text(t, static_cast<size_t>(n));
-    const int changes = NormalizeHexIn(text, static_cast<size_t>(start), mode, kind == LINE_PREPORZ);
-    if (changes == 0) continue;
-    SetLineTextAsRead(i, text);
-    count += changes;
-  }
+  for (int i = 0; i < Count(); ++i) count += NormalizeHexOfLine(i, mode);
   return count;
 }

@@ -520,5 +520,7 @@ int ReadCodeLineAsDirective(int line) {
   record->Kind = LINE_PREPORZ;
   LineList.SetData(static_cast<int32_t>(out.size()), out.data(), line, nullptr);
   RetabLineAsRead(line, 0);
+  // The next run's hexadecimal notation reads the line as this directive, its comments too.
+  if (HexNumbersNormalizedInRun) NormalizeHexOfLine(line, HexModeInRun);
   return 1;
 }

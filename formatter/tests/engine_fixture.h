@@ -32,7 +32,8 @@ class EngineTest : public ::testing::Test {
                        &ControlBracesMovedInRun, &LineCommentsConvertedInRun,
                        &KeywordBlanksRemovedInRun, &HeadsJoinedInRun, &CallsJoinedInRun,
                        &HeadEmptyLinesRemovedInRun, &HeadLinesTightenedInRun, &BoxesInsertedInRun,
-                       &HeadersConvertedInRun, &CaseLabelsSetApartInRun, &GotoLabelsSetApartInRun})
+                       &HeadersConvertedInRun, &CaseLabelsSetApartInRun, &GotoLabelsSetApartInRun,
+                       &HexNumbersNormalizedInRun})
       *flag = false;
     LineList.RemoveAll();
     ProtectedTextList.RemoveAll();

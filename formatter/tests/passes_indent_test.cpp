@@ -703,6 +703,25 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
 // statement with a brace that pairs with none of its own gets no braces: one put in would pair
 // with it. A for head braced at file level opens a control body, not a function's, for all the
 // ';' in its parentheses.
+// A code line that a pass behind the hexadecimal notation makes a directive (split off a brace,
+// off a head, or left behind a brace that the re-indentation takes up) has its constants written
+// as a define's, those in its comments too, as the next run's notation writes them.
+TEST(DirectiveRuns, HexNotationOfDirectivesMadeInTheRunSettlesInOneRun) {
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    const char* input;
+  } cases[] = {
+      {"define_split_off_brace", {{OPT_SPLIT_BRACES, {0}}, {OPT_HEX_NUMBERS, {0}}},
+       "}#define E 0x/*0xa*/|"},
+      {"define_split_off_head", {{OPT_BRACE_MODE, {1}}, {OPT_HEX_NUMBERS, {0}}},
+       "int x;     #define E 0x/*0xa*/\nvoid f()\n{\n}\n"},
+      {"define_left_behind_brace_taken_by_else", {{OPT_BRACE_MODE, {0}}, {OPT_HEX_NUMBERS, {0}}},
+       "else\n{#define E 0x/*0xa*/"},
+  };
+  for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
+}
+
 TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
   const struct {
     const char* name;
