@@ -249,9 +249,17 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
     // A parenthesis left open on a line that moved sideways takes its continuation lines with
     // it, as the re-indentation of the next run would line them up: a run that itself continues
     // a parenthesis above is walked from there, as that walk lines up its lines behind that one.
-    if (LinesReindented &&
-        AlignParenContinuations(ParenRunStartAbove(i), i + static_cast<int>(n) - 1) >= 0)
-      ++AssignmentContinuationsMoved;
+    // Its condition walk follows: a statement behind a head among those lines (its parenthesis
+    // closed) goes back to the body's level, where the next run's walks leave it.
+    if (LinesReindented) {
+      const int start = ParenRunStartAbove(i);
+      const int last = i + static_cast<int>(n) - 1;
+      const int written = AlignParenContinuations(start, last);
+      if (written >= 0) {
+        ++AssignmentContinuationsMoved;
+        RelayConditionContinuations(start, std::max(last, written));
+      }
+    }
     i += static_cast<int>(n) - 1;
   }
   return rewritten;

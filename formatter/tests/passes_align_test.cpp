@@ -666,6 +666,13 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64}}, {OPT_GLOBAL_ASSIGNS, {8, 0, 100}}},
        "t accch=(;\nt count = ;",
        "t\taccch\t\t = (;\n\t\t\t\t\tt\tcount\t\t =\t;\n"},
+      // The statement behind a head whose parenthesis closes on a line the run continues goes
+      // back to the body's level behind the run's relay, as the re-indentation's condition walk
+      // puts it, also where the empty line put in above a head below relays those lines again.
+      {"statement_behind_head_above_run_keeps_body_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_ASSIGNS, {0, 0, 4}}, {OPT_CONVERT_HEADERS, {0}}},
+       "ile (for()\nk;\ns = \"\";\ni=;a\n{",
+       "ile (for()\n\tk;\n\t s = \"\";\n\t i=;\n\na\n{\n"},
       // Brace mode 2 keeps the indentation as read; a run holding or continuing a parenthesis
       // left open above its lines is lined up where this pass lays those lines out behind it.
       {"kept_indentation_run_lined_up_with_continuation_behind_parenthesis",
