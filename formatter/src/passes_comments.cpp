@@ -661,12 +661,20 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
                                                     bool trailingOn, int targetColumn,
                                                     int fromColumn,
                                                     const std::function<void()>& beforeLayingOut) {
-  // The lines that the split lays out anew stand in the code runs below the edited lines.
+  // The lines that the split lays out anew stand in the code runs below the edited lines, and
+  // in the code runs above them, whose conditions the walk lines up again past the split.
   std::vector<std::pair<int, std::string>> kept;
   if (trailingOn || LocalDeclarationsAlignedInRun || GlobalDeclarationsAlignedInRun ||
-      SpecialIfsAlignedInRun || BracketSectionsAlignedInRun || HeadLinesTightenedInRun)
-    for (const int e : edited)
-      for (int l = e + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
+      SpecialIfsAlignedInRun || BracketSectionsAlignedInRun || HeadLinesTightenedInRun) {
+    int below = -1;  // the last line taken already
+    for (const int e : edited) {
+      int l = e - 1;
+      while (l > below && IsCode(l)) --l;
+      for (++l; l < e; ++l) kept.emplace_back(l, Text(l));
+      for (l = std::max(e, below) + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
+      below = std::max(below, l - 1);
+    }
+  }
   RelayContinuationsSplitAt(edited, false, beforeLayingOut);
   // A kept line is compared with the line where it stands, without a copy.
   const auto changed = [](int l, const std::string& text) {

@@ -318,6 +318,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_TRAILING_COMMENTS, {0, 0}},
         {OPT_CONVERT_HEADERS, {}}},
        "(;x\n{\n}\n\nlong value; // c\n;(;)\n{"},
+      // The condition walk past the empty line put in lays out a line above it anew: the line
+      // gets the file-level declaration alignment there again, as the next run gives it.
+      {"declaration_aligned_above_empty_line_put_in_below_condition_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_CONVERT_HEADERS, {}}},
+       "ile (\ni b;\n=else\n(;)\n{"},
       // A run in a function body is indented for the body, not by the level its line got (a '}'
       // behind it, a '{' behind it): the relay of its lines gives it that indentation back.
       {"local_declaration_closing_body_aligned_below_empty_line_put_in_above_head",
