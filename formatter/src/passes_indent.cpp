@@ -1834,6 +1834,15 @@ void OpenParenReader::WalkTo(int i) {
   if (line_ < 0 || line_ > i) {
     line_ = CodeRunStart(i);
     depth_ = 0;
+  } else {
+    // Only the lines behind the last one before i that is no code are walked: the walk stands
+    // behind that line where it stands behind any line that is no code.
+    int start = i;
+    while (start > line_ && IsCode(start - 1)) --start;
+    if (start > line_) {
+      line_ = start;
+      depth_ = 0;
+    }
   }
   for (; line_ < i; ++line_) Step(line_);
 }
