@@ -1046,7 +1046,8 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
                    {"private", false, "private:"},     {"private", true, "private slots:"},
                    {"signals", false, "signals:"}};
     bool done = false;
-    if (n > 0) {
+    // Each access word begins with 'p' or 's': the other lines are not matched against them.
+    if (n > 0 && static_cast<size_t>(w) < t.size() && (t[w] == 'p' || t[w] == 's')) {
       for (const auto& form : kAccess) {
         int end = 0;
         if (static_cast<size_t>(w) >= t.size() || t[static_cast<size_t>(w)] != form.word[0])
