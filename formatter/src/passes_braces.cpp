@@ -255,6 +255,15 @@ namespace {
 // enum behind the data comment on it was joined.
 bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   if (!IsCode(i)) return false;
+  // A brace alone behind the indentation has nothing to split off: most brace lines are told by
+  // that, read where they stand.
+  {
+    const char* const raw = LineList.TextAt(i);
+    const int n = LineList.LengthAt(i);
+    int k = 0;
+    while (k < n && IsBlank(raw[k])) ++k;
+    if (k + 1 == n && (raw[k] == '{' || raw[k] == '}')) return false;
+  }
   if (!HasChar(i, '{') && !HasChar(i, '}')) {
     // Without a brace only the wizard's data comment matters, and it begins the code.
     if (enumMode == 0 || FirstAfterBlanks(i) != SIGIL_LINE_COMMENT) return false;

@@ -1046,7 +1046,8 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
                    {"private", false, "private:"},     {"private", true, "private slots:"},
                    {"signals", false, "signals:"}};
     bool done = false;
-    if (n > 0) {
+    // Each access word begins with 'p' or 's': the other lines are not matched against them.
+    if (n > 0 && static_cast<size_t>(w) < t.size() && (t[w] == 'p' || t[w] == 's')) {
       for (const auto& form : kAccess) {
         int end = 0;
         if (static_cast<size_t>(w) >= t.size() || t[static_cast<size_t>(w)] != form.word[0])
@@ -1529,19 +1530,39 @@ bool HeadBelowReader::Held(int e) {
   return opens_ && braceBalance_ > std::max(highest, highest_[at + 1]);
 }
 
+// The control words' parentheses on line text t of line i (-1 for a word not there), with the
+// lines their conditions end on and the positions there, as ConditionEnd gives them.
+struct HeadConditions {
+  int opens[4];
+  int ends[4];
+  int pos[4];
+};
+
+void ReadHeadConditions(const std::string& t, int i, HeadConditions& heads) {
+  KeywordParens(t, heads.opens);
+  for (int k = 0; k < 4; ++k) {
+    heads.ends[k] = -1;
+    heads.pos[k] = 0;
+    if (heads.opens[k] >= 0)
+      heads.ends[k] = ConditionEnd(t, heads.opens[k], i, kControlWords[k].data(), &heads.pos[k]);
+  }
+}
+
 // The furthest line behind the condition of a control head of line i that goes on over lines,
 // or -1: the lines between stand inside that condition.
-int ConditionReach(const std::string& t, int i) {
-  int opens[4];
-  KeywordParens(t, opens);
+int ReachOf(const HeadConditions& heads, int i) {
   int reach = -1;
-  for (int k = 0; k < 4; ++k) {
-    if (opens[k] < 0) continue;
-    int pos = 0;
-    const int e = ConditionEnd(t, opens[k], i, kControlWords[k].data(), &pos);
-    if (e > i + 1 && e > reach) reach = e;
-  }
+  for (int k = 0; k < 4; ++k)
+    if (heads.opens[k] >= 0 && heads.ends[k] > i + 1 && heads.ends[k] > reach)
+      reach = heads.ends[k];
   return reach;
+}
+
+// The same, read from line text t.
+int ConditionReach(const std::string& t, int i) {
+  HeadConditions heads;
+  ReadHeadConditions(t, i, heads);
+  return ReachOf(heads, i);
 }
 
 void Reindent(int line, int level) {
@@ -1828,6 +1849,15 @@ void OpenParenReader::WalkTo(int i) {
   if (line_ < 0 || line_ > i) {
     line_ = CodeRunStart(i);
     depth_ = 0;
+  } else {
+    // Only the lines behind the last one before i that is no code are walked: the walk stands
+    // behind that line where it stands behind any line that is no code.
+    int start = i;
+    while (start > line_ && IsCode(start - 1)) --start;
+    if (start > line_) {
+      line_ = start;
+      depth_ = 0;
+    }
   }
   for (; line_ < i; ++line_) Step(line_);
 }
@@ -2072,21 +2102,23 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     TextInto(i, t);
     const bool inside = i < insideUntil;
     const int reachAbove = insideUntil;
-    const int reachHere = ConditionReach(t, i);
+    // The conditions are read once: for their reach and for the braces below.
+    HeadConditions heads;
+    ReadHeadConditions(t, i, heads);
+    const int reachHere = ReachOf(heads, i);
     insideUntil = std::max(insideUntil, reachHere);
     if (inside) continue;
     const int level = LevelOf(i);
-    int opens[4];
-    KeywordParens(t, opens);
+    // Braces go in only around a body on the next line, one level deeper.
+    if (!IsCode(i + 1) || LevelOf(i + 1) != level + 1) continue;
     for (int k = 0; k < 4; ++k) {
-      const char* const keyword = kControlWords[k].data();
-      const int open = opens[k];
+      const int open = heads.opens[k];
       if (open < 0) continue;
-      int pos = 0;
+      const int pos = heads.pos[k];
       // Behind a '{' of its own line the head stands a level deeper than the line: a body one
       // level below the line's start is no body indented for it.
       if (t.find('{') < static_cast<size_t>(open)) continue;
-      const int e = ConditionEnd(t, open, i, keyword, &pos);
+      const int e = heads.ends[k];
       if (e != i + 1 || !IsCode(e) || LevelOf(e) != level + 1) continue;
       const std::string u = Text(e);
       if (pos != Indent(u) || !IsBraceableStatement(u) || heldBelow.Held(e)) continue;

@@ -191,7 +191,9 @@ inline constexpr BlankOrSigilSet kBlankOrSigil{};
 
 std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
   const int n = static_cast<int>(t.size());
-  std::string out = t.substr(0, static_cast<size_t>(from));
+  std::string out;
+  out.reserve(t.size());  // the text only shrinks
+  out.assign(t, 0, static_cast<size_t>(from));
   bool pointerRunOpen = firstPointerRun;
   for (int p = from; p < n;) {
     if (IsBlank(t[p])) {
