@@ -328,8 +328,12 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
       split = p + 1 - blanks;
       codeEnd = CodeEnd(t);
     }
-    if (opens == 0 && closes == 1 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd)
+    // Nothing to split off behind the brace: the line keeps the gap that went behind the ';',
+    // which now stands at other columns and gets the next run's reading.
+    if (opens == 0 && closes == 1 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd) {
+      if (!unshuffled.empty()) RetabLineAsRead(i, static_cast<int>(brace) + 1);
       return false;
+    }
   } else if (t[brace] == '}') {
     split = static_cast<int>(brace);
   } else if (static_cast<int>(brace) == w) {
@@ -339,7 +343,10 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   } else {
     split = static_cast<int>(brace);
   }
-  if (split >= codeEnd) return false;
+  if (split >= codeEnd) {
+    if (!unshuffled.empty()) RetabLineAsRead(i, static_cast<int>(brace) + 1);
+    return false;
+  }
   std::string moved = t.substr(static_cast<size_t>(split), static_cast<size_t>(codeEnd - split));
   // Form feeds in front of the moved part are blanks to the next run's reader; a part of
   // nothing else is no line of code.

@@ -575,6 +575,10 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
     std::vector<OptionSetting> on;
     const char* input;
   } cases[] = {
+      // The gap between a '}' and the ';' behind it goes behind the ';': at its new columns it
+      // gets the next run's reading, also where nothing is split off behind it.
+      {"gap_behind_brace_moved_behind_semicolon_alone",
+       {{OPT_SPLIT_BRACES, {0}}}, "}  ;/**/"},
       {"call_split_off_behind_brace_joined",
        {{OPT_SPLIT_BRACES, {1}}, {OPT_JOIN_CALLS, {100}}},
        "void f(void)\n{\n\tlong_name}g(a\n\t, b);\n}\n"},
