@@ -1066,8 +1066,17 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     if (done) continue;
     int end = 0;
     const char first = rest.empty() ? '\0' : rest[0];
-    if (n > 0 && ((first == 'c' && rest.compare(0, 4, "case") == 0 && rest.size() > 4 &&
-                   IsBlank(rest[4])) ||
+    // A comment that ends the line right behind "case" gets a gap from the trailing-comment
+    // layout, and the next run reads the word behind it as the label's: so does this one.
+    const auto caseWord = [&rest]() {
+      if (rest.size() <= 4 || rest.compare(0, 4, "case") != 0) return false;
+      if (IsBlank(rest[4])) return true;
+      size_t end = rest.size();
+      while (end > 4 && IsBlank(rest[end - 1])) --end;
+      return (rest[4] == SIGIL_LINE_COMMENT || rest[4] == SIGIL_BLOCK_COMMENT) &&
+             end == 4 + static_cast<size_t>(MARKER_LENGTH);
+    };
+    if (n > 0 && ((first == 'c' && caseWord()) ||
                   (first == 'd' && MatchLabelForm(t, w, "default", false, &end)))) {
       line.assign(outer, '\t');
       line.append(rest);

@@ -173,6 +173,13 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"empty_block_comment_at_line_end",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_TRAILING_COMMENTS, {0, 4}}},
        "x = 1; /**/\n"},
+      // The gap the layout puts between "case" and the comment behind it makes the next run
+      // read a case label there: the re-indentation reads one already.
+      {"case_word_right_in_front_of_trailing_comment_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0}}}, "{\ncase//"},
+      {"case_word_right_in_front_of_trailing_block_comment_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {0}}},
+       "void f(int a)\n{\nswitch (a)\n{\ncase/* one */\n1: break;\n}\n}\n"},
       {"lone_comment_left_of_its_level",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {1, 8}}},
        "{\n        // lone\n}\n"},
