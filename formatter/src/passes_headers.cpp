@@ -1008,9 +1008,13 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   // The head join, re-laying a head from a first line that continued a parenthesis left open
   // above it, put back the lines that the head compression had tightened. Below the empty line
   // put in, the next run's head join leaves the head as it stands and the tightening stays: the
-  // heads get the compression again, the lowest first.
+  // heads get the compression again, the lowest first. The compression narrows the gaps in
+  // front of their comments as well, which the trailing-comment layout of the next run (behind
+  // its compression) widens again: a head it tightened gets that layout again.
   for (auto head = separated.rbegin(); head != separated.rend(); ++head)
-    CompressWrittenHead(head->first, head->second);
+    if (CompressWrittenHead(head->first, head->second) > 0 && trailingOn)
+      IndentTrailingCommentsIn(head->first, std::min(head->second, Count() - 1), trailingTarget,
+                               trailingFrom);
   return changes;
 }
 

@@ -175,6 +175,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        "x = 1; /**/\n"},
       // The gap the layout puts between "case" and the comment behind it makes the next run
       // read a case label there: the re-indentation reads one already.
+      // The head compression again below the empty line the header conversion puts in narrows
+      // the gap in front of the head's comment: the trailing-comment layout widens it again.
+      {"comment_of_head_tightened_again_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0}}, {OPT_CONVERT_HEADERS, {}},
+        {OPT_COMPRESS_FUNCTIONS, {1}}},
+       "#\n()//\n{"},
       {"case_word_right_in_front_of_trailing_comment_mode_0",
        {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0}}}, "{\ncase//"},
       {"case_word_right_in_front_of_trailing_block_comment_mode_1",
