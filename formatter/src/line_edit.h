@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine.h"
 
@@ -108,20 +109,6 @@ inline bool WordAt(const std::string& s, size_t pos, const char* word) {
   const size_t n = std::char_traits<char>::length(word);
   return WordStartsAt(s, pos, word) && (pos + n >= s.size() || !IsWordChar(s[pos + n]));
 }
-// Whether a control keyword with its parenthesis stands in head.
-inline bool HoldsControlHead(const std::string& head) {
-  for (size_t at = 0; at < head.size(); ++at) {
-    const char c = head[at];
-    if (c != 'i' && c != 'f' && c != 'w' && c != 's') continue;  // no keyword begins here
-    if (at > 0 && IsWordChar(head[at - 1])) continue;
-    for (const char* word : {"if", "for", "while", "switch"}) {
-      if (word[0] != c || !WordAt(head, at, word)) continue;
-      const int p = SkipBlanks(head, at + std::strlen(word));
-      if (p < static_cast<int>(head.size()) && head[p] == '(') return true;
-    }
-  }
-  return false;
-}
 
 // Tabs (width 4) and blanks that reach column from column 0.
 inline std::string PadToColumn(int column) {
@@ -149,6 +136,20 @@ inline int ControlWordEndingAt(std::string_view t, size_t end) {
   }
   return -1;
 }
+// Whether a control keyword with its parenthesis stands in head: for, if, switch or while, no
+// word character in front of it, right before a '(' or the blanks in front of one.
+inline bool HoldsControlHead(std::string_view head) {
+  for (size_t paren = head.find('('); paren != std::string_view::npos;
+       paren = head.find('(', paren + 1)) {
+    size_t end = paren;
+    while (end > 0 && IsBlank(head[end - 1])) --end;
+    const int k = ControlWordEndingAt(head, end);
+    if (k < 0) continue;
+    const size_t start = end - kControlWords[k].size();
+    if (start == 0 || !IsWordChar(head[start - 1])) return true;
+  }
+  return false;
+}
 // True when for, if, switch or while ends right before a '(' of t or before the blanks in front
 // of one (as part of a longer word too): a line without one holds no control head.
 inline bool ControlWordBeforeParen(std::string_view t) {
@@ -166,8 +167,36 @@ inline int CodeRunStart(int i) {
   while (i > 0 && IsCode(i - 1)) --i;
   return i;
 }
+// The line a walk over the code run of line i starts from where such a run may begin below a code
+// line across empty lines (a '{' it stands below): that code line, or the run's first line.
+inline int CodeRunStartBelowCode(int i) {
+  const int start = CodeRunStart(i);
+  int above = start - 1;
+  while (KindOf(above) == LINE_EMPTY) --above;
+  return above >= 0 && IsCode(above) ? above : start;
+}
+// The first and last of the lines from.. whose text is no longer kept[l - from] (-1 both when
+// none): the lines a later layout changed.
+inline void ChangedLines(int from, const std::vector<std::string>& kept, int* first, int* last) {
+  *first = *last = -1;
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const int l = from + static_cast<int>(k);
+    if (Text(l) == kept[k]) continue;
+    if (*first < 0) *first = l;
+    *last = l;
+  }
+}
 inline int CodeEnd(const std::string& s) {
   return CodeEndBeforeComments(s.c_str(), static_cast<int>(s.size()));
+}
+// The '(' of the n chars of t less their ')'.
+inline int ParenBalance(const char* t, int n) {
+  int opens = 0, closes = 0;
+  CountCharsBefore(t, n, '(', ')', &opens, &closes);
+  return opens - closes;
+}
+inline int ParenBalance(std::string_view t) {
+  return ParenBalance(t.data(), static_cast<int>(t.size()));
 }
 
 }  // namespace lines
@@ -186,5 +215,8 @@ int AlignParenContinuations(int from, int last);
 // The line whose open parenthesis the walk of AlignParenContinuations from the top lines up
 // line behind, as it walks on to it; line itself when that walk reaches it afresh.
 int ParenRunStartAbove(int line);
+// The last of the code lines below line i that a walk starting at text t (line i's, or the text
+// it gets) lines up behind the parenthesis it leaves open, up to a brace; i when there is none.
+int LastParenContinuation(int i, std::string_view t);
 int ConvertOldStyleParameters(int closeLine, int closePos, int braceLine, int bracePos, int minLine,
                               int* removed);

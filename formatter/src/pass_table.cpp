@@ -103,16 +103,22 @@ void AlignDeclarationsStep(const S& s, int local, int slot) {
   if (s.On(OPT_ARRAY_BRACKETS)) AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0));
 }
 
+// With the array-index alignment on, the indexes a pass behind it moved are lined up again: of
+// the elements assigned to only the runs whose '['s moved (the gaps behind the ']' of the others
+// may have been lined up by the assignment alignment since), the elements read as always.
+void LineUpMovedIndexesAgain(const S& s) {
+  if (!s.On(OPT_ARRAY_BRACKETS)) return;
+  AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0), true);
+  AlignArrayIndexes(1, s.P(OPT_ARRAY_BRACKETS, 0));
+}
+
 // The struct member alignment moves the names and operators of members, and with them the '['
 // of an element read behind an '=' or assigned to that the array-index alignment lined up before
 // it; the next run lines them up again at once: with that option on, they are lined up now. Of
 // the elements assigned to, only the runs whose '['s moved are written again: the gaps behind the
 // ']' of the others may have been lined up by the assignment alignment since.
 void AlignStructMembersStep(const S& s, int local, int slot) {
-  if (AlignStructMembers(local, s.P(slot, 0), s.P(slot, 2)) <= 0 || !s.On(OPT_ARRAY_BRACKETS))
-    return;
-  AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0), true);
-  AlignArrayIndexes(1, s.P(OPT_ARRAY_BRACKETS, 0));
+  if (AlignStructMembers(local, s.P(slot, 0), s.P(slot, 2)) > 0) LineUpMovedIndexesAgain(s);
 }
 
 // The assignment alignment moves the lines that continue a parenthesis left open on a line of a
@@ -132,11 +138,8 @@ void AlignAssignmentsStep(const S& s, int local, int slot) {
 // behind the struct member alignment.
 void AlignBracketSectionsStep(const S& s) {
   if (AlignBracketSections(s.P(OPT_BRACKET_SECTIONS, 0), s.P(OPT_BRACKET_SECTIONS, 1),
-                           s.P(OPT_BRACKET_SECTIONS, 2), s.P(OPT_BRACKET_SECTIONS, 3)) <= 0 ||
-      !s.On(OPT_ARRAY_BRACKETS))
-    return;
-  AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0), true);
-  AlignArrayIndexes(1, s.P(OPT_ARRAY_BRACKETS, 0));
+                           s.P(OPT_BRACKET_SECTIONS, 2), s.P(OPT_BRACKET_SECTIONS, 3)) > 0)
+    LineUpMovedIndexesAgain(s);
 }
 
 // The special-if alignment indents an assignment under the variable of the if below it, which

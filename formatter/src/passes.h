@@ -192,6 +192,13 @@ int AlignGlobalDeclarationsIn(int first, int last, int p0, int p1, int p2, int p
 // The alignment of AlignDeclarations(1, ...) again for the runs of declarations that start on
 // lines up to last and reach line first or below it, without putting in or taking out empty lines.
 int LayOutLocalDeclarationsIn(int first, int last, int p0, int p1, int p2, int p3);
+// The file-level declaration alignment of this run (GlobalDeclarationsAlignedInRun, with its
+// parameters) again for lines first..last, which a later pass laid out anew; nothing when
+// first < 0.
+int AlignWrittenGlobalDeclarations(int first, int last);
+// The same for the alignment in blocks (LocalDeclarationsAlignedInRun), as
+// LayOutLocalDeclarationsIn lays it out.
+int LayOutWrittenLocalDeclarations(int first, int last);
 int AlignAssignments(int local, int p0, int p1, int p2, int p3);
 int AlignSpecialIfs();
 // With fileBoxAbove, the file box that a later pass of the run puts in stands above the first

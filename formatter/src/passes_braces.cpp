@@ -308,6 +308,12 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   int split = 0;
   int codeEnd = end;
   std::string unshuffled;  // the line before a declaration behind its brace moved up to it
+  // Nothing split off: a gap that went behind the ';' of such a declaration stands at other
+  // columns and gets the next run's reading.
+  const auto keptWhole = [&] {
+    if (!unshuffled.empty()) RetabLineAsRead(i, static_cast<int>(brace) + 1);
+    return false;
+  };
   if (t[brace] == '}' && static_cast<int>(brace) == w) {
     split = static_cast<int>(brace) + 1;
     // A variable declared behind the closing brace stays with it.
@@ -328,12 +334,8 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
       split = p + 1 - blanks;
       codeEnd = CodeEnd(t);
     }
-    // Nothing to split off behind the brace: the line keeps the gap that went behind the ';',
-    // which now stands at other columns and gets the next run's reading.
-    if (opens == 0 && closes == 1 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd) {
-      if (!unshuffled.empty()) RetabLineAsRead(i, static_cast<int>(brace) + 1);
-      return false;
-    }
+    if (opens == 0 && closes == 1 && SkipBlanks(t, static_cast<size_t>(split)) >= codeEnd)
+      return keptWhole();
   } else if (t[brace] == '}') {
     split = static_cast<int>(brace);
   } else if (static_cast<int>(brace) == w) {
@@ -343,10 +345,7 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   } else {
     split = static_cast<int>(brace);
   }
-  if (split >= codeEnd) {
-    if (!unshuffled.empty()) RetabLineAsRead(i, static_cast<int>(brace) + 1);
-    return false;
-  }
+  if (split >= codeEnd) return keptWhole();
   std::string moved = t.substr(static_cast<size_t>(split), static_cast<size_t>(codeEnd - split));
   // Form feeds in front of the moved part are blanks to the next run's reader; a part of
   // nothing else is no line of code.

@@ -73,22 +73,6 @@ bool SamePrefix(const LineView& head, const LineView& v, int prefixLength) {
   return true;
 }
 
-// True when a control word (no word character before it) stands right before a '(' of t[0, end)
-// or before the blanks in front of one.
-bool HoldsControlHead(const char* t, int end) {
-  const std::string_view v(t, static_cast<size_t>(end));
-  for (size_t paren = v.find('('); paren != std::string_view::npos;
-       paren = v.find('(', paren + 1)) {
-    size_t word = paren;
-    while (word > 0 && IsBlank(v[word - 1])) --word;
-    const int k = ControlWordEndingAt(v, word);
-    if (k < 0) continue;
-    const size_t start = word - kControlWords[k].size();
-    if (start == 0 || !IsWordChar(v[start - 1])) return true;
-  }
-  return false;
-}
-
 // The special-if alignment reads an if line only with its '(' right behind the if: laid out as a
 // call, the if would get blanks in front of its '(' (or lose them) and the next run would indent
 // the line above it otherwise. Such an if joins no call run, with or without those blanks.
@@ -97,7 +81,8 @@ bool HoldsControlHead(const char* t, int end) {
 // its sections were read at: such a line joins no call run either.
 bool StaysOutOfCallRuns(int i, const char* t, int close) {
   return (SpecialIfsAlignedInRun && IsSpecialIfLine(i, FileTopEmptiedInRun)) ||
-         (KeywordBlanksRemovedInRun && HoldsControlHead(t, close + 1));
+         (KeywordBlanksRemovedInRun &&
+          HoldsControlHead(std::string_view(t, static_cast<size_t>(close) + 1)));
 }
 
 // Reads line i as a member of a call run of sectionCount sections; false when it is none.
@@ -194,6 +179,13 @@ struct IndexLine {
   int openColumn = 0;
   int indexStart = 0, indexEnd = 0;  // without the blanks inside the brackets
   int width = 0;
+
+  // Where the blanks in front of the '[' begin.
+  int GapStart() const {
+    int before = open;
+    while (before > 0 && IsBlank(text[static_cast<size_t>(before) - 1])) --before;
+    return before;
+  }
 };
 
 // The first '=' of the line, when it is a plain assignment; -1 otherwise.
@@ -305,8 +297,7 @@ std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn
                              bool leaveIndentation, int walked) {
   const char* t = x.text.data();
   std::string out;
-  int before = x.open;
-  while (before > 0 && IsBlank(t[before - 1])) --before;
+  const int before = x.GapStart();
   const bool beginsValue =
       AssignmentsAlignedInRun && second && before > 0 && t[before - 1] == '=';
   const int beforeColumn = VisualColumn(t, before, ENGINE_TAB_WIDTH, 0);
@@ -516,9 +507,7 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
       const int walked =
           laidOut && greatestColumn > x.openColumn ? behindParen.ColumnAt(x.line) : -1;
       rebuilt[k] = RebuildIndexLine(x, second, greatestColumn, widest, laidOut, walked);
-      int before = x.open;
-      while (before > 0 && IsBlank(x.text[static_cast<size_t>(before) - 1])) --before;
-      const size_t close = rebuilt[k].find(']', static_cast<size_t>(before));
+      const size_t close = rebuilt[k].find(']', static_cast<size_t>(x.GapStart()));
       const size_t head = static_cast<size_t>(x.close) + 1;
       bracketMoves = bracketMoves || rebuilt[k].compare(0, close + 1, x.text, 0, head) != 0;
     }
@@ -528,9 +517,7 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
     // into the run above and line it up there.
     if (startsWhereRunEnded && !rebuilt.front().empty()) {
       const IndexLine& head = members.front();
-      int before = head.open;
-      while (before > 0 && IsBlank(head.text[static_cast<size_t>(before) - 1])) --before;
-      const size_t open = rebuilt.front().find('[', static_cast<size_t>(before));
+      const size_t open = rebuilt.front().find('[', static_cast<size_t>(head.GapStart()));
       const int column = VisualColumn(rebuilt.front().data(), static_cast<int>(open),
                                       ENGINE_TAB_WIDTH, 0);
       if (column != head.openColumn && std::abs(column - endedColumn) <= reach) continue;

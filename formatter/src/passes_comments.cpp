@@ -699,10 +699,7 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
   std::vector<std::pair<int, std::string>> around;
   if (trailingOn && first >= 0 &&
       (LocalDeclarationsAlignedInRun || GlobalDeclarationsAlignedInRun)) {
-    int from = CodeRunStart(first);
-    int above = from - 1;
-    while (KindOf(above) == LINE_EMPTY) --above;
-    if (above >= 0 && IsCode(above)) from = above;
+    const int from = CodeRunStartBelowCode(first);
     int to = last;
     while (IsCode(to + 1)) ++to;
     std::vector<int> keptLines;
@@ -712,14 +709,8 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
       if (IsCode(l) && !std::binary_search(keptLines.begin(), keptLines.end(), l))
         around.emplace_back(l, Text(l));
   }
-  if (LocalDeclarationsAlignedInRun && first >= 0)
-    LayOutLocalDeclarationsIn(first, last, LocalDeclarationParameters[0],
-                              LocalDeclarationParameters[1], LocalDeclarationParameters[2],
-                              LocalDeclarationParameters[3]);
-  if (GlobalDeclarationsAlignedInRun && first >= 0)
-    AlignGlobalDeclarationsIn(first, last, GlobalDeclarationParameters[0],
-                              GlobalDeclarationParameters[1], GlobalDeclarationParameters[2],
-                              GlobalDeclarationParameters[3]);
+  LayOutWrittenLocalDeclarations(first, last);
+  AlignWrittenGlobalDeclarations(first, last);
   if (SpecialIfsAlignedInRun)
     for (const auto& [l, text] : kept)
       if (changed(l, text)) {

@@ -631,12 +631,22 @@ int LayOutLocalDeclarationsIn(int first, int last, int columnLimit, int indentFl
   if (first > last) return 0;
   // A run begins below the '{' of a function body or a lone '{', with empty lines between them
   // or none: the walk starts at the last code line above the code run of line first.
-  first = CodeRunStart(first);
-  int above = first - 1;
-  while (KindOf(above) == LINE_EMPTY) --above;
-  if (above >= 0 && IsCode(above)) first = above;
-  return AlignDeclarationRuns(1, columnLimit, indentFlag, minColumn, minColumnInner, first, last,
-                              true);
+  return AlignDeclarationRuns(1, columnLimit, indentFlag, minColumn, minColumnInner,
+                              CodeRunStartBelowCode(first), last, true);
+}
+
+int AlignWrittenGlobalDeclarations(int first, int last) {
+  if (!GlobalDeclarationsAlignedInRun || first < 0) return 0;
+  return AlignGlobalDeclarationsIn(first, last, GlobalDeclarationParameters[0],
+                                   GlobalDeclarationParameters[1], GlobalDeclarationParameters[2],
+                                   GlobalDeclarationParameters[3]);
+}
+
+int LayOutWrittenLocalDeclarations(int first, int last) {
+  if (!LocalDeclarationsAlignedInRun || first < 0) return 0;
+  return LayOutLocalDeclarationsIn(first, last, LocalDeclarationParameters[0],
+                                   LocalDeclarationParameters[1], LocalDeclarationParameters[2],
+                                   LocalDeclarationParameters[3]);
 }
 
 int AlignStructMembers(int local, int columnLimit, int minColumn) {

@@ -174,16 +174,8 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
         RelayConditionContinuations(from, end);
         if (GlobalDeclarationsAlignedInRun) {
           int first = -1, changed = -1;
-          for (int l = from; l <= last; ++l)
-            if (Text(l) != kept[static_cast<size_t>(l - from)]) {
-              if (first < 0) first = l;
-              changed = l;
-            }
-          if (first >= 0)
-            AlignGlobalDeclarationsIn(first, changed, GlobalDeclarationParameters[0],
-                                      GlobalDeclarationParameters[1],
-                                      GlobalDeclarationParameters[2],
-                                      GlobalDeclarationParameters[3]);
+          ChangedLines(from, kept, &first, &changed);
+          AlignWrittenGlobalDeclarations(first, changed);
         }
         lined.TightenChanged();
         if (trailingOn)
@@ -430,10 +422,21 @@ void BlankLongRuns(std::string& s) {
   }
 }
 
+bool IsBoxClass(int cls) { return cls == 3 || cls == 4; }
+
 bool ReadsAsBoxLine(std::string s) {
   MakeReadAt(s, 0);
-  const int cls = ClassifyCommentText(s.c_str());
-  return cls == 3 || cls == 4;
+  return IsBoxClass(ClassifyCommentText(s.c_str()));
+}
+
+// True when box line s, as read, holds a title behind its run of signs: text behind them, with
+// letters. The rebuild puts a frame above such a line and makes one without a bare frame.
+bool BoxLineHoldsTitle(const std::string& s) {
+  const char c = s[5];
+  size_t p = 5;
+  while (p < s.size() && s[p] == c) ++p;
+  while (p < s.size() && IsBlank(s[p])) ++p;
+  return p < s.size() && std::any_of(s.begin(), s.end(), IsNameChar);
 }
 
 // Blanks a decoration in front of the text; true when there was one. A decoration whose blank
@@ -478,8 +481,7 @@ bool CountLinesAsConverted(int top, int bottom, int* lines, int* boxes) {
     AsLineCommentInto(sigil, ProtectedView(item), s);
     if (EndsInBackslash(s)) return false;
     if (s != FrameLine()) MakeReadAt(s, 0);
-    const int cls = ClassifyCommentText(s.c_str());
-    if ((cls != 3 && cls != 4) || s == FrameLine()) {
+    if (!IsBoxClass(ClassifyCommentText(s.c_str())) || s == FrameLine()) {
       const bool frame = s == FrameLine();
       if (frame && frameAbove) continue;
       ++*lines;
@@ -487,12 +489,7 @@ bool CountLinesAsConverted(int top, int bottom, int* lines, int* boxes) {
       frameAbove = frame;
       continue;
     }
-    const char c = s[5];
-    size_t p = 5;
-    while (p < s.size() && s[p] == c) ++p;
-    while (p < s.size() && IsBlank(s[p])) ++p;
-    const bool lettered = std::any_of(s.begin(), s.end(), IsNameChar);
-    if (!lettered || p >= s.size()) {
+    if (!BoxLineHoldsTitle(s)) {
       if (!frameAbove) {
         ++*lines;
         ++*boxes;
@@ -556,8 +553,6 @@ struct HeaderBlock {
   int passed;  // box lines passed while converting
   bool topKnown;
 };
-
-bool IsBoxClass(int cls) { return cls == 3 || cls == 4; }
 
 // Takes the star off the "//*" line s, with one more blank in front of a word right behind it
 // for an interior line; false when the line would then read as a box line.
@@ -653,13 +648,7 @@ bool RebuiltAsFrame(std::string s, const std::string& titleAsRead) {
   if (s == FrameLine() || s == titleAsRead) return false;
   MakeReadAt(s, 0);
   if (s == titleAsRead || s == FrameLine()) return false;
-  const int cls = ClassifyCommentText(s.c_str());
-  if (cls != 3 && cls != 4) return false;
-  const char c = s[5];
-  size_t p = 5;
-  while (p < s.size() && s[p] == c) ++p;
-  while (p < s.size() && IsBlank(s[p])) ++p;
-  return p >= s.size() || !std::any_of(s.begin(), s.end(), IsNameChar);
+  return IsBoxClass(ClassifyCommentText(s.c_str())) && !BoxLineHoldsTitle(s);
 }
 
 // Rebuilds the comment lines [top, bottom] above the head at line head; returns the lines
@@ -805,13 +794,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
     const bool isFrame = !isTitle && s == FrameLine();
     const int cls = isTitle ? 2 : isFrame ? frameClass : ClassifyCommentText(s.c_str());
     int read = cls;
-    if ((cls == 3 || cls == 4) && !isFrame) {
-      const char c = s[5];
-      size_t p = 5;
-      while (p < s.size() && s[p] == c) ++p;
-      while (p < s.size() && IsBlank(s[p])) ++p;
-      const bool lettered = std::any_of(s.begin(), s.end(), IsNameChar);
-      if (lettered && p < s.size()) {
+    if (IsBoxClass(cls) && !isFrame) {
+      if (BoxLineHoldsTitle(s)) {
         if (!frameAbove(l) && InsertCommentLines(l, {FrameLine()}) > 0) {
           std::string frame = FrameLine();
           add(LeadingCommentMarker(l, nullptr, nullptr), frame, true);

@@ -73,11 +73,7 @@ bool HasUnopenedParen(const std::string& t) {
 }
 
 // True when t leaves a '(' open at its end.
-bool LeavesParenOpen(const std::string& t) {
-  int depth = 0;
-  for (const char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-  return depth > 0;
-}
+bool LeavesParenOpen(const std::string& t) { return ParenBalance(t) > 0; }
 
 // True when t, walked afresh, lines the lines below it up behind its first '(': it leaves a
 // parenthesis open, and no brace stands behind that '('.
@@ -85,21 +81,6 @@ bool OpensParenRun(const std::string& t) {
   const size_t open = t.find('(');
   return open != std::string::npos && LeavesParenOpen(t) &&
          FindBrace(t, open) == std::string::npos;
-}
-
-// The last of the code lines below line i that a walk starting at text t lines up behind its
-// open parenthesis (i when there is none).
-int LastParenContinuation(int i, const std::string& t) {
-  int depth = 0;
-  for (const char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-  int last = i;
-  for (int j = i + 1; depth > 0 && IsCode(j); ++j) {
-    const std::string u = Text(j);
-    if (FindBrace(u) != std::string::npos) break;
-    last = j;
-    for (const char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-  }
-  return last;
 }
 
 // Joins the return type on head line i with the name line below it. True when joined. The empty
@@ -164,15 +145,8 @@ bool JoinReturnType(int i) {
   // indentation of the next run's re-indentation, behind which that run's declaration alignment
   // lays them out again: the ones they moved get that alignment now.
   int first = -1, last = -1;
-  for (int l = runStart; l < runStart + static_cast<int>(above.size()); ++l)
-    if (Text(l) != above[static_cast<size_t>(l - runStart)]) {
-      if (first < 0) first = l;
-      last = l;
-    }
-  if (first >= 0)
-    AlignGlobalDeclarationsIn(first, last, GlobalDeclarationParameters[0],
-                              GlobalDeclarationParameters[1], GlobalDeclarationParameters[2],
-                              GlobalDeclarationParameters[3]);
+  ChangedLines(runStart, above, &first, &last);
+  AlignWrittenGlobalDeclarations(first, last);
   return true;
 }
 

@@ -1155,7 +1155,7 @@ int LayParenContinuations(int from, int last) {
       SetLineTextAsRead(j, (IsLastReturnPutAtStart(j) ? std::string() : run) +
                                u.substr(static_cast<size_t>(Indent(u))));
       written = j;
-      for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      depth += ParenBalance(u);
       if (depth <= 0) break;
     }
     i = j;
@@ -1167,33 +1167,6 @@ int LayParenContinuations(int from, int last) {
 
 int AlignParenContinuations(int from, int last) {
   return LayParenContinuations(from, last);
-}
-
-int ParenRunStartAbove(int line) {
-  // The walk stands at the line below any line that is no code: a run ends there.
-  int i = line;
-  while (i > 0 && IsCode(i - 1)) --i;
-  for (; i < line; ++i) {
-    if (!IsCode(i) || !HasChar(i, '(')) continue;
-    int opens = 0, closes = 0;
-    CountCharsBefore(LineList.TextAt(i), LineList.LengthAt(i), '(', ')', &opens, &closes);
-    int depth = opens - closes;
-    if (depth <= 0) continue;
-    const std::string t = Text(i);
-    const size_t open = t.find('(');
-    if (open == std::string::npos || FindBrace(t, open) != std::string::npos) continue;
-    int j = i + 1;
-    for (; IsCode(j); ++j) {
-      if (j >= line) return i;
-      const std::string u = Text(j);
-      if (FindBrace(u) != std::string::npos) break;
-      for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-      if (depth <= 0) break;
-    }
-    if (j >= line) return i;
-    i = j;
-  }
-  return line;
 }
 
 namespace {
@@ -1224,7 +1197,7 @@ bool ParenRunOpenBelow(int from, int last) {
       const bool brace = FindBrace(u) != std::string::npos;
       if (j > last) return !brace || OpensParenRun(j);
       if (brace) break;
-      for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      depth += ParenBalance(u);
       if (depth <= 0) break;
     }
     i = j;
@@ -1232,24 +1205,30 @@ bool ParenRunOpenBelow(int from, int last) {
   return false;
 }
 
-// True when the walk of AlignParenContinuations over [from, line] takes line along in a run of
-// lines continuing a parenthesis opened above it (a brace on line ends that run there).
-bool ParenRunReaches(int from, int line) {
+// The walk of AlignParenContinuations over [from, line], changing nothing: the line whose open
+// parenthesis it takes line along behind, in a run of lines continuing it (a brace on line ends
+// that run there), or -1.
+int ParenRunTaking(int from, int line) {
   for (int i = from < 0 ? 0 : from; i < Count() && i < line; ++i) {
     if (!OpensParenRun(i)) continue;
-    int depth = CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), '(') -
-                CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), ')');
+    int depth = ParenBalance(LineList.TextAt(i), LineList.LengthAt(i));
     int j = i + 1;
     for (; IsCode(j); ++j) {
-      if (j == line) return true;
+      if (j == line) return i;
       const std::string u = Text(j);
       if (FindBrace(u) != std::string::npos) break;
-      for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      depth += ParenBalance(u);
       if (depth <= 0) break;
     }
     i = j;
   }
-  return false;
+  return -1;
+}
+
+// True when the walk of AlignParenContinuations over [from, line] takes line along in a run of
+// lines continuing a parenthesis opened above it (a brace on line ends that run there).
+bool ParenRunReaches(int from, int line) {
+  return ParenRunTaking(from, line) >= 0;
 }
 
 // Line at, which a run of lines continuing a parenthesis above reaches, now holds a brace that
@@ -1260,15 +1239,7 @@ bool ParenRunReaches(int from, int line) {
 void LayOutLinesBelowEndedParenRun(int at) {
   if (!HasChar(at, '{') && !HasChar(at, '}')) return;
   if (!ParenRunReaches(CodeRunStart(at), at)) return;
-  int continuedTo = at;
-  int depth = CountCharBefore(LineList.TextAt(at), LineList.LengthAt(at), '(') -
-              CountCharBefore(LineList.TextAt(at), LineList.LengthAt(at), ')');
-  for (int j = at + 1; depth > 0 && IsCode(j); ++j) {
-    const std::string u = Text(j);
-    if (FindBrace(u) != std::string::npos) break;
-    continuedTo = j;
-    for (char c : u) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-  }
+  const int continuedTo = LastParenContinuation(at, Text(at));
   bool runOpened = false;
   for (int j = at + 1; IsCode(j) && (!runOpened || j <= continuedTo); ++j) {
     if (FindBrace(Text(j)) != std::string::npos) break;
@@ -1331,6 +1302,24 @@ void FormFeedsOfIndentationAsBlanks() {
 }
 
 }  // namespace
+
+int ParenRunStartAbove(int line) {
+  // The walk stands at the line below any line that is no code: a run ends there.
+  const int start = ParenRunTaking(CodeRunStart(line), line);
+  return start >= 0 ? start : line;
+}
+
+int LastParenContinuation(int i, std::string_view t) {
+  int depth = ParenBalance(t);
+  int last = i;
+  for (int j = i + 1; depth > 0 && IsCode(j); ++j) {
+    const std::string u = Text(j);
+    if (FindBrace(u) != std::string::npos) break;
+    last = j;
+    depth += ParenBalance(u);
+  }
+  return last;
+}
 
 bool LaterSplitLeavesLineAtItsLevel(int from, int i) {
   return from >= 0 && from <= i && !ParenRunReaches(from, i);
@@ -1714,11 +1703,6 @@ int AlignConditionContinuations(int from, int last) {
   return count;
 }
 
-int ParenDepthChange(const std::string& t) {
-  int opens = 0, closes = 0;
-  CountCharsBefore(t.data(), static_cast<int>(t.size()), '(', ')', &opens, &closes);
-  return opens - closes;
-}
 
 
 // The lines of the statements that braces now hold (the head's or else's line with a brace put
@@ -1836,7 +1820,7 @@ void OpenParenReader::Step(int l) {
       depth_ = 0;
       return;
     }
-    depth_ += ParenDepthChange(t_);
+    depth_ += ParenBalance(t_);
     if (depth_ < 0) depth_ = 0;
     return;
   }
@@ -1879,7 +1863,7 @@ void OpenParenReader::LayOutBelow(int last) {
     TextInto(j, t_);
     if (FindBrace(t_) != std::string::npos) break;
     SetLineTextAsRead(j, run_ + t_.substr(static_cast<size_t>(Indent(t_))));
-    depth += ParenDepthChange(t_);
+    depth += ParenBalance(t_);
   }
 }
 
@@ -2033,7 +2017,7 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
     TextInto(i, t);
     const size_t open = t.find('(');
     if (open == std::string::npos) continue;
-    int depth = ParenDepthChange(t);
+    int depth = ParenBalance(t);
     if (depth <= 0 || FindBrace(t, open) != std::string::npos) continue;
     int split = -1;
     int lastAligned = i;
@@ -2051,7 +2035,7 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
         break;
       }
       lastAligned = j;
-      depth += ParenDepthChange(u);
+      depth += ParenBalance(u);
       if (depth <= 0) break;
     }
     // Behind the split the next run's walk takes the line with the brace as a line that may
@@ -2176,7 +2160,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     // An else behind a '(' its line leaves open stands inside that parenthesis, as no
     // statement's else: a brace put in behind it would end the parenthesis for the next run's
     // walk, which then lays out the lines that continue it afresh. No braces there.
-    if (ParenDepthChange(t.substr(0, static_cast<size_t>(after))) > 0) continue;
+    if (ParenBalance(t.substr(0, static_cast<size_t>(after))) > 0) continue;
     int candidate = i + 1;
     for (int k = 0; k < 2 && KindOf(candidate) == LINE_EMPTY; ++k) ++candidate;
     if (!Exists(candidate) || !IsCode(candidate) || !IsBraceableStatement(Text(candidate)) ||

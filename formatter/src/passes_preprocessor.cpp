@@ -2,6 +2,7 @@
 // backslashes in columns, defined-tests turned into ifdef and ifndef with conditionals indented
 // by the code's level, and include lines in one form. Directive items carry an LF behind every
 // physical line and no markers, so their literals are plain text here.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,25 @@ size_t TightenCommas(std::string& s, size_t from, size_t to) {
   return to;
 }
 
+// The continuation backslash on the line of s that goes on from pos: its position goes into
+// backslashes and backslashColumn grows to its column; returns the position behind its line end,
+// or npos when the line ends without one.
+size_t BehindContinuation(const std::string& s, size_t pos, std::vector<size_t>& backslashes,
+                          int& backslashColumn) {
+  size_t lf = s.find('\n', pos);
+  if (lf == std::string::npos) lf = s.size();
+  for (size_t k = pos; k < lf + 1 && k < s.size(); ++k) {
+    if (s[k] == '\\' && k + 1 < s.size() && (s[k + 1] == '\r' || s[k + 1] == '\n')) {
+      backslashes.push_back(k);
+      backslashColumn = std::max(backslashColumn, ColumnAt(s, k));
+      size_t next = k + 2;
+      if (s[k + 1] == '\r' && next < s.size() && s[next] == '\n') ++next;
+      return next;
+    }
+  }
+  return std::string::npos;
+}
+
 // Pads the backslashes at the positions given (in order) out to backslashColumn rounded up to a
 // tab stop.
 void PadBackslashes(std::string& s, const std::vector<size_t>& backslashes, int backslashColumn) {
@@ -112,19 +132,7 @@ void LayOutDefine(std::string& s, size_t head, int valueColumn) {
     const std::string pad = column >= valueColumn ? std::string("\t") : Pad(column, valueColumn);
     s.replace(pos, run - pos, pad);
     pos += pad.size();
-    size_t lf = s.find('\n', pos);
-    if (lf == std::string::npos) lf = s.size();
-    size_t next = std::string::npos;
-    for (size_t k = pos; k < lf + 1 && k < s.size(); ++k) {
-      if (s[k] == '\\' && k + 1 < s.size() && (s[k + 1] == '\r' || s[k + 1] == '\n')) {
-        backslashes.push_back(k);
-        const int at = ColumnAt(s, k);
-        if (at > backslashColumn) backslashColumn = at;
-        next = k + 2;
-        if (s[k + 1] == '\r' && next < s.size() && s[next] == '\n') ++next;
-        break;
-      }
-    }
+    const size_t next = BehindContinuation(s, pos, backslashes, backslashColumn);
     if (next == std::string::npos || next >= s.size()) break;
     continued = true;
     pos = next;
@@ -140,19 +148,7 @@ bool LineUpBackslashes(std::string& s, size_t head) {
   std::vector<size_t> backslashes;
   bool continued = false;
   for (size_t pos = head; pos < s.size();) {
-    size_t lf = s.find('\n', pos);
-    if (lf == std::string::npos) lf = s.size();
-    size_t next = std::string::npos;
-    for (size_t k = pos; k < lf + 1 && k < s.size(); ++k) {
-      if (s[k] == '\\' && k + 1 < s.size() && (s[k + 1] == '\r' || s[k + 1] == '\n')) {
-        backslashes.push_back(k);
-        const int at = ColumnAt(s, k);
-        if (at > backslashColumn) backslashColumn = at;
-        next = k + 2;
-        if (s[k + 1] == '\r' && next < s.size() && s[next] == '\n') ++next;
-        break;
-      }
-    }
+    const size_t next = BehindContinuation(s, pos, backslashes, backslashColumn);
     if (next == std::string::npos || next >= s.size()) break;
     continued = true;
     pos = next;
@@ -176,10 +172,12 @@ namespace {
 
 // The define layout of the directive at line i, inside code nested depth deep; false when the
 // line is not one of the define family.
-bool LayOutDefineAt(int i, int depth, int valueColumn) {
+// Where the entry of define-family directive line i begins behind its keyword, with the kind
+// of that keyword; -1 when the line holds no entry to lay out.
+int DefineEntryAt(int i, const DefineKind** found) {
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
-  if (LineRecordAt(i)->Kind != LINE_PREPORZ || n >= kLongestDefineEntry) return false;
+  if (LineRecordAt(i)->Kind != LINE_PREPORZ || n >= kLongestDefineEntry) return -1;
   const char word = DirectiveWordChar(t, n);
   for (const DefineKind& kind : kDefineKinds) {
     if (!MayMatchDirective(kind.pattern, word)) continue;
@@ -187,16 +185,24 @@ bool LayOutDefineAt(int i, int depth, int valueColumn) {
     if (p <= 0) continue;
     // A comment where the name belongs is no entry to lay out: the keyword written right in
     // front of it reads the same, and the comment's text is no name and value.
-    if (p + 1 < n && t[p] == '/' && (t[p + 1] == '/' || t[p + 1] == '*')) return false;
-    std::string s(static_cast<size_t>(depth), '\t');
-    s += kind.written;
-    const size_t head = s.size();
-    s.append(t + p, static_cast<size_t>(n - p));
-    LayOutDefine(s, head, valueColumn);
-    StoreDirective(i, s);
-    return true;
+    if (p + 1 < n && t[p] == '/' && (t[p + 1] == '/' || t[p + 1] == '*')) return -1;
+    *found = &kind;
+    return p;
   }
-  return false;
+  return -1;
+}
+
+bool LayOutDefineAt(int i, int depth, int valueColumn) {
+  const DefineKind* kind = nullptr;
+  const int p = DefineEntryAt(i, &kind);
+  if (p < 0) return false;
+  std::string s(static_cast<size_t>(depth), '\t');
+  s += kind->written;
+  const size_t head = s.size();
+  s.append(LineList.TextAt(i) + p, static_cast<size_t>(LineList.LengthAt(i) - p));
+  LayOutDefine(s, head, valueColumn);
+  StoreDirective(i, s);
+  return true;
 }
 
 // The nesting depth that code line i leaves for the directives below it.
@@ -252,22 +258,15 @@ int LayOutWrittenDefine(int i) {
 
 int LineUpWrittenDefineBackslashes(int i) {
   if (!DefinesLaidOutInRun || i < 0 || i >= LineList.GetCount()) return 0;
-  const char* t = LineList.TextAt(i);
-  const int n = LineList.LengthAt(i);
-  if (LineRecordAt(i)->Kind != LINE_PREPORZ || n >= kLongestDefineEntry) return 0;
-  const char word = DirectiveWordChar(t, n);
-  for (const DefineKind& kind : kDefineKinds) {
-    if (!MayMatchDirective(kind.pattern, word)) continue;
-    const int p = PatternMatchSz(kind.pattern, t, n, PM_PREFIX);
-    if (p <= 0) continue;
-    if (p + 1 < n && t[p] == '/' && (t[p + 1] == '/' || t[p + 1] == '*')) return 0;
-    std::string s(t, static_cast<size_t>(n));
-    if (!LineUpBackslashes(s, static_cast<size_t>(p))) return 0;
-    if (s.size() == static_cast<size_t>(n)) return 0;  // pads only ever go in
-    StoreDirective(i, s);
-    return 1;
-  }
-  return 0;
+  const DefineKind* kind = nullptr;
+  const int p = DefineEntryAt(i, &kind);
+  if (p < 0) return 0;
+  const size_t n = static_cast<size_t>(LineList.LengthAt(i));
+  std::string s(LineList.TextAt(i), n);
+  if (!LineUpBackslashes(s, static_cast<size_t>(p))) return 0;
+  if (s.size() == n) return 0;  // pads only ever go in
+  StoreDirective(i, s);
+  return 1;
 }
 
 int BeautifyIfdefs(int indent, int toIfdef) {

@@ -970,7 +970,7 @@ class StandardChanges {
     for (int k = from; k <= to; ++k) {
       const std::string_view code(LineList.TextAt(k), static_cast<size_t>(LineList.LengthAt(k)));
       if (code.find_first_of("{}") != std::string_view::npos) return true;
-      for (const char c : code) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      depth += lines::ParenBalance(code);
     }
     return depth != 0;
   }
