@@ -174,11 +174,15 @@ bool JoinElseIf(int i) {
   if (open >= m || u[open] != '(') return false;
   int close = 0;
   if (FindMatchingParen(u, open, i + 1, &close, 2) != i + 1) return false;
-  if (OnlyCommentsFollow(u + close, m - close) == 0) return false;
+  const int ifComments = OnlyCommentsFollow(u + close, m - close);
+  if (ifComments == 0) return false;
   int c = behind;
   while (c < n && IsWhite(t[c])) ++c;
   int e = n;
   while (e > c && IsWhite(t[e - 1])) --e;
+  // The else's comments would go behind the if line's comments: behind a comment that runs on
+  // to the next line they would stand inside it, and its "*/" would close it there.
+  if (e > c && ifComments == 2) return false;
   std::string joined = std::string(t, static_cast<size_t>(behind)) + " " +
                        std::string(u + v, static_cast<size_t>(m - v));
   const bool withComments = e > c;

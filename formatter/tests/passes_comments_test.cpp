@@ -551,6 +551,14 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_IF_BLANK_LINES, {64, 4, INT_MAX, 1}}, {OPT_TRAILING_COMMENTS, {-1, 0, 4}},
         {OPT_TAB_WIDTH, {0, -4, 3}}},
        "void f(int a, int b)\n{\n\tif (a)\n\t\tz();\n\telse /* last */\n\tif (b) // second\n\t\tw();\n}\n"},
+      // The else's comment is not joined in behind a comment that the if line opens over lines:
+      // it would close that comment there, and the lines inside it would be read as code.
+      {"else_comment_kept_apart_from_comment_opened_on_if_line_to_file_end",
+       {{OPT_IF_BLANK_LINES, {0, 0, 0, 1}}},
+       "\nelse/**/\nif()/*\n#"},
+      {"else_comment_kept_apart_from_comment_opened_on_if_line_over_lines",
+       {{OPT_IF_BLANK_LINES, {0, 0, 0, 1}}},
+       "x;\nelse /* e */\nif (a) /* b\n#\n*/ y;\n"},
       // A comment right behind a macro name is no part of the name: the define layout and the
       // trailing layout write the gap in front of it as the next run writes it. A literal there
       // ends the name too, with the comment marks inside it kept whole.
