@@ -1131,6 +1131,22 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
 
 namespace {
 
+// The indentation that lines up a line continuing the parenthesis at open of code line i (text t)
+// behind it. A last return that the last-return rewrite put at the start of its line stands at
+// its level for the next run's re-indentation, which lines up the lines continuing it before
+// that rewrite moves the return alone.
+std::string RunBehindParen(int i, const std::string& t, size_t open) {
+  if (!IsLastReturnPutAtStart(i)) {
+    return PadToColumn(VisualColumn(t.c_str(), static_cast<int>(open) + 1, ENGINE_TAB_WIDTH, 0));
+  }
+  const int w = Indent(t);
+  const int tabs = std::max(LevelOf(i), 0);
+  const std::string leveled =
+      std::string(static_cast<size_t>(tabs), '\t') + t.substr(static_cast<size_t>(w));
+  const int at = static_cast<int>(open) - w + tabs;
+  return PadToColumn(VisualColumn(leveled.c_str(), at + 1, ENGINE_TAB_WIDTH, 0));
+}
+
 // Lines continuing an open parenthesis line up behind it. Returns the last line written, or -1.
 int LayParenContinuations(int from, int last) {
   int written = -1;
@@ -1145,8 +1161,7 @@ int LayParenContinuations(int from, int last) {
     TextInto(i, t);
     const size_t open = t.find('(');
     if (open == std::string::npos || FindBrace(t, open) != std::string::npos) continue;
-    const std::string run =
-        PadToColumn(VisualColumn(t.c_str(), static_cast<int>(open) + 1, ENGINE_TAB_WIDTH, 0));
+    const std::string run = RunBehindParen(i, t, open);
     int j = i + 1;
     for (; IsCode(j); ++j) {
       const std::string u = Text(j);
@@ -1831,7 +1846,7 @@ void OpenParenReader::Step(int l) {
   TextInto(l, t_);
   const size_t open = t_.find('(');
   if (open == std::string::npos || FindBrace(t_, open) != std::string::npos) return;
-  run_ = PadToColumn(VisualColumn(t_.c_str(), static_cast<int>(open) + 1, ENGINE_TAB_WIDTH, 0));
+  run_ = RunBehindParen(l, t_, open);
   depth_ = opens - closes;
 }
 

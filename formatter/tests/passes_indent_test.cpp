@@ -1340,6 +1340,11 @@ TEST(LastReturnRuns, LinesBelowTheRemovedEmptyLinesSettleInOneRun) {
       {"line_below_continues_open_parenthesis_mode_0",
        {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {-4}}},
        "(if()\nreturn;\n\nt"},
+      // The line below continues a parenthesis the return leaves open: it lines up behind it
+      // where the return stands at its level, as the next run's walk lines it up.
+      {"line_below_continues_parenthesis_open_on_the_return_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {3}}},
+       "if()\nreturn;(;\n\ni"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
