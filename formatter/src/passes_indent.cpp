@@ -1298,6 +1298,16 @@ void FourthWalk() {
   }
 }
 
+// The marks of the fourth walk again, for the text as it stands now: a brace put in since ends
+// the parenthesis scan of a head there, which the next run's walk reads as no declaration.
+void MarkFunctionDeclarationsAgain() {
+  for (int i = 0; i < Count(); ++i) {
+    LineRecord* r = LineRecordAt(i);
+    if (r->BlockClass == BLOCK_FUNCHDR) r->BlockClass = BLOCK_NULL;
+  }
+  FourthWalk();
+}
+
 // Mode 2 keeps the indentation as read. A form feed that still stands first in it (the reader
 // took only the first one) is a blank to the next run's reader: the form feeds of the indentation
 // become blanks now.
@@ -2221,6 +2231,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
   }
   LayOutBracedLines(laidOut);
   RelayContinuationsSplitAt(edited, true);
+  if (count > 0 && InsertedEmptyLinesRelayContinuations()) MarkFunctionDeclarationsAgain();
   // Mode 0 puts a while behind the '}' above it before the next run re-indents: a '}' put in
   // here takes its while now, and the line is laid out as that run lays it out.
   if (count > 0 && LinesReindented && ReindentBraceMode == 0) {

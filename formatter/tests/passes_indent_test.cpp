@@ -941,6 +941,14 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"declaration_braced_behind_else_behind_brace_in_function_mode_2",
        {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_DECLS, {}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{ else\n\tint b;\n}\n"},
+      // Braces put in inside the parenthesis of a file-level head that the ';' below ends make
+      // it no function declaration to the next run: the declarations in it are aligned at once.
+      {"braced_if_inside_declared_head_at_file_level",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {100}}, {OPT_IF_BRACES, {}}},
+       "f(if(a)\nS;\nint j = 0,)\n;\n"},
+      {"braced_if_inside_declared_head_without_column",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_IF_BRACES, {}}},
+       "d(\nint i;\n;if(a)\n);\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
