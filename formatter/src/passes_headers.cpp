@@ -310,6 +310,13 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         RelayContinuationsSplitAtBehindTrailingLayout({at - 1}, trailingOn, trailingTarget,
                                                       trailingFrom);
         laid.TightenChanged();  // as the conversion gives them
+        // The head join had put back the lines that the head compression tightened, re-laying
+        // the head from a first line behind the open parenthesis; below the empty line the next
+        // run's join leaves the head as it stands: the head gets the compression again, and
+        // the trailing-comment layout where that changed it, as the conversion gives them.
+        if (CompressWrittenHead(at, headEnd) > 0 && trailingOn)
+          IndentTrailingCommentsIn(at, std::min(headEnd, Count() - 1), trailingTarget,
+                                   trailingFrom);
         indent.clear();
       }
       if (refused(indent)) {

@@ -325,6 +325,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_COMPRESS_FUNCTIONS, {1}},
         {OPT_JOIN_PARAMETERS, {INT_MAX, 1}}},
        "x = f(a;\nb)\n-h(void)\n{\n}\n"},
+      // So does the initialiser line of a head that gets its box below the empty line put in.
+      {"initialiser_line_tightened_again_below_empty_line_put_in_above_boxed_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {}},
+        {OPT_COMPRESS_FUNCTIONS, {1}}, {OPT_JOIN_PARAMETERS, {INT_MAX, 1}}},
+       "Window::Window(;b)\n: m()\n{\n}\n"},
       // The alignment there rewrites a declaration between the lines laid out anew as well: its
       // comment gets the trailing-comment layout again.
       {"trailing_comment_of_declaration_aligned_between_lines_laid_out_anew",
