@@ -310,6 +310,13 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         RelayContinuationsSplitAtBehindTrailingLayout({at - 1}, trailingOn, trailingTarget,
                                                       trailingFrom);
         laid.TightenChanged();  // as the conversion gives them
+        // The head join had put back the lines that the head compression tightened, re-laying
+        // the head from a first line behind the open parenthesis; below the empty line the next
+        // run's join leaves the head as it stands: the head gets the compression again, and
+        // the trailing-comment layout where that changed it, as the conversion gives them.
+        if (CompressWrittenHead(at, headEnd) > 0 && trailingOn)
+          IndentTrailingCommentsIn(at, std::min(headEnd, Count() - 1), trailingTarget,
+                                   trailingFrom);
         indent.clear();
       }
       if (refused(indent)) {
@@ -323,10 +330,25 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
       for (int l = at; l < at + inserted; ++l) SetLineTextAsRead(l, indent + Text(l));
     // A box put in among the lines of a condition that goes on to the head is lined up behind
     // the condition's keyword, as the next run's condition walk lines it up (with blanks where
-    // the parenthesis walk wrote tabs).
-    if (inserted > 0 && at == k && FirstHeadReaching(at) >= 0) {
+    // the parenthesis walk wrote tabs). The walk writes the other lines of the condition too,
+    // the gaps in front of their comments with them: the lines it changed get the head
+    // compression and the trailing-comment layout again (both ran before this pass), as the
+    // next run gives them behind its walk.
+    const int reaching = inserted > 0 && at == k ? FirstHeadReaching(at) : -1;
+    if (reaching >= 0) {
+      int last = at + inserted;
+      while (IsCode(last + 1)) ++last;
+      std::vector<std::string> kept;
+      for (int l = reaching; l <= last; ++l) kept.push_back(Text(l));
+      HeadLinesBefore laid;
+      laid.Keep(reaching, last);
       RelayConditionContinuations(at, at + inserted - 1);
       behindParen.Edited(0);
+      laid.TightenChanged();
+      if (trailingOn)
+        for (int l = reaching; l <= last; ++l)
+          if (Text(l) != kept[static_cast<size_t>(l - reaching)])
+            IndentTrailingCommentsIn(l, l, trailingTarget, trailingFrom);
     }
     count += inserted > 0;
     k = headEnd + inserted;

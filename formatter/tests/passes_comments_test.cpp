@@ -325,6 +325,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_COMPRESS_FUNCTIONS, {1}},
         {OPT_JOIN_PARAMETERS, {INT_MAX, 1}}},
        "x = f(a;\nb)\n-h(void)\n{\n}\n"},
+      // So does the initialiser line of a head that gets its box below the empty line put in.
+      {"initialiser_line_tightened_again_below_empty_line_put_in_above_boxed_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {}},
+        {OPT_COMPRESS_FUNCTIONS, {1}}, {OPT_JOIN_PARAMETERS, {INT_MAX, 1}}},
+       "Window::Window(;b)\n: m()\n{\n}\n"},
       // The alignment there rewrites a declaration between the lines laid out anew as well: its
       // comment gets the trailing-comment layout again.
       {"trailing_comment_of_declaration_aligned_between_lines_laid_out_anew",
@@ -460,6 +465,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_in_condition_of_control_head_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1, 1}}},
        "for(a;b;\nc)x(\n{\n}\n"},
+      // That walk writes the gap in front of the comment of a condition line below the box as
+      // well: the line gets the trailing-comment layout again, as the next run gives it.
+      {"trailing_comment_of_condition_line_below_box_laid_out_again",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {}}, {OPT_FUNCTION_HEADERS, {}}},
+       "for(;nt)//\n((\n{\n}\n"},
       // The empty line that the case label spacing puts in below a label ends the open
       // parenthesis's run above the head: the head gets its box at its level now.
       {"head_behind_open_paren_below_case_label_set_apart_gets_box",
