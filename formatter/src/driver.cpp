@@ -87,6 +87,8 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   BoxRulesCollapsedInRun = settings.On(OPT_WIZARD_CODE) && settings.P(OPT_WIZARD_CODE, 0) != 0;
   SpecialIfsAlignedInRun = settings.On(OPT_SPECIAL_IFS);
   AssignmentsAlignedInRun = settings.On(OPT_LOCAL_ASSIGNS) || settings.On(OPT_GLOBAL_ASSIGNS);
+  LocalAssignmentsAlignedInRun = settings.On(OPT_LOCAL_ASSIGNS);
+  GlobalAssignmentsAlignedInRun = settings.On(OPT_GLOBAL_ASSIGNS);
   BracketSectionsAlignedInRun = settings.On(OPT_BRACKET_SECTIONS);
   for (int k = 0; k < 4; ++k) BracketSectionParameters[k] = settings.P(OPT_BRACKET_SECTIONS, k);
   GlobalDeclarationsAlignedInRun = settings.On(OPT_GLOBAL_DECLS);

@@ -259,6 +259,10 @@ extern bool SpecialIfsAlignedInRun;
 // True when the run aligns the operators of assignments (OPT_LOCAL_ASSIGNS or OPT_GLOBAL_ASSIGNS
 // on): the gap in front of a value is what they read, in this run and the next.
 extern bool AssignmentsAlignedInRun;
+// Which of them is on: the local one takes the lines of every level from 1 on, the global one
+// the lines of level 0.
+extern bool LocalAssignmentsAlignedInRun;
+extern bool GlobalAssignmentsAlignedInRun;
 // True when the run lines up the sections of call runs (OPT_BRACKET_SECTIONS on), with the
 // option's parameters: a pass behind it that lays such lines out anew gives them that layout.
 extern bool BracketSectionsAlignedInRun;

@@ -179,7 +179,8 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode = 0);
 int NormalizeForHeaders();
 int TurnIncDec();
 // With bracketsMovedOnly, a run whose '['s and indexes already stand as the alignment would put
-// them is left as it stands (its gaps behind the ']' too, which a later pass may have lined up).
+// them is left as it stands (its gaps behind the ']' too, which a later pass may have lined up),
+// but for the members whose gap behind the ']' no lining-up wrote.
 int AlignArrayIndexes(int second, int columns, bool bracketsMovedOnly = false);
 int BeautifyLastReturn(int atStart, int withBlankLine);
 // True when line i is the last return of a function body and the run's last-return rewrite has

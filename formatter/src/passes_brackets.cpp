@@ -263,6 +263,24 @@ inline bool ReadIndexLine(int i, bool second, IndexLine& x) {
   return eq >= 0 && ReadIndexLineAt(i, v, eq, second, x);
 }
 
+// Whether the gap between the ']' and the value of an element assigned to stands as a lining-up
+// writes it: " = " as RebuildIndexLine writes it, or with the assignment alignment that takes
+// the line's level on, blanks in front of the '=' and the value one or two columns behind it.
+bool GapBehindCloseLinedUp(const IndexLine& x) {
+  const char* t = x.text.data();
+  const int n = static_cast<int>(x.text.size());
+  const int eq = x.end;
+  const int value = SkipBlanksIn(t, n, eq + 1);
+  if (!IsBlank(t[eq - 1])) return false;
+  if (!(LevelOf(x.line) >= 1 ? LocalAssignmentsAlignedInRun : GlobalAssignmentsAlignedInRun))
+    return eq == x.close + 2 && t[eq - 1] == ' ' &&
+           (value == n || (t[eq + 1] == ' ' && value == eq + 2));
+  if (value == n) return true;
+  const int behind = VisualColumn(t, value, ENGINE_TAB_WIDTH, 0) -
+                     VisualColumn(t, eq + 1, ENGINE_TAB_WIDTH, 0);
+  return behind == 1 || behind == 2;
+}
+
 // Whether the gap written from column from to column to in front of a '[' at position before of
 // line t keeps its width on a line that the next run's re-indentation writes with its code at
 // column walked, behind an open parenthesis, reading its gaps there (where the next run's index
@@ -511,7 +529,19 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
       const size_t head = static_cast<size_t>(x.close) + 1;
       bracketMoves = bracketMoves || rebuilt[k].compare(0, close + 1, x.text, 0, head) != 0;
     }
-    if (bracketsMovedOnly && !bracketMoves) continue;
+    // Left as it stands, a run keeps the gaps behind its ']'s where a lining-up wrote them: the
+    // " = " this alignment writes, or with the assignment alignment on, one of the gaps that one
+    // writes. A gap neither wrote belongs to a line that was no member of a run before (a pass
+    // between moved the '['s together): the next run writes it, and so it is written now.
+    std::vector<bool> written(members.size(), !bracketsMovedOnly || bracketMoves);
+    bool anyWritten = false;
+    for (size_t k = 0; k < members.size(); ++k) {
+      const IndexLine& x = members[k];
+      if (x.empty || x.indexEnd == x.indexStart) continue;
+      if (!written[k] && !second) written[k] = !GapBehindCloseLinedUp(x);
+      anyWritten = anyWritten || written[k];
+    }
+    if (!anyWritten) continue;
     // A run that begins at the line the run above ended at stays as it is when its first '['
     // would move within the tolerance of that run's column: the next run would take the line
     // into the run above and line it up there.
@@ -524,7 +554,7 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
     }
     int stored = 0;
     for (size_t k = 0; k < members.size(); ++k)
-      if (!members[k].empty && members[k].indexEnd != members[k].indexStart)
+      if (written[k] && !members[k].empty && members[k].indexEnd != members[k].indexStart)
         stored += StoreLine(members[k].line, rebuilt[k]);
     // A parenthesis left open on a rewritten line moved with the blanks put in before it: the
     // lines continuing it follow, as the next run's re-indentation lines them up behind it.

@@ -576,6 +576,19 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {8}}, {OPT_GLOBAL_STRUCTS, {64}}},
        "struct\n{\nd e[]=\ne[2]=",
        "struct\n\t{\n\td\te[]=\n\te\t [2] =\n"},
+      // Members whose '['s the alignment brings into one column form a run only now: their gaps
+      // behind the ']' are written as the run's, also where no '[' moves.
+      {"member_assigned_index_gap_written_when_members_meet",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct\n{\nd e[]=1;\nabcd e[2]=2;\n}",
+       "struct\n\t{\n\td\t\te[]=1;\n\tabcd\te[2] = 2;\n\t}\n"},
+      // The same with the global assignment alignment on, which takes no member: a gap it could
+      // have written is the run's all the same.
+      {"member_assigned_index_gap_written_beside_global_assignments",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}, {OPT_GLOBAL_ASSIGNS, {8}},
+        {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct\n{\nd e[]=1;\nabcd e[2]  =  7;\n}",
+       "struct\n\t{\n\td\t\te[]=1;\n\tabcd\te[2] = 7;\n\t}\n"},
       // A member that leaves a parenthesis open moves sideways with the alignment: the lines that
       // continue it are lined up behind the parenthesis where it now stands.
       {"member_continuation_lined_up_behind_moved_parenthesis",
