@@ -225,9 +225,18 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
     if (i > line && !text.empty() && !spaced()) text += ' ';
     // A run of blanks reads as one: the depth a line is laid out at does not shorten the part
     // of the head that is read.
+    // Each run of other chars goes in whole, of each run of whitespace its first char.
     const char* t = LineList.TextAt(i);
-    for (int at = 0; at < LineList.LengthAt(i); ++at)
-      if (!isSpace(t[at]) || !spaced()) text += t[at];
+    const int n = LineList.LengthAt(i);
+    for (int at = 0; at < n;) {
+      int e = at;
+      while (e < n && !isSpace(t[e])) ++e;
+      text.append(t + at, static_cast<size_t>(e - at));
+      if (e >= n) break;
+      if (!spaced()) text += t[e];
+      for (++e; e < n && isSpace(t[e]);) ++e;
+      at = e;
+    }
     if (text.size() >= MAX_HEAD_LENGTH) break;
   }
   if (text.size() > MAX_HEAD_LENGTH) text.resize(MAX_HEAD_LENGTH);

@@ -29,9 +29,11 @@ constexpr int MAX_PARAMETER_WIDTH = 32;
 // The top of a file is looked at up to this item.
 constexpr int FILE_BOX_LAST_ITEM = 16;
 
-const std::string& FrameLine() {
-  static const std::string frame = "//" + std::string(77, '*');
-  return frame;
+// The rule line of a box. (A constant of the file: the box walks compare line after line with
+// it, without a call and its guard.)
+const std::string kFrameLine = "//" + std::string(77, '*');
+inline const std::string& FrameLine() {
+  return kFrameLine;
 }
 
 int ClassOf(int i) {
