@@ -216,6 +216,11 @@ int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run
 // lays out defines, as the next run's BeautifyDefines would; returns 1 when it did.
 int LayOutWrittenDefine(int i);
+// Gives the directive lines from line i down to the next code line the define layout of this
+// run again, when the run lays out defines: a later pass took out or put in the code line above
+// them, whose nesting depth the next run's BeautifyDefines indents them by. Returns the lines
+// changed.
+int RelayWrittenDefinesBelow(int i);
 // Lines up again the continuation backslashes of define-family directive line i, whose text a
 // later pass moved, as the next run's BeautifyDefines lines them up, when the run lays out
 // defines; returns 1 when the line changed.

@@ -557,10 +557,14 @@ class StandardChanges {
     RelayContinuationsSplitAt({i});
     ++changes_;
   }
+  // The directives below a code line that goes are indented by the depth of the code line above
+  // it now, as the next run's define layout indents them.
   void Remove(int i) {
     if (CommentLineItem(i) >= 0) ++WizardCommentsDropped;
+    const bool code = KindOf(i) == LINE_NORMAL;
     lines::Remove(i);
     ++changes_;
+    if (code) RelayWrittenDefinesBelow(i);
   }
 
   After Line(int& m) {

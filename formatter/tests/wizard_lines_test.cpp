@@ -414,4 +414,27 @@ TEST(WizardRuns, DialogCommentsCapitalisedSettleInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
+// A comment line that the clean-up takes out above directives: the define layout, which runs
+// before it, indents them by the code line above them, which is then the one above the comment.
+TEST(WizardRuns, DirectivesBelowCommentsTakenOutSettleInOneRun) {
+  const std::string hint = "//.cpp: Implementierungsdatei\n";
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    std::string input;
+  } cases[] = {
+      {"undef_below_file_hint_inside_block", {{OPT_DEFINES, {0}}}, "{\n" + hint + "#undef H"},
+      {"defines_below_file_hint_and_empty_line", {{OPT_DEFINES, {0}}},
+       "{\n" + hint + "\n#define X 1\n#undef Y\nint a;\n#define Z\n}\n"},
+      // The conditional layout indents an ifdef by its level, not by the code line above it.
+      {"ifdef_below_file_hint_with_conditional_layout", {{OPT_DEFINES, {0}}, {OPT_IFDEFS, {1, 1}}},
+       "{\n" + hint + "#ifdef H\n#endif\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = c.on;
+    on.push_back({OPT_WIZARD_CODE, {1}});
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
+}
+
 }  // namespace
