@@ -285,6 +285,10 @@ bool TrailingLayoutMovesLoneComment(int column, int targetColumn, int fromColumn
 // run.
 int ConvertFunctionHeaders(unsigned flags, bool trailingOn = false, int trailingTarget = 0,
                            int trailingFrom = 0);
+// True when the header conversion, running later in the run, writes the one-line block comment
+// of line i as a line comment: it stands in a block of comment lines of one line each above a
+// head. *asLine receives that line comment.
+bool HeaderConversionMakesLineComment(int i, std::string* asLine);
 int InsertFileHeader(const char* inputPath);
 // How many lines the file box's pass moves the lines below the top of the file down (up when
 // negative): the empty lines at the top that it drops, the lines it puts in.

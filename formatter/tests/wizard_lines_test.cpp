@@ -437,4 +437,22 @@ TEST(WizardRuns, DirectivesBelowCommentsTakenOutSettleInOneRun) {
   }
 }
 
+// A star comment above a head that the header conversion, behind the clean-up, makes a line
+// comment: the clean-up meets it as that line comment, as the next run meets it.
+TEST(WizardRuns, StarCommentsAboveHeadsSettleInOneRun) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"file_hint_split_off_head_line", "/*.cpp: Implementierungsdatei*/)\n{"},
+      {"file_hint_below_code", "int a;\n/* foo.cpp: Implementierungsdatei */\nvoid f()\n{\n}\n"},
+      {"hint_row_above_star_comment", "/* Konstruktion */\n/* f does it */\nvoid f()\n{\n}\n"},
+      {"file_hint_above_empty_line", "/* foo.h : header file */\n\nvoid f(int a)\n{\n}\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(
+        c.name, {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
+        c.input);
+}
+
 }  // namespace
