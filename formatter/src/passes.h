@@ -61,6 +61,10 @@ bool BraceSplitMayPart(const std::string& t);
 // code before codeEnd. -1 when the split parts the text behind the brace from it.
 int DeclarationBehindBraceEnd(const char* t, int from, int codeEnd);
 int ReindentLines(int braceMode, int oldStyleParameters);
+// Line i, whose text a later pass changed, in the goto label form that the next run's
+// re-indentation writes when the line reads as a label now (lines are re-indented, in a brace
+// mode other than 2): at column 0 with no gap in front of its ':'. Returns 1 when it changed.
+int PlaceWrittenGotoLabel(int i);
 int AlignContinuationLines();
 // Lines a later pass put in (or gave a brace) that this run's re-indentation did not see, given by
 // ascending number: where one stands inside a run of lines continuing an open parenthesis, the

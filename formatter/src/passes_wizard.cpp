@@ -544,9 +544,11 @@ class StandardChanges {
     lines::SetText(i, text);
     ++changes_;
   }
-  // For a text whose tail moved sideways: its gaps get the next run's reading.
+  // For a text whose tail moved sideways: its gaps get the next run's reading. A line that reads
+  // as a goto label now (a comment in front of its ':' gone) gets the label form.
   void SetTextAsRead(int i, const std::string& text) {
     SetLineTextAsRead(i, text);
+    PlaceWrittenGotoLabel(i);
     ++changes_;
   }
   // An empty line put in at i at level. It ends a run of lines continuing an open parenthesis
@@ -1131,6 +1133,7 @@ int DropNullDefaultComments() {
     text.erase(cut, behind - cut);
     // What stood behind the comment moves left: its gaps get the next run's reading.
     SetLineTextAsRead(m, text);
+    PlaceWrittenGotoLabel(m);
     ++changes;
     ++WizardCommentsDropped;
     --m;  // another default behind it is the next run's "pParent" default: it goes too

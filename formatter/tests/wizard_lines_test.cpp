@@ -455,4 +455,23 @@ TEST(WizardRuns, StarCommentsAboveHeadsSettleInOneRun) {
         c.input);
 }
 
+// A "/*=NULL*/" default the clean-up takes out in front of a ':': the line reads as a goto label
+// then, which the next run's re-indentation writes at column 0 with the ':' behind its name.
+TEST(WizardRuns, NullDefaultsInFrontOfColonSettleInOneRun) {
+  const struct {
+    const char* name;
+    int mode;
+    std::string input;
+  } cases[] = {
+      {"tab_in_front_of_colon", 0, "pParent /*=NULL*/\t:"},
+      {"label_inside_function", 0, "void f()\n{\n\tpParent /*=NULL*/ : x = 1;\n}\n"},
+      {"label_inside_function_mode_1", 1, "void f()\n{\n\tpParent /*=NULL*/\t: x = 1;\n}\n"},
+      {"longer_name", 0, "xpParent /*=NULL*/\t:"},
+      {"two_defaults", 0, "void f()\n{\n\tpParent /*=NULL*/ /*=NULL*/ :\n}\n"},
+      {"inside_open_parenthesis", 0, "void f()\n{\n\tg(a,\n\t  pParent /*=NULL*/ :\n\t  b);\n}\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
 }  // namespace
