@@ -67,6 +67,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   LinesReindented = settings.On(OPT_BRACE_MODE);
   BracesSplitInRun = settings.On(OPT_SPLIT_BRACES);
   DefinesLaidOutInRun = settings.On(OPT_DEFINES);
+  IfdefsLaidOutInRun = settings.On(OPT_IFDEFS);
   KeywordBlanksRemovedInRun = settings.On(OPT_IF_BLANKS);
   HexNumbersNormalizedInRun = settings.On(OPT_HEX_NUMBERS);
   HexModeInRun = settings.P(OPT_HEX_NUMBERS, 0);

@@ -205,6 +205,9 @@ extern bool BracesSplitInRun;
 // True when the run lays out the define family (OPT_DEFINES on): an ifdef or ifndef that a later
 // pass of the run writes then gets the define layout at once, as the next run would give it.
 extern bool DefinesLaidOutInRun;
+// True when the run lays out conditionals (OPT_IFDEFS on): the indentation of an if, ifdef or
+// ifndef is then the one that layout gives it behind the define layout.
+extern bool IfdefsLaidOutInRun;
 // True when the run moves the opening brace of control heads to a line of its own
 // (OPT_BRACE_NEW_LINE on): a join that runs before may leave such a brace behind a head.
 extern bool ControlBracesMovedInRun;

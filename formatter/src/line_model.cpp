@@ -17,6 +17,7 @@ bool LinesReindented = false;
 ScanCounts ScanWork;
 bool BracesSplitInRun = false;
 bool DefinesLaidOutInRun = false;
+bool IfdefsLaidOutInRun = false;
 bool KeywordBlanksRemovedInRun = false;
 bool HexNumbersNormalizedInRun = false;
 int HexModeInRun = 0;

@@ -61,6 +61,10 @@ bool BraceSplitMayPart(const std::string& t);
 // code before codeEnd. -1 when the split parts the text behind the brace from it.
 int DeclarationBehindBraceEnd(const char* t, int from, int codeEnd);
 int ReindentLines(int braceMode, int oldStyleParameters);
+// Line i, whose text a later pass changed, in the goto label form that the next run's
+// re-indentation writes when the line reads as a label now (lines are re-indented, in a brace
+// mode other than 2): at column 0 with no gap in front of its ':'. Returns 1 when it changed.
+int PlaceWrittenGotoLabel(int i);
 int AlignContinuationLines();
 // Lines a later pass put in (or gave a brace) that this run's re-indentation did not see, given by
 // ascending number: where one stands inside a run of lines continuing an open parenthesis, the
@@ -217,6 +221,11 @@ int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run
 // lays out defines, as the next run's BeautifyDefines would; returns 1 when it did.
 int LayOutWrittenDefine(int i);
+// Gives the directive lines from line i down to the next code line the define layout of this
+// run again, when the run lays out defines: a later pass took out or put in the code line above
+// them, whose nesting depth the next run's BeautifyDefines indents them by. Returns the lines
+// changed.
+int RelayWrittenDefinesBelow(int i);
 // Lines up again the continuation backslashes of define-family directive line i, whose text a
 // later pass moved, as the next run's BeautifyDefines lines them up, when the run lays out
 // defines; returns 1 when the line changed.
@@ -281,6 +290,10 @@ bool TrailingLayoutMovesLoneComment(int column, int targetColumn, int fromColumn
 // run.
 int ConvertFunctionHeaders(unsigned flags, bool trailingOn = false, int trailingTarget = 0,
                            int trailingFrom = 0);
+// True when the header conversion, running later in the run, writes the one-line block comment
+// of line i as a line comment: it stands in a block of comment lines of one line each above a
+// head. *asLine receives that line comment.
+bool HeaderConversionMakesLineComment(int i, std::string* asLine);
 int InsertFileHeader(const char* inputPath);
 // How many lines the file box's pass moves the lines below the top of the file down (up when
 // negative): the empty lines at the top that it drops, the lines it puts in.

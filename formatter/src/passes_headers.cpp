@@ -1026,6 +1026,39 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   return changes;
 }
 
+bool HeaderConversionMakesLineComment(int i, std::string* asLine) {
+  if (!HeadersConvertedInRun || CommentLineClass(i) < 2) return false;
+  char sigil = 0;
+  const int item = LeadingCommentMarker(i, nullptr, &sigil);
+  if (item < 0 || sigil != SIGIL_BLOCK_COMMENT) return false;
+  // Every line of the block is a comment of its own line (no line of a longer block comment,
+  // which the rebuild may leave as it is), and none of them splices the next line into it.
+  std::string line;
+  const auto convertible = [&line](int l) {
+    char c = 0;
+    const int it = LeadingCommentMarker(l, nullptr, &c);
+    if (it < 0 || (c != SIGIL_LINE_COMMENT && c != SIGIL_BLOCK_COMMENT)) return false;
+    AsLineCommentInto(c, ProtectedView(it), line);
+    return !EndsInBackslash(line);
+  };
+  int top = i;
+  while (top > 0 && CommentLineClass(top - 1) >= 2) --top;
+  int bottom = i;
+  while (CommentLineClass(bottom + 1) >= 2) ++bottom;
+  int head = bottom + 1;
+  while (Exists(head) && KindOf(head) == LINE_EMPTY) ++head;
+  if (!IsHeadStart(head) || ContinuesBlockComment(head)) return false;
+  int boxes = 0;
+  for (int l = top; l <= bottom; ++l) {
+    if (!convertible(l)) return false;
+    boxes += CommentLineClass(l) == 3;
+  }
+  // A box at the top of the file with empty lines below it is the file's: it stays as it is.
+  if (top == 0 && bottom < head - 1 && boxes >= 2) return false;
+  AsLineCommentInto(sigil, ProtectedView(item), *asLine);
+  return true;
+}
+
 // ---- InsertFileHeader -------------------------------------------------------------------------
 
 namespace {

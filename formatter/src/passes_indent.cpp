@@ -1003,6 +1003,20 @@ bool LeftWhereItStands(const std::string& t, int w, int n) {
          IsKeepIndentWord(t, w);
 }
 
+// The goto label form of line text t, its code at w: the label's name at column 0 with its ':'
+// right behind it, into out; false when the line is no goto label.
+bool GotoLabelInto(const std::string& t, int w, std::string& out) {
+  const int size = static_cast<int>(t.size());
+  int e = w;
+  while (e < size && IsNameChar(t[e])) ++e;
+  const int colon = SkipBlanks(t, static_cast<size_t>(e));
+  if (e == w || colon >= size || t[colon] != ':' || (colon + 1 < size && t[colon + 1] == ':'))
+    return false;
+  out.assign(t, static_cast<size_t>(w), static_cast<size_t>(e - w));
+  out.append(t, static_cast<size_t>(colon));
+  return true;
+}
+
 // Gives the lines from..last the indentation of their level.
 // Puts text on line i as the next run reads it where the line now stands, the text that stays as
 // it was included: text that a pass before the walk moved on the line (a while pulled up behind
@@ -1095,17 +1109,10 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     }
     // A goto label goes to column 0. The labels and keywords above move sideways with their
     // code: the gaps behind them are written as the next run reads them at their new place.
-    {
-      int e = w;
-      while (e < static_cast<int>(t.size()) && IsNameChar(t[e])) ++e;
-      const int colon = SkipBlanks(t, static_cast<size_t>(e));
-      if (e > w && colon < static_cast<int>(t.size()) && t[colon] == ':' &&
-          (colon + 1 >= static_cast<int>(t.size()) || t[colon + 1] != ':')) {
-        Place(i, t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)) +
-                     t.substr(static_cast<size_t>(colon)));
-        ++rewritten;
-        continue;
-      }
+    if (GotoLabelInto(t, w, line)) {
+      Place(i, line);
+      ++rewritten;
+      continue;
     }
     // A line left where it stands is written as the next run reads it there.
     if (LeftWhereItStands(t, w, n)) {
@@ -1352,6 +1359,23 @@ bool LaterSplitLeavesLineAtItsLevel(int from, int i) {
 
 void StartReindentRun(int braceMode) {
   ReindentBraceMode = braceMode == 1 || braceMode == 2 ? braceMode : 0;
+}
+
+int PlaceWrittenGotoLabel(int i) {
+  if (!LinesReindented || ReindentBraceMode == 2 || KindOf(i) != LINE_NORMAL) return 0;
+  const std::string t = Text(i);
+  const int w = Indent(t);
+  // The words that the second walk's rules ahead of the goto label's take.
+  for (const char* word : {"public", "protected", "private", "signals", "default", "case"}) {
+    int end = 0;
+    if (MatchLabelForm(t, w, word, false, &end)) return 0;
+  }
+  std::string line;
+  if (IsBoxComment(t, w) || !GotoLabelInto(t, w, line) || line == t) return 0;
+  Place(i, line);
+  OpenParenReader reader;
+  if (reader.Continues(i)) reader.LayOut(i);
+  return 1;
 }
 
 int ReindentLines(int braceMode, int oldStyleParameters) {

@@ -4,6 +4,7 @@
 // physical line and no markers, so their literals are plain text here.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <textlib/columns.h>
@@ -254,6 +255,24 @@ int LayOutWrittenDefine(int i) {
     break;
   }
   return LayOutDefineAt(i, depth, runValueColumn) ? 1 : 0;
+}
+
+int RelayWrittenDefinesBelow(int i) {
+  if (!DefinesLaidOutInRun || i < 0) return 0;
+  int changed = 0;
+  for (int k = i; k < LineList.GetCount() && LineRecordAt(k)->Kind != LINE_NORMAL; ++k) {
+    if (LineRecordAt(k)->Kind != LINE_PREPORZ) continue;
+    // The conditional layout behind the define layout indents its lines by their level.
+    const DefineKind* kind = nullptr;
+    if (IfdefsLaidOutInRun && DefineEntryAt(k, &kind) > 0 &&
+        std::string_view(kind->written).substr(0, 3) == "#if")
+      continue;
+    const std::string before(LineList.TextAt(k), static_cast<size_t>(LineList.LengthAt(k)));
+    if (LayOutWrittenDefine(k) == 0) continue;
+    if (before != std::string_view(LineList.TextAt(k), static_cast<size_t>(LineList.LengthAt(k))))
+      ++changed;
+  }
+  return changed;
 }
 
 int LineUpWrittenDefineBackslashes(int i) {

@@ -544,9 +544,11 @@ class StandardChanges {
     lines::SetText(i, text);
     ++changes_;
   }
-  // For a text whose tail moved sideways: its gaps get the next run's reading.
+  // For a text whose tail moved sideways: its gaps get the next run's reading. A line that reads
+  // as a goto label now (a comment in front of its ':' gone) gets the label form.
   void SetTextAsRead(int i, const std::string& text) {
     SetLineTextAsRead(i, text);
+    PlaceWrittenGotoLabel(i);
     ++changes_;
   }
   // An empty line put in at i at level. It ends a run of lines continuing an open parenthesis
@@ -557,10 +559,14 @@ class StandardChanges {
     RelayContinuationsSplitAt({i});
     ++changes_;
   }
+  // The directives below a code line that goes are indented by the depth of the code line above
+  // it now, as the next run's define layout indents them.
   void Remove(int i) {
     if (CommentLineItem(i) >= 0) ++WizardCommentsDropped;
+    const bool code = KindOf(i) == LINE_NORMAL;
     lines::Remove(i);
     ++changes_;
+    if (code) RelayWrittenDefinesBelow(i);
   }
 
   After Line(int& m) {
@@ -622,10 +628,20 @@ class StandardChanges {
     const int item = kind == LINE_NORMAL && first == SIGIL_LINE_COMMENT
                          ? MarkerItemAt(s.data(), static_cast<int>(s.size()), static_cast<int>(w))
                          : -1;
+    // A block comment that the header conversion later in the run makes a line comment is met
+    // as the next run meets it: as that line comment.
+    const int blockItem =
+        kind == LINE_NORMAL && first == SIGIL_BLOCK_COMMENT && HeadersConvertedInRun
+            ? MarkerItemAt(s.data(), static_cast<int>(s.size()), static_cast<int>(w))
+            : -1;
     if (item >= 0) {
       const After a = CommentLine(m, item);
       if (a != After::kTryOn) return a;
     } else if (kind != LINE_EMPTY) {
+      if (blockItem >= 0) {
+        const After a = CommentLine(m, blockItem, false, true);
+        if (a != After::kTryOn) return a;
+      }
       const After a = Replacements(m, s, w, T);
       if (a != After::kTryOn) return a;
     }
@@ -750,8 +766,12 @@ class StandardChanges {
   }
 
   // capitalised: this visit met the comment before and wrote its "dialog"s as "Dialog".
-  After CommentLine(int& m, int item, bool capitalised = false) {
-    const std::string K = TrimEnd(Comment(item));
+  // converted: the comment is a block comment, met as the line comment that the header
+  // conversion makes of it (none: the line is left to the other rules).
+  After CommentLine(int& m, int item, bool capitalised = false, bool converted = false) {
+    std::string asLine;
+    if (converted && !HeaderConversionMakesLineComment(m, &asLine)) return After::kTryOn;
+    const std::string K = TrimEnd(converted ? asLine : Comment(item));
     if (rows_.Matches(K, WIZARD_LINE_ROWS_FROM)) {
       Remove(m);
       // A hint that only the capitals made one goes after the walk met the comment line above
@@ -875,7 +895,7 @@ class StandardChanges {
           text[d] = 'D';
         comments::SetProtected(item, text);
         ++changes_;
-        return CommentLine(m, item, true);
+        return CommentLine(m, item, true, converted);
       }
       const int above = m > 0 ? CommentLineItem(m - 1) : -1;
       if (above >= 0 && BeginsWith(Comment(above), std::string(30, '/').c_str()) &&
@@ -1113,6 +1133,7 @@ int DropNullDefaultComments() {
     text.erase(cut, behind - cut);
     // What stood behind the comment moves left: its gaps get the next run's reading.
     SetLineTextAsRead(m, text);
+    PlaceWrittenGotoLabel(m);
     ++changes;
     ++WizardCommentsDropped;
     --m;  // another default behind it is the next run's "pParent" default: it goes too

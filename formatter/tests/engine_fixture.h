@@ -29,7 +29,7 @@ class EngineTest : public ::testing::Test {
     // A formatting run of an earlier test leaves the run's pass flags as its options set them;
     // a pass called alone runs as with those options off.
     for (bool* flag : {&LinesReindented, &BracesSplitInRun, &DefinesLaidOutInRun,
-                       &ControlBracesMovedInRun, &LineCommentsConvertedInRun,
+                       &IfdefsLaidOutInRun, &ControlBracesMovedInRun, &LineCommentsConvertedInRun,
                        &KeywordBlanksRemovedInRun, &HeadsJoinedInRun, &CallsJoinedInRun,
                        &HeadEmptyLinesRemovedInRun, &HeadLinesTightenedInRun, &BoxesInsertedInRun,
                        &HeadersConvertedInRun, &CaseLabelsSetApartInRun, &GotoLabelsSetApartInRun,

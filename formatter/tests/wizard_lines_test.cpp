@@ -414,4 +414,64 @@ TEST(WizardRuns, DialogCommentsCapitalisedSettleInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
+// A comment line that the clean-up takes out above directives: the define layout, which runs
+// before it, indents them by the code line above them, which is then the one above the comment.
+TEST(WizardRuns, DirectivesBelowCommentsTakenOutSettleInOneRun) {
+  const std::string hint = "//.cpp: Implementierungsdatei\n";
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    std::string input;
+  } cases[] = {
+      {"undef_below_file_hint_inside_block", {{OPT_DEFINES, {0}}}, "{\n" + hint + "#undef H"},
+      {"defines_below_file_hint_and_empty_line", {{OPT_DEFINES, {0}}},
+       "{\n" + hint + "\n#define X 1\n#undef Y\nint a;\n#define Z\n}\n"},
+      // The conditional layout indents an ifdef by its level, not by the code line above it.
+      {"ifdef_below_file_hint_with_conditional_layout", {{OPT_DEFINES, {0}}, {OPT_IFDEFS, {1, 1}}},
+       "{\n" + hint + "#ifdef H\n#endif\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = c.on;
+    on.push_back({OPT_WIZARD_CODE, {1}});
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
+}
+
+// A star comment above a head that the header conversion, behind the clean-up, makes a line
+// comment: the clean-up meets it as that line comment, as the next run meets it.
+TEST(WizardRuns, StarCommentsAboveHeadsSettleInOneRun) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"file_hint_split_off_head_line", "/*.cpp: Implementierungsdatei*/)\n{"},
+      {"file_hint_below_code", "int a;\n/* foo.cpp: Implementierungsdatei */\nvoid f()\n{\n}\n"},
+      {"hint_row_above_star_comment", "/* Konstruktion */\n/* f does it */\nvoid f()\n{\n}\n"},
+      {"file_hint_above_empty_line", "/* foo.h : header file */\n\nvoid f(int a)\n{\n}\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(
+        c.name, {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
+        c.input);
+}
+
+// A "/*=NULL*/" default the clean-up takes out in front of a ':': the line reads as a goto label
+// then, which the next run's re-indentation writes at column 0 with the ':' behind its name.
+TEST(WizardRuns, NullDefaultsInFrontOfColonSettleInOneRun) {
+  const struct {
+    const char* name;
+    int mode;
+    std::string input;
+  } cases[] = {
+      {"tab_in_front_of_colon", 0, "pParent /*=NULL*/\t:"},
+      {"label_inside_function", 0, "void f()\n{\n\tpParent /*=NULL*/ : x = 1;\n}\n"},
+      {"label_inside_function_mode_1", 1, "void f()\n{\n\tpParent /*=NULL*/\t: x = 1;\n}\n"},
+      {"longer_name", 0, "xpParent /*=NULL*/\t:"},
+      {"two_defaults", 0, "void f()\n{\n\tpParent /*=NULL*/ /*=NULL*/ :\n}\n"},
+      {"inside_open_parenthesis", 0, "void f()\n{\n\tg(a,\n\t  pParent /*=NULL*/ :\n\t  b);\n}\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
 }  // namespace
