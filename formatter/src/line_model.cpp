@@ -32,6 +32,7 @@ bool BoxesInsertedInRun = false;
 bool FileTopEmptiedInRun = false;
 bool HeadersConvertedInRun = false;
 bool BoxRulesCollapsedInRun = false;
+bool MessageMapsTidiedInRun = false;
 bool SpecialIfsAlignedInRun = false;
 bool AssignmentsAlignedInRun = false;
 bool BracketSectionsAlignedInRun = false;
