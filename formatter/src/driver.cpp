@@ -86,6 +86,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   FileTopEmptiedInRun = settings.On(OPT_FILE_HEADER);
   HeadersConvertedInRun = settings.On(OPT_CONVERT_HEADERS);
   BoxRulesCollapsedInRun = settings.On(OPT_WIZARD_CODE) && settings.P(OPT_WIZARD_CODE, 0) != 0;
+  MessageMapsTidiedInRun = BoxRulesCollapsedInRun;
   SpecialIfsAlignedInRun = settings.On(OPT_SPECIAL_IFS);
   AssignmentsAlignedInRun = settings.On(OPT_LOCAL_ASSIGNS) || settings.On(OPT_GLOBAL_ASSIGNS);
   LocalAssignmentsAlignedInRun = settings.On(OPT_LOCAL_ASSIGNS);

@@ -256,6 +256,9 @@ extern bool HeadersConvertedInRun;
 // (OPT_WIZARD_CODE on with its first parameter): a pass before it that writes rules writes no
 // second one below another.
 extern bool BoxRulesCollapsedInRun;
+// True when the run's wizard clean-up tidies message maps (OPT_WIZARD_CODE on with its first
+// parameter): a map's first line is what it reads them by, at the start of its line.
+extern bool MessageMapsTidiedInRun;
 // True when the run indents the line above an if under its variable (OPT_SPECIAL_IFS on): a pass
 // behind it that lays such lines out anew gives them that alignment at once.
 extern bool SpecialIfsAlignedInRun;

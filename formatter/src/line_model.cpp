@@ -33,6 +33,7 @@ bool BoxesInsertedInRun = false;
 bool FileTopEmptiedInRun = false;
 bool HeadersConvertedInRun = false;
 bool BoxRulesCollapsedInRun = false;
+bool MessageMapsTidiedInRun = false;
 bool SpecialIfsAlignedInRun = false;
 bool AssignmentsAlignedInRun = false;
 bool LocalAssignmentsAlignedInRun = false;

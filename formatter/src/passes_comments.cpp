@@ -389,12 +389,17 @@ int ConvertDdkHeaders() {
     int follow = BLOCK_NULL;
     if (blockClass == BLOCK_FUNCDEF)
       follow = BLOCK_FUNCDEF;
-    else if (i >= DDK_TOP_ITEMS || blockClass != BLOCK_NULL)
+    else if (blockClass != BLOCK_NULL)
       continue;
     int pos = 0;
     const int opening = LeadingMarkerOf(i, SIGIL_COMMENT_FIRST, &pos);
     if (opening < 0 || ProtectedView(opening).substr(0, 4) != "/*++" ||
         !OnlyWhiteFrom(LineList.TextAt(i), LineList.LengthAt(i), pos + MARKER_LENGTH))
+      continue;
+    // A block at the top opens within the first items, here or where the next run finds it once
+    // the file box's pass has dropped the empty lines above it and put its box in.
+    if (follow == BLOCK_NULL && i >= DDK_TOP_ITEMS &&
+        (!FileTopEmptiedInRun || i + FileBoxRowShift() >= DDK_TOP_ITEMS))
       continue;
     const int close = DescriptionBlockEnd(i, blockClass);
     if (close < 0) continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comment_edit.h"
+#include "constant_pattern.h"
 #include "engine.h"
 #include "line_edit.h"
 #include "passes.h"
@@ -95,6 +96,12 @@ bool JoinReturnType(int i) {
   const std::string name = Text(below);
   const int stop = NameLineScanEnd(name);
   if (stop >= static_cast<int>(name.size()) || name[static_cast<size_t>(stop)] != '(') return false;
+  // A message map's first line that the run's wizard clean-up tidied its map by stays at the
+  // start of its line: behind a type, the next run reads no map there and lays its lines out anew.
+  if (MessageMapsTidiedInRun &&
+      ConstantPatternOf("BEGIN_MESSAGE_MAP\\.(").Prefix(std::string_view(name).substr(
+          static_cast<size_t>(Indent(name)))) > 0)
+    return false;
   const int end = TrimmedEnd(type);
   // Behind a ')' of the type line that closes no '(' of it, the next run's re-indentation lines
   // up the lines that continue the name line's open '(' otherwise than the alignment below.

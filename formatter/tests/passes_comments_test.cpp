@@ -263,6 +263,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"description_block_behind_condition_above_statement",
        {{OPT_BRACE_MODE, {1}}, {OPT_DDK_HEADERS, {}}},
        "while(a,\n\nb)\n/*++\n about\n--*/\nx;\n"},
+      // The block opens below the first items only until the file box's pass drops the empty
+      // lines above it: the next run finds it among them under the box, and so converts it.
+      {"description_block_below_empty_lines_the_file_box_drops",
+       {{OPT_FILE_HEADER, {}}, {OPT_DDK_HEADERS, {}}},
+       "\n\n\n\n\n\n\n\n\n\n/*++\n about\n--*/\nint x;\n"},
       // No line of the head's own to put the block in front of: it stays.
       {"description_block_of_head_behind_brace_of_its_line",
        {{OPT_SPLIT_BRACES, {1}}, {OPT_BRACE_MODE, {1}}, {OPT_DDK_HEADERS, {}}},

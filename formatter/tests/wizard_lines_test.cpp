@@ -301,6 +301,11 @@ TEST(WizardRuns, MessageMapBehindLaterPassesSettlesInOneRun) {
         {OPT_WIZARD_CODE, {1}},
         {OPT_JOIN_PARAMETERS, {64, 1}}},
        "BEGIN_MESSAGE_MAP((\nEND_MESSAGE_MAP(\nM)\n()\n{"},
+      // A map's first line read as a head's name line keeps its line: behind a joined type the
+      // next run would find no map there and lay the map's lines out anew.
+      {"map_first_line_below_a_type_line_kept_apart",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0}}, {OPT_WIZARD_CODE, {1}}},
+       "int\nBEGIN_MESSAGE_MAP(C, D)\n{\nON_X()\nEND_MESSAGE_MAP()\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
