@@ -982,12 +982,15 @@ bool IsBoxComment(const std::string& t, int w) {
 }
 
 bool IsKeepIndentWord(const std::string& t, int w) {
+  // Most files keep no such words: their lines are not looked at.
+  if (KeepIndentKeywords.GetCount() == 0) return false;
   int e = w;
   while (e < static_cast<int>(t.size()) && IsWordChar(t[e])) ++e;
   if (e == w) return false;
-  const std::string word = t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w));
+  // The word is read where it stands in the line.
+  const std::string_view word(t.data() + w, static_cast<size_t>(e - w));
   for (int k = 0; k < KeepIndentKeywords.GetCount(); ++k)
-    if (word == KeepIndentKeywords.TextAt(k)) return true;
+    if (word == std::string_view(KeepIndentKeywords.TextAt(k))) return true;
   return false;
 }
 

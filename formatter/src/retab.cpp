@@ -140,21 +140,24 @@ bool CodeReadsBackAsItStands(const char* t, int start, int end) {
     // Sixteen chars at a time up to the first that may need the closer look below: one below
     // the blank or of the upper half, '@', '$', or a blank with whitespace, another char below
     // it or the end behind it (the zero that ends the item stands there).
-    if (i + 16 <= end) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-      const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1));
+    // The last chars of a line of sixteen or more are looked at in the sixteen that end it,
+    // those before i left out (the zero that ends the item stands behind them).
+    if (i + 16 <= end || end >= 16) {
+      const int at = i + 16 <= end ? i : end - 16;
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at));
+      const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at + 1));
       const __m128i blank = _mm_set1_epi8(' ');
       const __m128i odd = _mm_or_si128(
           _mm_or_si128(_mm_cmplt_epi8(v, blank), _mm_cmpeq_epi8(v, _mm_set1_epi8('@'))),
           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('$')),
                        _mm_and_si128(_mm_cmpeq_epi8(v, blank),
                                      _mm_cmplt_epi8(behind, _mm_set1_epi8('!')))));
-      const int mask = _mm_movemask_epi8(odd);
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(odd)) >> (i - at) << (i - at);
       if (mask == 0) {
-        i += 16;
+        i = at + 16;
         continue;
       }
-      i += __builtin_ctz(static_cast<unsigned>(mask));
+      i = at + __builtin_ctz(mask);
     }
 #endif
     if (i + 8 <= end && PlainEight(t + i)) {
