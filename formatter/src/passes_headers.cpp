@@ -286,14 +286,30 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     // which the next run lays out the head at its level where the lines between leave no
     // parenthesis open: the box stands there now.
     std::string indent;
-    if (LinesReindented && IsCode(at - 1) &&
-        !(at == k && LaterSplitLeavesLineAtItsLevel(LaterEmptyLineSplitAbove(k), k))) {
-      const auto refused = [&](const std::string& in) {
-        const int column =
-            VisualColumn(in.data(), static_cast<int>(in.size()), ENGINE_TAB_WIDTH, 0);
-        return static_cast<int>(in.size()) > HEADER_INDENT ||
-               (trailingOn && TrailingLayoutMovesLoneComment(column, trailingTarget, trailingFrom));
-      };
+    const auto refused = [&](const std::string& in) {
+      const int column = VisualColumn(in.data(), static_cast<int>(in.size()), ENGINE_TAB_WIDTH, 0);
+      return static_cast<int>(in.size()) > HEADER_INDENT ||
+             (trailingOn && TrailingLayoutMovesLoneComment(column, trailingTarget, trailingFrom));
+    };
+    // A box that stands inside a block (in front of the '}' closing it that begins the head, or
+    // of comment lines the walk put at the block's level) is laid out by the next run's walk at
+    // that level: its rules at column 0, its other lines at the level's indentation.
+    int blockLevel = 0;
+    if (LinesReindented && !ReindentKeepsIndentation()) {
+      const std::string below = Text(at);
+      const size_t w = static_cast<size_t>(Indent(below));
+      blockLevel = at != k                               ? LevelOf(at)
+                   : w < below.size() && below[w] == '}' ? LevelWalkedBehind(at - 1)
+                                                         : 0;
+    }
+    if (blockLevel > 0) {
+      indent.assign(static_cast<size_t>(blockLevel), '\t');
+      if (refused(indent)) {
+        k = end;
+        continue;
+      }
+    } else if (LinesReindented && IsCode(at - 1) &&
+               !(at == k && LaterSplitLeavesLineAtItsLevel(LaterEmptyLineSplitAbove(k), k))) {
       const std::string below = Text(at);
       indent = at == k ? behindParen.IndentationAt(at)
                        : below.substr(0, static_cast<size_t>(Indent(below)));
@@ -330,6 +346,10 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     behindParen.Edited(at);
     if (inserted > 0 && !indent.empty())
       for (int l = at; l < at + inserted; ++l) SetLineTextAsRead(l, indent + Text(l));
+    if (inserted > 0 && blockLevel > 0) {
+      for (int l = at; l < at + inserted; ++l) LineRecordAt(l)->Level = blockLevel;
+      LayOutInsertedLines(at, at + inserted - 1);
+    }
     // A box put in among the lines of a condition that goes on to the head is lined up behind
     // the condition's keyword, as the next run's condition walk lines it up (with blanks where
     // the parenthesis walk wrote tabs). The walk writes the other lines of the condition too,

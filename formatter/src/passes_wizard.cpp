@@ -545,10 +545,14 @@ class StandardChanges {
     ++changes_;
   }
   // For a text whose tail moved sideways: its gaps get the next run's reading. A line that reads
-  // as a goto label now (a comment in front of its ':' gone) gets the label form.
+  // as a goto label now (a comment in front of its ':' gone) gets the label form. A parenthesis
+  // the line leaves open moved with the tail: the lines continuing it line up behind it where
+  // the next run's re-indentation finds it.
   void SetTextAsRead(int i, const std::string& text) {
     SetLineTextAsRead(i, text);
     PlaceWrittenGotoLabel(i);
+    if (lines::ParenBalance(LineList.TextAt(i), LineList.LengthAt(i)) > 0)
+      RelayContinuationsOfMovedLines(i, i);
     ++changes_;
   }
   // An empty line put in at i at level. It ends a run of lines continuing an open parenthesis
@@ -1134,6 +1138,10 @@ int DropNullDefaultComments() {
     // What stood behind the comment moves left: its gaps get the next run's reading.
     SetLineTextAsRead(m, text);
     PlaceWrittenGotoLabel(m);
+    // A parenthesis the line leaves open moved left with it: the lines continuing it line up
+    // behind it where the next run's re-indentation finds it.
+    if (lines::ParenBalance(LineList.TextAt(m), LineList.LengthAt(m)) > 0)
+      RelayContinuationsOfMovedLines(m, m);
     ++changes;
     ++WizardCommentsDropped;
     --m;  // another default behind it is the next run's "pParent" default: it goes too

@@ -479,4 +479,21 @@ TEST(WizardRuns, NullDefaultsInFrontOfColonSettleInOneRun) {
     ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
+// A "/*=NULL*/" default the clean-up takes out in front of a '(' the line leaves open: the lines
+// continuing it line up behind the '(' where it stands now, as the next run's walk lines them up.
+TEST(WizardRuns, NullDefaultsInFrontOfOpenParenthesisSettleInOneRun) {
+  const struct {
+    const char* name;
+    int mode;
+    std::string input;
+  } cases[] = {
+      {"file_level", 0, "pParent /*=NULL*/(\nx"},
+      {"file_level_mode_1", 1, "pParent /*=NULL*/(\n\tx,\n\ty);\n"},
+      {"inside_function", 0, "void f()\n{\n\tpParent /*=NULL*/ (a,\n\t\tb);\n}\n"},
+      {"two_defaults", 0, "void f()\n{\n\tpParent /*=NULL*/ /*=NULL*/ (\n\t  a);\n}\n"},
+  };
+  for (const auto& c : cases)
+    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
 }  // namespace
