@@ -1039,10 +1039,22 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   // heads get the compression again, the lowest first. The compression narrows the gaps in
   // front of their comments as well, which the trailing-comment layout of the next run (behind
   // its compression) widens again: a head it tightened gets that layout again.
-  for (auto head = separated.rbegin(); head != separated.rend(); ++head)
-    if (CompressWrittenHead(head->first, head->second) > 0 && trailingOn)
+  // In brace mode 2 no walk lays out a head's first line that an alignment moved behind a
+  // parenthesis left open above it; the empty line put in ends that run of lines, and the next
+  // run's head join writes the line from its start: the head gets that join first.
+  for (auto head = separated.rbegin(); head != separated.rend(); ++head) {
+    bool joined = false;
+    if (ReindentKeepsIndentation()) {
+      int first = head->first;
+      while (first < head->second && !IsCode(first)) ++first;
+      const int before = Count();
+      joined = JoinWrittenHead(first) != 0;
+      head->second -= before - Count();
+    }
+    if ((CompressWrittenHead(head->first, head->second) > 0 || joined) && trailingOn)
       IndentTrailingCommentsIn(head->first, std::min(head->second, Count() - 1), trailingTarget,
                                trailingFrom);
+  }
   return changes;
 }
 

@@ -335,6 +335,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {}},
         {OPT_COMPRESS_FUNCTIONS, {1}}, {OPT_JOIN_PARAMETERS, {INT_MAX, 1}}},
        "Window::Window(;b)\n: m()\n{\n}\n"},
+      // In brace mode 2 the assignment alignment moved the head's first line behind the
+      // parenthesis above; below the empty line put in, the head join writes it from its start.
+      {"head_line_moved_by_assignment_alignment_joined_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {0, 0, 64}}, {OPT_CONVERT_HEADERS, {}},
+        {OPT_JOIN_PARAMETERS, {64, 4}}},
+       "IN=;\ns=(;a)\n{"},
       // The alignment there rewrites a declaration between the lines laid out anew as well: its
       // comment gets the trailing-comment layout again.
       {"trailing_comment_of_declaration_aligned_between_lines_laid_out_anew",
