@@ -104,6 +104,9 @@ void LayOutInsertedLines(int from, int last);
 // it (its lines, or the statement behind it), over empty lines as the condition walk passes them;
 // -1 when there is none.
 int FirstHeadReaching(int split);
+// The same for a head whose condition closes above split while the search for the statement
+// behind it, over comments and empty lines, reaches split: -1 when there is none.
+int FirstHeadWithStatementReaching(int split);
 // The level that the next run's re-indentation (its first walk, in the brace mode of this run's)
 // gives a line without braces put in directly behind line i.
 int LevelWalkedBehind(int i);

@@ -2015,9 +2015,12 @@ int IndentWalkedFrom(int from, int i) {
   return indent;
 }
 
-// No condition goes on across a brace or a line that is neither code nor empty, so the search
-// stops at such a line.
-int FirstHeadReaching(int split) {
+namespace {
+
+// FirstHeadReaching, or with statementOnly the first head whose condition closes above split
+// while the statement behind it reaches split. No condition goes on across a brace or a line
+// that is neither code nor empty, so the search stops at such a line.
+int FirstHeadReachingFrom(int split, bool statementOnly) {
   int first = -1;
   std::string t;
   for (int h = split - 1; h >= 0; --h) {
@@ -2032,13 +2035,27 @@ int FirstHeadReaching(int split) {
       KeywordParens(t, opens);
       for (int k = 0; k < 4; ++k) {
         int pos = 0;
-        if (opens[k] >= 0 && ConditionEnd(t, opens[k], h, kControlWords[k].data(), &pos) >= split)
+        if (opens[k] < 0 ||
+            ConditionEnd(t, opens[k], h, kControlWords[k].data(), &pos) < split)
+          continue;
+        const int flags = (k == 0 ? 1 : 0) | 2;  // the line the condition closes on
+        if (!statementOnly || FindMatchingParen(t.c_str(), opens[k], h, &pos, flags) < split)
           first = h;
       }
     }
     if (HasChar(h, '{') || HasChar(h, '}')) break;
   }
   return first;
+}
+
+}  // namespace
+
+int FirstHeadReaching(int split) {
+  return FirstHeadReachingFrom(split, false);
+}
+
+int FirstHeadWithStatementReaching(int split) {
+  return FirstHeadReachingFrom(split, true);
 }
 
 void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,

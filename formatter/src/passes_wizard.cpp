@@ -563,6 +563,14 @@ class StandardChanges {
     RelayContinuationsSplitAt({i});
     ++changes_;
   }
+  // True when the search for the statement behind a control head above line i reaches line i
+  // (lines are re-indented, in a brace mode other than 2): an empty line put in above the
+  // statement that the re-indentation lined up with its head parts them, and the next run's
+  // condition walk stops at it and leaves the statement at the first walk's level. No empty line
+  // goes in there, in this run or the next.
+  static bool PartsHeadFromStatement(int i) {
+    return InsertedEmptyLinesRelayContinuations() && FirstHeadWithStatementReaching(i) >= 0;
+  }
   // The directives below a code line that goes are indented by the depth of the code line above
   // it now, as the next run's define layout indents them.
   void Remove(int i) {
@@ -814,7 +822,8 @@ class StandardChanges {
       return After::kNext;
     }
     if (K == "//}}AFX_MSG" && m + 2 < Count()) {
-      if (BeginsWith(AfterWhite(Text(m + 1)), "DECLARE_MESSAGE_MAP()"))
+      if (BeginsWith(AfterWhite(Text(m + 1)), "DECLARE_MESSAGE_MAP()") &&
+          !PartsHeadFromStatement(m + 1))
         InsertEmptyLine(m + 1, LevelOf(m));
       return After::kNext;
     }

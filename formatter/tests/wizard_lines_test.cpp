@@ -252,6 +252,24 @@ TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
       ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
+// The message map's declaration as the statement of a head above the comment in front of it: the
+// empty line that would part them stays out, as the next run's condition walk would stop at it
+// and leave the statement at the head's level.
+TEST(WizardRuns, EmptyLinesKeptOutBehindHeadsSettleInOneRun) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"if_with_comment", "if()//\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP();\nW"},
+      {"while_in_function",
+       "void f()\n{\n\twhile (a)\n\t\t//}}AFX_MSG\n\t\tDECLARE_MESSAGE_MAP();\n}\n"},
+      {"inner_head", "if (a)\nif (b)\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP();\nx;\n"},
+  };
+  for (const auto& c : cases)
+    for (const int mode : {0, 1, 2})
+      ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
 // A message map that the clean-up moves in front of the functions behind the debug block: a
 // map's first line inside it is one of its lines and moves with it; a map whose parentheses do
 // not close stays where it is, and so does one whose last line a function head is read across.
