@@ -49,6 +49,23 @@ bool EndsMacroNameAt(const std::string& s, size_t pos) {
 bool EndsParameterList(char c) {
   return c == '\n' || c == '\r' || c == '(' || c == ')' || c == '{' || c == '}';
 }
+// Where the parameter list that opens at s[open] ends: the position of its ')', or npos when the
+// line holds none. A parenthesis inside a comment is comment text: a line comment ends the
+// search, and a block comment on the line is passed over whole.
+size_t ParameterListEnd(const std::string& s, size_t open) {
+  for (size_t end = open + 1; end < s.size(); ++end) {
+    if (s[end] == '/' && end + 1 < s.size() && s[end + 1] == '/') return std::string::npos;
+    if (s[end] == '/' && end + 1 < s.size() && s[end + 1] == '*') {
+      const size_t close = s.find("*/", end + 2);
+      const size_t lf = s.find('\n', end + 2);
+      if (close == std::string::npos || close > lf) return std::string::npos;
+      end = close + 1;
+      continue;
+    }
+    if (EndsParameterList(s[end])) return s[end] == ')' ? end : std::string::npos;
+  }
+  return std::string::npos;
+}
 
 std::string Pad(int column, int target) {
   char buffer[kWidestValueColumn + 8];
@@ -119,9 +136,8 @@ void LayOutDefine(std::string& s, size_t head, int valueColumn) {
   size_t pos = head;
   while (pos < s.size() && !EndsMacroNameAt(s, pos)) ++pos;
   if (pos < s.size() && s[pos] == '(') {
-    size_t end = pos + 1;
-    while (end < s.size() && !EndsParameterList(s[end])) ++end;
-    if (end < s.size() && s[end] == ')') pos = TightenCommas(s, pos + 1, end) + 1;
+    const size_t end = ParameterListEnd(s, pos);
+    if (end != std::string::npos) pos = TightenCommas(s, pos + 1, end) + 1;
   }
   bool continued = false;
   int backslashColumn = kLeastBackslashColumn;

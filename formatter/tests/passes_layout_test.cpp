@@ -184,6 +184,11 @@ const PassCase kCases[] = {
     {"define_comment_right_behind_the_name_in_the_value_column", Defines<40>,
      "#define X//c\n#define Y/* d */ 1\n",
      "#define\t\tX\t\t\t\t\t\t\t//c\n#define\t\tY\t\t\t\t\t\t\t/* d */ 1\n"},
+    // A ')' in a comment closes no parameter list: a block comment in the list is passed over,
+    // and a '(' whose line comment comes before any ')' gets the gap in front of it.
+    {"define_parenthesis_in_comment_closes_no_parameter_list", Defines<40>,
+     "#define F(/* ) */a,  b) a\n#define G(//)\n",
+     "#define\t\tF(/* ) */a,b)\t\t\t\ta\n#define\t\tG\t\t\t\t\t\t\t(//)\n"},
     {"define_in_function_after_brace", Leveled<Defines<40>>, "void f()\n{\n#define X 1\n}\n",
      "void f()\n{\n\t#define\t\tX\t\t\t\t\t\t1\n}\n"},
     {"ifdef_at_file_level", Leveled<Ifdefs<1, 1>>, "# if !defined( A )\n#endif\n",
