@@ -270,10 +270,15 @@ bool EndsLikeDeclaration(int i) {
   return c == '=' || c == ',' || c == ';';
 }
 
-bool FindGlobalRun(int i, Run& run) {
+// A line that the re-indentation lines up behind a parenthesis left open above it goes on with
+// the statement there: it begins no run, and a run ends in front of it. Set at the run's level, it
+// would go back behind the parenthesis in the next run and read its gaps at that column. The
+// reader asks for lines down the list; the runs change no parenthesis or brace it walks over.
+bool FindGlobalRun(int i, OpenParenReader& paren, Run& run) {
   run.lines.clear();
   if (LevelOf(i) != 0 || LevelOf(i + 1) != 0 || !IsCode(i + 1) ||
-      BlockClassOf(i + 1) == BLOCK_FUNCDEF || !IsDeclarationLine(i) || !EndsLikeDeclaration(i))
+      BlockClassOf(i + 1) == BLOCK_FUNCDEF || !IsDeclarationLine(i) ||
+      !EndsLikeDeclaration(i) || paren.Continues(i))
     return false;
   run.start = i;
   run.level = 0;
@@ -285,7 +290,14 @@ bool FindGlobalRun(int i, Run& run) {
                       EndsLikeDeclaration(p);
        ++p)
     run.lines.push_back({0, 0, 0, 0, 0});
-  return run.lines.size() >= 2;
+  if (run.lines.size() < 2) return false;
+  for (size_t k = 1; k < run.lines.size(); ++k) {
+    if (paren.Continues(i + static_cast<int>(k))) {
+      run.lines.resize(k);
+      break;
+    }
+  }
+  return true;
 }
 
 // True when line i goes on with a block comment opened on a line above it.
@@ -562,11 +574,12 @@ int AlignDeclarationRuns(int local, int columnLimit, int indentFlag, int minColu
   Run run;
   // Every change below stands at or behind the start of its run, below the lines it passed.
   OpenParenReader moved;
+  OpenParenReader paren;
   for (int i = first; i + 1 < Count() && i <= last; ++i) {
     if (!IsCode(i) || BlockClassOf(i) == BLOCK_FUNCHDR) continue;
     bool gaveBack = false;
-    const bool found =
-        isLocal ? FindLocalRun(i, lastOpensBlock, run, gaveBack) : FindGlobalRun(i, run);
+    const bool found = isLocal ? FindLocalRun(i, lastOpensBlock, run, gaveBack)
+                               : FindGlobalRun(i, paren, run);
     if (!found) {
       lastOpensBlock = OpensBlock(i);
       continue;

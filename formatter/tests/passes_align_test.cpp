@@ -672,13 +672,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {8, 0, 8}}},
        "{(\na=(;\nf=;",
        "{(\n  a\t\t   = (;\n  f\t\t   =  ;\n"},
-      // The declaration alignment puts a line continuing a parenthesis at its level's
-      // indentation; the assignment run it belongs to lays it behind the parenthesis again,
-      // also in the next run, where the run already stands aligned.
+      // A line continuing a parenthesis is no line of the declaration run above it: it stays
+      // behind the parenthesis, where the assignment run finds it also in the next run.
       {"aligned_assignment_run_lays_continuation_behind_parenthesis_again",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {64}}, {OPT_GLOBAL_ASSIGNS, {8, 0, 100}}},
        "t accch=(;\nt count = ;",
-       "t\taccch\t\t = (;\n\t\t\t\t\tt\tcount\t\t =\t;\n"},
+       "t\taccch\t\t = (;\n\t\t\t\t\tt count = ;\n"},
       // The statement behind a head whose parenthesis closes on a line the run continues goes
       // back to the body's level behind the run's relay, as the re-indentation's condition walk
       // puts it, also where the empty line put in above a head below relays those lines again.

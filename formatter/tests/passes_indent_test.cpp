@@ -1508,6 +1508,17 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"index_tab_read_behind_parenthesis_of_aligned_declarations",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {0}}, {OPT_ARRAY_BRACKETS, {64}}},
        "x = f(\nint a, [1] = 1;\nb[2] = 2;\n"},
+      // Declaration-like lines inside a parenthesis left open above them stay behind it, where
+      // the next run's re-indentation reads their gaps (a tab behind the code, a '[' lined up).
+      {"declarations_behind_open_parenthesis_keep_tab_behind_code",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {3}}},
+       "\x15" "a =(\nb 2;\nef-3;\te"},
+      {"declarations_behind_open_parenthesis_keep_tab_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_GLOBAL_DECLS, {8}}},
+       "(\nQ 2;\nef +D -3;\t\xe8"},
+      {"declarations_behind_open_parenthesis_keep_index_column",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {0}}, {OPT_ARRAY_BRACKETS, {64}}},
+       "\x15" "a =(\nb n;([1]=)\n\x8b[2]="},
       {"designated_elements_keep_their_level_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
        "int t[] = {\n[1] = f(x,    y),\t// a\n  [12] = g(x,\ty),\n};\n"},
