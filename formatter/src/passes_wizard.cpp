@@ -113,6 +113,25 @@ bool InsertBox(int index, int level, const std::string& title) {
   return true;
 }
 
+// True when what line i holds runs on into the line below it, so that a line written behind it
+// would be read as a part of it: a block comment that it opens or goes on with and that does not
+// end on it, or a directive whose last line ends in a backslash.
+bool RunsOnBelow(int i) {
+  const std::string t = Text(i);
+  if (KindOf(i) == LINE_PREPORZ) {
+    size_t n = t.size();
+    while (n > 0 && t[n - 1] == '\n') --n;
+    return comments::EndsInBackslash(std::string_view(t).substr(0, n));
+  }
+  if (!lines::IsCode(i)) return false;
+  const int n = static_cast<int>(t.size());
+  for (int k = 0; k + MARKER_LENGTH <= n; ++k)
+    if ((t[k] == SIGIL_COMMENT_FIRST || t[k] == SIGIL_COMMENT_MIDDLE) &&
+        MarkerItemAt(t.data(), n, k) >= 0)
+      return true;
+  return false;
+}
+
 // True when line i is no code or its braces leave the nesting as it was (none, or as many '{' as
 // '}'): the re-indentation's walk gives such a line the level the walk stands at.
 bool LeavesLevel(int i) {
@@ -916,20 +935,28 @@ class StandardChanges {
         Remove(m - 1);
         Remove(m - 1);
         --m;
-        while (KindOf(m + 1) == LINE_EMPTY) Remove(m + 1);
-        // Behind the line that followed the pair; where the pair stood when it ended the file.
-        // The walk goes on at the line that followed: it has not been met yet, and the next run
-        // meets it above the box.
-        if (m < Count()) {
+        // A block comment or a directive that the line opens runs on over the lines below it:
+        // the box goes behind their last line, as lines written into them would be read as a
+        // part of them.
+        int end = m;
+        while (end < Count() && RunsOnBelow(end)) ++end;
+        while (KindOf(end + 1) == LINE_EMPTY) Remove(end + 1);
+        // Behind the line that followed the pair; where the pair stood when it ended the file,
+        // or what followed runs on to its end. The walk goes on at the line that followed: it
+        // has not been met yet, and the next run meets it above the box.
+        if (end < Count()) {
           // Behind the last line of the map the walk is in, the box stands behind the map too.
           const int mapEnd = mapEndFromBack_ > 0 ? Count() - mapEndFromBack_ : -1;
-          InsertBox(m + 1, LinesReindented ? PlainLevelBehind(m, LevelOf(m)) : LevelOf(m),
+          InsertBox(end + 1,
+                    LinesReindented ? PlainLevelBehind(end, LevelOf(end)) : LevelOf(end),
                     K.substr(3));
-          if (mapEnd >= 0 && m + 1 > mapEnd) mapEndFromBack_ = Count() - mapEnd;
+          if (mapEnd >= 0 && end + 1 > mapEnd) mapEndFromBack_ = Count() - mapEnd;
           return After::kAgain;
         }
+        const bool followed = m < Count();
         InsertBox(m, 0, K.substr(3));
         m += 5;
+        if (followed) return After::kAgain;
       }
       return After::kNext;
     }

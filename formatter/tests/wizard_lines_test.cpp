@@ -135,6 +135,32 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
   }
 }
 
+// What the line behind a dialog's name line opens may run on over the lines below it, a block
+// comment or a directive: the box goes behind their last line, or where the name line stood when
+// they run to the end of the file, as lines written into them would be read as a part of them.
+TEST(WizardRuns, DialogBoxBehindLinesRunningOnSettlesInOneRun) {
+  const std::string pair = std::string(30, '/') + "\n// Dialogfeld CMyDlg\n";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"block_comment_over_lines", pair + "f(/*\nint b;\n*/\nint c;\n"},
+      {"block_comment_opened_behind_the_end_of_one", pair + "f(/*\n*/ g(); /*\nb */\nint c;\n"},
+      {"block_comment_running_to_the_end", pair + "(/*"},
+      {"block_comment_running_to_the_end_over_lines", pair + "(/*\nint b;\n"},
+      {"directive_going_on_below", pair + "#define A \\\n"},
+      {"directive_going_on_over_lines", pair + "#define A \\\n  1\nint b;\n"},
+  };
+  for (const auto& c : cases)
+    for (int mode : {0, 1})
+      for (int wizard : {1, 2})
+        ExpectSettlesInOneRun(c.name,
+                              {{OPT_BRACE_MODE, {mode}},
+                               {OPT_TRAILING_COMMENTS, {}},
+                               {OPT_WIZARD_CODE, {wizard}}},
+                              c.input);
+}
+
 // The box that takes the place of a dialog's name line above its class, put in between two lines
 // of a head: the empty lines put in above it are a part of the head, which the trim of the empty
 // lines inside heads takes out in the same run, as the next run's trim does.
