@@ -1039,18 +1039,18 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   // heads get the compression again, the lowest first. The compression narrows the gaps in
   // front of their comments as well, which the trailing-comment layout of the next run (behind
   // its compression) widens again: a head it tightened gets that layout again.
-  // In brace mode 2 no walk lays out a head's first line that an alignment moved behind a
-  // parenthesis left open above it; the empty line put in ends that run of lines, and the next
-  // run's head join writes the line from its start: the head gets that join first.
+  // The next run's head join writes a head's first line anew, as the alignments behind the join
+  // left it: in brace mode 2 no walk lays out a line that an alignment moved behind a
+  // parenthesis left open above it, and the join collapses the blanks that an alignment put in
+  // to line the head up with the lines above (a '[' of the array-index alignment). The empty
+  // line put in ends those runs of lines, and no alignment of the next run writes the line
+  // again: the head gets that join first.
   for (auto head = separated.rbegin(); head != separated.rend(); ++head) {
-    bool joined = false;
-    if (ReindentKeepsIndentation()) {
-      int first = head->first;
-      while (first < head->second && !IsCode(first)) ++first;
-      const int before = Count();
-      joined = JoinWrittenHead(first) != 0;
-      head->second -= before - Count();
-    }
+    int first = head->first;
+    while (first < head->second && !IsCode(first)) ++first;
+    const int before = Count();
+    const bool joined = JoinWrittenHead(first) != 0;
+    head->second -= before - Count();
     if ((CompressWrittenHead(head->first, head->second) > 0 || joined) && trailingOn)
       IndentTrailingCommentsIn(head->first, std::min(head->second, Count() - 1), trailingTarget,
                                trailingFrom);

@@ -341,6 +341,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {0, 0, 64}}, {OPT_CONVERT_HEADERS, {}},
         {OPT_JOIN_PARAMETERS, {64, 4}}},
        "IN=;\ns=(;a)\n{"},
+      // The array-index alignment put blanks into the head's line to line its '[' up with the
+      // line above; below the empty line put in, the head join collapses them as the next run's.
+      {"head_line_with_index_lined_up_joined_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_ARRAY_BRACKETS, {}},
+        {OPT_JOIN_PARAMETERS, {64, -4}}},
+       "able[]=;blR[2]=)\n{"},
       // The alignment there rewrites a declaration between the lines laid out anew as well: its
       // comment gets the trailing-comment layout again.
       {"trailing_comment_of_declaration_aligned_between_lines_laid_out_anew",
