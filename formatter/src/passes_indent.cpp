@@ -2240,10 +2240,14 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     // for a function's body, with the head handling that goes with one (the lines of the head
     // go three levels in, a head behind other code on its line gets a line of its own): no
     // braces there. The brace behind the else, or on a line of its own below it, opens the same
-    // statement to the walk.
+    // statement to the walk. The walk reads a line's block at its first '{': behind a '{}' in
+    // front of the else, the brace put in on the line makes it open the block read there.
     const std::string braced =
         t.substr(0, static_cast<size_t>(after)) + "{" + t.substr(static_cast<size_t>(after));
-    if (level <= 0 && LinesReindented && OpensFunctionBodyAtFileLevel(braced, after, i)) continue;
+    const size_t read = braceMode == 0 ? braced.find('{') : static_cast<size_t>(after);
+    if (level <= 0 && LinesReindented &&
+        OpensFunctionBodyAtFileLevel(braced, static_cast<int>(read), i))
+      continue;
     if (braceMode == 0) {
       // The comments behind the brace stand a column further on: their gaps get the next
       // run's reading.

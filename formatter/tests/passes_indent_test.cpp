@@ -855,6 +855,11 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"else_behind_statement_at_file_level",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "if (a) x(); else\n\ty();\n"},
+      // Behind a '{}' on its line the walk reads the block at that first '{': a brace put in
+      // behind the else would open a function's body there, its declarations aligned.
+      {"else_behind_empty_block_at_file_level_not_braced",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {64, 0, 64}}, {OPT_IF_BRACES, {}}},
+       "{}else\nf\tk;"},
       {"else_behind_statement_at_file_level_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
        "if (a) x(); else\n\ty();\n"},
