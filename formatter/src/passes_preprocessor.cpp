@@ -135,20 +135,31 @@ void PadBackslashes(std::string& s, const std::vector<size_t>& backslashes, int 
 void LayOutDefine(std::string& s, size_t head, int valueColumn) {
   size_t pos = head;
   while (pos < s.size() && !EndsMacroNameAt(s, pos)) ++pos;
+  // A '(' right behind the name makes the macro function-like: no gap may come in front of it.
+  // When its list does not close on the line, the line keeps its text and the gaps go in at the
+  // start of the continuation lines. A '(' with no name in front of it takes the gap.
+  bool padded = true;
   if (pos < s.size() && s[pos] == '(') {
     const size_t end = ParameterListEnd(s, pos);
-    if (end != std::string::npos) pos = TightenCommas(s, pos + 1, end) + 1;
+    if (end != std::string::npos)
+      pos = TightenCommas(s, pos + 1, end) + 1;
+    else if (pos > head)
+      padded = false;
   }
   bool continued = false;
   int backslashColumn = kLeastBackslashColumn;
   std::vector<size_t> backslashes;
   while (pos <= s.size()) {
-    size_t run = pos;
-    while (run < s.size() && IsBlank(s[run])) ++run;
-    const int column = ColumnAt(s, pos);
-    const std::string pad = column >= valueColumn ? std::string("\t") : Pad(column, valueColumn);
-    s.replace(pos, run - pos, pad);
-    pos += pad.size();
+    if (padded) {
+      size_t run = pos;
+      while (run < s.size() && IsBlank(s[run])) ++run;
+      const int column = ColumnAt(s, pos);
+      const std::string pad =
+          column >= valueColumn ? std::string("\t") : Pad(column, valueColumn);
+      s.replace(pos, run - pos, pad);
+      pos += pad.size();
+    }
+    padded = true;
     const size_t next = BehindContinuation(s, pos, backslashes, backslashColumn);
     if (next == std::string::npos || next >= s.size()) break;
     continued = true;

@@ -1,6 +1,7 @@
 // The code tokens of C text, for the tests that check that formatting keeps the code as it was:
 // comments and whitespace dropped, literals whole, names and numbers whole, every other character
-// a token of its own; braces are left out and only counted.
+// a token of its own; braces are left out and only counted. The name of a define with a '('
+// right behind it takes the '(' into its token: a gap there would make the macro object-like.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +29,10 @@ inline std::vector<std::string> CodeTokens(const std::string& s, int* braceBalan
     } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
       size_t e = i;
       while (e < s.size() && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '_')) ++e;
+      const size_t n = tokens.size();
+      if (n >= 2 && tokens[n - 2] == "#" && tokens[n - 1] == "define" && e < s.size() &&
+          s[e] == '(')
+        ++e;
       tokens.push_back(s.substr(i, e - i));
       i = e;
     } else if (std::isspace(static_cast<unsigned char>(c))) {

@@ -613,14 +613,22 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"comment_marks_behind_literal_in_macro_name_read_raw",
        {{OPT_TRAILING_COMMENTS, {64, 4}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
        "x\n#define A:B'//'//c\n"},
-      // A ')' inside a comment does not close the parameter list behind the macro name: the gap
-      // goes in front of the '(' then, and no pad written behind the ')' joins the comment.
+      // A ')' inside a comment does not close the parameter list behind the macro name: the '('
+      // stays right behind the name then, and no pad written behind the ')' joins the comment.
       {"parenthesis_in_comment_does_not_close_parameter_list",
        {{OPT_TRAILING_COMMENTS, {0}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
        "#undef (//)"},
       {"parenthesis_in_comment_behind_macro_name_line_comment_placed",
        {{OPT_TRAILING_COMMENTS, {64}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
        "x\n#define F( // ) c\n#undef (/*)*/\n"},
+      // A parameter list that goes on over lines keeps its '(' right behind the macro name, with
+      // comments in the list and behind the value, at any value column and input tab width.
+      {"parameter_list_over_lines_keeps_its_parenthesis",
+       {{OPT_TRAILING_COMMENTS, {64}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
+       "#define F(a, /* ) */ \\\n  b, \\\n  c) a // d\nint x = F(1, 2, 3);\n"},
+      {"parameter_list_over_lines_keeps_its_parenthesis_at_column_0",
+       {{OPT_TRAILING_COMMENTS, {0}}, {OPT_DEFINES, {0}}, {OPT_TAB_WIDTH, {3}}},
+       "void f()\n{\n#define F( \\\n\ta) \\\n\ta /* b */\n}\n"},
       // A define's comment moved by the trailing layout takes the continuation backslashes
       // behind it along: they are lined up again as the next run's define layout lines them up.
       {"define_backslash_behind_comment_moved_left",

@@ -185,10 +185,20 @@ const PassCase kCases[] = {
      "#define X//c\n#define Y/* d */ 1\n",
      "#define\t\tX\t\t\t\t\t\t\t//c\n#define\t\tY\t\t\t\t\t\t\t/* d */ 1\n"},
     // A ')' in a comment closes no parameter list: a block comment in the list is passed over,
-    // and a '(' whose line comment comes before any ')' gets the gap in front of it.
+    // and a '(' whose line comment comes before any ')' stays right behind the name.
     {"define_parenthesis_in_comment_closes_no_parameter_list", Defines<40>,
      "#define F(/* ) */a,  b) a\n#define G(//)\n",
-     "#define\t\tF(/* ) */a,b)\t\t\t\ta\n#define\t\tG\t\t\t\t\t\t\t(//)\n"},
+     "#define\t\tF(/* ) */a,b)\t\t\t\ta\n#define\t\tG(//)\n"},
+    // A parameter list that goes on over lines keeps its '(' right behind the name, or the macro
+    // would become object-like: its first line takes no gap and its continuation lines start in
+    // the value column. A blank the input has in front of the '(' is a gap of its own.
+    {"define_parameter_list_over_lines_keeps_its_parenthesis", Defines<40>,
+     "#define F(a, \\\n  b) a\n#define G( /* ) */ \\\n  a, \\\n  b) \\\n  a\n",
+     "#define\t\tF(a,\t\t\t\t\t\t\t\t\t\t\t\t\\\n\t\t\t\t\t\t\t\t\t\tb) a\n"
+     "#define\t\tG( /* ) */\t\t\t\t\t\t\t\t\t\t\t\\\n\t\t\t\t\t\t\t\t\t\ta,  \t\t\t\t\t\\\n"
+     "\t\t\t\t\t\t\t\t\t\tb)  \t\t\t\t\t\\\n\t\t\t\t\t\t\t\t\t\ta\n"},
+    {"define_blank_in_front_of_parenthesis_stays_a_gap", Defines<40>, "#define F (a, \\\n  b) a\n",
+     "#define\t\tF\t\t\t\t\t\t\t(a,\t\t\t\t\t\t\\\n\t\t\t\t\t\t\t\t\t\tb) a\n"},
     {"define_in_function_after_brace", Leveled<Defines<40>>, "void f()\n{\n#define X 1\n}\n",
      "void f()\n{\n\t#define\t\tX\t\t\t\t\t\t1\n}\n"},
     {"ifdef_at_file_level", Leveled<Ifdefs<1, 1>>, "# if !defined( A )\n#endif\n",
