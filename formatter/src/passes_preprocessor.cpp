@@ -371,8 +371,13 @@ int BeautifyIncludes() {
     const int n = LineList.LengthAt(i);
     const char* const pattern = "\\.#\\.include\\_";
     if (!MayMatchDirective(pattern, DirectiveWordChar(t, n))) continue;
-    const int p = PatternMatchSz(pattern, t, n, PM_PREFIX);
-    if (p <= 0) continue;
+    int p = PatternMatchSz(pattern, t, n, PM_PREFIX);
+    // A comment written right behind the keyword reads as the blank in front of it: the
+    // trailing-comment layout puts one in there, and the next run takes the line as an include.
+    if (p <= 0) {
+      p = PatternMatchSz("\\.#\\.include", t, n, PM_PREFIX);
+      if (p <= 0 || p + 1 >= n || t[p] != '/' || (t[p + 1] != '/' && t[p + 1] != '*')) continue;
+    }
     int level = LineRecordAt(i)->Level;
     if (level < 0) level = 0;
     std::string s(static_cast<size_t>(level), '\t');

@@ -613,6 +613,14 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"comment_marks_behind_literal_in_macro_name_read_raw",
        {{OPT_TRAILING_COMMENTS, {64, 4}}, {OPT_DEFINES, {64}}, {OPT_TAB_WIDTH, {0}}},
        "x\n#define A:B'//'//c\n"},
+      // A comment right behind "#include" reads as the blank that the trailing layout puts in
+      // front of it: the line in a block is indented as the include it is in the next run.
+      {"line_comment_right_behind_include_in_block",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TRAILING_COMMENTS, {0}}, {OPT_INCLUDES, {}}},
+       "{\n#include//"},
+      {"block_comment_right_behind_include_in_block",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {1, 1}}, {OPT_INCLUDES, {}}},
+       "{\n# include/* c */\n}\n"},
       // A ')' inside a comment does not close the parameter list behind the macro name: the '('
       // stays right behind the name then, and no pad written behind the ')' joins the comment.
       {"parenthesis_in_comment_does_not_close_parameter_list",
