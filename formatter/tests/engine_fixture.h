@@ -26,15 +26,25 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     std::memset(Active, 0, sizeof(Active));
     std::memset(Parameter, 0, sizeof(Parameter));
-    // A formatting run of an earlier test leaves the run's pass flags as its options set them;
-    // a pass called alone runs as with those options off.
+    // A formatting run of an earlier test leaves the run's pass flags as its options set them,
+    // and a pass called alone may set its own; a pass called alone runs as with every option off.
     for (bool* flag : {&LinesReindented, &BracesSplitInRun, &DefinesLaidOutInRun,
                        &IfdefsLaidOutInRun, &ControlBracesMovedInRun, &LineCommentsConvertedInRun,
                        &KeywordBlanksRemovedInRun, &HeadsJoinedInRun, &CallsJoinedInRun,
                        &HeadEmptyLinesRemovedInRun, &HeadLinesTightenedInRun, &BoxesInsertedInRun,
                        &HeadersConvertedInRun, &CaseLabelsSetApartInRun, &GotoLabelsSetApartInRun,
-                       &HexNumbersNormalizedInRun})
+                       &HexNumbersNormalizedInRun, &LastReturnsPutAtStart, &ReturnTypesJoinedInRun,
+                       &FileTopEmptiedInRun, &BoxRulesCollapsedInRun, &MessageMapsTidiedInRun,
+                       &SpecialIfsAlignedInRun, &AssignmentsAlignedInRun,
+                       &LocalAssignmentsAlignedInRun, &GlobalAssignmentsAlignedInRun,
+                       &BracketSectionsAlignedInRun, &GlobalDeclarationsAlignedInRun,
+                       &LocalDeclarationsAlignedInRun, &CaseLabelsSetApartAboveInRun,
+                       &GotoLabelsSetApartAboveInRun})
       *flag = false;
+    HexModeInRun = 0;
+    for (int* parameters :
+         {BracketSectionParameters, GlobalDeclarationParameters, LocalDeclarationParameters})
+      std::memset(parameters, 0, 4 * sizeof(int));
     LineList.RemoveAll();
     ProtectedTextList.RemoveAll();
     const ProtectedRecord dummy = {0, 0};
