@@ -332,7 +332,11 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         // the head from a first line behind the open parenthesis; below the empty line the next
         // run's join leaves the head as it stands: the head gets the compression again, and
         // the trailing-comment layout where that changed it, as the conversion gives them.
-        if (CompressWrittenHead(at, headEnd) > 0 && trailingOn)
+        // The compression may join head lines: the head's end moves up by the lines it took.
+        const int before = Count();
+        const bool compressed = CompressWrittenHead(at, headEnd) > 0;
+        headEnd -= before - Count();
+        if (compressed && trailingOn)
           IndentTrailingCommentsIn(at, std::min(headEnd, Count() - 1), trailingTarget,
                                    trailingFrom);
         indent.clear();

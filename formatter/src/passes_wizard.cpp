@@ -522,6 +522,17 @@ int TidyMap(int begin, int end) {
   return changed + TidyMapLines(begin, end);
 }
 
+// A line whose tail moved sideways (a comment taken out in front of it) gets the next run's
+// reading of its gaps. A line that reads as a goto label now (a comment in front of its ':'
+// gone) gets the label form. A parenthesis the line leaves open moved with the tail: the lines
+// continuing it line up behind it where the next run's re-indentation finds it.
+void SetMovedTailAsRead(int i, const std::string& text) {
+  SetLineTextAsRead(i, text);
+  PlaceWrittenGotoLabel(i);
+  if (lines::ParenBalance(LineList.TextAt(i), LineList.LengthAt(i)) > 0)
+    RelayContinuationsOfMovedLines(i, i);
+}
+
 class StandardChanges {
  public:
   explicit StandardChanges(const CommentRows& rows) : rows_(rows) {}
@@ -563,15 +574,9 @@ class StandardChanges {
     lines::SetText(i, text);
     ++changes_;
   }
-  // For a text whose tail moved sideways: its gaps get the next run's reading. A line that reads
-  // as a goto label now (a comment in front of its ':' gone) gets the label form. A parenthesis
-  // the line leaves open moved with the tail: the lines continuing it line up behind it where
-  // the next run's re-indentation finds it.
+  // For a text whose tail moved sideways.
   void SetTextAsRead(int i, const std::string& text) {
-    SetLineTextAsRead(i, text);
-    PlaceWrittenGotoLabel(i);
-    if (lines::ParenBalance(LineList.TextAt(i), LineList.LengthAt(i)) > 0)
-      RelayContinuationsOfMovedLines(i, i);
+    SetMovedTailAsRead(i, text);
     ++changes_;
   }
   // An empty line put in at i at level. It ends a run of lines continuing an open parenthesis
@@ -1171,13 +1176,7 @@ int DropNullDefaultComments() {
       while (behind < text.size() && IsBlank(text[behind])) ++behind;
     const size_t cut = behind < text.size() && IsNameChar(text[behind]) ? marker : from;
     text.erase(cut, behind - cut);
-    // What stood behind the comment moves left: its gaps get the next run's reading.
-    SetLineTextAsRead(m, text);
-    PlaceWrittenGotoLabel(m);
-    // A parenthesis the line leaves open moved left with it: the lines continuing it line up
-    // behind it where the next run's re-indentation finds it.
-    if (lines::ParenBalance(LineList.TextAt(m), LineList.LengthAt(m)) > 0)
-      RelayContinuationsOfMovedLines(m, m);
+    SetMovedTailAsRead(m, text);  // what stood behind the comment moves left
     ++changes;
     ++WizardCommentsDropped;
     --m;  // another default behind it is the next run's "pParent" default: it goes too

@@ -45,6 +45,8 @@ class EngineTest : public ::testing::Test {
     for (int* parameters :
          {BracketSectionParameters, GlobalDeclarationParameters, LocalDeclarationParameters})
       std::memset(parameters, 0, 4 * sizeof(int));
+    StartPassRun(RunSettings{});
+    KeepIndentKeywords.RemoveAll();
     LineList.RemoveAll();
     ProtectedTextList.RemoveAll();
     const ProtectedRecord dummy = {0, 0};
