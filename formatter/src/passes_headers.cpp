@@ -152,9 +152,10 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       // also behind a parenthesis left open above the head (its walk starts afresh behind the
       // last line that is no code), and the lines below the head as that walk reaches them
       // (in this run it started afresh below the head's last empty line); its condition walk
-      // lines the conditions among them up with their heads again. The file-level declaration
-      // alignment, the head compression and the trailing-comment layout ran before this pass:
-      // the lines that changed (the declaration alignment takes the code run around them), and
+      // lines the conditions among them up with their heads again. The declaration alignments
+      // (in blocks, then at file level), the head compression and the trailing-comment layout
+      // ran before this pass: the lines that changed (a declaration alignment takes the code
+      // run around them, the one in blocks without putting in or taking out empty lines), and
       // the head's lines, get them again in that order, as the next run lays them out (a
       // comment alone on its line goes no further left than its level's indentation). The head
       // compression goes to every head line of the code run that the walk changed, also to one
@@ -174,9 +175,10 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
         if (!ReindentKeepsIndentation()) AlignParenContinuations(from, end);
         RelayContinuationsJoinedAt(end + 1, lowest + 1 - (count - before));
         RelayConditionContinuations(from, end);
-        if (GlobalDeclarationsAlignedInRun) {
+        if (LocalDeclarationsAlignedInRun || GlobalDeclarationsAlignedInRun) {
           int first = -1, changed = -1;
           ChangedLines(from, kept, &first, &changed);
+          LayOutWrittenLocalDeclarations(first, changed);
           AlignWrittenGlobalDeclarations(first, changed);
         }
         lined.TightenChanged();

@@ -285,6 +285,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"declaration_lined_up_by_blank_line_trim_gets_declaration_alignment",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}},
        "int a = f(1,\n2,\n3);\nint g(void)\n\n{\n}\n"},
+      // The same for the alignment in blocks: the line below the open parenthesis, indented
+      // for its block by it, is indented for the block again once the trim has lined it up.
+      {"local_declaration_lined_up_by_blank_line_trim_gets_declaration_alignment",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {}}, {OPT_FUNCTION_BLANK_LINES, {0, 8}}},
+       "{\nt i;(\nt r;\n}0\n\n{"},
       {"block_comment_left_at_line_end_by_brace_split",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
        "int f(void)\n{\n\tg(); /* a */}\n"},
