@@ -284,17 +284,36 @@ char FirstCodeChar(int i) {
   return k < length ? text[k] : '\0';
 }
 
+// The body's patterns with the function's closing brace allowed code behind it on its line: the
+// brace layout later in the run may part that code off onto a line of its own (in front of a
+// head's open brace), and the next run would then find the body whole. The code stays behind the
+// template's closing brace, where the passes meet it as they met it behind the body's.
+const char* const* PaintBodyPatternsOpenAtEnd() {
+  static const std::vector<const char*> patterns = [] {
+    std::vector<const char*> v;
+    for (const char* const* p = PaintBodyPatterns; *p != nullptr; ++p) v.push_back(*p);
+    v.back() = "}*";
+    v.push_back(nullptr);
+    return v;
+  }();
+  return patterns.data();
+}
+
 int ReplacePaintBody() {
   std::string code;
   for (int i = 0; i < Count(); ++i) {
     if (KindOf(i) == LINE_EMPTY || FirstCodeChar(i) != 'v') continue;
     CodeInto(i, code);
     if (!Whole("void\\_\\w::OnPaint()", code)) continue;
-    const int n = MatchLineSequence(PaintBodyPatterns, i + 1, 0, nullptr);
+    const int n = MatchLineSequence(PaintBodyPatternsOpenAtEnd(), i + 1, 0, nullptr);
     if (n <= 0 || !comments::RoomForItems(static_cast<size_t>(TemplateComments(PaintBodyTemplate))))
       return 0;
+    // The last line matched is the closing brace's: what stands behind the brace stays.
+    const std::string closing = Text(i + n);
+    const std::string behind = TrimEnd(closing.substr(closing.find('}') + 1));
     for (int k = 0; k < n; ++k) lines::Remove(i + 1);
-    InsertTemplateLines(PaintBodyTemplate, i + 1);
+    const int end = InsertTemplateLines(PaintBodyTemplate, i + 1);
+    if (!AfterWhite(behind).empty()) SetLineTextAsRead(end - 1, Text(end - 1) + behind);
     return 1;
   }
   return 0;

@@ -4,6 +4,7 @@
 // re-indentation.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,49 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
        "int a;\n" + std::string(30, '/') + "\n// Dialogfeld g\npParent /*=NULL*/)\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
+// The standard OnPaint body, replaced ahead of the passes: code behind the function's closing
+// brace, which the brace layout parts off in front of an open brace, leaves the body replaced
+// in the first run as in the next, and stays behind the closing brace. (The replacement changes
+// the code, so the settle helper's token check does not apply.)
+TEST(WizardRuns, PaintBodySettlesInOneRun) {
+  const std::string head =
+      "void g::OnPaint()\n{\nif(IsIconic())\n{\nCPaintDC dc(this);\n"
+      "SendMessage(WM_ICONERASEBKGND,(WPARAM)dc.GetSafeHdc(),0);\n"
+      "int cxIcon=GetSystemMetrics(SM_CXICON);\nint cyIcon=GetSystemMetrics(SM_CYICON);\n"
+      "CRect rect;\nGetClientRect(&rect);\nint x=(rect.Width()-cxIcon+1)/2;\n"
+      "int y=(rect.Height()-cyIcon+1)/2;\ndc.DrawIcon(x,y,m_hIcon);\n}\n";
+  const std::string body = head + "{\nCDialog::OnPaint();\n}\n";
+  const std::string withElse = head + "else\n{\nCDialog::OnPaint();\n}\n";
+  const struct {
+    const char* name;
+    std::string input;
+    const char* kept;  // the code behind the closing brace, found in the output
+  } cases[] = {
+      {"body_without_else", body + "}\n", "}"},
+      {"body_with_else", withElse + "}\n", "}"},
+      {"stray_char_behind_closing_brace_above_open_brace", body + "}-\n{", "-"},
+      {"control_char_behind_closing_brace_above_open_brace", body + "}\x7f\n{\n", "\x7f"},
+      {"name_behind_closing_brace_above_open_brace", withElse + "}x\n{\n}\n", "x"},
+      {"stray_char_behind_closing_brace", withElse + "}-\n", "}-"},
+  };
+  for (const auto& c : cases)
+    for (const int mode : {0, 1, 2}) {
+      std::memset(Active, 0, sizeof(Active));
+      std::memset(Parameter, 0, sizeof(Parameter));
+      Active[OPT_BRACE_MODE] = Active[OPT_WIZARD_CODE] = 1;
+      Parameter[OPT_BRACE_MODE][0] = mode;
+      Parameter[OPT_WIZARD_CODE][2] = 1;
+      const std::string once = FormatBytes(c.name, c.input, ".c");
+      EXPECT_NE(once.find("sDc.DrawIcon(iPosX,iPosY,m_hIcon);"), std::string::npos) << c.name;
+      EXPECT_NE(once.find(c.kept, once.find("CDialog::OnPaint();")), std::string::npos) << c.name;
+      EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once)
+          << c.name << " mode " << mode;
+      const std::string preview = PreviewBytes(c.name, c.input, ".c");
+      EXPECT_EQ(PreviewBytes(std::string(c.name) + "_again", preview, ".c"), preview)
+          << c.name << " mode " << mode;
+    }
 }
 
 // The clean-up sets a dialog's "enum { IDD" line one tab in: read at another tab width, the line
