@@ -368,6 +368,11 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   // stands before them): they go now, so the passes after see the line's end as the next run.
   std::string kept =
       t.substr(0, static_cast<size_t>(split)) + t.substr(static_cast<size_t>(codeEnd));
+  // A '/' in front of the part split off meets the comment that stood behind it: written so,
+  // the two read as one comment ("/" and "//x" as "///x"). A blank keeps them apart.
+  if (split > 0 && t[static_cast<size_t>(split) - 1] == '/' &&
+      codeEnd < static_cast<int>(t.size()) && IsCommentSigil(t[static_cast<size_t>(codeEnd)]))
+    kept.insert(static_cast<size_t>(split), 1, ' ');
   size_t keptEnd = kept.size();
   while (keptEnd > 0 && (IsBlank(kept[keptEnd - 1]) || kept[keptEnd - 1] == '\r')) --keptEnd;
   if (keptEnd > 0 && kept[keptEnd - 1] != '\\') kept.resize(keptEnd);

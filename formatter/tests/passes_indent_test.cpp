@@ -698,6 +698,15 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"wizard_enum_over_two_lines_split_mode_2_braces_attached",
        {{OPT_SPLIT_BRACES, {2}}, {OPT_BRACE_MODE, {0}}},
        "//{{AFX_DATA(C)\nenum{\nIDD=IDD_A};\n"},
+      // A '/' in front of the brace split off keeps a blank to the comment behind the brace: the
+      // two would read as one comment, a rule line of slashes the wizard clean-up then drops.
+      {"slash_in_front_of_brace_kept_apart_from_line_comment",
+       {{OPT_SPLIT_BRACES, {0}}}, "x/{//c\n"},
+      {"slash_in_front_of_closing_brace_kept_apart_from_block_comment",
+       {{OPT_SPLIT_BRACES, {1}}, {OPT_BRACE_MODE, {1}}}, "x;\ny/}/*c*/\n"},
+      {"slash_in_front_of_brace_kept_apart_from_wizard_rule",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_WIZARD_CODE, {-4}}},
+       "/{////////////////////////////////////////////////////////////////////////////"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
