@@ -615,13 +615,16 @@ class StandardChanges {
     return InsertedEmptyLinesRelayContinuations() && FirstHeadWithStatementReaching(i) >= 0;
   }
   // The directives below a code line that goes are indented by the depth of the code line above
-  // it now, as the next run's define layout indents them.
+  // it now, as the next run's define layout indents them. An empty line that goes no longer ends
+  // a run of lines continuing a parenthesis left open above it: the lines below it line up behind
+  // that parenthesis, as the next run's re-indentation lines them up.
   void Remove(int i) {
     if (CommentLineItem(i) >= 0) ++WizardCommentsDropped;
-    const bool code = KindOf(i) == LINE_NORMAL;
+    const int kind = KindOf(i);
     lines::Remove(i);
     ++changes_;
-    if (code) RelayWrittenDefinesBelow(i);
+    if (kind == LINE_NORMAL) RelayWrittenDefinesBelow(i);
+    if (kind == LINE_EMPTY && i > 0 && Exists(i)) RelayContinuationsOfMovedLines(i - 1, i - 1);
   }
 
   After Line(int& m) {

@@ -322,6 +322,23 @@ TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
       ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
+// The empty lines the clean-up takes out with a hint above them: behind an open parenthesis the
+// lines below them continue it now and line up behind it, as the next run's walk lines them up.
+TEST(WizardRuns, EmptyLinesTakenOutBehindOpenParenthesesSettleInOneRun) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"header_hint_behind_open_parenthesis", "(\n//.h : Header-Datei\n//\n\n/"},
+      {"file_hint_in_call", "f(a,\nc,\n//.cpp : Implementierungsdatei\n//\n\nb(\nd));\n"},
+      {"timer_hint_in_call",
+       "f(a,\n//\t\tin unregelmäßigen Abständen geändert werde\n//\n\nb);\n"},
+  };
+  for (const auto& c : cases)
+    for (const int mode : {0, 1, 2})
+      ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
 // The message map's declaration as the statement of a head above the comment in front of it: the
 // empty line that would part them stays out, as the next run's condition walk would stop at it
 // and leave the statement at the head's level.
