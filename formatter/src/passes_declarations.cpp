@@ -643,9 +643,17 @@ int LayOutLocalDeclarationsIn(int first, int last, int columnLimit, int indentFl
                               int minColumn, int minColumnInner) {
   if (first > last) return 0;
   // A run begins below the '{' of a function body or a lone '{', with empty lines between them
-  // or none: the walk starts at the last code line above the code run of line first.
-  return AlignDeclarationRuns(1, columnLimit, indentFlag, minColumn, minColumnInner,
-                              CodeRunStartBelowCode(first), last, true);
+  // or none: the walk starts at the last code line above the code run of line first. A run
+  // takes empty lines in between its declarations along: while that line is a declaration, the
+  // run may have begun above its code run, and the walk starts above that one too.
+  int start = CodeRunStartBelowCode(first);
+  for (int n = 0; n < MAX_DECLARATION_LINES && IsDeclarationLine(start); ++n) {
+    const int above = CodeRunStartBelowCode(start);
+    if (above == start) break;
+    start = above;
+  }
+  return AlignDeclarationRuns(1, columnLimit, indentFlag, minColumn, minColumnInner, start, last,
+                              true);
 }
 
 int AlignWrittenGlobalDeclarations(int first, int last) {

@@ -290,6 +290,10 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"local_declaration_lined_up_by_blank_line_trim_gets_declaration_alignment",
        {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {}}, {OPT_FUNCTION_BLANK_LINES, {0, 8}}},
        "{\nt i;(\nt r;\n}0\n\n{"},
+      // ... also where the run began above an empty line, with a declaration of its own there.
+      {"local_declaration_run_across_empty_line_lined_up_by_blank_line_trim",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {}}, {OPT_FUNCTION_BLANK_LINES, {0, 8}}},
+       "{\nr*p;\n\nt i;(\nt r;\n}0\n\n{"},
       {"block_comment_left_at_line_end_by_brace_split",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_SPLIT_BRACES, {1}}},
        "int f(void)\n{\n\tg(); /* a */}\n"},
