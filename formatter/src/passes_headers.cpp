@@ -649,7 +649,10 @@ void TidyBlock(HeaderBlock& b, UnstarredTexts& unstarred) {
         if (loses) {
           // As an interior line again the next run takes the framing bars off it and stars it,
           // and this walk takes the star off again: that is done now, while it changes the line.
-          for (int again = 0; interiorBelow && again < 8; ++again) {
+          // Each round that changes it blanks a pair of bars, so the rounds end before the line's
+          // characters do, however many bars frame it.
+          const size_t rounds = s.size();
+          for (size_t again = 0; interiorBelow && again <= rounds; ++again) {
             std::string next = s;
             MakeInterior(next);
             if (IsBoxClass(ClassifyCommentText(next.c_str()))) break;

@@ -446,6 +446,10 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"line_below_frame_put_in_loses_framing_bars",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 0, 1}}},
        "/**| x |*/\nvoid f(void)\n{\n}\n"},
+      // However many bars frame it, the line loses all the pairs the next runs would take off.
+      {"line_below_name_box_loses_every_pair_of_framing_bars",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 1}}},
+       "/**|||||||||||||||||||*/)\n{"},
       {"head_start_behind_carriage_return_keeps_comment_above",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}},
        "/* a */\n\rx\nvoid f(void)\n{\n}\n"},
