@@ -399,6 +399,11 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
     if (std::strcmp(keyword, "do") == 0 && SkipBlanks(kept, keywordEnd) >= split)
       kept.erase(keywordEnd, static_cast<size_t>(split) - keywordEnd);
     SetText(i, kept);
+  } else if (!unshuffled.empty()) {
+    // The declaration moved up to its brace stands at new columns from the brace on: the gap
+    // behind its name gets the next run's reading too, not only the text behind the cut.
+    SetText(i, kept);
+    RetabLineAsRead(i, static_cast<int>(brace) + 1);
   } else
     SetLineTextAsRead(i, kept);
   return true;

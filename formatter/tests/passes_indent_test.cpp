@@ -579,6 +579,10 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       // gets the next run's reading, also where nothing is split off behind it.
       {"gap_behind_brace_moved_behind_semicolon_alone",
        {{OPT_SPLIT_BRACES, {0}}}, "}  ;/**/"},
+      // A declaration moved up to its '}' with code split off behind it: the gap inside the
+      // declaration stands at new columns too and gets the next run's reading.
+      {"gap_inside_declaration_moved_up_to_brace_read_anew",
+       {{OPT_SPLIT_BRACES, {0}}}, "}\tCC\t;P"},
       {"call_split_off_behind_brace_joined",
        {{OPT_SPLIT_BRACES, {1}}, {OPT_JOIN_CALLS, {100}}},
        "void f(void)\n{\n\tlong_name}g(a\n\t, b);\n}\n"},
