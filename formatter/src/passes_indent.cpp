@@ -1448,9 +1448,11 @@ bool IsAlignableStatement(const std::string& t) {
 }
 
 // A body line for bracing: it holds a ';' and only comments follow its first ';'. A brace of its
-// own that no brace of it closes, or that closes none of it, would pair with a brace put in.
+// own that no brace of it closes, or that closes none of it, would pair with a brace put in. A
+// '(' it leaves open goes on below it, past its ';': a '}' behind the line would stand inside
+// that parenthesis.
 bool IsBraceableStatement(const std::string& t) {
-  if (StartsWithBrace(t)) return false;
+  if (StartsWithBrace(t) || ParenBalance(t) > 0) return false;
   int depth = 0;
   for (const char c : t) {
     depth += c == '{' ? 1 : c == '}' ? -1 : 0;

@@ -841,6 +841,11 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"while_behind_empty_line_below_braced_else_body",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "void f(void)\n{\n\tif (a)\n\t\tx();\n\telse\n\t\ty();\n\n\twhile (b);\n}\n"},
+      // A body line that leaves a '(' open goes on below its ';': a '}' behind it would stand
+      // inside that parenthesis, and the line continuing it would leave the run. No braces.
+      {"body_leaving_paren_open_across_empty_line_not_braced",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "if()\nfor(();\n\n)\n;"},
       // A head or an else inside the condition of a head above is no statement: no braces.
       {"head_inside_condition_of_head_above_not_braced",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
