@@ -565,9 +565,11 @@ TEST(WizardRuns, StarCommentsAboveHeadsSettleInOneRun) {
         c.input);
 }
 
-// A "/*=NULL*/" default the clean-up takes out in front of a ':': the line reads as a goto label
-// then, which the next run's re-indentation writes at column 0 with the ':' behind its name.
-TEST(WizardRuns, NullDefaultsInFrontOfColonSettleInOneRun) {
+// A "/*=NULL*/" default the clean-up takes out moves the rest of its line left. In front of a
+// ':' the line reads as a goto label then, which the next run's re-indentation writes at column 0
+// with the ':' behind its name. In front of a '(' the line leaves open, the lines continuing it
+// line up behind the '(' where it stands now, as the next run's walk lines them up.
+TEST(WizardRuns, NullDefaultsTakenOutSettleInOneRun) {
   const struct {
     const char* name;
     int mode;
@@ -579,23 +581,10 @@ TEST(WizardRuns, NullDefaultsInFrontOfColonSettleInOneRun) {
       {"longer_name", 0, "xpParent /*=NULL*/\t:"},
       {"two_defaults", 0, "void f()\n{\n\tpParent /*=NULL*/ /*=NULL*/ :\n}\n"},
       {"inside_open_parenthesis", 0, "void f()\n{\n\tg(a,\n\t  pParent /*=NULL*/ :\n\t  b);\n}\n"},
-  };
-  for (const auto& c : cases)
-    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
-}
-
-// A "/*=NULL*/" default the clean-up takes out in front of a '(' the line leaves open: the lines
-// continuing it line up behind the '(' where it stands now, as the next run's walk lines them up.
-TEST(WizardRuns, NullDefaultsInFrontOfOpenParenthesisSettleInOneRun) {
-  const struct {
-    const char* name;
-    int mode;
-    std::string input;
-  } cases[] = {
-      {"file_level", 0, "pParent /*=NULL*/(\nx"},
-      {"file_level_mode_1", 1, "pParent /*=NULL*/(\n\tx,\n\ty);\n"},
-      {"inside_function", 0, "void f()\n{\n\tpParent /*=NULL*/ (a,\n\t\tb);\n}\n"},
-      {"two_defaults", 0, "void f()\n{\n\tpParent /*=NULL*/ /*=NULL*/ (\n\t  a);\n}\n"},
+      {"open_paren_file_level", 0, "pParent /*=NULL*/(\nx"},
+      {"open_paren_file_level_mode_1", 1, "pParent /*=NULL*/(\n\tx,\n\ty);\n"},
+      {"open_paren_inside_function", 0, "void f()\n{\n\tpParent /*=NULL*/ (a,\n\t\tb);\n}\n"},
+      {"open_paren_two_defaults", 0, "void f()\n{\n\tpParent /*=NULL*/ /*=NULL*/ (\n\t  a);\n}\n"},
   };
   for (const auto& c : cases)
     ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
