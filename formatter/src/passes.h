@@ -110,6 +110,9 @@ int FirstHeadWithStatementReaching(int split);
 // The level that the next run's re-indentation (its first walk, in the brace mode of this run's)
 // gives a line without braces put in directly behind line i.
 int LevelWalkedBehind(int i);
+// The level that walk gives line i itself; *ahead gets the level it gives a line without braces
+// put in directly above line i.
+int LevelWalkedAt(int i, int* ahead);
 // IndentationAt(i): the indentation that the next run's re-indentation gives a line without
 // braces put in above code line i, where it lines that line up behind a parenthesis left open
 // above it (also when line i, holding a brace, keeps its own); else the indentation line i has

@@ -295,14 +295,21 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     };
     // A box that stands inside a block (in front of the '}' closing it that begins the head, or
     // of comment lines the walk put at the block's level) is laid out by the next run's walk at
-    // that level: its rules at column 0, its other lines at the level's indentation.
+    // that level: its rules at column 0, its other lines at the level's indentation. So is a box
+    // in front of a head line that closes a block behind other code ("x},"): the walk gives the
+    // line the level behind its braces, and the box in front of it the block's.
     int blockLevel = 0;
     if (LinesReindented && !ReindentKeepsIndentation()) {
       const std::string below = Text(at);
       const size_t w = static_cast<size_t>(Indent(below));
-      blockLevel = at != k                               ? LevelOf(at)
-                   : w < below.size() && below[w] == '}' ? LevelWalkedBehind(at - 1)
-                                                         : 0;
+      if (at != k) {
+        blockLevel = LevelOf(at);
+      } else if (w < below.size() && below[w] == '}') {
+        blockLevel = LevelWalkedBehind(at - 1);
+      } else if (below.find_first_of("{}", w) != std::string::npos) {
+        int ahead = 0;
+        if (LevelWalkedAt(at, &ahead) < ahead) blockLevel = ahead;
+      }
     }
     if (blockLevel > 0) {
       indent.assign(static_cast<size_t>(blockLevel), '\t');

@@ -1801,6 +1801,18 @@ int LevelWalkedBehind(int i) {
   return walker.LevelAhead();
 }
 
+int LevelWalkedAt(int i, int* ahead) {
+  FirstWalker walker(ReindentBraceMode, 0, false);
+  for (int l = walker.SkipToFileLevel(0, i); l < i && l < Count(); ++l) {
+    int level = 0, blockClass = 0;
+    walker.Step(&l, &level, &blockClass);
+  }
+  *ahead = walker.LevelAhead();
+  int level = *ahead, blockClass = 0;
+  if (i >= 0 && i < Count()) walker.Step(&i, &level, &blockClass);
+  return level;
+}
+
 void LayOutInsertedLines(int from, int last) {
   if (!LinesReindented || ReindentBraceMode == 2 || from > last) return;
   SecondWalk(ReindentBraceMode, from, last);
