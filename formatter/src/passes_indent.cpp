@@ -637,10 +637,18 @@ void HeadAcrossParensInto(std::string& head, const std::string& text, int braceP
 // True when the statement that the '{' at bracePos of line i opens is a control statement: it
 // begins with "do" or "else", or a control keyword with its parenthesis stands in it. Such a
 // block at file level is no function body, whatever braces a later pass of the run gives it.
-bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
+// The start of the statement, as FindStatementStart finds it, goes to *start when asked for.
+struct StatementStart {
+  int line = 0;
+  int pos = 0;
+};
+
+bool OpensControlBody(const std::string& text, int bracePos, int i, int limit,
+                      StatementStart* start = nullptr) {
   static std::string head;  // a block that serves every call
   int startPos = 0;
   const int startLine = FindStatementStart(text.c_str(), bracePos, i, &startPos, limit);
+  if (start != nullptr) *start = {startLine, startPos};
   head.clear();
   if (startLine == i)
     head.append(text, 0, static_cast<size_t>(bracePos));
@@ -672,11 +680,13 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit) {
 // of lines an old-style conversion removed (the caller starts the line again), or -1 when none;
 // *i moves on when the head line was split. *controlBody is set when a part split off as a
 // directive leaves a statement that opens a control body: the block is no function's then.
-int HandleFunctionHead(int* i, int bracePos, int oldStyle, int* limit, bool* controlBody) {
-  const std::string text = Text(*i);
-  int closePos = 0, startPos = 0;
+// text is the brace line as it stands, statement the start of its statement as
+// FindStatementStart finds it with *limit.
+int HandleFunctionHead(int* i, const std::string& text, StatementStart statement, int bracePos,
+                       int oldStyle, int* limit, bool* controlBody) {
+  int closePos = 0, startPos = statement.pos;
   const int closeLine = FindCloseParenBack(text.c_str(), bracePos, *i, &closePos, *limit);
-  int startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, *limit);
+  int startLine = statement.line;
   if (closeLine != -1 && ((oldStyle != 0 && closeLine < startLine) ||
                           (closeLine == startLine && closePos < startPos))) {
     int removed = 0;
@@ -778,11 +788,23 @@ int HandleFunctionHead(int* i, int bracePos, int oldStyle, int* limit, bool* con
   return -1;
 }
 
-// True when the text holds a '{' or a '}': most lines hold neither, and two looks for a char tell
-// that faster than counting them.
-bool HoldsBrace(const char* text, int length) {
-  const size_t n = static_cast<size_t>(length > 0 ? length : 0);
-  return std::memchr(text, '{', n) != nullptr || std::memchr(text, '}', n) != nullptr;
+// What the first walk asks of a line before it looks closer: the char behind the blanks that
+// begin it (0 when none follows), and whether it holds a '{' or a '}' (most lines hold neither,
+// and two looks for a char tell that faster than counting them).
+struct LineLook {
+  char first;
+  bool braces;
+};
+
+LineLook LookAtLine(int i) {
+  const char* const text = LineList.TextAt(i);
+  const int n = LineList.LengthAt(i);
+  int k = 0;
+  while (k < n && IsBlank(text[k])) ++k;
+  const size_t rest = static_cast<size_t>(n - k);
+  const bool braces =
+      std::memchr(text + k, '{', rest) != nullptr || std::memchr(text + k, '}', rest) != nullptr;
+  return {k < n ? text[k] : '\0', braces};
 }
 
 // The first walk's reading of the lines, one line after the other: a line's level and block
@@ -805,12 +827,12 @@ class FirstWalker {
       return true;
     }
     // Most lines hold no brace and begin with no word looked for here: they are not copied.
-    const char* const raw = LineList.TextAt(*i);
-    const int length = LineList.LengthAt(*i);
+    const LineLook look = LookAtLine(*i);
     int opens = 0, closes = 0;
-    if (HoldsBrace(raw, length)) CountCharsBefore(raw, length, '{', '}', &opens, &closes);
+    if (look.braces)
+      CountCharsBefore(LineList.TextAt(*i), LineList.LengthAt(*i), '{', '}', &opens, &closes);
     if (opens == closes) opens = closes = 0;
-    const char first = FirstAfterBlanks(*i);
+    const char first = look.first;
     if (opens >= 1 || first == 'E' || first == 'n' || first == 'N') TextInto(*i, text_);
     if (first == 'E' && IsEndMessageMap(text_)) limit_ = *i;
     if ((first == 'n' || first == 'N') && IsNamespaceLine(text_)) state_.namespacePending = true;
@@ -824,13 +846,14 @@ class FirstWalker {
         state_.Push(blockClass, 0, 0);
         state_.namespacePending = false;
       } else {
+        StatementStart start;
         if (blockClass == BLOCK_NORMAL && before == 0 &&
-            !OpensControlBody(text_, bracePos, *i, limit_)) {
+            !OpensControlBody(text_, bracePos, *i, limit_, &start)) {
           blockClass = BLOCK_FUNC;
           bool controlBody = false;
           const int removed =
               handleHeads_ && conversions_ < Count()
-                  ? HandleFunctionHead(i, bracePos, oldStyle_, &limit_, &controlBody)
+                  ? HandleFunctionHead(i, text_, start, bracePos, oldStyle_, &limit_, &controlBody)
                   : -1;
           if (controlBody) blockClass = BLOCK_NORMAL;
           if (removed >= 0) {
@@ -899,11 +922,11 @@ class FirstWalker {
     for (int l = from; l < to; ++l) {
       if (LineRecordAt(l)->Kind == LINE_NORMAL) {
         int opens = 0, closes = 0;
-        const char* const raw = LineList.TextAt(l);
-        const int length = LineList.LengthAt(l);
-        if (HoldsBrace(raw, length)) CountCharsBefore(raw, length, '{', '}', &opens, &closes);
+        const LineLook look = LookAtLine(l);
+        if (look.braces)
+          CountCharsBefore(LineList.TextAt(l), LineList.LengthAt(l), '{', '}', &opens, &closes);
         if (opens == closes) opens = closes = 0;
-        const char first = FirstAfterBlanks(l);
+        const char first = look.first;
         if (first == 'E' || first == 'n' || first == 'N') TextInto(l, text_);
         if (first == 'E' && IsEndMessageMap(text_)) limit = l;
         if ((first == 'n' || first == 'N') && IsNamespaceLine(text_)) namespacePending = true;
@@ -974,8 +997,11 @@ bool MatchKeywordBrace(const std::string& t, int w, const char* word) {
 }
 
 bool IsBoxComment(const std::string& t, int w) {
+  // The char at w tells most lines before the marker is read.
+  if (static_cast<size_t>(w) >= t.size() ||
+      (t[w] != SIGIL_LINE_COMMENT && t[w] != SIGIL_BLOCK_COMMENT))
+    return false;
   if (!HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w)) return false;
-  if (t[w] != SIGIL_LINE_COMMENT && t[w] != SIGIL_BLOCK_COMMENT) return false;
   const std::string c = ProtectedText(MarkerItemAt(t.c_str(), static_cast<int>(t.size()), w));
   const size_t n = c.size();
   return n >= 78 && c[3] == '*' && c[4] == '*' && c[n - 4] == '*' && c[n - 3] == '*';
