@@ -211,6 +211,10 @@ int AlignWrittenGlobalDeclarations(int first, int last);
 // LayOutLocalDeclarationsIn lays it out.
 int LayOutWrittenLocalDeclarations(int first, int last);
 int AlignAssignments(int local, int p0, int p1, int p2, int p3);
+// True when the assignment alignment of line i's scope is on in this run (the local one for the
+// lines of level 1 on, the global one for level 0) and reads the line as an assignment it lines
+// up: only such a line may hold a gap in front of its operator that this alignment wrote.
+bool AssignmentAlignmentReads(int i);
 int AlignSpecialIfs();
 // With fileBoxAbove, the file box that a later pass of the run puts in stands above the first
 // line in the next run, which then aligns the first two lines like any pair below a comment: they

@@ -265,6 +265,14 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
   return rewritten;
 }
 
+bool AssignmentAlignmentReads(int i) {
+  if (!IsCode(i)) return false;
+  const bool local = LevelOf(i) >= 1;
+  if (!(local ? LocalAssignmentsAlignedInRun : GlobalAssignmentsAlignedInRun)) return false;
+  AssignLine a{};
+  return TestAssignment(View(i), local, a);
+}
+
 int AlignSpecialIfs() {
   return AlignSpecialIfs(false);
 }

@@ -264,18 +264,18 @@ inline bool ReadIndexLine(int i, bool second, IndexLine& x) {
 }
 
 // Whether the gap between the ']' and the value of an element assigned to stands as a lining-up
-// writes it: " = " as RebuildIndexLine writes it, or with the assignment alignment that takes
-// the line's level on, blanks in front of the '=' and the value one or two columns behind it.
+// writes it: " = " as RebuildIndexLine writes it, or on a line that the assignment alignment of
+// its level reads as an assignment (with a value and a ';'), blanks in front of the '=' and the
+// value one or two columns behind it.
 bool GapBehindCloseLinedUp(const IndexLine& x) {
   const char* t = x.text.data();
   const int n = static_cast<int>(x.text.size());
   const int eq = x.end;
   const int value = SkipBlanksIn(t, n, eq + 1);
   if (!IsBlank(t[eq - 1])) return false;
-  if (!(LevelOf(x.line) >= 1 ? LocalAssignmentsAlignedInRun : GlobalAssignmentsAlignedInRun))
+  if (!AssignmentAlignmentReads(x.line))
     return eq == x.close + 2 && t[eq - 1] == ' ' &&
            (value == n || (t[eq + 1] == ' ' && value == eq + 2));
-  if (value == n) return true;
   const int behind = VisualColumn(t, value, ENGINE_TAB_WIDTH, 0) -
                      VisualColumn(t, eq + 1, ENGINE_TAB_WIDTH, 0);
   return behind == 1 || behind == 2;

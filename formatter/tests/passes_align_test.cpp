@@ -589,6 +589,18 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
         {OPT_GLOBAL_STRUCTS, {64}}},
        "struct\n{\nd e[]=1;\nabcd e[2]  =  7;\n}",
        "struct\n\t{\n\td\t\te[]=1;\n\tabcd\te[2] = 7;\n\t}\n"},
+      // With the local assignment alignment on, a member it does not read as an assignment (a
+      // type in front of the name, or no value and ';' behind the '=') holds no gap it wrote.
+      {"member_assigned_index_gap_written_beside_local_assignments",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {}}, {OPT_ARRAY_BRACKETS, {0}},
+        {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct\n{\nd e[]=1;\nabcd e[2]  =  7;\n}",
+       "struct\n\t{\n\td\t\te[]=1;\n\tabcd\te[2] = 7;\n\t}\n"},
+      {"member_assigned_index_gap_without_value_written_beside_local_assignments",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {}}, {OPT_ARRAY_BRACKETS, {0}},
+        {OPT_GLOBAL_STRUCTS, {64}}},
+       "struct\n{\nd e[]=\nbcd e[2]  =",
+       "struct\n\t{\n\td\t\te[]=\n\tbcd\t\te[2] =\n"},
       // A member that leaves a parenthesis open moves sideways with the alignment: the lines that
       // continue it are lined up behind the parenthesis where it now stands.
       {"member_continuation_lined_up_behind_moved_parenthesis",
