@@ -273,6 +273,10 @@ extern bool GlobalAssignmentsAlignedInRun;
 // option's parameters: a pass behind it that lays such lines out anew gives them that layout.
 extern bool BracketSectionsAlignedInRun;
 extern int BracketSectionParameters[4];
+// True when the run lines up the '['s of array element runs (OPT_ARRAY_BRACKETS on), with the
+// option's first parameter: a pass behind it that writes such a line anew lines it up again.
+extern bool ArrayIndexesAlignedInRun;
+extern int ArrayIndexReachInRun;
 // True when the run aligns the file-level declarations (OPT_GLOBAL_DECLS on), with the option's
 // parameters: a pass behind it that lays such lines out anew gives them that alignment again.
 extern bool GlobalDeclarationsAlignedInRun;

@@ -190,8 +190,9 @@ int NormalizeForHeaders();
 int TurnIncDec();
 // With bracketsMovedOnly, a run whose '['s and indexes already stand as the alignment would put
 // them is left as it stands (its gaps behind the ']' too, which a later pass may have lined up),
-// but for the members whose gap behind the ']' no lining-up wrote.
-int AlignArrayIndexes(int second, int columns, bool bracketsMovedOnly = false);
+// but for the members whose gap behind the ']' no lining-up wrote. With holding at 0 or more,
+// only the run that holds that line is lined up.
+int AlignArrayIndexes(int second, int columns, bool bracketsMovedOnly = false, int holding = -1);
 int BeautifyLastReturn(int atStart, int withBlankLine);
 // True when line i is the last return of a function body and the run's last-return rewrite has
 // put such lines at the start of their lines (LastReturnsPutAtStart).

@@ -458,7 +458,7 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
   return rewritten;
 }
 
-int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
+int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holding) {
   const bool second = run != 0;
   const int reach = std::clamp(tolerance, 1, MAX_COLUMN_PARAMETER);
   int rewritten = 0;
@@ -515,6 +515,8 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly) {
     // A run that would need more blanks before a '[' than may be inserted stays as it is, so
     // that no second run moves it on.
     if (members.size() < 2 || greatestColumn - leftmost > MAX_INSERTED_BLANKS) continue;
+    if (holding >= 0 && (holding < members.front().line || holding > members.back().line))
+      continue;
     // The rebuilt lines, and whether a '[' or an index of the run moves: the text up to the
     // ']' differs (the blanks before the '[' start at the same place in both).
     std::vector<std::string> rebuilt(members.size());

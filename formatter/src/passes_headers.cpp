@@ -1067,6 +1067,11 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     const int before = Count();
     const bool joined = JoinWrittenHead(first) != 0;
     head->second -= before - Count();
+    // The join collapses the blanks that the array-index alignment put in around the '=' of an
+    // element assigned to, where the run goes on below the head's first line (the empty line put
+    // in above does not end it): the next run's alignment, behind its join, writes them again.
+    if (joined && ArrayIndexesAlignedInRun)
+      AlignArrayIndexes(0, ArrayIndexReachInRun, true, first);
     if ((CompressWrittenHead(head->first, head->second) > 0 || joined) && trailingOn)
       IndentTrailingCommentsIn(head->first, std::min(head->second, Count() - 1), trailingTarget,
                                trailingFrom);

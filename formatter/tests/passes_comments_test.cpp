@@ -356,6 +356,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_ARRAY_BRACKETS, {}},
         {OPT_JOIN_PARAMETERS, {64, -4}}},
        "able[]=;blR[2]=)\n{"},
+      // A run that goes on below the head's line keeps it: the blanks around its '=' come back.
+      {"head_line_with_index_in_run_below_joined_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_ARRAY_BRACKETS, {}},
+        {OPT_JOIN_PARAMETERS, {64, -4}}},
+       ";b[2]=)\n{[]="},
       // The alignment there rewrites a declaration between the lines laid out anew as well: its
       // comment gets the trailing-comment layout again.
       {"trailing_comment_of_declaration_aligned_between_lines_laid_out_anew",
