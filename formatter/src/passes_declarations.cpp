@@ -700,7 +700,18 @@ int AlignStructMembers(int local, int columnLimit, int minColumn) {
     }
     MeasureRun(run);
     const int end = run.start + static_cast<int>(run.lines.size());
-    rewritten += RewriteRun(run, TargetColumn(run, limit, minimum, 4), isLocal ? run.level : 1);
+    const int64_t column = TargetColumn(run, limit, minimum, 4);
+    const int indentTabs = isLocal ? run.level : 1;
+    // A member continuing a parenthesis left open on a member above is lined up behind it by the
+    // next run's re-indentation, as this alignment writes it, before the alignment takes it back
+    // to its level: it is written so now, with its gaps as read behind that parenthesis.
+    for (size_t k = 0; k < run.lines.size(); ++k) {
+      const int i = run.start + static_cast<int>(k);
+      rewritten += RewriteLine(i, run.lines[k], column, indentTabs);
+      if (k == 0 || !moved.Continues(i)) continue;
+      moved.LayOut(i);
+      if (MeasureLine(View(i), run.lines[k])) RewriteLine(i, run.lines[k], column, indentTabs);
+    }
     // A parenthesis left open on a member line that moved sideways takes the lines continuing it
     // below the run with it, as the next run's re-indentation lines them up behind it.
     RelayContinuationsOfMovedLines(run.start, end - 1, moved);

@@ -615,6 +615,18 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
        "struct{g b;(\np",
        "struct\n\t{\n\tg\tb;(\n\t\t   p\n"},
+      // A member continuing a parenthesis left open on a member above goes back to its level
+      // with its gaps as the next run reads them behind the parenthesis where it now stands.
+      {"member_continuing_moved_parenthesis_keeps_gaps_read_behind_it",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {2}}},
+       "struct\n{\nd e[]=1(\nabcd ex=  ;\n",
+       "struct\n\t{\n\td\te[]=1(\n\tabcd ex=\t;\n"},
+      // Also as this alignment writes it: with the blank put in front of an operator read as
+      // the name, and on every member line down to the one that closes the parenthesis.
+      {"members_continuing_moved_parenthesis_keep_gaps_as_written",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {2}}},
+       "struct\n{\nd *e[]=1(\nabcd e\xdf=  ;\nint  q  =  1)  ;\nlong  r  =  2 ;\n}",
+       "struct\n\t{\n\td  *e[]=1(\n\tabcd e\xdf =\t ;\n\tint q =\t 1)\t ;\n\tlong r\t =\t2 ;\n\t}\n"},
       // Names without a ';' with a comment behind them stay below the brace the split leaves alone.
       {"split_commented_name_without_semicolon_stays_below_brace",
        {{OPT_SPLIT_BRACES, {}}, {OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_STRUCTS, {64}}},
