@@ -898,8 +898,9 @@ class StandardChanges {
     // Told by the rows the lines stand at in the next run: below a file box that the run puts
     // in over nothing but empty lines, the first line stands directly under the box's last rule
     // (on row 7 then).
-    const int row = RowFromTop(m);
-    if (row > 5 && row < 10 && K == "//") {
+    // (The row is worked out only for a bare "//": that takes a look at the top of the file.)
+    const int row = K == "//" ? RowFromTop(m) : -1;
+    if (row > 5 && row < 10) {
       bool onlyEmptyAbove = FileTopEmptiedInRun;
       for (int k = 0; k < m && onlyEmptyAbove; ++k) onlyEmptyAbove = KindOf(k) == LINE_EMPTY;
       const int above = onlyEmptyAbove ? -1 : CommentAtLineStart(m - 1);
@@ -924,7 +925,8 @@ class StandardChanges {
       return After::kAgain;
     }
     if ((m < 16 || FileTopEmptiedInRun) && BeginsWith(K, "//") && (K.size() < 3 || K[2] != '*') &&
-        LevelOf(m) == 0 && RowFromTop(m) < 16) {
+        LevelOf(m) == 0 && K.find(':') != std::string::npos && RowFromTop(m) < 16) {
+      // (Every hint holds a ':': the row, which takes a look at the top, is told for those only.)
       static const char* const kFileHints[] = {
           ".h : header file",           ".h : Header-Datei",           ".h : Haupt-Header-Datei",
           ".cpp: implementation file",  ".cpp: Implementierungsdatei", ".cpp: Legt das Klassenverhalten",
