@@ -216,6 +216,7 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
   CTextList names(0);
   names.PoolItems(true);
   std::vector<std::string> box;  // the box of every head in turn, its blocks reused
+  std::vector<int> classes;
   OpenParenReader behindParen;  // told of every change below
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
@@ -229,12 +230,18 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     while (j > 1 && KindOf(j) == LINE_EMPTY) --j;
     const int bottom = j;
     int top = bottom + 1;
-    for (; j >= 0 && bottom - j < MAX_HEADER_LINES && CommentLineClass(j) >= 2; --j) top = j;
+    classes.clear();  // CommentLineClass of the lines from bottom up
+    for (; j >= 0 && bottom - j < MAX_HEADER_LINES; --j) {
+      const int cls = CommentLineClass(j);
+      if (cls < 2) break;
+      classes.push_back(cls);
+      top = j;
+    }
     top = HeaderTopBelowEnclosingComment(top, bottom);
     int lines = 0, boxes = 0;
     for (int l = top; l <= bottom; ++l) {
       ++lines;
-      boxes += CommentLineClass(l) == 3;
+      boxes += classes[static_cast<size_t>(bottom - l)] == 3;
     }
     // The header conversion and the wizard's box rule clean-up later in the run may leave the
     // block with fewer lines and box lines: the next run counts those.
@@ -297,13 +304,10 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     // of comment lines the walk put at the block's level) is laid out by the next run's walk at
     // that level: its rules at column 0, its other lines at the level's indentation.
     int blockLevel = 0;
-    if (LinesReindented && !ReindentKeepsIndentation()) {
-      const std::string below = Text(at);
-      const size_t w = static_cast<size_t>(Indent(below));
-      blockLevel = at != k                               ? LevelOf(at)
-                   : w < below.size() && below[w] == '}' ? LevelWalkedBehind(at - 1)
-                                                         : 0;
-    }
+    if (LinesReindented && !ReindentKeepsIndentation())
+      blockLevel = at != k                         ? LevelOf(at)
+                   : FirstAfterBlanks(at) == '}' ? LevelWalkedBehind(at - 1)
+                                                 : 0;
     if (blockLevel > 0) {
       indent.assign(static_cast<size_t>(blockLevel), '\t');
       if (refused(indent)) {

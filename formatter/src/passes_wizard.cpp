@@ -492,10 +492,18 @@ uint64_t RareBitsOfReplacements() {
 
 // True when t, behind its indentation, begins with the word "END_MESSAGE_MAP": a longer name
 // that begins with it ("END_MESSAGE_MAPg(") is a function's to the head passes, no map's end.
-bool IsMapEnd(const std::string& t) {
-  const std::string bare = AfterBlanks(t);
-  constexpr size_t n = sizeof("END_MESSAGE_MAP") - 1;
-  return BeginsWith(bare, "END_MESSAGE_MAP") && (bare.size() == n || !IsIdentOrHigh(bare[n]));
+bool IsMapEnd(std::string_view t) {
+  size_t w = 0;
+  while (w < t.size() && IsBlank(t[w])) ++w;
+  const std::string_view bare = t.substr(w);
+  constexpr std::string_view kEnd = "END_MESSAGE_MAP";
+  return bare.substr(0, kEnd.size()) == kEnd &&
+         (bare.size() == kEnd.size() || !IsIdentOrHigh(bare[kEnd.size()]));
+}
+// The text of line i where it stands (empty when there is no such line).
+std::string_view TextView(int i) {
+  if (!Exists(i)) return std::string_view();
+  return std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
 }
 
 // The lines between a map's first and last line stand one tab in; its empty lines hold the tab.
@@ -1088,7 +1096,7 @@ class StandardChanges {
           Remove(i);
           continue;
         }
-      } else if (IsMapEnd(Text(i))) {
+      } else if (IsMapEnd(TextView(i))) {
         end = i;
         break;
       }
@@ -1135,7 +1143,7 @@ class StandardChanges {
     mapEndFromBack_ = 0;
     if (begin < 0 || begin >= end || !Exists(end) ||
         !BeginsWith(AfterBlanks(Text(begin)), "BEGIN_MESSAGE_MAP") ||
-        !IsMapEnd(Text(end)))
+        !IsMapEnd(TextView(end)))
       return;
     changes_ += TidyMap(begin, end);
   }
@@ -1252,7 +1260,10 @@ bool IsBoxRuleLine(int i) {
 int CollapseBoxRules() {
   int removed = 0;
   for (int i = 0; i < Count() - 1; ++i) {
-    if (!IsBoxRuleLine(i)) continue;
+    // (A line that does not begin with a line comment's marker is told by its first char.)
+    if (LineList.UncheckedLength(i) < 1 || LineList.UncheckedText(i)[0] != SIGIL_LINE_COMMENT ||
+        !IsBoxRuleLine(i))
+      continue;
     while (Exists(i + 1) && IsBoxRuleLine(i + 1)) {
       lines::Remove(i + 1);
       ++removed;
@@ -1415,7 +1426,7 @@ int RetidyMessageMaps() {
     if (!BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", AfterBlanks(Text(m)))) continue;
     int end = -1;
     for (int i = m + 1, looked = 0; looked < 124 && i < Count() && end < 0; ++i, ++looked)
-      if (CommentLineItem(i) < 0 && IsMapEnd(Text(i))) end = i;
+      if (CommentLineItem(i) < 0 && IsMapEnd(TextView(i))) end = i;
     if (end < 0) continue;
     changes += TidyMap(m, end);
     m = end;
