@@ -50,8 +50,23 @@ int HeadEnd(int k) {
   return k;
 }
 
+// The class ClassifyStoredComment gives a frame line.
+int FrameClass() {
+  static const int frameClass =
+      ClassifyStoredComment(FrameLine().data(), static_cast<int>(FrameLine().size()));
+  return frameClass;
+}
+
 int CommentLineClass(int i) {
-  return KindOf(i) == LINE_NORMAL ? ClassifyCommentLine(LineList.TextAt(i), HEADER_INDENT) : 0;
+  if (KindOf(i) != LINE_NORMAL) return 0;
+  const char* text = LineList.TextAt(i);
+  // A line that is a frame's marker alone (as most lines of boxes are) is told by the frame.
+  if (LineList.LengthAt(i) == MARKER_LENGTH && text[0] == SIGIL_LINE_COMMENT &&
+      text[MARKER_LENGTH] == '\0') {
+    const int item = MarkerItemAt(text, MARKER_LENGTH, 0);
+    if (item >= 0 && ProtectedView(item) == FrameLine()) return FrameClass();
+  }
+  return ClassifyCommentLine(text, HEADER_INDENT);
 }
 
 // True when line i lies inside a block comment opened above it: it begins with the marker of a
@@ -897,7 +912,10 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   b.boxes -= boxes;  // the frames put in above
   for (size_t k = 0; k < used; ++k) {
     const Converted& t = texts[k];
-    b.boxes += t.box && ClassifyStoredComment(t.text.data(), static_cast<int>(t.text.size())) == 3;
+    b.boxes += t.box && (t.text == FrameLine() ? FrameClass()
+                                               : ClassifyStoredComment(
+                                                     t.text.data(),
+                                                     static_cast<int>(t.text.size()))) == 3;
   }
   // The texts stand as read: only a text changed below is re-encoded again.
   for (size_t k = 0; k < used; ++k) {

@@ -169,6 +169,24 @@ std::string QuotedForPattern(const std::string& name) {
   return out;
 }
 
+// The chars a text holds as a set of 64 bits, a char's bit being its value modulo 64 (a bit may
+// stand for several chars: a text can only lack the chars whose bit it lacks).
+uint64_t CharBits(std::string_view text) {
+  const unsigned char* const u = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  const auto bit = [](unsigned char c) { return uint64_t{1} << (c & 63); };
+  uint64_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    b0 |= bit(u[k]);
+    b1 |= bit(u[k + 1]);
+    b2 |= bit(u[k + 2]);
+    b3 |= bit(u[k + 3]);
+  }
+  for (; k < n; ++k) b0 |= bit(u[k]);
+  return (b0 | b1) | (b2 | b3);
+}
+
 // The comment rows as patterns, the rows built from the file name filled in. The other rows,
 // their needles and the index by key are the same for every file and built once.
 class CommentRows {
@@ -188,17 +206,21 @@ class CommentRows {
       else if (row == "*60") pattern = "//\\_C" + quotedTitle + "Doc";
       else if (row == "*120") pattern = "//\\_C" + quotedTitle + "View";
       else pattern = "//\\_" + quotedName + " : main header file for the MYAPP application";
-      named_.push_back({pattern, LongestPlainRun(pattern)});
+      const std::string needle = LongestPlainRun(pattern);
+      named_.push_back({pattern, needle, CharBits(needle)});
     }
   }
-  // True when one of the rows from fromRow on matches the whole comment.
+  // True when one of the rows from fromRow on matches the whole comment. A row's needle is
+  // looked for only in a comment that may hold every char of it.
   bool Matches(const std::string& comment, int fromRow) const {
+    const uint64_t held = CharBits(comment);
     const auto matches = [&](int r) {
       if (r < fromRow) return false;
       const size_t at = static_cast<size_t>(r);
       const Row& row = table_.namedAt[at] >= 0 ? named_[static_cast<size_t>(table_.namedAt[at])]
                                                : table_.rows[at];
-      return comment.find(row.needle) != std::string::npos && Whole(row.pattern, comment);
+      return (held & row.needleBits) == row.needleBits &&
+             comment.find(row.needle) != std::string::npos && Whole(row.pattern, comment);
     };
     if (comment.size() > kKeyAt)
       for (const int r : table_.keyed[static_cast<unsigned char>(comment[kKeyAt])])
@@ -214,6 +236,7 @@ class CommentRows {
   struct Row {
     std::string pattern;
     std::string needle;  // LongestPlainRun of the pattern
+    uint64_t needleBits = 0;  // CharBits of the needle
   };
   struct Table {
     std::vector<Row> rows;     // a row built from the file name is empty here
@@ -246,7 +269,8 @@ class CommentRows {
           t.keyed[static_cast<unsigned char>(row[kKeyAt])].push_back(r);
         else
           t.unkeyed.push_back(r);
-        t.rows.push_back({row, LongestPlainRun(row)});
+        const std::string needle = LongestPlainRun(row);
+        t.rows.push_back({row, needle, CharBits(needle)});
       }
       return t;
     }();
