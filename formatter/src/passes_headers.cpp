@@ -50,8 +50,23 @@ int HeadEnd(int k) {
   return k;
 }
 
+// The class ClassifyStoredComment gives a frame line.
+int FrameClass() {
+  static const int frameClass =
+      ClassifyStoredComment(FrameLine().data(), static_cast<int>(FrameLine().size()));
+  return frameClass;
+}
+
 int CommentLineClass(int i) {
-  return KindOf(i) == LINE_NORMAL ? ClassifyCommentLine(LineList.TextAt(i), HEADER_INDENT) : 0;
+  if (KindOf(i) != LINE_NORMAL) return 0;
+  const char* text = LineList.TextAt(i);
+  // A line that is a frame's marker alone (as most lines of boxes are) is told by the frame.
+  if (LineList.LengthAt(i) == MARKER_LENGTH && text[0] == SIGIL_LINE_COMMENT &&
+      text[MARKER_LENGTH] == '\0') {
+    const int item = MarkerItemAt(text, MARKER_LENGTH, 0);
+    if (item >= 0 && ProtectedView(item) == FrameLine()) return FrameClass();
+  }
+  return ClassifyCommentLine(text, HEADER_INDENT);
 }
 
 // True when line i lies inside a block comment opened above it: it begins with the marker of a
@@ -216,6 +231,7 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
   CTextList names(0);
   names.PoolItems(true);
   std::vector<std::string> box;  // the box of every head in turn, its blocks reused
+  std::vector<int> classes;
   OpenParenReader behindParen;  // told of every change below
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
@@ -229,12 +245,18 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     while (j > 1 && KindOf(j) == LINE_EMPTY) --j;
     const int bottom = j;
     int top = bottom + 1;
-    for (; j >= 0 && bottom - j < MAX_HEADER_LINES && CommentLineClass(j) >= 2; --j) top = j;
+    classes.clear();  // CommentLineClass of the lines from bottom up
+    for (; j >= 0 && bottom - j < MAX_HEADER_LINES; --j) {
+      const int cls = CommentLineClass(j);
+      if (cls < 2) break;
+      classes.push_back(cls);
+      top = j;
+    }
     top = HeaderTopBelowEnclosingComment(top, bottom);
     int lines = 0, boxes = 0;
     for (int l = top; l <= bottom; ++l) {
       ++lines;
-      boxes += CommentLineClass(l) == 3;
+      boxes += classes[static_cast<size_t>(bottom - l)] == 3;
     }
     // The header conversion and the wizard's box rule clean-up later in the run may leave the
     // block with fewer lines and box lines: the next run counts those.
@@ -596,6 +618,7 @@ struct UnstarredTexts {
 // entries of the lists and leaves the others (and the texts' room) for the next one.
 struct RebuildBlocks {
   std::vector<std::string> asLine;
+  std::vector<char> read;  // per line of asLine: it holds the text as read already
   std::vector<int> items;
   std::vector<int> classes;  // the box classes of the lines as the next run reads them
   std::vector<Converted> texts;
@@ -703,10 +726,13 @@ bool HoldsLetters(int i) {
 }
 
 // True when the header line s, as a line comment, is rebuilt into a bare frame: a box line of
-// signs with no text behind them (a title line as read excepted).
-bool RebuiltAsFrame(std::string s, const std::string& titleAsRead) {
+// signs with no text behind them (a title line as read excepted). The rebuild takes a line other
+// than a frame and the title as the next run reads it: s becomes that text (unless *read tells
+// it is so already), and *read tells.
+bool RebuiltAsFrame(std::string& s, const std::string& titleAsRead, bool* read) {
   if (s == FrameLine() || s == titleAsRead) return false;
-  MakeReadAt(s, 0);
+  if (!*read) MakeReadAt(s, 0);
+  *read = true;
   if (s == titleAsRead || s == FrameLine()) return false;
   return IsBoxClass(ClassifyCommentText(s.c_str())) && !BoxLineHoldsTitle(s);
 }
@@ -735,6 +761,8 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   items.clear();
   std::vector<int>& lineClasses = blocks.classes;
   lineClasses.clear();
+  std::vector<char>& read = blocks.read;
+  read.assign(static_cast<size_t>(count), 0);
   for (int l = top; l <= bottom; ++l) {
     char sigil = 0;
     const int item = LeadingCommentMarker(l, nullptr, &sigil);
@@ -744,10 +772,11 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
     if (EndsInBackslash(line)) return 0;
     // A line inside a block comment stands without the comment's opening: the marks put in
     // front move its text, and the next run tells its box line from the line comment.
+    // (The line is kept as read: the rebuild below reads it so.)
     if (sigil == SIGIL_COMMENT_MIDDLE || sigil == SIGIL_COMMENT_LAST) {
-      std::string read = line;
-      MakeReadAt(read, 0);
-      lineClasses.push_back(ClassifyStoredComment(read.data(), static_cast<int>(read.size())));
+      MakeReadAt(line, 0);
+      read[static_cast<size_t>(l - top)] = 1;
+      lineClasses.push_back(ClassifyStoredComment(line.data(), static_cast<int>(line.size())));
     } else {
       lineClasses.push_back(classes[static_cast<size_t>(bottom - l)]);
     }
@@ -771,12 +800,23 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   title.append(name);
   std::string& titleAsRead = blocks.titleAsRead;
   titleAsRead.assign(title);
-  MakeReadAt(titleAsRead, 0);
+  // The re-encoding copies a run of chars above the blank as it stands, and reads the gap in
+  // front of it by the columns alone: a name (not empty) without whitespace reads as written
+  // behind the tabs when any char there does.
+  static const bool kNameReadsAsWritten = ReencodedAt("//*\t\tx", 0) == "//*\t\tx";
+  if (!kNameReadsAsWritten || name.empty() ||
+      !std::all_of(name.begin(), name.end(),
+                   [](char c) { return static_cast<unsigned char>(c) > ' '; }))
+    MakeReadAt(titleAsRead, 0);
   // A line rebuilt into a frame loses its words: the next run finds no name there.
   bool named = false;
   if ((flags & 1) != 0) {
     for (int l = top; l <= bottom && !named; ++l) {
-      if (RebuiltAsFrame(asLine[static_cast<size_t>(l - top)], titleAsRead)) continue;
+      bool lineRead = read[static_cast<size_t>(l - top)] != 0;
+      const bool frame =
+          RebuiltAsFrame(asLine[static_cast<size_t>(l - top)], titleAsRead, &lineRead);
+      read[static_cast<size_t>(l - top)] = lineRead;
+      if (frame) continue;
       const std::string_view p = ProtectedView(items[static_cast<size_t>(l - top)]);
       named = ContainsWord(p, name) || ContainsWord(p, "Konstruktor") ||
               ContainsWord(p, "Destruktor");
@@ -846,9 +886,10 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
       SetText(l, MarkerText(SIGIL_LINE_COMMENT, item));
     // The box rules take the line as the next run reads it: its blanks that reach a tab stop are
     // a tab there, which may put another character at the place that tells a box line.
+    const bool readAlready = read[next] != 0;
     std::string& s = asLine[next++];
     // The title and a frame line read as they stand: only other texts need the re-encoding.
-    if (s != titleAsRead && s != FrameLine()) MakeReadAt(s, 0);
+    if (!readAlready && s != titleAsRead && s != FrameLine()) MakeReadAt(s, 0);
     const bool isTitle = s == titleAsRead;
     // A frame line stays as it is.
     const bool isFrame = !isTitle && s == FrameLine();
@@ -881,7 +922,10 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   b.boxes -= boxes;  // the frames put in above
   for (size_t k = 0; k < used; ++k) {
     const Converted& t = texts[k];
-    b.boxes += t.box && ClassifyStoredComment(t.text.data(), static_cast<int>(t.text.size())) == 3;
+    b.boxes += t.box && (t.text == FrameLine() ? FrameClass()
+                                               : ClassifyStoredComment(
+                                                     t.text.data(),
+                                                     static_cast<int>(t.text.size()))) == 3;
   }
   // The texts stand as read: only a text changed below is re-encoded again.
   for (size_t k = 0; k < used; ++k) {

@@ -169,6 +169,24 @@ std::string QuotedForPattern(const std::string& name) {
   return out;
 }
 
+// The chars a text holds as a set of 64 bits, a char's bit being its value modulo 64 (a bit may
+// stand for several chars: a text can only lack the chars whose bit it lacks).
+uint64_t CharBits(std::string_view text) {
+  const unsigned char* const u = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  const auto bit = [](unsigned char c) { return uint64_t{1} << (c & 63); };
+  uint64_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    b0 |= bit(u[k]);
+    b1 |= bit(u[k + 1]);
+    b2 |= bit(u[k + 2]);
+    b3 |= bit(u[k + 3]);
+  }
+  for (; k < n; ++k) b0 |= bit(u[k]);
+  return (b0 | b1) | (b2 | b3);
+}
+
 // The comment rows as patterns, the rows built from the file name filled in. The other rows,
 // their needles and the index by key are the same for every file and built once.
 class CommentRows {
@@ -188,17 +206,21 @@ class CommentRows {
       else if (row == "*60") pattern = "//\\_C" + quotedTitle + "Doc";
       else if (row == "*120") pattern = "//\\_C" + quotedTitle + "View";
       else pattern = "//\\_" + quotedName + " : main header file for the MYAPP application";
-      named_.push_back({pattern, LongestPlainRun(pattern)});
+      const std::string needle = LongestPlainRun(pattern);
+      named_.push_back({pattern, needle, CharBits(needle)});
     }
   }
-  // True when one of the rows from fromRow on matches the whole comment.
+  // True when one of the rows from fromRow on matches the whole comment. A row's needle is
+  // looked for only in a comment that may hold every char of it.
   bool Matches(const std::string& comment, int fromRow) const {
+    const uint64_t held = CharBits(comment);
     const auto matches = [&](int r) {
       if (r < fromRow) return false;
       const size_t at = static_cast<size_t>(r);
       const Row& row = table_.namedAt[at] >= 0 ? named_[static_cast<size_t>(table_.namedAt[at])]
                                                : table_.rows[at];
-      return comment.find(row.needle) != std::string::npos && Whole(row.pattern, comment);
+      return (held & row.needleBits) == row.needleBits &&
+             comment.find(row.needle) != std::string::npos && Whole(row.pattern, comment);
     };
     if (comment.size() > kKeyAt)
       for (const int r : table_.keyed[static_cast<unsigned char>(comment[kKeyAt])])
@@ -214,6 +236,7 @@ class CommentRows {
   struct Row {
     std::string pattern;
     std::string needle;  // LongestPlainRun of the pattern
+    uint64_t needleBits = 0;  // CharBits of the needle
   };
   struct Table {
     std::vector<Row> rows;     // a row built from the file name is empty here
@@ -246,7 +269,8 @@ class CommentRows {
           t.keyed[static_cast<unsigned char>(row[kKeyAt])].push_back(r);
         else
           t.unkeyed.push_back(r);
-        t.rows.push_back({row, LongestPlainRun(row)});
+        const std::string needle = LongestPlainRun(row);
+        t.rows.push_back({row, needle, CharBits(needle)});
       }
       return t;
     }();
@@ -492,10 +516,18 @@ uint64_t RareBitsOfReplacements() {
 
 // True when t, behind its indentation, begins with the word "END_MESSAGE_MAP": a longer name
 // that begins with it ("END_MESSAGE_MAPg(") is a function's to the head passes, no map's end.
-bool IsMapEnd(const std::string& t) {
-  const std::string bare = AfterBlanks(t);
-  constexpr size_t n = sizeof("END_MESSAGE_MAP") - 1;
-  return BeginsWith(bare, "END_MESSAGE_MAP") && (bare.size() == n || !IsIdentOrHigh(bare[n]));
+bool IsMapEnd(std::string_view t) {
+  size_t w = 0;
+  while (w < t.size() && IsBlank(t[w])) ++w;
+  const std::string_view bare = t.substr(w);
+  constexpr std::string_view kEnd = "END_MESSAGE_MAP";
+  return bare.substr(0, kEnd.size()) == kEnd &&
+         (bare.size() == kEnd.size() || !IsIdentOrHigh(bare[kEnd.size()]));
+}
+// The text of line i where it stands (empty when there is no such line).
+std::string_view TextView(int i) {
+  if (!Exists(i)) return std::string_view();
+  return std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
 }
 
 // The lines between a map's first and last line stand one tab in; its empty lines hold the tab.
@@ -898,8 +930,9 @@ class StandardChanges {
     // Told by the rows the lines stand at in the next run: below a file box that the run puts
     // in over nothing but empty lines, the first line stands directly under the box's last rule
     // (on row 7 then).
-    const int row = RowFromTop(m);
-    if (row > 5 && row < 10 && K == "//") {
+    // (The row is worked out only for a bare "//": that takes a look at the top of the file.)
+    const int row = K == "//" ? RowFromTop(m) : -1;
+    if (row > 5 && row < 10) {
       bool onlyEmptyAbove = FileTopEmptiedInRun;
       for (int k = 0; k < m && onlyEmptyAbove; ++k) onlyEmptyAbove = KindOf(k) == LINE_EMPTY;
       const int above = onlyEmptyAbove ? -1 : CommentAtLineStart(m - 1);
@@ -924,7 +957,8 @@ class StandardChanges {
       return After::kAgain;
     }
     if ((m < 16 || FileTopEmptiedInRun) && BeginsWith(K, "//") && (K.size() < 3 || K[2] != '*') &&
-        LevelOf(m) == 0 && RowFromTop(m) < 16) {
+        LevelOf(m) == 0 && K.find(':') != std::string::npos && RowFromTop(m) < 16) {
+      // (Every hint holds a ':': the row, which takes a look at the top, is told for those only.)
       static const char* const kFileHints[] = {
           ".h : header file",           ".h : Header-Datei",           ".h : Haupt-Header-Datei",
           ".cpp: implementation file",  ".cpp: Implementierungsdatei", ".cpp: Legt das Klassenverhalten",
@@ -1086,7 +1120,7 @@ class StandardChanges {
           Remove(i);
           continue;
         }
-      } else if (IsMapEnd(Text(i))) {
+      } else if (IsMapEnd(TextView(i))) {
         end = i;
         break;
       }
@@ -1133,7 +1167,7 @@ class StandardChanges {
     mapEndFromBack_ = 0;
     if (begin < 0 || begin >= end || !Exists(end) ||
         !BeginsWith(AfterBlanks(Text(begin)), "BEGIN_MESSAGE_MAP") ||
-        !IsMapEnd(Text(end)))
+        !IsMapEnd(TextView(end)))
       return;
     changes_ += TidyMap(begin, end);
   }
@@ -1250,7 +1284,10 @@ bool IsBoxRuleLine(int i) {
 int CollapseBoxRules() {
   int removed = 0;
   for (int i = 0; i < Count() - 1; ++i) {
-    if (!IsBoxRuleLine(i)) continue;
+    // (A line that does not begin with a line comment's marker is told by its first char.)
+    if (LineList.UncheckedLength(i) < 1 || LineList.UncheckedText(i)[0] != SIGIL_LINE_COMMENT ||
+        !IsBoxRuleLine(i))
+      continue;
     while (Exists(i + 1) && IsBoxRuleLine(i + 1)) {
       lines::Remove(i + 1);
       ++removed;
@@ -1413,7 +1450,7 @@ int RetidyMessageMaps() {
     if (!BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", AfterBlanks(Text(m)))) continue;
     int end = -1;
     for (int i = m + 1, looked = 0; looked < 124 && i < Count() && end < 0; ++i, ++looked)
-      if (CommentLineItem(i) < 0 && IsMapEnd(Text(i))) end = i;
+      if (CommentLineItem(i) < 0 && IsMapEnd(TextView(i))) end = i;
     if (end < 0) continue;
     changes += TidyMap(m, end);
     m = end;
