@@ -801,7 +801,7 @@ LineLook LookAtLine(int i) {
   const int n = LineList.LengthAt(i);
   int k = 0;
   while (k < n && IsBlank(text[k])) ++k;
-  const size_t rest = static_cast<size_t>(n - k);
+  const size_t rest = k < n ? static_cast<size_t>(n - k) : 0;
   const bool braces =
       std::memchr(text + k, '{', rest) != nullptr || std::memchr(text + k, '}', rest) != nullptr;
   return {k < n ? text[k] : '\0', braces};
@@ -1878,7 +1878,7 @@ void RelayContinuationsOfMovedLines(int first, int last) {
     LineRecordAt(l)->Level = levels[static_cast<size_t>(l - from)];
     if (std::string_view(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l))) == before)
       continue;
-    LineList.SetData(static_cast<int32_t>(before.size()), before.data(), l, nullptr);
+    SetLineData(l, static_cast<int32_t>(before.size()), before.data());
   }
 }
 
