@@ -360,6 +360,22 @@ TEST_F(ReindentTest, NestingDeeperThanTheBlockStack) {
   EXPECT_EQ(LineRecordAt(202)->Level, 201);
 }
 
+// The walk finds a brace at any place of a line of any length: the line opening the block puts
+// the next line a level deeper, the line closing it puts the line behind it back.
+TEST_F(ReindentTest, BraceAnywhereOnItsLineCounts) {
+  for (int n = 1; n <= 40; ++n) {
+    for (int p = 0; p < n; ++p) {
+      std::string open(static_cast<size_t>(n), 'x'), close(static_cast<size_t>(n), 'x');
+      open[static_cast<size_t>(p)] = '{';
+      close[static_cast<size_t>(p)] = '}';
+      ASSERT_EQ(Read("void f()\n{\n" + open + "\ny();\n" + close + "\nz();\n}\n"), 0);
+      ReindentLines(1, 0);
+      EXPECT_EQ(LineRecordAt(3)->Level, 2) << n << " " << p;
+      EXPECT_EQ(LineRecordAt(5)->Level, 1) << n << " " << p;
+    }
+  }
+}
+
 // Unbalanced braces and neighbours at the ends of the list are read safely.
 TEST_F(ReindentTest, UnbalancedAndTruncatedInputs) {
   const char* inputs[] = {"}\n}\n{",
