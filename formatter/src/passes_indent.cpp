@@ -1345,18 +1345,23 @@ void FourthWalk() {
     const LineRecord* record = LineRecordAt(i);
     if (record->Kind != LINE_NORMAL || record->Level != 0 || record->BlockClass != BLOCK_NULL)
       continue;
-    // The stored text is zero-terminated: most lines are told where they stand.
-    const int open = IsFunctionHead(LineList.TextAt(i));
+    // The stored texts are zero-terminated: the lines are read where they stand. A head begins
+    // with a name (or the "::" of one), which the comment lines among these do not.
+    const char* const text = LineList.TextAt(i);
+    int w = 0;
+    while (IsBlank(text[w])) ++w;
+    if (!IsNameChar(text[w]) && text[w] != ':') continue;
+    const int open = IsFunctionHead(text);
     if (open <= 0) continue;
-    const std::string t = Text(i);
     int pos = 0;
-    const int line = FindMatchingParen(t.c_str(), open, i, &pos, 1);
+    const int line = FindMatchingParen(text, open, i, &pos, 1);
     if (line < 0) continue;
-    const std::string u = Text(line);
-    int p = SkipBlanks(u, static_cast<size_t>(pos));
-    while (p < static_cast<int>(u.size()) && IsNameChar(u[p])) ++p;
-    p = SkipBlanks(u, static_cast<size_t>(p));
-    if (p >= static_cast<int>(u.size()) || u[p] != ';') continue;
+    const std::string_view u(LineList.TextAt(line), static_cast<size_t>(LineList.LengthAt(line)));
+    size_t p = static_cast<size_t>(pos);
+    while (p < u.size() && IsBlank(u[p])) ++p;
+    while (p < u.size() && IsNameChar(u[p])) ++p;
+    while (p < u.size() && IsBlank(u[p])) ++p;
+    if (p >= u.size() || u[p] != ';') continue;
     for (int l = i; l <= line; ++l) {
       LineRecord* r = LineRecordAt(l);
       if (r->Level == 0 && r->BlockClass == BLOCK_NULL) r->BlockClass = BLOCK_FUNCHDR;

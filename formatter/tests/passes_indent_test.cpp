@@ -293,6 +293,29 @@ TEST_F(ReindentTest, BlockClassesAndFunctionHeads) {
   EXPECT_EQ(LineRecordAt(8)->BlockClass, BLOCK_FUNC);
 }
 
+// The fourth walk marks the lines of a declaration at file level from its head's line, also one
+// that begins with blanks or with the "::" of its name; a call or a comment line is none.
+TEST_F(ReindentTest, FunctionDeclarationsAtFileLevel) {
+  const struct {
+    const char* source;
+    int blockClass;  // of both lines
+  } cases[] = {
+      {"int f(int a,\nint b);\n", BLOCK_FUNCHDR},
+      {"  static int f(int a,\nint b);\n", BLOCK_FUNCHDR},
+      {"::f(int a,\nint b);\n", BLOCK_FUNCHDR},
+      {"int C::f(int a,\nint b) const;\n", BLOCK_FUNCHDR},
+      {"(f)(int a,\nint b);\n", BLOCK_NULL},
+      {"// f(int a,\nint b);\n", BLOCK_NULL},
+      {"int f(int a,\nint b) x y;\n", BLOCK_NULL},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Read(c.source), 0) << c.source;
+    ReindentLines(1, 0);
+    EXPECT_EQ(LineRecordAt(0)->BlockClass, c.blockClass) << c.source;
+    EXPECT_EQ(LineRecordAt(1)->BlockClass, c.blockClass) << c.source;
+  }
+}
+
 // A block at file level whose statement is a control statement is no function body, also when
 // words stand before the keyword; a real head next to it still is one.
 TEST_F(ReindentTest, ControlStatementAtFileLevelIsNoFunctionHead) {
