@@ -47,7 +47,8 @@ struct LineRecord {
   int32_t SourceLine : 31;  // input line the item came from, 0 for inserted lines
   // 1 on a code line that holds no comment and whose text stands as the reader stored it:
   // re-encoded as read, it comes back as it stands. Whatever replaces or edits the text of a
-  // line clears it (SetLineData does), a line inserted starts without it.
+  // line clears it: SetLineData does (a LineList.SetData of its own would keep the record and
+  // the mark with it), an edit in place clears it by hand. A line inserted starts without it.
   uint32_t AsRead : 1 = 0;
 };
 static_assert(sizeof(LineRecord) == 16, "the line items keep a header of four words");
