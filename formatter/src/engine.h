@@ -44,8 +44,14 @@ struct LineRecord {
   int32_t Kind;
   int32_t Level;       // indentation in tabs of width 4
   int32_t BlockClass;  // class of the block holding the line
-  int32_t SourceLine;  // input line the item came from, 0 for inserted lines
+  int32_t SourceLine : 31;  // input line the item came from, 0 for inserted lines
+  // 1 on a code line that holds no comment and whose text stands as the reader stored it:
+  // re-encoded as read, it comes back as it stands. Whatever replaces or edits the text of a
+  // line clears it: SetLineData does (a LineList.SetData of its own would keep the record and
+  // the mark with it), an edit in place clears it by hand. A line inserted starts without it.
+  uint32_t AsRead : 1 = 0;
 };
+static_assert(sizeof(LineRecord) == 16, "the line items keep a header of four words");
 
 // Header of every ProtectedTextList item.
 struct ProtectedRecord {
@@ -68,8 +74,16 @@ inline ProtectedRecord* ProtectedRecordAt(int i) {
   return reinterpret_cast<ProtectedRecord*>(ProtectedTextList.ItemAt(i));
 }
 
-// Appends a line item; returns its index.
-int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine);
+// Appends a line item; returns its index. asRead: the text is a code line without a comment
+// as the reader encodes it (LineRecord::AsRead).
+int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine,
+               bool asRead = false);
+// Replaces the text of line i, keeping its record but for AsRead; i, or -1 out of range.
+inline int32_t SetLineData(int i, int32_t length, const void* bytes) {
+  const int32_t set = LineList.SetData(length, bytes, i, nullptr);
+  if (set >= 0) LineRecordAt(i)->AsRead = 0;
+  return set;
+}
 
 // Tab width of the engine's own text: levels and columns are counted in tabs of 4.
 constexpr int ENGINE_TAB_WIDTH = 4;

@@ -67,7 +67,7 @@ inline void SetText(int i, const std::string& text) {
   if (static_cast<size_t>(LineList.LengthAt(i)) == text.size() &&
       std::memcmp(LineList.TextAt(i), text.data(), text.size()) == 0)
     return;
-  LineList.SetData(static_cast<int32_t>(text.size()), text.data(), i, nullptr);
+  SetLineData(i, static_cast<int32_t>(text.size()), text.data());
 }
 // Inserts a code item at index; returns index.
 inline int Insert(int index, const std::string& text, int level = 0, int blockClass = BLOCK_NULL,

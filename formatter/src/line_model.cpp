@@ -53,8 +53,8 @@ bool GotoLabelsSetApartAboveInRun = false;
 bool CurrentFileIsC = false;
 bool FileLineEndIsCrLf = false;
 
-int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine) {
-  const LineRecord record = {kind, 0, BLOCK_NULL, sourceLine};
+int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine, bool asRead) {
+  const LineRecord record = {kind, 0, BLOCK_NULL, sourceLine, asRead && kind == LINE_NORMAL};
   return LineList.InsertData(length, text, -1, &record);
 }
 

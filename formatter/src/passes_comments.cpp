@@ -103,6 +103,7 @@ int ConvertBlockCommentEndingAt(int i, char* t, int e) {
   if (EndsInBackslash(s)) return 0;  // it would comment out the next line
   SetProtected(item, s);
   t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
+  LineRecordAt(i)->AsRead = 0;  // edited in place
   if (!s.empty()) return 1;
   // Nothing is written for it: the marker goes with the blanks before it, which would end the
   // line (a later pass would pad a comment marker left there), and a line of nothing else is an
@@ -177,7 +178,7 @@ int ConvertDirectiveComments() {
     rebuilt += comment;
     for (char c : tail)
       if (c == '\n') rebuilt += c;
-    LineList.SetData(static_cast<int32_t>(rebuilt.size()), rebuilt.data(), i, nullptr);
+    SetLineData(i, static_cast<int32_t>(rebuilt.size()), rebuilt.data());
     ++count;
   }
   return count;
@@ -435,6 +436,7 @@ int ConvertDdkHeaders() {
       while (w < n && IsBlank(t[w])) ++w;
       if (w < n) break;
       LineRecordAt(h)->Kind = LINE_NORMAL;
+      LineRecordAt(h)->AsRead = 0;
       LineRecordAt(h)->BlockClass = BLOCK_NULL;
     }
     for (int j = i; j <= close; ++j) {
@@ -516,7 +518,7 @@ bool PadCommentToTarget(int i, int m, int target, int from, int item) {
   rebuilt.append(t + m, static_cast<size_t>(n - m));
   const bool changed = rebuilt.size() != static_cast<size_t>(n) ||
                        std::memcmp(rebuilt.data(), t, rebuilt.size()) != 0;
-  if (changed) LineList.SetData(static_cast<int32_t>(rebuilt.size()), rebuilt.data(), i, nullptr);
+  if (changed) SetLineData(i, static_cast<int32_t>(rebuilt.size()), rebuilt.data());
   if (item > 0) SettleAt(item, column);
   return changed;
 }
@@ -563,7 +565,7 @@ bool IndentCommentEndingLine(int i, int target, int from) {
       }
       SetProtected(item, whole);
       const std::string kept(t, static_cast<size_t>(m + MARKER_LENGTH));
-      LineList.SetData(static_cast<int32_t>(kept.size()), kept.data(), i, nullptr);
+      SetLineData(i, static_cast<int32_t>(kept.size()), kept.data());
       t = LineList.TextAt(i);
     }
   } else if (kind == LINE_PREPORZ) {

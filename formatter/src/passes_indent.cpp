@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine.h"
 #include "line_edit.h"
 #include "passes.h"
@@ -790,21 +794,48 @@ int HandleFunctionHead(int* i, const std::string& text, StatementStart statement
 
 // What the first walk asks of a line before it looks closer: the char behind the blanks that
 // begin it (0 when none follows), and whether it holds a '{' or a '}' (most lines hold neither,
-// and two looks for a char tell that faster than counting them).
+// and one look for either char tells that faster than counting them).
 struct LineLook {
   char first;
   bool braces;
 };
+
+// True when t[0, n) holds a '{' or a '}': sixteen chars at a time, the last sixteen ending with
+// the text, or the first and the last eight (four) of a shorter one.
+bool HoldsBrace(const char* t, int n) {
+#if defined(__SSE2__)
+  const auto braces = [](__m128i chars) {
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8('{')),
+                                          _mm_cmpeq_epi8(chars, _mm_set1_epi8('}')))) != 0;
+  };
+  if (n >= 16) {
+    for (int at = 0;; at += 16) {
+      if (at + 16 > n) at = n - 16;
+      if (braces(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at)))) return true;
+      if (at + 16 >= n) return false;
+    }
+  }
+  if (n >= 8)
+    return braces(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)),
+                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + n - 8))));
+  if (n >= 4) {
+    int32_t first, last;
+    std::memcpy(&first, t, sizeof first);
+    std::memcpy(&last, t + n - 4, sizeof last);
+    return braces(_mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(last)));
+  }
+#endif
+  for (int k = 0; k < n; ++k)
+    if (t[k] == '{' || t[k] == '}') return true;
+  return false;
+}
 
 LineLook LookAtLine(int i) {
   const char* const text = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
   int k = 0;
   while (k < n && IsBlank(text[k])) ++k;
-  const size_t rest = static_cast<size_t>(n - k);
-  const bool braces =
-      std::memchr(text + k, '{', rest) != nullptr || std::memchr(text + k, '}', rest) != nullptr;
-  return {k < n ? text[k] : '\0', braces};
+  return {k < n ? text[k] : '\0', HoldsBrace(text + k, n - k)};
 }
 
 // The first walk's reading of the lines, one line after the other: a line's level and block
@@ -1314,18 +1345,23 @@ void FourthWalk() {
     const LineRecord* record = LineRecordAt(i);
     if (record->Kind != LINE_NORMAL || record->Level != 0 || record->BlockClass != BLOCK_NULL)
       continue;
-    // The stored text is zero-terminated: most lines are told where they stand.
-    const int open = IsFunctionHead(LineList.TextAt(i));
+    // The stored texts are zero-terminated: the lines are read where they stand. A head begins
+    // with a name (or the "::" of one), which the comment lines among these do not.
+    const char* const text = LineList.TextAt(i);
+    int w = 0;
+    while (IsBlank(text[w])) ++w;
+    if (!IsNameChar(text[w]) && text[w] != ':') continue;
+    const int open = IsFunctionHead(text);
     if (open <= 0) continue;
-    const std::string t = Text(i);
     int pos = 0;
-    const int line = FindMatchingParen(t.c_str(), open, i, &pos, 1);
+    const int line = FindMatchingParen(text, open, i, &pos, 1);
     if (line < 0) continue;
-    const std::string u = Text(line);
-    int p = SkipBlanks(u, static_cast<size_t>(pos));
-    while (p < static_cast<int>(u.size()) && IsNameChar(u[p])) ++p;
-    p = SkipBlanks(u, static_cast<size_t>(p));
-    if (p >= static_cast<int>(u.size()) || u[p] != ';') continue;
+    const std::string_view u(LineList.TextAt(line), static_cast<size_t>(LineList.LengthAt(line)));
+    size_t p = static_cast<size_t>(pos);
+    while (p < u.size() && IsBlank(u[p])) ++p;
+    while (p < u.size() && IsNameChar(u[p])) ++p;
+    while (p < u.size() && IsBlank(u[p])) ++p;
+    if (p >= u.size() || u[p] != ';') continue;
     for (int l = i; l <= line; ++l) {
       LineRecord* r = LineRecordAt(l);
       if (r->Level == 0 && r->BlockClass == BLOCK_NULL) r->BlockClass = BLOCK_FUNCHDR;
@@ -1878,7 +1914,7 @@ void RelayContinuationsOfMovedLines(int first, int last) {
     LineRecordAt(l)->Level = levels[static_cast<size_t>(l - from)];
     if (std::string_view(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l))) == before)
       continue;
-    LineList.SetData(static_cast<int32_t>(before.size()), before.data(), l, nullptr);
+    SetLineData(l, static_cast<int32_t>(before.size()), before.data());
   }
 }
 

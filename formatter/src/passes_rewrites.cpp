@@ -296,7 +296,7 @@ int TurnIncDec() {
     } else {
       // The re-indentation gave the line its indentation (blanks behind an open parenthesis
       // among it), which the next run gives it again: only the turned part on is re-encoded.
-      LineList.SetData(static_cast<int32_t>(turned.size()), turned.data(), i, nullptr);
+      SetLineData(i, static_cast<int32_t>(turned.size()), turned.data());
       RetabLineAsRead(i, w + 1);
       ++count;
     }

@@ -158,6 +158,7 @@ class SourceReader {
   size_t crlfEnds_ = 0;
   size_t lfEnds_ = 0;
   int counter_ = 1;
+  bool commented_ = false;  // a comment was protected on the code line being read
   std::string work_;
   Retabber retab_;
 };
@@ -295,6 +296,7 @@ int SourceReader::Protect(char sigil, size_t from) {
   const int item =
       AddProtectedItem(work_.data() + from, static_cast<int>(work_.size() - from), 0, 0);
   if (item < 0) return -1;
+  commented_ = commented_ || sigil != SIGIL_LITERAL;
   char marker[MARKER_LENGTH];
   MakeMarker(sigil, item, marker);
   retab_.ReplaceTail(from, marker, MARKER_LENGTH);
@@ -305,6 +307,7 @@ int SourceReader::CodeLine(PhysicalLine line, int lead) {
   const char* s = line.text;
   int n = line.length;
   work_.clear();
+  commented_ = false;
   retab_.StartLine(false);
   PutLeadingWhitespace(retab_, s, lead);
   int i = lead;
@@ -448,7 +451,7 @@ int SourceReader::CodeLine(PhysicalLine line, int lead) {
     ++i;
   }
   retab_.EndLine();
-  AppendLine(LINE_NORMAL, work_.data(), static_cast<int>(work_.size()), counter_);
+  AppendLine(LINE_NORMAL, work_.data(), static_cast<int>(work_.size()), counter_, !commented_);
   return 0;
 }
 

@@ -376,8 +376,11 @@ int RetabLineAsRead(int line, int from) {
     deferredRetabs.emplace_back(line, from);
     return 0;
   }
-  const int kind = LineRecordAt(line)->Kind;
+  const LineRecord* record = LineRecordAt(line);
+  const int kind = record->Kind;
   if (kind != LINE_NORMAL && kind != LINE_PREPORZ) return 0;
+  // A line as the reader stored it is encoded as read already.
+  if (kind == LINE_NORMAL && record->AsRead != 0) return 0;
   // The line is read where it stands: it is replaced only at the end.
   const std::string_view text(LineList.TextAt(line), static_cast<size_t>(LineList.LengthAt(line)));
   const char* t = text.data();
@@ -458,7 +461,7 @@ int RetabLineAsRead(int line, int from) {
   retab.EndLine();
   out.append(text.substr(static_cast<size_t>(end)));
   if (out == text) return commentChanged ? 1 : 0;
-  LineList.SetData(static_cast<int32_t>(out.size()), out.data(), line, nullptr);
+  SetLineData(line, static_cast<int32_t>(out.size()), out.data());
   return 1;
 }
 
@@ -477,7 +480,7 @@ int SetLineTextAsRead(int line, const std::string& text) {
   }
   while (first < common && old[first] == text[first]) ++first;
   if (first == oldLength && first == text.size()) return 0;
-  LineList.SetData(static_cast<int32_t>(text.size()), text.data(), line, nullptr);
+  SetLineData(line, static_cast<int32_t>(text.size()), text.data());
   RetabLineAsRead(line, static_cast<int>(first));
   return 1;
 }
@@ -521,7 +524,7 @@ int ReadCodeLineAsDirective(int line) {
   if (DirectiveOfCodeText(code, &out) <= 0) return 0;
   LineRecord* record = LineRecordAt(line);
   record->Kind = LINE_PREPORZ;
-  LineList.SetData(static_cast<int32_t>(out.size()), out.data(), line, nullptr);
+  SetLineData(line, static_cast<int32_t>(out.size()), out.data());
   RetabLineAsRead(line, 0);
   // The next run's hexadecimal notation reads the line as this directive, its comments too.
   if (HexNumbersNormalizedInRun) NormalizeHexOfLine(line, HexModeInRun);

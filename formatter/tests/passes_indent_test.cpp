@@ -293,6 +293,29 @@ TEST_F(ReindentTest, BlockClassesAndFunctionHeads) {
   EXPECT_EQ(LineRecordAt(8)->BlockClass, BLOCK_FUNC);
 }
 
+// The fourth walk marks the lines of a declaration at file level from its head's line, also one
+// that begins with blanks or with the "::" of its name; a call or a comment line is none.
+TEST_F(ReindentTest, FunctionDeclarationsAtFileLevel) {
+  const struct {
+    const char* source;
+    int blockClass;  // of both lines
+  } cases[] = {
+      {"int f(int a,\nint b);\n", BLOCK_FUNCHDR},
+      {"  static int f(int a,\nint b);\n", BLOCK_FUNCHDR},
+      {"::f(int a,\nint b);\n", BLOCK_FUNCHDR},
+      {"int C::f(int a,\nint b) const;\n", BLOCK_FUNCHDR},
+      {"(f)(int a,\nint b);\n", BLOCK_NULL},
+      {"// f(int a,\nint b);\n", BLOCK_NULL},
+      {"int f(int a,\nint b) x y;\n", BLOCK_NULL},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Read(c.source), 0) << c.source;
+    ReindentLines(1, 0);
+    EXPECT_EQ(LineRecordAt(0)->BlockClass, c.blockClass) << c.source;
+    EXPECT_EQ(LineRecordAt(1)->BlockClass, c.blockClass) << c.source;
+  }
+}
+
 // A block at file level whose statement is a control statement is no function body, also when
 // words stand before the keyword; a real head next to it still is one.
 TEST_F(ReindentTest, ControlStatementAtFileLevelIsNoFunctionHead) {
@@ -358,6 +381,22 @@ TEST_F(ReindentTest, NestingDeeperThanTheBlockStack) {
   EXPECT_EQ(LineRecordAt(last)->Level, 0);
   EXPECT_EQ(LineRecordAt(last)->BlockClass, BLOCK_NULL);
   EXPECT_EQ(LineRecordAt(202)->Level, 201);
+}
+
+// The walk finds a brace at any place of a line of any length: the line opening the block puts
+// the next line a level deeper, the line closing it puts the line behind it back.
+TEST_F(ReindentTest, BraceAnywhereOnItsLineCounts) {
+  for (int n = 1; n <= 40; ++n) {
+    for (int p = 0; p < n; ++p) {
+      std::string open(static_cast<size_t>(n), 'x'), close(static_cast<size_t>(n), 'x');
+      open[static_cast<size_t>(p)] = '{';
+      close[static_cast<size_t>(p)] = '}';
+      ASSERT_EQ(Read("void f()\n{\n" + open + "\ny();\n" + close + "\nz();\n}\n"), 0);
+      ReindentLines(1, 0);
+      EXPECT_EQ(LineRecordAt(3)->Level, 2) << n << " " << p;
+      EXPECT_EQ(LineRecordAt(5)->Level, 1) << n << " " << p;
+    }
+  }
 }
 
 // Unbalanced braces and neighbours at the ends of the list are read safely.

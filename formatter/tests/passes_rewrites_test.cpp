@@ -318,4 +318,42 @@ TEST_F(RewriteTest, RetabLineAsReadEncodesAsTheReaderWould) {
   EXPECT_EQ(RetabLineAsRead(-1, 0), 0);
 }
 
+// The re-encoding passes over a code line as the reader stored it, which holds no comment: the
+// mark that tells it goes with the first text written into the line, however it is written, and
+// the line is then re-encoded again.
+TEST_F(RewriteTest, RetabLineAsReadTakesLinesAsReadOnlyUntilTheyChange) {
+  const struct {
+    const char* input;
+    bool asRead;
+  } read[] = {
+      {"a = b;\n", true},
+      {"s = \"q\";\n", true},  // a literal is taken as it is
+      {"a = b; // c\n", false},
+      {"a = /* c */ b;\n", false},
+      {"#define A 1\n", false},
+  };
+  for (const auto& c : read) {
+    ASSERT_EQ(Read(c.input), 0) << c.input;
+    EXPECT_EQ(LineRecordAt(0)->AsRead != 0, c.asRead) << c.input;
+  }
+  const struct {
+    const char* name;
+    void (*write)(int line, const std::string& text);
+  } writes[] = {
+      {"SetText", [](int line, const std::string& text) { lines::SetText(line, text); }},
+      {"SetLineData",
+       [](int line, const std::string& text) {
+         SetLineData(line, static_cast<int32_t>(text.size()), text.data());
+       }},
+  };
+  for (const auto& w : writes) {
+    ASSERT_EQ(Read("a = b;\nc;\n"), 0);
+    w.write(0, "a = b;\t ");  // the re-encoding drops the whitespace at the end
+    EXPECT_EQ(LineRecordAt(0)->AsRead, 0u) << w.name;
+    EXPECT_EQ(RetabLineAsRead(0, 0), 1) << w.name;
+    EXPECT_EQ(Text(0), "a = b;") << w.name;
+    EXPECT_EQ(LineRecordAt(1)->AsRead, 1u) << w.name;  // the other lines keep theirs
+  }
+}
+
 }  // namespace
