@@ -687,9 +687,15 @@ void TidyBlock(HeaderBlock& b, UnstarredTexts& unstarred) {
             MakeInterior(next);
             if (IsBoxClass(ClassifyCommentText(next.c_str()))) break;
             MakeReadAt(next, 0);
-            if (IsBoxClass(ClassifyCommentText(next.c_str())) || !Unstarred(next, true) ||
-                next == s)
+            if (IsBoxClass(ClassifyCommentText(next.c_str()))) break;
+            std::string starred = next;
+            if (!Unstarred(next, true)) {
+              // Without the star that round puts in the line would read as a box line: the
+              // next run keeps the star, and the line gets it now.
+              s.swap(starred);
               break;
+            }
+            if (next == s) break;
             s.swap(next);
           }
         } else {
@@ -937,19 +943,27 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
         !(s.size() > 2 && s[2] == '*')) {
       // The star moves the text one place on; a line it would turn into a box line (a long
       // run of one character from the sixth place on) stays as it is.
+      // The starred line is written as read, which may make its blanks a tab that puts another
+      // character at the sixth place: read so it is a box line too, and the next run frames it.
+      const auto starredIsBox = [](const std::string& starred) {
+        if (IsBoxClass(ClassifyCommentText(starred.c_str()))) return true;
+        std::string read = starred;
+        MakeReadAt(read, 0);
+        return IsBoxClass(ClassifyCommentText(read.c_str()));
+      };
       std::string interior = s;
       MakeInterior(interior);
-      int cls = ClassifyCommentText(interior.c_str());
+      bool box = starredIsBox(interior);
       // A line left as it is loses a decoration in front, and the next run tries the star on
       // what remains: when that makes no box line, the star goes in now.
       std::string decorated = s;
       Decorate(decorated);
-      if ((cls == 3 || cls == 4) && decorated != s) {
+      if (box && decorated != s) {
         interior = decorated;
         MakeInterior(interior);
-        cls = ClassifyCommentText(interior.c_str());
+        box = starredIsBox(interior);
       }
-      if (cls != 3 && cls != 4) {
+      if (!box) {
         s = std::move(interior);
         changed = true;
       }

@@ -455,6 +455,23 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"line_below_name_box_loses_every_pair_of_framing_bars",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 1}}},
        "/**|||||||||||||||||||*/)\n{"},
+      // The star would make the blanks behind it a tab that puts the run behind the bars at the
+      // place telling a box line: the line stays as it is, the star does not go in.
+      {"line_below_name_box_kept_where_its_star_makes_a_box_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 1}}},
+       "/**||||" "\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F"
+       "\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F" "||||*/)\n{"},
+      // Taking the star off again would make it a box line: the line keeps the star the next
+      // run puts in, in each brace mode and above a head of its own.
+      {"line_below_name_box_keeps_star_it_reads_as_box_without",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 1}}},
+       "/*||||||" "\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F"
+       "\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F\x0F" "||||||*/)\n{"},
+      {"line_below_name_box_keeps_star_it_reads_as_box_without_above_head",
+       {{OPT_BRACE_MODE, {2}}, {OPT_CONVERT_HEADERS, {1}}},
+       "/*\xA6\xA6\xA6\xA6\xA6\xA6" "\xA3\xA3\xA3\xA3\xA3\xA3\xA3\xA3\xA3\xA3"
+       "\xA3\xA3\xA3\xA3\xA3\xA3\xA3\xA3\xA3\xA3" "\xA6\xA6\xA6\xA6\xA6\xA6*/\n"
+       "void f()\n{\n}\n"},
       {"head_start_behind_carriage_return_keeps_comment_above",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0, 0, 0, 1}}},
        "/* a */\n\rx\nvoid f(void)\n{\n}\n"},
