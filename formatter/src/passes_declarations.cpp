@@ -270,10 +270,21 @@ bool EndsLikeDeclaration(int i) {
   return c == '=' || c == ',' || c == ';';
 }
 
+// True when a later pass of the run parts line p from the line above it with an empty line (a
+// label set apart, "case x;" at file level ending like a declaration): the next run finds the
+// empty line there, which ends a run of file-level declarations.
+bool PartedFromAboveLater(int p) {
+  if (!CaseLabelsSetApartInRun && !GotoLabelsSetApartInRun && !CaseLabelsSetApartAboveInRun &&
+      !GotoLabelsSetApartAboveInRun)
+    return false;
+  return GetsEmptyLineBelowLater(p - 1) || GetsEmptyLineAboveLater(p);
+}
+
 // A line that the re-indentation lines up behind a parenthesis left open above it goes on with
 // the statement there: it begins no run, and a run ends in front of it. Set at the run's level, it
 // would go back behind the parenthesis in the next run and read its gaps at that column. The
-// reader asks for lines down the list; the runs change no parenthesis or brace it walks over.
+// reader asks for lines down the list; the runs change no parenthesis or brace it walks over. A
+// run ends as well where a later pass puts in an empty line, as the next run finds it.
 bool FindGlobalRun(int i, OpenParenReader& paren, Run& run) {
   run.lines.clear();
   if (LevelOf(i) != 0 || LevelOf(i + 1) != 0 || !IsCode(i + 1) ||
@@ -287,7 +298,7 @@ bool FindGlobalRun(int i, OpenParenReader& paren, Run& run) {
   // (the empty line that the header passes put in above a head would end it in the next run).
   for (int p = i + 1; static_cast<int>(run.lines.size()) < MAX_DECLARATION_LINES && IsCode(p) &&
                       LevelOf(p) == 0 && BlockClassOf(p) != BLOCK_FUNCDEF &&
-                      EndsLikeDeclaration(p);
+                      EndsLikeDeclaration(p) && !PartedFromAboveLater(p);
        ++p)
     run.lines.push_back({0, 0, 0, 0, 0});
   if (run.lines.size() < 2) return false;

@@ -719,6 +719,16 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {4, 0, 64}}},
        "{(\nd=;\ne+=;",
        "{(\n  d\t   = ;\n  e\t  += ;\n"},
+      // A file-level "case x;" ends like a declaration; the empty line that the case-label pass
+      // puts in below or above it later ends the declaration run there, as the next run reads it.
+      {"declaration_run_ends_at_empty_line_below_case_label_put_in_later",
+       {{OPT_GLOBAL_DECLS, {64}}, {OPT_CASE_BLANK_LINES, {0, INT_MIN}}},
+       "d a=\ncase L;\n\"\";\n",
+       "d\t\ta=\ncase\tL;\n\n\"\";\n"},
+      {"declaration_run_ends_at_empty_line_above_case_label_put_in_later",
+       {{OPT_GLOBAL_DECLS, {64}}, {OPT_CASE_BLANK_LINES, {1, 0}}},
+       "unsigned long a=\ncase L;\nd b;\n",
+       "unsigned long a=\n\ncase\tL;\nd\t\tb;\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};
