@@ -1214,7 +1214,21 @@ std::string RunBehindParen(int i, const std::string& t, size_t open) {
   return PadToColumn(VisualColumn(leveled.c_str(), at + 1, ENGINE_TAB_WIDTH, 0));
 }
 
+// True when text t begins with a line of a star-aligned comment opened above it where the
+// re-indentation keeps the indentation as read (brace mode 2): the next run reads that line
+// without the blanks in front of its marker, and writes it one blank in from its start.
+bool StarCommentLineKeptAtStart(const std::string& t) {
+  if (ReindentBraceMode != 2) return false;
+  const int w = Indent(t);
+  if (w >= static_cast<int>(t.size()) ||
+      (t[w] != SIGIL_COMMENT_MIDDLE && t[w] != SIGIL_COMMENT_LAST))
+    return false;
+  const int item = MarkerItemAt(t.data(), static_cast<int>(t.size()), w);
+  return item > 0 && ProtectedRecordAt(item)->StarAligned == 1;
+}
+
 // Lines continuing an open parenthesis line up behind it. Returns the last line written, or -1.
+// A line of a star-aligned comment stands where the next run of brace mode 2 writes it.
 int LayParenContinuations(int from, int last) {
   int written = -1;
   std::string t;
@@ -1234,7 +1248,9 @@ int LayParenContinuations(int from, int last) {
       const std::string u = Text(j);
       if (FindBrace(u) != std::string::npos) break;
       // A last return that the last-return rewrite put at the start of its line stays there.
-      SetLineTextAsRead(j, (IsLastReturnPutAtStart(j) ? std::string() : run) +
+      SetLineTextAsRead(j, (IsLastReturnPutAtStart(j) || StarCommentLineKeptAtStart(u)
+                                ? std::string()
+                                : run) +
                                u.substr(static_cast<size_t>(Indent(u))));
       written = j;
       depth += ParenBalance(u);

@@ -1216,6 +1216,14 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {0}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}},
         {OPT_JOIN_PARAMETERS, {INT_MAX, INT_MAX}}},
        "(\nc s=\n;b)\n()\n{"},
+      // A star-aligned comment opened behind the '(' of a name line joined to its type: brace
+      // mode 2 writes its lines one blank in from their start, not behind that '('.
+      {"star_comment_in_paren_of_joined_name_line_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
+       "u\n(/*\n*/\n{"},
+      {"star_comment_lines_in_paren_of_joined_head_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "void\nf(int y, /* a\n * b\n */ int x,\nint z)\n{\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
