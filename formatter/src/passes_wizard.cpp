@@ -1226,22 +1226,30 @@ int DropNullDefaultComments() {
   int changes = 0;
   for (int m = 0; m < Count(); ++m) {
     if (KindOf(m) != LINE_NORMAL) continue;
-    const std::string_view view(LineList.TextAt(m), static_cast<size_t>(LineList.LengthAt(m)));
-    const size_t p = view.find("pParent");
-    if (p == std::string_view::npos || p == 0) continue;
-    std::string text(view);
-    const size_t from = p + 7;
-    size_t marker = from;
-    while (marker < text.size() && IsBlank(text[marker])) ++marker;
-    if (!IsNullDefaultAt(text, marker)) continue;
-    size_t behind = marker + MARKER_LENGTH;
-    if (marker > from)
-      while (behind < text.size() && IsBlank(text[behind])) ++behind;
-    CutOut(text, behind < text.size() && IsNameChar(text[behind]) ? marker : from, behind);
-    SetMovedTailAsRead(m, text);  // what stood behind the comment moves left
-    ++changes;
-    ++WizardCommentsDropped;
-    --m;  // another default behind it is the next run's "pParent" default: it goes too
+    // Every "pParent" of the line past its first char, not the first one alone: a cut moves the
+    // rest of the line left, where the next run may read the tab in front of a later default as
+    // a blank, and its walk takes that default out.
+    for (size_t p = 1;;) {
+      const std::string_view view(LineList.TextAt(m), static_cast<size_t>(LineList.LengthAt(m)));
+      p = view.find("pParent", p);
+      if (p == std::string_view::npos) break;
+      std::string text(view);
+      const size_t from = p + 7;
+      size_t marker = from;
+      while (marker < text.size() && IsBlank(text[marker])) ++marker;
+      if (!IsNullDefaultAt(text, marker)) {
+        ++p;
+        continue;
+      }
+      size_t behind = marker + MARKER_LENGTH;
+      if (marker > from)
+        while (behind < text.size() && IsBlank(text[behind])) ++behind;
+      CutOut(text, behind < text.size() && IsNameChar(text[behind]) ? marker : from, behind);
+      SetMovedTailAsRead(m, text);  // what stood behind the comment moves left
+      ++changes;
+      ++WizardCommentsDropped;
+      p = 1;  // another default behind it is the next run's "pParent" default: it goes too
+    }
   }
   return changes;
 }

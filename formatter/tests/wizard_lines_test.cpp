@@ -209,7 +209,9 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
 }
 
 // The "/*=NULL*/" default goes without joining the code on its two sides into one token: where
-// nothing else parts them, a blank takes its place.
+// nothing else parts them, a blank takes its place. Every default of a line goes in one run, also
+// one that a tab parts from its name behind another that goes (the cut moves it left, where the
+// next run reads that tab as a blank).
 TEST(WizardRuns, NullDefaultTakenOutLeavesTheTokensApart) {
   const struct {
     const char* name;
@@ -217,6 +219,7 @@ TEST(WizardRuns, NullDefaultTakenOutLeavesTheTokensApart) {
     const char* output;
   } cases[] = {
       {"between_names", " pParent/*=NULL*/pParent\n", " pParent pParent\n"},
+      {"between_names_tab_behind", " pParent/*=NULL*/pParent\t/*=NULL*/", " pParent pParent\n"},
       {"between_name_and_number", " pParent/*=NULL*/0;\n", " pParent 0;\n"},
       {"between_name_and_paren", "CWnd* pParent/*=NULL*/);\n", "CWnd* pParent);\n"},
       {"after_a_blank", "CWnd* pParent /*=NULL*/);\n", "CWnd* pParent);\n"},
@@ -225,6 +228,8 @@ TEST(WizardRuns, NullDefaultTakenOutLeavesTheTokensApart) {
       {"behind_star_before_a_name", "CWnd *pParent/*=NULL*/x;\n", "CWnd *pParent x;\n"},
       {"two_in_a_row_before_a_name", " pParent/*=NULL*//*=NULL*/x\n", " pParent x\n"},
       {"two_in_a_row_before_a_paren", "CWnd* pParent/*=NULL*/ /*=NULL*/)\n", "CWnd* pParent)\n"},
+      {"two_names_each_with_one", "f(CWnd* pParent/*=NULL*/, CWnd* xpParent\t/*=NULL*/);\n",
+       "f(CWnd* pParent, CWnd* xpParent);\n"},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
