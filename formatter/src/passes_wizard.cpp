@@ -88,6 +88,14 @@ bool IsNullDefaultAt(std::string_view text, size_t pos) {
   const int item = MarkerItemAt(text.data(), static_cast<int>(text.size()), static_cast<int>(pos));
   return item >= 0 && comments::ProtectedView(item) == "/*=NULL*/";
 }
+// Cuts text[cut, behind) out. Where the code on its two sides would then read as one token (two
+// names, "//", "++" and the like), one blank stands in its place.
+void CutOut(std::string& text, size_t cut, size_t behind) {
+  const bool fuses = cut > 0 && behind < text.size() &&
+                     JoiningWouldFuse(text.data(), static_cast<int>(cut), text.data() + behind,
+                                      static_cast<int>(text.size() - behind));
+  text.replace(cut, behind - cut, fuses ? " " : "");
+}
 
 // Inserts a box of five comment lines at index with level; the title line reads "//*\t\t" and
 // the title. All or nothing: returns false when the marker numbers would run out. With the lines
@@ -738,7 +746,7 @@ class StandardChanges {
     const size_t p = T.find("*pParent$");
     if (p != std::string_view::npos && p > 0 && IsNullDefaultAt(T, p + 8)) {
       std::string text = s;
-      text.erase(w + p + 8, MARKER_LENGTH);
+      CutOut(text, w + p + 8, w + p + 8 + MARKER_LENGTH);
       SetTextAsRead(m, text);
       ++WizardCommentsDropped;
       return After::kNext;
@@ -1056,8 +1064,7 @@ class StandardChanges {
         if (!IsNullDefaultAt(T, marker)) return After::kTryOn;
         const size_t behind = marker + MARKER_LENGTH;
         const bool keepBlank = behind < T.size() && IsNameChar(T[behind]);
-        const size_t from = keepBlank ? marker : marker - 1;
-        text.erase(w + from, behind - from);
+        CutOut(text, w + (keepBlank ? marker : marker - 1), w + behind);
         SetTextAsRead(m, text);
         ++WizardCommentsDropped;
         return After::kAgain;
@@ -1219,23 +1226,30 @@ int DropNullDefaultComments() {
   int changes = 0;
   for (int m = 0; m < Count(); ++m) {
     if (KindOf(m) != LINE_NORMAL) continue;
-    const std::string_view view(LineList.TextAt(m), static_cast<size_t>(LineList.LengthAt(m)));
-    const size_t p = view.find("pParent");
-    if (p == std::string_view::npos || p == 0) continue;
-    std::string text(view);
-    const size_t from = p + 7;
-    size_t marker = from;
-    while (marker < text.size() && IsBlank(text[marker])) ++marker;
-    if (!IsNullDefaultAt(text, marker)) continue;
-    size_t behind = marker + MARKER_LENGTH;
-    if (marker > from)
-      while (behind < text.size() && IsBlank(text[behind])) ++behind;
-    const size_t cut = behind < text.size() && IsNameChar(text[behind]) ? marker : from;
-    text.erase(cut, behind - cut);
-    SetMovedTailAsRead(m, text);  // what stood behind the comment moves left
-    ++changes;
-    ++WizardCommentsDropped;
-    --m;  // another default behind it is the next run's "pParent" default: it goes too
+    // Every "pParent" of the line past its first char, not the first one alone: a cut moves the
+    // rest of the line left, where the next run may read the tab in front of a later default as
+    // a blank, and its walk takes that default out.
+    for (size_t p = 1;;) {
+      const std::string_view view(LineList.TextAt(m), static_cast<size_t>(LineList.LengthAt(m)));
+      p = view.find("pParent", p);
+      if (p == std::string_view::npos) break;
+      std::string text(view);
+      const size_t from = p + 7;
+      size_t marker = from;
+      while (marker < text.size() && IsBlank(text[marker])) ++marker;
+      if (!IsNullDefaultAt(text, marker)) {
+        ++p;
+        continue;
+      }
+      size_t behind = marker + MARKER_LENGTH;
+      if (marker > from)
+        while (behind < text.size() && IsBlank(text[behind])) ++behind;
+      CutOut(text, behind < text.size() && IsNameChar(text[behind]) ? marker : from, behind);
+      SetMovedTailAsRead(m, text);  // what stood behind the comment moves left
+      ++changes;
+      ++WizardCommentsDropped;
+      p = 1;  // another default behind it is the next run's "pParent" default: it goes too
+    }
   }
   return changes;
 }

@@ -208,6 +208,39 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
+// The "/*=NULL*/" default goes without joining the code on its two sides into one token: where
+// nothing else parts them, a blank takes its place. Every default of a line goes in one run, also
+// one that a tab parts from its name behind another that goes (the cut moves it left, where the
+// next run reads that tab as a blank).
+TEST(WizardRuns, NullDefaultTakenOutLeavesTheTokensApart) {
+  const struct {
+    const char* name;
+    std::string input;
+    const char* output;
+  } cases[] = {
+      {"between_names", " pParent/*=NULL*/pParent\n", " pParent pParent\n"},
+      {"between_names_tab_behind", " pParent/*=NULL*/pParent\t/*=NULL*/", " pParent pParent\n"},
+      {"between_name_and_number", " pParent/*=NULL*/0;\n", " pParent 0;\n"},
+      {"between_name_and_paren", "CWnd* pParent/*=NULL*/);\n", "CWnd* pParent);\n"},
+      {"after_a_blank", "CWnd* pParent /*=NULL*/);\n", "CWnd* pParent);\n"},
+      {"after_a_blank_before_a_name", "CWnd* pParent /*=NULL*/x;\n", "CWnd* pParent x;\n"},
+      {"after_a_tab_before_a_name", "CWnd* pParent\t/*=NULL*/x;\n", "CWnd* pParent\tx;\n"},
+      {"behind_star_before_a_name", "CWnd *pParent/*=NULL*/x;\n", "CWnd *pParent x;\n"},
+      {"two_in_a_row_before_a_name", " pParent/*=NULL*//*=NULL*/x\n", " pParent x\n"},
+      {"two_in_a_row_before_a_paren", "CWnd* pParent/*=NULL*/ /*=NULL*/)\n", "CWnd* pParent)\n"},
+      {"two_names_each_with_one", "f(CWnd* pParent/*=NULL*/, CWnd* xpParent\t/*=NULL*/);\n",
+       "f(CWnd* pParent, CWnd* xpParent);\n"},
+  };
+  for (const auto& c : cases) {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    Active[OPT_WIZARD_CODE] = 1;
+    Parameter[OPT_WIZARD_CODE][0] = 1;
+    EXPECT_EQ(FormatBytes(c.name, c.input, ".c"), c.output) << c.name;
+    ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
+  }
+}
+
 // The standard OnPaint body, replaced ahead of the passes: code behind the function's closing
 // brace, which the brace layout parts off in front of an open brace, leaves the body replaced
 // in the first run as in the next, and stays behind the closing brace. (The replacement changes
