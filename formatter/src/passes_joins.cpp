@@ -143,7 +143,8 @@ struct CommentScan {
 CommentScan ScanComments(const std::string& t) {
   CommentScan scan;
   const int n = static_cast<int>(t.size());
-  for (int p = 0; p < n; ++p) {
+  // Only a sigil can begin a marker: the chars between them are passed over eight at a time.
+  for (int p = FindSigil(t.data(), 0, n); p < n; p = FindSigil(t.data(), p + 1, n)) {
     if (!IsCommentSigil(t[p]) || MarkerItemAt(t.data(), n, p) < 0) continue;
     if (comments::IsLineCommentAt(t.data(), n, p)) {
       ++scan.lineComments;
@@ -189,7 +190,25 @@ struct BlankOrSigilSet {
 };
 inline constexpr BlankOrSigilSet kBlankOrSigil{};
 
+// True when CollapseBlanks gives t back as it stands: no tab from `from` on, and every blank
+// there stands alone, behind a char that is none and before a letter, digit or '_' (so it is
+// kept, and the copy of each other char is the char).
+bool BlanksCollapsedAlready(const std::string& t, int from) {
+  const char* const s = t.data();
+  const size_t n = t.size();
+  const size_t start = static_cast<size_t>(from);
+  if (start >= n) return true;
+  if (std::memchr(s + start, '\t', n - start) != nullptr) return false;
+  for (const void* hit = std::memchr(s + start, ' ', n - start); hit != nullptr;) {
+    const size_t p = static_cast<size_t>(static_cast<const char*>(hit) - s);
+    if (p == start || p + 1 >= n || !IsNameChar(s[p + 1])) return false;
+    hit = std::memchr(s + p + 1, ' ', n - p - 1);
+  }
+  return true;
+}
+
 std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
+  if (BlanksCollapsedAlready(t, from)) return t;
   const int n = static_cast<int>(t.size());
   std::string out;
   out.reserve(t.size());  // the text only shrinks
