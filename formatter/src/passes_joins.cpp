@@ -190,31 +190,34 @@ struct BlankOrSigilSet {
 };
 inline constexpr BlankOrSigilSet kBlankOrSigil{};
 
-// True when CollapseBlanks gives t back as it stands: no tab from `from` on, and every blank
-// there stands alone, behind a char that is none and before a letter, digit or '_' (so it is
-// kept, and the copy of each other char is the char).
-bool BlanksCollapsedAlready(const std::string& t, int from) {
+// The first blank or tab from `from` on that CollapseBlanks may change, or t's length. Each
+// blank before it stands alone, behind a char that is none and before a letter, digit or '_':
+// kept as it is, without a change to what the runs behind it read (so the copy of all chars
+// before it is those chars, and its pointer run stands as at `from`).
+size_t FirstBlankToCollapse(const std::string& t, int from) {
   const char* const s = t.data();
   const size_t n = t.size();
   const size_t start = static_cast<size_t>(from);
-  if (start >= n) return true;
-  if (std::memchr(s + start, '\t', n - start) != nullptr) return false;
-  for (const void* hit = std::memchr(s + start, ' ', n - start); hit != nullptr;) {
+  if (start >= n) return n;
+  const void* tab = std::memchr(s + start, '\t', n - start);
+  const size_t limit = tab != nullptr ? static_cast<size_t>(static_cast<const char*>(tab) - s) : n;
+  for (const void* hit = std::memchr(s + start, ' ', limit - start); hit != nullptr;) {
     const size_t p = static_cast<size_t>(static_cast<const char*>(hit) - s);
-    if (p == start || p + 1 >= n || !IsNameChar(s[p + 1])) return false;
-    hit = std::memchr(s + p + 1, ' ', n - p - 1);
+    if (p == start || p + 1 >= n || !IsNameChar(s[p + 1])) return p;
+    hit = std::memchr(s + p + 1, ' ', limit - p - 1);
   }
-  return true;
+  return limit;
 }
 
 std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
-  if (BlanksCollapsedAlready(t, from)) return t;
+  const size_t first = FirstBlankToCollapse(t, from);
+  if (first >= t.size()) return t;
   const int n = static_cast<int>(t.size());
   std::string out;
   out.reserve(t.size());  // the text only shrinks
-  out.assign(t, 0, static_cast<size_t>(from));
+  out.assign(t, 0, first);
   bool pointerRunOpen = firstPointerRun;
-  for (int p = from; p < n;) {
+  for (int p = static_cast<int>(first); p < n;) {
     if (IsBlank(t[p])) {
       int q = p;
       while (q < n && IsBlank(t[q])) ++q;
