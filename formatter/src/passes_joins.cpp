@@ -209,11 +209,14 @@ size_t FirstBlankToCollapse(const std::string& t, int from) {
   return limit;
 }
 
-std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
+// CollapseBlanks into out (not t).
+void CollapseBlanksInto(const std::string& t, int from, bool firstPointerRun, std::string& out) {
   const size_t first = FirstBlankToCollapse(t, from);
-  if (first >= t.size()) return t;
+  if (first >= t.size()) {
+    out.assign(t);
+    return;
+  }
   const int n = static_cast<int>(t.size());
-  std::string out;
   out.reserve(t.size());  // the text only shrinks
   out.assign(t, 0, first);
   bool pointerRunOpen = firstPointerRun;
@@ -246,6 +249,11 @@ std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun)
     out.append(t, static_cast<size_t>(p), static_cast<size_t>(q - p));
     p = q;
   }
+}
+
+std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
+  std::string out;
+  CollapseBlanksInto(t, from, firstPointerRun, out);
   return out;
 }
 
@@ -512,7 +520,8 @@ bool JoinHead(int i, int limit) {
     const std::string_view text = comments::ProtectedView(item);
     comments::SetProtected(item, "/*" + std::string(text.substr(2)) + "*/");
   }
-  std::string line = CollapseBlanks(joined, 0, true);
+  static std::string line;  // serves every call, as joined does: the head join below comes last
+  CollapseBlanksInto(joined, 0, true, line);
   for (int item : items) {
     const std::string converted = comments::MarkerText(SIGIL_BLOCK_COMMENT, item);
     for (char sigil : {SIGIL_LINE_COMMENT, SIGIL_COMMENT_FIRST}) {
@@ -712,8 +721,12 @@ int JoinParameterLists(int maxWidth, int heads, int declarations) {
   const int limit = ClampWidth(maxWidth);
   runHeadLimit = limit;
   for (int i = 0; i + 1 < Count(); ++i) {
-    if (!IsCode(i)) continue;
+    // Only the lines of heads and declarations are joined: the others are told by their class
+    // before their text is looked at.
     const int blockClass = LineRecordAt(i)->BlockClass;
+    if (blockClass != BLOCK_FUNCDEF && (declarations == 0 || blockClass != BLOCK_FUNCHDR))
+      continue;
+    if (!IsCode(i)) continue;
     if (blockClass == BLOCK_FUNCDEF) {
       if (heads != 0) JoinHeadFrom(i, limit);
       // A head is tried from its first line only; what is left of it is passed over.
