@@ -184,6 +184,65 @@ inline size_t ReencodeInto(std::string_view text, int column, char* const o) {
   return w;
 }
 
+// True when ReencodeInto gives text back as it stands at column: the same walk, comparing in
+// place of writing. (Every gap is written in no more chars than it was read from: the text comes
+// back only where each gap and each run of other chars comes back where it stood.)
+inline bool ReencodesToItself(std::string_view text, int column) {
+  constexpr int kTab = ENGINE_TAB_WIDTH;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const char* const s = text.data();
+  const size_t n = text.size();
+  size_t w = 0;  // the length the re-encoding has written
+  int col = column > 0 ? column % kTab : 0;
+  int pos = col;
+  char lastChar = col > 0 ? 'x' : 0;
+  size_t trailingFrom = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const char c = s[k];
+    if (c == '\t') {
+      col = (col / kTab + 1) * kTab;
+      continue;
+    }
+    if (c == ' ') {
+      ++col;
+      continue;
+    }
+    if (pos < col) {
+      if (col - pos > 1) {
+        const int tabs = col / kTab - pos / kTab;
+        for (int t = 0; t < tabs; ++t)
+          if (s[w++] != '\t') return false;
+        if (tabs > 0) pos = col / kTab * kTab;
+      }
+      for (; pos < col; ++pos)
+        if (s[w++] != ' ') return false;
+    }
+    if (w != k) return false;
+    if (c == '\r') {
+      ++w;
+      pos = ++col;
+      continue;
+    }
+    // The chars above the blank behind it, eight at a time while none is a blank or below.
+    size_t e = k + 1;
+    for (; e + 8 <= n; e += 8) {
+      uint64_t word;
+      std::memcpy(&word, s + e, sizeof word);
+      if (((word - kOnes * 0x21) & ~word & kHigh) != 0) break;
+    }
+    while (e < n && static_cast<unsigned char>(s[e]) > ' ') ++e;
+    w = e;
+    col += static_cast<int>(e - k);
+    pos = col;
+    lastChar = s[e - 1];
+    trailingFrom = e;
+    k = e - 1;
+  }
+  // Whitespace behind the last run goes, unless a backslash ends that run.
+  return trailingFrom >= n || lastChar == '\\';
+}
+
 inline std::string ReencodedAt(std::string_view text, int column) {
   std::string out(text.size(), '\0');
   out.resize(ReencodeInto(text, column, out.data()));
@@ -207,7 +266,7 @@ inline std::string AsReadAt(std::string_view text, int column) {
 
 // AsReadAt in place. A text it gave for a column comes back unchanged from it there.
 inline void MakeReadAt(std::string& text, int column) {
-  if (ReadsAsItStands(text)) return;
+  if (ReadsAsItStands(text) || ReencodesToItself(text, column)) return;
   // A text read already comes back as it is: it is written aside and compared first.
   constexpr size_t kAside = 256;
   if (text.size() > kAside) {
@@ -235,7 +294,7 @@ inline int InsertCommentLines(int index, const std::vector<std::string>& texts) 
   int at = index;
   std::string encoded;
   for (const std::string& given : texts) {
-    const bool asGiven = ReadsAsItStands(given);
+    const bool asGiven = ReadsAsItStands(given) || ReencodesToItself(given, 0);
     if (!asGiven) {
       encoded.resize(given.size());
       encoded.resize(ReencodeInto(given, 0, encoded.data()));

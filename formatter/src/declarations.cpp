@@ -29,12 +29,12 @@ bool IsQualifierAt(const char* text, int i) {
   return text[i] == ':' && text[i + 1] == ':';
 }
 
-// The first position from from on where s holds one of the chars of set, or npos: the library's
+// The first position from from on where s holds one of the chars Set, or npos: the library's
 // search looks each char of s up in the set with a call of its own.
-size_t FindFirstOf(const std::string& s, std::string_view set, size_t from) {
+template <char... Set>
+size_t FindFirstOf(const std::string& s, size_t from) {
   for (size_t k = from; k < s.size(); ++k)
-    for (const char c : set)
-      if (s[k] == c) return k;
+    if (((s[k] == Set) || ...)) return k;
   return std::string::npos;
 }
 
@@ -163,7 +163,7 @@ void NormaliseHead(std::string& text) {
       continue;
     }
     if (c == '=') {
-      const size_t end = FindFirstOf(text, ",)", i);
+      const size_t end = FindFirstOf<',', ')'>(text, i);
       text.erase(i, end == std::string::npos ? std::string::npos : end - i);
       continue;
     }
@@ -209,51 +209,66 @@ bool HoldsInitializerColon(const std::string& text, size_t from, size_t to) {
 }
 }  // namespace
 
-int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsValue) {
-  // The items go one by one: the list keeps its array, and a pooled list its blocks for the
-  // names of the next head (emptying it at once gives both back, head after head).
-  names.RemoveRange(0, names.GetCount());
-  if (maxWidth != nullptr) *maxWidth = 0;
-  if (returnsValue != nullptr) *returnsValue = 0;
-  static std::string text;  // a block that serves every head
+namespace {
+
+// The chars a head is read by: 1 whitespace, 2 a char NormaliseHead acts on that is none.
+struct HeadChars {
+  unsigned char cls[256] = {};
+  constexpr HeadChars() {
+    for (int c = 0; c < 256; ++c)
+      if (HeadStops().stop[c]) cls[c] = 2;
+    for (const char c : {' ', '\t', '\r', '\n'}) cls[static_cast<unsigned char>(c)] = 1;
+  }
+};
+constexpr HeadChars kHeadChars{};
+
+// Reads the head whose BLOCK_FUNCDEF lines start at line into text, as one normalised line, and
+// finds its name there: *open receives the position of the parameter list's '(', [*start, *end)
+// the name's. False when the head has no name.
+bool ReadHeadName(int line, std::string& text, size_t* openAt, int* start, int* end) {
   text.clear();
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  const auto spaced = [&] { return !text.empty() && isSpace(text.back()); };
+  // Whitespace goes in as the blank NormaliseHead would make of it; with no other char for it
+  // to act on, the text is normalised already.
+  unsigned seen = 0;
   for (int i = line; i >= 0 && i < LineList.GetCount(); ++i) {
     if (LineRecordAt(i)->BlockClass != BLOCK_FUNCDEF) break;
     // A line set without its line end still ends a word: "s" above "n(" names n, not sn.
-    if (i > line && !text.empty() && !spaced()) text += ' ';
+    if (i > line && !text.empty() && text.back() != ' ') text += ' ';
     // A run of blanks reads as one: the depth a line is laid out at does not shorten the part
     // of the head that is read.
-    // Each run of other chars goes in whole, of each run of whitespace its first char.
+    // Each run of other chars goes in whole, of each run of whitespace one blank.
     const char* t = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
     for (int at = 0; at < n;) {
       int e = at;
-      while (e < n && !isSpace(t[e])) ++e;
+      for (; e < n; ++e) {
+        const unsigned cls = kHeadChars.cls[static_cast<unsigned char>(t[e])];
+        if (cls == 1) break;
+        seen |= cls;
+      }
       text.append(t + at, static_cast<size_t>(e - at));
       if (e >= n) break;
-      if (!spaced()) text += t[e];
-      for (++e; e < n && isSpace(t[e]);) ++e;
+      if (text.empty() || text.back() != ' ') text += ' ';
+      for (++e; e < n && kHeadChars.cls[static_cast<unsigned char>(t[e])] == 1;) ++e;
       at = e;
     }
     if (text.size() >= MAX_HEAD_LENGTH) break;
   }
   if (text.size() > MAX_HEAD_LENGTH) text.resize(MAX_HEAD_LENGTH);
-  NormaliseHead(text);
+  if (seen != 0) NormaliseHead(text);
 
   size_t open = text.find('(');
-  if (open == std::string::npos) return 0;
-  const size_t next = FindFirstOf(text, "()", open + 1);
+  if (open == std::string::npos) return false;
+  const size_t next = FindFirstOf<'(', ')'>(text, open + 1);
   if (next != std::string::npos && text[next] == ')') {
-    const size_t after = FindFirstOf(text, "()", next + 1);
+    const size_t after = FindFirstOf<'(', ')'>(text, next + 1);
     if (after != std::string::npos && text[after] == '(' &&
         !HoldsInitializerColon(text, next + 1, after))
       open = after;
   }
   int nameEnd = 0;
   int nameStart = WordBefore(text, static_cast<int>(open), &nameEnd);
-  if (nameStart < 0) return 0;
+  if (nameStart < 0) return false;
   if (nameEnd - nameStart >= 11 && StartsWithNoCase(text.c_str() + nameStart, "__attribute")) {
     size_t k = static_cast<size_t>(nameEnd);
     while (k < text.size() && text[k] != '(') ++k;
@@ -271,16 +286,49 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
           SkipBlanks(text.c_str(), SkipWord(text.c_str(), static_cast<int>(k))));
       open = k;
       nameStart = WordBefore(text, static_cast<int>(open), &nameEnd);
-      if (nameStart < 0) return 0;
+      if (nameStart < 0) return false;
     }
   }
+  *openAt = open;
+  *start = nameStart;
+  *end = nameEnd;
+  return true;
+}
+
+// The block every head is read into.
+std::string& HeadText() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+bool FunctionHeadName(int line, std::string& name) {
+  std::string& text = HeadText();
+  size_t open = 0;
+  int nameStart = 0, nameEnd = 0;
+  if (!ReadHeadName(line, text, &open, &nameStart, &nameEnd)) return false;
+  name.assign(text, static_cast<size_t>(nameStart), static_cast<size_t>(nameEnd - nameStart));
+  return true;
+}
+
+int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsValue) {
+  // The items go one by one: the list keeps its array, and a pooled list its blocks for the
+  // names of the next head (emptying it at once gives both back, head after head).
+  names.RemoveRange(0, names.GetCount());
+  if (maxWidth != nullptr) *maxWidth = 0;
+  if (returnsValue != nullptr) *returnsValue = 0;
+  std::string& text = HeadText();
+  size_t open = 0;
+  int nameStart = 0, nameEnd = 0;
+  if (!ReadHeadName(line, text, &open, &nameStart, &nameEnd)) return 0;
   names.InsertData(nameEnd - nameStart, text.data() + nameStart, -1, nullptr);
   int count = 1;
 
   int returns = 1;
   for (int k = nameStart - 4; k >= 0; --k) {
-    if ((k == 0 || !IsNameChar(text[k - 1])) && StartsWithNoCase(text.c_str() + k, "void") &&
-        !IsNameChar(text[k + 4])) {
+    if ((text[k] | 0x20) == 'v' && (k == 0 || !IsNameChar(text[k - 1])) &&
+        StartsWithNoCase(text.c_str() + k, "void") && !IsNameChar(text[k + 4])) {
       if (text.find('*', static_cast<size_t>(k)) >= static_cast<size_t>(nameStart)) returns = 0;
       break;
     }
@@ -289,7 +337,7 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
 
   size_t p = open + 1;
   while (p <= text.size()) {
-    const size_t stop = FindFirstOf(text, "(,)", p);
+    const size_t stop = FindFirstOf<'(', ',', ')'>(text, p);
     if (stop == std::string::npos) break;
     int k = static_cast<int>(stop) - 1;
     while (k >= 0 && !IsNameChar(text[k]) && std::strchr("(){}", text[k]) == nullptr) --k;
@@ -304,7 +352,7 @@ int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsVal
     if (text[at] == '(') {
       const size_t close = text.find(')', at);
       if (close == std::string::npos) break;
-      at = FindFirstOf(text, ",)", close + 1);
+      at = FindFirstOf<',', ')'>(text, close + 1);
       if (at == std::string::npos) break;
     }
     if (text[at] != ',') break;

@@ -504,6 +504,9 @@ int IsDeclaration(const char* text);
 int IsFunctionHead(const char* text);
 // Function name and parameter names of the head whose BLOCK_FUNCDEF lines start at line.
 int ParseFunctionHead(int line, CTextList& names, int* maxWidth, int* returnsValue);
+// The function name alone (the first of ParseFunctionHead's names) into name; false when the
+// head has none.
+bool FunctionHeadName(int line, std::string& name);
 
 // ---- The statement reader --------------------------------------------------------------------
 

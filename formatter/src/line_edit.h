@@ -118,9 +118,16 @@ inline std::string PadToColumn(int column) {
 }
 // Position of the first '{' or '}' of s from `from` on, or npos.
 inline size_t FindBrace(const std::string& s, size_t from = 0) {
-  for (size_t k = from; k < s.size(); ++k)
-    if (s[k] == '{' || s[k] == '}') return k;
-  return std::string::npos;
+  if (from >= s.size()) return std::string::npos;
+  // The first '{', then a '}' before it.
+  const char* const at = s.data() + from;
+  const size_t n = s.size() - from;
+  const void* open = std::memchr(at, '{', n);
+  const size_t before =
+      open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - at) : n;
+  const void* close = std::memchr(at, '}', before);
+  if (close != nullptr) return from + static_cast<size_t>(static_cast<const char*>(close) - at);
+  return open != nullptr ? from + before : std::string::npos;
 }
 // The control words, in the order the passes that look for their heads take them.
 inline constexpr std::string_view kControlWords[] = {"for", "if", "switch", "while"};

@@ -420,10 +420,12 @@ int SplitDoubleBraces(int enumMode) {
 }
 
 bool BraceSplitMayPart(const std::string& t) {
+  // Most lines hold no brace: they are told before the code's end is looked for.
+  const size_t brace = FindBrace(t);
+  if (brace == std::string::npos) return false;
   const int end = CodeEnd(t);
   if (end > 1 && t[end - 1] == ',') return false;
-  const size_t brace = FindBrace(t);
-  return brace != std::string::npos && static_cast<int>(brace) < end;
+  return static_cast<int>(brace) < end;
 }
 
 int SplitBracesOfLineAsNextRun(int i, int enumMode) {

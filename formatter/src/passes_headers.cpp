@@ -622,6 +622,7 @@ struct RebuildBlocks {
   std::vector<int> items;
   std::vector<int> classes;  // the box classes of the lines as the next run reads them
   std::vector<Converted> texts;
+  std::string name;  // the head's name
   std::string title, titleAsRead;
   UnstarredTexts unstarred;
 };
@@ -745,10 +746,9 @@ bool RebuiltAsFrame(std::string& s, const std::string& titleAsRead, bool* read) 
 
 // Rebuilds the comment lines [top, bottom] above the head at line head; returns the lines
 // inserted.
-// names is the pass's list for the head's names, which the head's parse empties first;
 // classes[bottom - l] is CommentLineClass(l) for each line l of the block.
-int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& names,
-                  const std::vector<int>& classes, RebuildBlocks& blocks) {
+int RebuildHeader(int top, int bottom, int head, unsigned flags, const std::vector<int>& classes,
+                  RebuildBlocks& blocks) {
   const int count = bottom - top + 1;
 
   // The whole block converts, or none of it: a line comment ending in a backslash would take the
@@ -796,9 +796,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, CTextList& name
   // An unreadable head is named "???", and a comment holding that name box names it: otherwise
   // every run would add one more.
   const std::string_view name =
-      ParseFunctionHead(head, names, nullptr, nullptr) > 0 && names.GetCount() > 0
-          ? std::string_view(names.TextAt(0), static_cast<size_t>(names.LengthAt(0)))
-          : std::string_view("???");
+      FunctionHeadName(head, blocks.name) ? std::string_view(blocks.name) : "???";
   // The box's name line; a name of one letter repeated reads like a line of dashes, but this
   // line is no box line.
   std::string& title = blocks.title;
@@ -1004,8 +1002,6 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   std::vector<int> blanks;  // the empty lines put in above heads, ascending
   HeadLinesBefore headLines;  // the lines of the heads below them
   std::vector<std::pair<int, int>> separated;  // the first and last lines of those heads
-  CTextList names(0);  // one list for the names of every head, its blocks pooled
-  names.PoolItems(true);
   std::vector<int> classes;  // CommentLineClass of the comment lines above a head, bottom up
   RebuildBlocks blocks;
   // The lines of the blocks rebuilt, as written: the relay below leaves them so. Their texts
@@ -1069,7 +1065,7 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
     }
     if (top <= bottom) {
       const int before = Count();
-      const int inserted = RebuildHeader(top, bottom, k, flags, names, classes, blocks);
+      const int inserted = RebuildHeader(top, bottom, k, flags, classes, blocks);
       head += inserted;
       changes += Count() != before || inserted != 0 ? 1 : 0;
       // The block now starts where its top line was, inserted lines included.

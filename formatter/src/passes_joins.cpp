@@ -143,7 +143,8 @@ struct CommentScan {
 CommentScan ScanComments(const std::string& t) {
   CommentScan scan;
   const int n = static_cast<int>(t.size());
-  for (int p = 0; p < n; ++p) {
+  // Only a sigil can begin a marker: the chars between them are passed over eight at a time.
+  for (int p = FindSigil(t.data(), 0, n); p < n; p = FindSigil(t.data(), p + 1, n)) {
     if (!IsCommentSigil(t[p]) || MarkerItemAt(t.data(), n, p) < 0) continue;
     if (comments::IsLineCommentAt(t.data(), n, p)) {
       ++scan.lineComments;
@@ -189,13 +190,37 @@ struct BlankOrSigilSet {
 };
 inline constexpr BlankOrSigilSet kBlankOrSigil{};
 
-std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
+// The first blank or tab from `from` on that CollapseBlanks may change, or t's length. Each
+// blank before it stands alone, behind a char that is none and before a letter, digit or '_':
+// kept as it is, without a change to what the runs behind it read (so the copy of all chars
+// before it is those chars, and its pointer run stands as at `from`).
+size_t FirstBlankToCollapse(const std::string& t, int from) {
+  const char* const s = t.data();
+  const size_t n = t.size();
+  const size_t start = static_cast<size_t>(from);
+  if (start >= n) return n;
+  const void* tab = std::memchr(s + start, '\t', n - start);
+  const size_t limit = tab != nullptr ? static_cast<size_t>(static_cast<const char*>(tab) - s) : n;
+  for (const void* hit = std::memchr(s + start, ' ', limit - start); hit != nullptr;) {
+    const size_t p = static_cast<size_t>(static_cast<const char*>(hit) - s);
+    if (p == start || p + 1 >= n || !IsNameChar(s[p + 1])) return p;
+    hit = std::memchr(s + p + 1, ' ', limit - p - 1);
+  }
+  return limit;
+}
+
+// CollapseBlanks into out (not t).
+void CollapseBlanksInto(const std::string& t, int from, bool firstPointerRun, std::string& out) {
+  const size_t first = FirstBlankToCollapse(t, from);
+  if (first >= t.size()) {
+    out.assign(t);
+    return;
+  }
   const int n = static_cast<int>(t.size());
-  std::string out;
   out.reserve(t.size());  // the text only shrinks
-  out.assign(t, 0, static_cast<size_t>(from));
+  out.assign(t, 0, first);
   bool pointerRunOpen = firstPointerRun;
-  for (int p = from; p < n;) {
+  for (int p = static_cast<int>(first); p < n;) {
     if (IsBlank(t[p])) {
       int q = p;
       while (q < n && IsBlank(t[q])) ++q;
@@ -224,6 +249,11 @@ std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun)
     out.append(t, static_cast<size_t>(p), static_cast<size_t>(q - p));
     p = q;
   }
+}
+
+std::string CollapseBlanks(const std::string& t, int from, bool firstPointerRun) {
+  std::string out;
+  CollapseBlanksInto(t, from, firstPointerRun, out);
   return out;
 }
 
@@ -490,7 +520,8 @@ bool JoinHead(int i, int limit) {
     const std::string_view text = comments::ProtectedView(item);
     comments::SetProtected(item, "/*" + std::string(text.substr(2)) + "*/");
   }
-  std::string line = CollapseBlanks(joined, 0, true);
+  static std::string line;  // serves every call, as joined does: the head join below comes last
+  CollapseBlanksInto(joined, 0, true, line);
   for (int item : items) {
     const std::string converted = comments::MarkerText(SIGIL_BLOCK_COMMENT, item);
     for (char sigil : {SIGIL_LINE_COMMENT, SIGIL_COMMENT_FIRST}) {
@@ -690,8 +721,12 @@ int JoinParameterLists(int maxWidth, int heads, int declarations) {
   const int limit = ClampWidth(maxWidth);
   runHeadLimit = limit;
   for (int i = 0; i + 1 < Count(); ++i) {
-    if (!IsCode(i)) continue;
+    // Only the lines of heads and declarations are joined: the others are told by their class
+    // before their text is looked at.
     const int blockClass = LineRecordAt(i)->BlockClass;
+    if (blockClass != BLOCK_FUNCDEF && (declarations == 0 || blockClass != BLOCK_FUNCHDR))
+      continue;
+    if (!IsCode(i)) continue;
     if (blockClass == BLOCK_FUNCDEF) {
       if (heads != 0) JoinHeadFrom(i, limit);
       // A head is tried from its first line only; what is left of it is passed over.

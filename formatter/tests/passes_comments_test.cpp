@@ -930,6 +930,37 @@ TEST_F(HeaderPasses, HeadLinesLinedUpAgainSettleInOneRun) {
   }
 }
 
+// The re-encoding test that compares as it walks tells a text that comes back unchanged only
+// where the re-encoding gives it back, at every column, and tells the box lines the header
+// passes write (tabs at tab stops, one blank before a word) without re-encoding them.
+TEST(CommentReencodingTable, ComparedWalkAgreesWithTheRewrite) {
+  const struct {
+    const char* text;
+    bool ordinary;  // a written box line: comes back unchanged at column 0
+  } cases[] = {
+      {"//*\t\tOnDraw", true},  {"//\tReturns", true},  {"//\tpWnd\t:", true},
+      {"//*", true},            {"", true},             {"//\tpDC\t:", false},
+      {"//\tnID  \t:", false},  {"//* \tx", false},     {"//*\tx", false},
+      {"//  x", false},         {"// x ", false},       {"// x\t", false},
+      {"// x\\ ", false},       {"// x\\  \r", false},   {"//\r x", false},
+      {"\r", false},            {"  ", false},          {"\t//", false},
+      {"// a\r", false},        {"//\xB0 \xA7x", false}, {"//\t        wide", false},
+      {"//\t\t\t   \tx y\tz", false},
+  };
+  for (const auto& c : cases)
+    for (int column = 0; column < 9; ++column) {
+      const std::string_view text = c.text;
+      const bool same = comments::ReencodedAt(text, column) == text;
+      if (comments::ReencodesToItself(text, column)) {
+        EXPECT_TRUE(same) << '"' << c.text << "\" at " << column;
+      }
+      if (c.ordinary && column == 0) {
+        EXPECT_TRUE(same) << c.text;
+        EXPECT_TRUE(comments::ReencodesToItself(text, column)) << c.text;
+      }
+    }
+}
+
 class CommentConversion : public EngineTest {};
 
 TEST_F(CommentConversion, StarCommentOfAtMost253MiddleLines) {
