@@ -529,6 +529,8 @@ bool JoinHead(int i, int limit) {
       if (at != std::string::npos) line.replace(at, MARKER_LENGTH, converted);
     }
   }
+  // t views line i's old text, which is gone once the line is written.
+  const bool rewritten = line != t;
   LineList.RemoveRange(i + 1, last + 1);
   while (Exists(i + 1) && KindOf(i + 1) == LINE_EMPTY) {
     Remove(i + 1);
@@ -542,7 +544,7 @@ bool JoinHead(int i, int limit) {
   // re-indentation lines up the lines below it from the start of their code run. So does a head
   // on one line whose blanks the join collapsed, or whose indentation (behind a parenthesis left
   // open above it) went: the line and the lines below get the layout of the next run's walk.
-  if (last > i || dropped || line != t) {
+  if (last > i || dropped || rewritten) {
     int below = i;
     while (IsCode(below + 1)) ++below;
     LayOutInsertedLines(i, below);
