@@ -1105,6 +1105,34 @@ class StandardChanges {
     return !IsEndMessageMap(t) && t.find(';') == std::string::npos;
   }
 
+  // True when the code above line m, behind empty lines and comments, ends in a ';' or a '}' (or
+  // a directive stands there): the statement above ends there for the head reading. A map moved
+  // away from behind anything else would leave that text to begin the head below it, whose
+  // reading stopped at the map's last line (a "}X" parted from its "X", a line joined to a head),
+  // and to a block or a parenthesis left open above the map it takes its lines away.
+  static bool StatementEndsAbove(int m) {
+    for (int k = m - 1; k >= 0; --k) {
+      const int kind = KindOf(k);
+      if (kind == LINE_EMPTY) continue;
+      if (kind != LINE_NORMAL) return true;
+      const char* const s = LineList.TextAt(k);
+      const int n = LineList.LengthAt(k);
+      int p = n - 1;
+      while (p >= 0) {
+        const char c = s[p];
+        if (IsWhite(c) || c == '\f') {
+          --p;
+        } else if (IsCommentSigil(c) && p >= MARKER_LENGTH - 1 &&
+                   HasMarkerAt(s, n, p - (MARKER_LENGTH - 1))) {
+          p -= MARKER_LENGTH;
+        } else {
+          return c == ';' || c == '}';
+        }
+      }
+    }
+    return true;
+  }
+
   // Tidies the message map that begins at line m; true when it found its end.
   bool MessageMap(int& m) {
     int end = -1;
@@ -1133,7 +1161,7 @@ class StandardChanges {
     changes_ += TidyMapLines(m, end);
     int begin = m;
     if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end) &&
-        !HeadReadsAcross(end)) {
+        !HeadReadsAcross(end) && StatementEndsAbove(m)) {
       int last = end;
       if (KindOf(end + 1) == LINE_EMPTY) ++last;
       CTextList moved(sizeof(LineRecord));

@@ -359,9 +359,11 @@ TEST(WizardRuns, EmptyLinesKeptOutBehindHeadsSettleInOneRun) {
 
 // A message map that the clean-up moves in front of the functions behind the debug block: a
 // map's first line inside it is one of its lines and moves with it; a map whose parentheses do
-// not close stays where it is, and so does one whose last line a function head is read across.
+// not close stays where it is, and so does one whose last line a function head is read across
+// or one behind code that ends no statement.
 TEST(WizardRuns, MessageMapSettlesInOneRun) {
   const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n\n";
+  const std::string map = "BEGIN_MESSAGE_MAP(C, D)\nEND_MESSAGE_MAP()\n";
   const struct {
     const char* name;
     bool reindented;
@@ -375,6 +377,14 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
       // A last line without its "()" ends no head: moved, the map would begin the head below.
       {"map_end_without_parentheses", true,
        debug + "void C::F()\n{\n}\n\nBEGIN_MESSAGE_MAP(C, D)\nEND_MESSAGE_MAP\n"},
+      // Behind code that ends no statement the map stays: moved, it would leave that code to the
+      // head below, whose reading stopped at the map's last line, or take its lines out of a
+      // block or a parenthesis left open above it.
+      {"map_below_code_behind_a_brace", true, debug + "}X\n" + map + "{\n"},
+      {"map_below_a_line_without_semicolon", true,
+       debug + "void C::F()\n{\n}\n\nX\n" + map + "void C::G()\n{\n}\n"},
+      {"map_inside_a_parenthesis", true, debug + "{(\n" + map + "\n)\n"},
+      {"map_inside_a_block", true, debug + "{\n})\n{\n" + map},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
