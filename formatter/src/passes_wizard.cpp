@@ -1070,16 +1070,50 @@ class StandardChanges {
     return After::kTryOn;
   }
 
-  void DebugBlockEnd(int m, std::string_view T, int L) {
+  // True when line m, T behind its indentation (L chars up to the white at its end), is the
+  // debug block's "static char THIS_FILE[] = __FILE__;" with the block's "#endif" below it.
+  static bool OpensDebugBlockEnd(int m, std::string_view T, int L) {
     constexpr auto npos = std::string_view::npos;
-    if (L > 5 && T[0] == 's' && T.compare(0, 4, "stat") == 0 && KindOf(m + 1) == LINE_PREPORZ &&
-        KindOf(m + 2) == LINE_EMPTY && T.find("THIS_FILE[]") != npos && T.find("__FILE__") != npos &&
-        T.find("char") != npos && LineList.LengthAt(m + 1) > 5 && BeginsWith(Text(m + 1), "#endif")) {
-      debugEnd_ = m + 3 + (KindOf(m + 3) == LINE_EMPTY ? 1 : 0);
-      functions_ = 0;
+    return L > 5 && T[0] == 's' && T.compare(0, 4, "stat") == 0 && KindOf(m + 1) == LINE_PREPORZ &&
+           T.find("THIS_FILE[]") != npos && T.find("__FILE__") != npos &&
+           T.find("char") != npos && LineList.LengthAt(m + 1) > 5 &&
+           BeginsWith(Text(m + 1), "#endif");
+  }
+
+  // The debug block's end is told at its first line, the "#endif" followed by an empty line.
+  // An empty line that comes to stand there after the walk passed the block (a box put in behind
+  // the "#endif", a comment taken out there) is seen at the next line the walk meets: the next
+  // run's walk finds the block's end at its first line, and counts the functions from there.
+  void DebugBlockEnd(int m, std::string_view T, int L) {
+    if (OpensDebugBlockEnd(m, T, L)) {
+      pendingDebugEnd_ = -1;
+      if (KindOf(m + 2) == LINE_EMPTY) {
+        SetDebugEnd(m, m);
+      } else {
+        pendingDebugEnd_ = m;
+      }
+    } else if (pendingDebugEnd_ >= 0 && KindOf(pendingDebugEnd_ + 2) == LINE_EMPTY) {
+      const int at = pendingDebugEnd_;
+      pendingDebugEnd_ = -1;
+      const std::string_view s = TextView(at);
+      size_t w = 0;
+      while (w < s.size() && IsBlank(s[w])) ++w;
+      const std::string_view t = s.substr(w);
+      size_t trimmed = t.size();
+      while (trimmed > 0 && IsWhite(t[trimmed - 1])) --trimmed;
+      if (OpensDebugBlockEnd(at, t, static_cast<int>(trimmed))) SetDebugEnd(at, m);
     }
     if (debugEnd_ > 0 && Exists(m + 2) && LineRecordAt(m + 2)->BlockClass == BLOCK_FUNC)
       ++functions_;
+  }
+
+  // The debug block's first line at is told at the walk's line m: the functions are counted as
+  // the walk counts them from there, the lines from that first line's visit on to m's.
+  void SetDebugEnd(int at, int m) {
+    debugEnd_ = at + 3 + (KindOf(at + 3) == LINE_EMPTY ? 1 : 0);
+    functions_ = 0;
+    for (int k = at + 2; k < m + 2 && Exists(k); ++k)
+      if (LineRecordAt(k)->BlockClass == BLOCK_FUNC) ++functions_;
   }
 
   // True when a line of from..to holds a brace in its code, or its parentheses do not close
@@ -1210,6 +1244,7 @@ class StandardChanges {
   std::string code_;  // and of its text behind the indentation, for the passes that take a string
   int changes_ = 0;
   int debugEnd_ = 0;
+  int pendingDebugEnd_ = -1;  // a debug block's first line whose "#endif" no empty line follows
   int mapBegin_ = -1;       // the first line of the map the walk is in
   int mapEndFromBack_ = 0;  // its last line counted from the end of the list; 0: none
   int functions_ = 0;

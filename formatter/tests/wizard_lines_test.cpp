@@ -393,6 +393,31 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
   }
 }
 
+// A box put in behind the debug block's "#endif" brings the empty line that ends the block after
+// the walk passed the block: the map moves in front of the functions in this run, as the next run
+// moves it. (The move reorders the code, so only the settled text and the map's place are told.)
+TEST(WizardRuns, MapMovedBehindBoxBelowDebugBlockSettlesInOneRun) {
+  const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n";
+  const std::string map = "BEGIN_MESSAGE_MAP(C, D)\nEND_MESSAGE_MAP()\n";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"dialog_box", debug + std::string(30, '/') + "\n// Dialogfeld g\n\nvoid C::F()\n{\n}\n" + map},
+      {"class_box", debug + "class C : public CDialog\n{\n};\nvoid C::F()\n{\n}\n" + map},
+  };
+  for (const auto& c : cases) {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    Active[OPT_BRACE_MODE] = 1;
+    Active[OPT_WIZARD_CODE] = 1;
+    Parameter[OPT_WIZARD_CODE][0] = 1;
+    const std::string once = FormatBytes(c.name, c.input, ".c");
+    EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
+    EXPECT_LT(once.find("BEGIN_MESSAGE_MAP"), once.find("void C::F()")) << c.name;
+  }
+}
+
 // The passes behind the clean-up meet a message map's lines as it tidied them.
 TEST(WizardRuns, MessageMapBehindLaterPassesSettlesInOneRun) {
   const struct {
