@@ -1077,16 +1077,50 @@ class StandardChanges {
     return After::kTryOn;
   }
 
-  void DebugBlockEnd(int m, std::string_view T, int L) {
+  // True when line m, T behind its indentation (L chars up to the white at its end), is the
+  // debug block's "static char THIS_FILE[] = __FILE__;" with the block's "#endif" below it.
+  static bool OpensDebugBlockEnd(int m, std::string_view T, int L) {
     constexpr auto npos = std::string_view::npos;
-    if (L > 5 && T[0] == 's' && T.compare(0, 4, "stat") == 0 && KindOf(m + 1) == LINE_PREPORZ &&
-        KindOf(m + 2) == LINE_EMPTY && T.find("THIS_FILE[]") != npos && T.find("__FILE__") != npos &&
-        T.find("char") != npos && LineList.LengthAt(m + 1) > 5 && BeginsWith(Text(m + 1), "#endif")) {
-      debugEnd_ = m + 3 + (KindOf(m + 3) == LINE_EMPTY ? 1 : 0);
-      functions_ = 0;
+    return L > 5 && T[0] == 's' && T.compare(0, 4, "stat") == 0 && KindOf(m + 1) == LINE_PREPORZ &&
+           T.find("THIS_FILE[]") != npos && T.find("__FILE__") != npos &&
+           T.find("char") != npos && LineList.LengthAt(m + 1) > 5 &&
+           BeginsWith(Text(m + 1), "#endif");
+  }
+
+  // The debug block's end is told at its first line, the "#endif" followed by an empty line.
+  // An empty line that comes to stand there after the walk passed the block (a box put in behind
+  // the "#endif", a comment taken out there) is seen at the next line the walk meets: the next
+  // run's walk finds the block's end at its first line, and counts the functions from there.
+  void DebugBlockEnd(int m, std::string_view T, int L) {
+    if (OpensDebugBlockEnd(m, T, L)) {
+      pendingDebugEnd_ = -1;
+      if (KindOf(m + 2) == LINE_EMPTY) {
+        SetDebugEnd(m, m);
+      } else {
+        pendingDebugEnd_ = m;
+      }
+    } else if (pendingDebugEnd_ >= 0 && KindOf(pendingDebugEnd_ + 2) == LINE_EMPTY) {
+      const int at = pendingDebugEnd_;
+      pendingDebugEnd_ = -1;
+      const std::string_view s = TextView(at);
+      size_t w = 0;
+      while (w < s.size() && IsBlank(s[w])) ++w;
+      const std::string_view t = s.substr(w);
+      size_t trimmed = t.size();
+      while (trimmed > 0 && IsWhite(t[trimmed - 1])) --trimmed;
+      if (OpensDebugBlockEnd(at, t, static_cast<int>(trimmed))) SetDebugEnd(at, m);
     }
     if (debugEnd_ > 0 && Exists(m + 2) && LineRecordAt(m + 2)->BlockClass == BLOCK_FUNC)
       ++functions_;
+  }
+
+  // The debug block's first line at is told at the walk's line m: the functions are counted as
+  // the walk counts them from there, the lines from that first line's visit on to m's.
+  void SetDebugEnd(int at, int m) {
+    debugEnd_ = at + 3 + (KindOf(at + 3) == LINE_EMPTY ? 1 : 0);
+    functions_ = 0;
+    for (int k = at + 2; k < m + 2 && Exists(k); ++k)
+      if (LineRecordAt(k)->BlockClass == BLOCK_FUNC) ++functions_;
   }
 
   // True when a line of from..to holds a brace in its code, or its parentheses do not close
@@ -1110,6 +1144,34 @@ class StandardChanges {
   static bool HeadReadsAcross(int end) {
     const std::string t = Text(end);
     return !IsEndMessageMap(t) && t.find(';') == std::string::npos;
+  }
+
+  // True when the code above line m, behind empty lines and comments, ends in a ';' or a '}' (or
+  // a directive stands there): the statement above ends there for the head reading. A map moved
+  // away from behind anything else would leave that text to begin the head below it, whose
+  // reading stopped at the map's last line (a "}X" parted from its "X", a line joined to a head),
+  // and to a block or a parenthesis left open above the map it takes its lines away.
+  static bool StatementEndsAbove(int m) {
+    for (int k = m - 1; k >= 0; --k) {
+      const int kind = KindOf(k);
+      if (kind == LINE_EMPTY) continue;
+      if (kind != LINE_NORMAL) return true;
+      const char* const s = LineList.TextAt(k);
+      const int n = LineList.LengthAt(k);
+      int p = n - 1;
+      while (p >= 0) {
+        const char c = s[p];
+        if (IsWhite(c) || c == '\f') {
+          --p;
+        } else if (IsCommentSigil(c) && p >= MARKER_LENGTH - 1 &&
+                   HasMarkerAt(s, n, p - (MARKER_LENGTH - 1))) {
+          p -= MARKER_LENGTH;
+        } else {
+          return c == ';' || c == '}';
+        }
+      }
+    }
+    return true;
   }
 
   // Tidies the message map that begins at line m; true when it found its end.
@@ -1140,7 +1202,7 @@ class StandardChanges {
     changes_ += TidyMapLines(m, end);
     int begin = m;
     if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end) &&
-        !HeadReadsAcross(end)) {
+        !HeadReadsAcross(end) && StatementEndsAbove(m)) {
       int last = end;
       if (KindOf(end + 1) == LINE_EMPTY) ++last;
       CTextList moved(sizeof(LineRecord));
@@ -1189,6 +1251,7 @@ class StandardChanges {
   std::string code_;  // and of its text behind the indentation, for the passes that take a string
   int changes_ = 0;
   int debugEnd_ = 0;
+  int pendingDebugEnd_ = -1;  // a debug block's first line whose "#endif" no empty line follows
   int mapBegin_ = -1;       // the first line of the map the walk is in
   int mapEndFromBack_ = 0;  // its last line counted from the end of the list; 0: none
   int functions_ = 0;

@@ -392,9 +392,11 @@ TEST(WizardRuns, EmptyLinesKeptOutBehindHeadsSettleInOneRun) {
 
 // A message map that the clean-up moves in front of the functions behind the debug block: a
 // map's first line inside it is one of its lines and moves with it; a map whose parentheses do
-// not close stays where it is, and so does one whose last line a function head is read across.
+// not close stays where it is, and so does one whose last line a function head is read across
+// or one behind code that ends no statement.
 TEST(WizardRuns, MessageMapSettlesInOneRun) {
   const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n\n";
+  const std::string map = "BEGIN_MESSAGE_MAP(C, D)\nEND_MESSAGE_MAP()\n";
   const struct {
     const char* name;
     bool reindented;
@@ -408,11 +410,44 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
       // A last line without its "()" ends no head: moved, the map would begin the head below.
       {"map_end_without_parentheses", true,
        debug + "void C::F()\n{\n}\n\nBEGIN_MESSAGE_MAP(C, D)\nEND_MESSAGE_MAP\n"},
+      // Behind code that ends no statement the map stays: moved, it would leave that code to the
+      // head below, whose reading stopped at the map's last line, or take its lines out of a
+      // block or a parenthesis left open above it.
+      {"map_below_code_behind_a_brace", true, debug + "}X\n" + map + "{\n"},
+      {"map_below_a_line_without_semicolon", true,
+       debug + "void C::F()\n{\n}\n\nX\n" + map + "void C::G()\n{\n}\n"},
+      {"map_inside_a_parenthesis", true, debug + "{(\n" + map + "\n)\n"},
+      {"map_inside_a_block", true, debug + "{\n})\n{\n" + map},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
     if (c.reindented) on.push_back({OPT_BRACE_MODE, {0}});
     ExpectSettlesInOneRun(c.name, on, c.input);
+  }
+}
+
+// A box put in behind the debug block's "#endif" brings the empty line that ends the block after
+// the walk passed the block: the map moves in front of the functions in this run, as the next run
+// moves it. (The move reorders the code, so only the settled text and the map's place are told.)
+TEST(WizardRuns, MapMovedBehindBoxBelowDebugBlockSettlesInOneRun) {
+  const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n";
+  const std::string map = "BEGIN_MESSAGE_MAP(C, D)\nEND_MESSAGE_MAP()\n";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"dialog_box", debug + std::string(30, '/') + "\n// Dialogfeld g\n\nvoid C::F()\n{\n}\n" + map},
+      {"class_box", debug + "class C : public CDialog\n{\n};\nvoid C::F()\n{\n}\n" + map},
+  };
+  for (const auto& c : cases) {
+    std::memset(Active, 0, sizeof(Active));
+    std::memset(Parameter, 0, sizeof(Parameter));
+    Active[OPT_BRACE_MODE] = 1;
+    Active[OPT_WIZARD_CODE] = 1;
+    Parameter[OPT_WIZARD_CODE][0] = 1;
+    const std::string once = FormatBytes(c.name, c.input, ".c");
+    EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
+    EXPECT_LT(once.find("BEGIN_MESSAGE_MAP"), once.find("void C::F()")) << c.name;
   }
 }
 
