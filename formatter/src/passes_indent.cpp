@@ -1004,41 +1004,47 @@ void FirstWalk(int braceMode, int oldStyle) {
   }
 }
 
+// The line helpers below read a line where it stands.
+int SkipBlanksIn(std::string_view s, size_t i) {
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return static_cast<int>(i);
+}
+
 // True when t at w begins with word, optional blanks and ':' (not "::"); *end is behind the ':'.
-bool MatchLabelForm(const std::string& t, int w, const char* word, bool slots, int* end) {
+bool MatchLabelForm(std::string_view t, int w, const char* word, bool slots, int* end) {
   const size_t n = std::strlen(word);
   if (t.compare(static_cast<size_t>(w), n, word) != 0) return false;
   int p = w + static_cast<int>(n);
   if (slots) {
-    const int b = SkipBlanks(t, static_cast<size_t>(p));
+    const int b = SkipBlanksIn(t, static_cast<size_t>(p));
     if (b == p || t.compare(static_cast<size_t>(b), 5, "slots") != 0) return false;
     p = b + 5;
   }
-  p = SkipBlanks(t, static_cast<size_t>(p));
+  p = SkipBlanksIn(t, static_cast<size_t>(p));
   if (p >= static_cast<int>(t.size()) || t[p] != ':') return false;
   *end = p + 1;
   return true;
 }
 
-bool MatchKeywordBrace(const std::string& t, int w, const char* word) {
+bool MatchKeywordBrace(std::string_view t, int w, const char* word) {
   const size_t n = std::strlen(word);
   if (t.compare(static_cast<size_t>(w), n, word) != 0) return false;
-  const int p = SkipBlanks(t, static_cast<size_t>(w) + n);
+  const int p = SkipBlanksIn(t, static_cast<size_t>(w) + n);
   return p < static_cast<int>(t.size()) && t[p] == '{';
 }
 
-bool IsBoxComment(const std::string& t, int w) {
+bool IsBoxComment(std::string_view t, int w) {
   // The char at w tells most lines before the marker is read.
   if (static_cast<size_t>(w) >= t.size() ||
       (t[w] != SIGIL_LINE_COMMENT && t[w] != SIGIL_BLOCK_COMMENT))
     return false;
-  if (!HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w)) return false;
-  const std::string c = ProtectedText(MarkerItemAt(t.c_str(), static_cast<int>(t.size()), w));
+  if (!HasMarkerAt(t.data(), static_cast<int>(t.size()), w)) return false;
+  const std::string c = ProtectedText(MarkerItemAt(t.data(), static_cast<int>(t.size()), w));
   const size_t n = c.size();
   return n >= 78 && c[3] == '*' && c[4] == '*' && c[n - 4] == '*' && c[n - 3] == '*';
 }
 
-bool IsKeepIndentWord(const std::string& t, int w) {
+bool IsKeepIndentWord(std::string_view t, int w) {
   // Most files keep no such words: their lines are not looked at.
   if (KeepIndentKeywords.GetCount() == 0) return false;
   int e = w;
@@ -1055,25 +1061,25 @@ bool IsKeepIndentWord(const std::string& t, int w) {
 // comment that stands right of the level's indentation, or a line of a word that keeps its own.
 // A line that continues a block comment is not left: the next run reads it without the
 // indentation a walk gave it (its own blanks stay in the comment) and puts it at its level.
-bool LeftWhereItStands(const std::string& t, int w, int n) {
+bool LeftWhereItStands(std::string_view t, int w, int n) {
   return (w < static_cast<int>(t.size()) && IsCommentSigil(t[w]) &&
           t[w] != SIGIL_COMMENT_MIDDLE && t[w] != SIGIL_COMMENT_LAST &&
-          HasMarkerAt(t.c_str(), static_cast<int>(t.size()), w) &&
-          VisualColumn(t.c_str(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n) ||
+          HasMarkerAt(t.data(), static_cast<int>(t.size()), w) &&
+          VisualColumn(t.data(), w, ENGINE_TAB_WIDTH, 0) > ENGINE_TAB_WIDTH * n) ||
          IsKeepIndentWord(t, w);
 }
 
 // The goto label form of line text t, its code at w: the label's name at column 0 with its ':'
 // right behind it, into out; false when the line is no goto label.
-bool GotoLabelInto(const std::string& t, int w, std::string& out) {
+bool GotoLabelInto(std::string_view t, int w, std::string& out) {
   const int size = static_cast<int>(t.size());
   int e = w;
   while (e < size && IsNameChar(t[e])) ++e;
-  const int colon = SkipBlanks(t, static_cast<size_t>(e));
+  const int colon = SkipBlanksIn(t, static_cast<size_t>(e));
   if (e == w || colon >= size || t[colon] != ':' || (colon + 1 < size && t[colon + 1] == ':'))
     return false;
-  out.assign(t, static_cast<size_t>(w), static_cast<size_t>(e - w));
-  out.append(t, static_cast<size_t>(colon));
+  out.assign(t.substr(static_cast<size_t>(w), static_cast<size_t>(e - w)));
+  out.append(t.substr(static_cast<size_t>(colon)));
   return true;
 }
 
@@ -1089,7 +1095,7 @@ void Place(int i, const std::string& text) {
 
 int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
   int rewritten = 0;
-  std::string t, line;  // blocks that serve every line
+  std::string line;  // a block that serves every line
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     const LineRecord* record = LineRecordAt(i);
     if (record->Kind == LINE_EMPTY) {
@@ -1098,13 +1104,14 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     }
     if (record->Kind != LINE_NORMAL) continue;
     const int n = record->Level;
-    TextInto(i, t);
+    // The line is read where it stands: it is written only once the walk is through with it.
+    const std::string_view t(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
     // A form feed at the start of the code is a blank to the next run's reader, which the
     // indentation would then take: it goes now, with the whitespace around it.
-    int w = Indent(t);
+    int w = SkipBlanksIn(t, 0);
     while (w < static_cast<int>(t.size()) && t[w] == '\f')
-      w = SkipBlanks(t, static_cast<size_t>(w) + 1);
-    const std::string_view rest = std::string_view(t).substr(static_cast<size_t>(w));
+      w = SkipBlanksIn(t, static_cast<size_t>(w) + 1);
+    const std::string_view rest = t.substr(static_cast<size_t>(w));
     const size_t outer = static_cast<size_t>(n > 0 ? n - 1 : 0);  // tabs of a label's level
     if (n > 0 && IsBoxComment(t, w)) {
       line.assign(rest);
@@ -1129,7 +1136,7 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
         if (MatchLabelForm(t, w, form.word, form.slots, &end)) {
           line.assign(outer, '\t');
           line += form.written;
-          line.append(t, static_cast<size_t>(end));
+          line.append(t.substr(static_cast<size_t>(end)));
           Place(i, line);
           ++rewritten;
           done = true;

@@ -83,6 +83,12 @@ struct ScanStops {
 };
 const ScanStops kCodeStops;
 
+// The same as CodeRunEnd, one char at a time.
+int CodeRunEndFrom(const char* s, int from, int to) {
+  while (from < to && !kCodeStops.stop[static_cast<unsigned char>(s[from])]) ++from;
+  return from;
+}
+
 // End of the run of s[from, to) without a character of kCodeStops.
 int CodeRunEnd(const char* s, int from, int to) {
 #if defined(__SSE2__)
@@ -95,21 +101,26 @@ int CodeRunEnd(const char* s, int from, int to) {
                 static_cast<unsigned char>(SIGIL_COMMENT_LAST) >= 0x80);
   const __m128i slash = _mm_set1_epi8('/'), dquote = _mm_set1_epi8('"'),
                 squote = _mm_set1_epi8('\''), at = _mm_set1_epi8('@'), dollar = _mm_set1_epi8('$');
-  for (; from + 16 <= to; from += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+  const auto stops = [&](int pos) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
     const __m128i hit = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, dquote)),
         _mm_or_si128(_mm_cmpeq_epi8(v, squote),
                      _mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, dollar))));
-    const int mask = _mm_movemask_epi8(_mm_or_si128(hit, v));
-    if (mask != 0) {
-      from += __builtin_ctz(static_cast<unsigned>(mask));
-      break;
-    }
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hit, v)));
+  };
+  for (; from + 16 <= to; from += 16) {
+    const unsigned mask = stops(from);
+    if (mask != 0) return CodeRunEndFrom(s, from + __builtin_ctz(mask), to);
+  }
+  if (from < to && to >= 16) {
+    // The chars left are looked at in the sixteen that end the run, those before from left out.
+    const int last = to - 16;
+    const unsigned mask = stops(last) >> (from - last) << (from - last);
+    return mask == 0 ? to : CodeRunEndFrom(s, last + __builtin_ctz(mask), to);
   }
 #endif
-  while (from < to && !kCodeStops.stop[static_cast<unsigned char>(s[from])]) ++from;
-  return from;
+  return CodeRunEndFrom(s, from, to);
 }
 
 int CountLeadingBlanks(const char* s, int n) {

@@ -54,14 +54,24 @@ int PieceEnd(const char* s, int e, int n) {
     return _mm_or_si128(_mm_cmpeq_epi8(v, blank),
                         _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)));
   };
-  for (; e + 17 <= n; e += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + e));
-    const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + e + 1));
+  const auto ends = [&](int at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+    const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + 1));
     const __m128i blanks = _mm_cmpeq_epi8(v, blank);
-    const __m128i ends = _mm_or_si128(_mm_andnot_si128(blanks, white(v)),
-                                      _mm_and_si128(blanks, white(behind)));
-    const int mask = _mm_movemask_epi8(ends);
-    if (mask != 0) return e + __builtin_ctz(static_cast<unsigned>(mask));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_andnot_si128(blanks, white(v)), _mm_and_si128(blanks, white(behind)))));
+  };
+  for (; e + 17 <= n; e += 16) {
+    const unsigned mask = ends(e);
+    if (mask != 0) return e + __builtin_ctz(mask);
+  }
+  if (e < n && n >= 17) {
+    // The chars left but the last are looked at in the sixteen in front of it, those before e
+    // left out; the last ends the piece when it is whitespace at all.
+    const int at = n - 17;
+    const unsigned mask = ends(at) >> (e - at) << (e - at);
+    if (mask != 0) return at + __builtin_ctz(mask);
+    return IsRunWhite(s[n - 1]) ? n - 1 : n;
   }
 #endif
   for (;;) {
@@ -108,7 +118,23 @@ bool ReadsBackAsItStands(const char* t, int start, int end, bool directive) {
 // What the protected text of a comment holds when the re-encoding below gives it back as it
 // stands, at any column: no tab, no CR, no blank behind a blank and none at its end.
 bool CommentReadsBackAsItStands(const char* t, int n) {
-  for (int i = 0; i < n; ++i)
+  int i = 0;
+#if defined(__SSE2__)
+  // Sixteen chars at a time while the char behind them is in the text too.
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r');
+  for (; i + 17 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1));
+    const __m128i wrong = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)),
+        _mm_and_si128(_mm_cmpeq_epi8(v, blank),
+                      _mm_or_si128(_mm_cmpeq_epi8(behind, blank),
+                                   _mm_or_si128(_mm_cmpeq_epi8(behind, tab),
+                                                _mm_cmpeq_epi8(behind, cr)))));
+    if (_mm_movemask_epi8(wrong) != 0) return false;
+  }
+#endif
+  for (; i < n; ++i)
     if (static_cast<unsigned char>(t[i]) <= ' ' && !LowCharReadsBack(t, i, n)) return false;
   return true;
 }

@@ -6,16 +6,6 @@
 
 namespace textlist_detail {
 
-namespace {
-constexpr size_t kUnit = 4;            // of the tag's distance and size
-constexpr size_t kChunkFields = 48;  // sizeof(Chunk) rounded up to 8
-constexpr size_t kLink = 8;          // where a freed block keeps the next one of its size
-
-uint32_t Tag(size_t offset, size_t size) {
-  return static_cast<uint32_t>(offset / kUnit) | static_cast<uint32_t>(size / kUnit) << 20;
-}
-}  // namespace
-
 ItemPool::~ItemPool() {
   FreeSpares();
   while (chunks_ != nullptr) {
@@ -76,30 +66,13 @@ void ItemPool::DropFreeLists() {
   for (char*& head : free_) head = nullptr;
 }
 
-char* ItemPool::Allocate(size_t size) {
-  const size_t units = size / kUnit;
-  char* block = free_[units];
-  Chunk* chunk;
-  if (block != nullptr) {
-    std::memcpy(&free_[units], block + kLink, sizeof(char*));
-    chunk = ChunkOf(block);
-  } else {
-    chunk = chunks_;
-    if (chunk == nullptr || chunk->size - chunk->used < size) {
-      // Chunks grow with the pool, so that a large list takes few of them.
-      size_t next = chunk == nullptr ? kFirstChunk : chunk->size * 2;
-      if (next > kLargestChunk) next = kLargestChunk;
-      chunk = NewChunk(next);
-      if (chunk == nullptr) return nullptr;
-    }
-    block = reinterpret_cast<char*>(chunk) + chunk->used;
-    const uint32_t tag = Tag(chunk->used, size);
-    std::memcpy(block, &tag, sizeof tag);
-    chunk->used += size;
-  }
-  ++chunk->live;
-  ++live_;
-  return block;
+char* ItemPool::AllocateFromNewChunk(size_t size) {
+  // Chunks grow with the pool, so that a large list takes few of them.
+  size_t next = chunks_ == nullptr ? kFirstChunk : chunks_->size * 2;
+  if (next > kLargestChunk) next = kLargestChunk;
+  Chunk* chunk = NewChunk(next);
+  if (chunk == nullptr) return nullptr;
+  return CutFrom(chunk, size);
 }
 
 void ItemPool::Release(char* block) {

@@ -35,8 +35,20 @@ class ItemPool {
   // The size of the block that holds size bytes.
   size_t BlockSize(size_t size) const { return (size + granule_ - 1) & ~(granule_ - 1); }
   // A block of size bytes (a BlockSize, 16 .. kMaxBlock) with its first 4 bytes set as described
-  // above; nullptr when no chunk can be had.
-  char* Allocate(size_t size);
+  // above; nullptr when no chunk can be had. A block freed before or room in the newest chunk
+  // is taken here; only a new chunk takes a call.
+  char* Allocate(size_t size) {
+    const size_t units = size / kUnit;
+    char* block = free_[units];
+    if (block != nullptr) {
+      std::memcpy(&free_[units], block + kLink, sizeof(char*));
+      ++ChunkOf(block)->live;
+      ++live_;
+      return block;
+    }
+    if (chunks_ != nullptr && chunks_->size - chunks_->used >= size) return CutFrom(chunks_, size);
+    return AllocateFromNewChunk(size);
+  }
 
   // True for a block that a pool handed out.
   static bool IsPooled(const char* block) {
@@ -72,6 +84,9 @@ class ItemPool {
     size_t size;   // bytes, these fields included
     size_t used;   // bytes cut off so far, these fields included
   };
+  static constexpr size_t kUnit = 4;          // of the tag's distance and size
+  static constexpr size_t kChunkFields = 48;  // sizeof(Chunk) rounded up to 8
+  static constexpr size_t kLink = 8;          // where a freed block keeps the next one of its size
   static constexpr size_t kFirstChunk = 64 * 1024;
   static constexpr size_t kLargestChunk = 1024 * 1024;
   static constexpr size_t kKeptChunk = 1024 * 1024;
@@ -84,6 +99,18 @@ class ItemPool {
     return reinterpret_cast<Chunk*>(const_cast<char*>(block) -
                                     static_cast<size_t>(tag & 0xFFFFF) * 4);
   }
+  // A block of size bytes cut from the unused end of the chunk, which has room for it.
+  char* CutFrom(Chunk* chunk, size_t size) {
+    char* block = reinterpret_cast<char*>(chunk) + chunk->used;
+    const uint32_t tag =
+        static_cast<uint32_t>(chunk->used / kUnit) | static_cast<uint32_t>(size / kUnit) << 20;
+    std::memcpy(block, &tag, sizeof tag);
+    chunk->used += size;
+    ++chunk->live;
+    ++live_;
+    return block;
+  }
+  char* AllocateFromNewChunk(size_t size);
   Chunk* NewChunk(size_t size);
   void FreeChunk(Chunk* chunk);
   void DropFreeLists();

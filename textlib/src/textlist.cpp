@@ -223,6 +223,15 @@ int32_t CTextList::InsertItems(char* const* items, int32_t n, int32_t index) {
     GrowForOne();
   else
     GrowFor(n);
+  if (n == 1 && index == m_nCount && (m_nGap == kNoGap || m_nGap == m_nCount)) {
+    // An append while the free slots follow the last item (the reader's every line): the item
+    // goes into the first of them, and the gap, kept or not, stays behind it.
+    m_pItems[index] = items[0];
+    m_nGap = m_bKeepGap ? index + 1 : kNoGap;
+    ++m_nCount;
+    SetGapShift();
+    return index;
+  }
   if (m_bKeepGap) {
     MoveGap(index);
     m_nGap = index + n;
