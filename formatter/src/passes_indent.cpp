@@ -682,12 +682,14 @@ bool OpensControlBody(const std::string& text, int bracePos, int i, int limit,
 
 // Handles the head of a function body whose '{' stands at bracePos of line i. Returns the number
 // of lines an old-style conversion removed (the caller starts the line again), or -1 when none;
-// *i moves on when the head line was split. *controlBody is set when a part split off as a
-// directive leaves a statement that opens a control body: the block is no function's then.
+// *i moves on when the head line was split. *readAs is set to the class the next run gives the
+// block when a part split off as a directive makes it no function's: the statement left below
+// opens a control body, or the directive's text (comments included, as directive lines keep
+// them) ends in what classifies the block otherwise.
 // text is the brace line as it stands, statement the start of its statement as
 // FindStatementStart finds it with *limit.
 int HandleFunctionHead(int* i, const std::string& text, StatementStart statement, int bracePos,
-                       int oldStyle, int* limit, bool* controlBody) {
+                       int oldStyle, int* limit, int* readAs) {
   int closePos = 0, startPos = statement.pos;
   const int closeLine = FindCloseParenBack(text.c_str(), bracePos, *i, &closePos, *limit);
   int startLine = statement.line;
@@ -774,10 +776,18 @@ int HandleFunctionHead(int* i, const std::string& text, StatementStart statement
       break;
     }
     LineRecordAt(startLine)->BlockClass = BLOCK_NULL;
+    // The next run classifies the block reading back through the directive's text, where a
+    // comment is text: a '=' or a struct word in it gives the block that class, and it handles
+    // no head.
+    const int blockClass = ClassifyBlock(text.c_str(), bracePos, *i);
+    if (blockClass != BLOCK_NORMAL) {
+      *readAs = blockClass;
+      return -1;
+    }
     // The next run's walk reads the statement from below the directive: one beginning with
     // "do" or "else" there opens a control body to it, and it handles no head.
     if (OpensControlBody(text, bracePos, *i, *limit)) {
-      *controlBody = true;
+      *readAs = BLOCK_NORMAL;
       return -1;
     }
     startLine = FindStatementStart(text.c_str(), bracePos, *i, &startPos, *limit);
@@ -881,12 +891,12 @@ class FirstWalker {
         if (blockClass == BLOCK_NORMAL && before == 0 &&
             !OpensControlBody(text_, bracePos, *i, limit_, &start)) {
           blockClass = BLOCK_FUNC;
-          bool controlBody = false;
+          int readAs = BLOCK_FUNC;
           const int removed =
               handleHeads_ && conversions_ < Count()
-                  ? HandleFunctionHead(i, text_, start, bracePos, oldStyle_, &limit_, &controlBody)
+                  ? HandleFunctionHead(i, text_, start, bracePos, oldStyle_, &limit_, &readAs)
                   : -1;
-          if (controlBody) blockClass = BLOCK_NORMAL;
+          blockClass = readAs;
           if (removed >= 0) {
             ++conversions_;
             *i -= removed + 1;  // the caller's step brings it to the brace line at its new place

@@ -481,6 +481,13 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"directive_split_off_above_else_opens_control_body", 0, ";#\nelse\v{"},
       {"directive_split_off_above_else_opens_control_body_mode_3", 3, ";#\nelse\f{\nx;\n}\n"},
       {"directive_split_off_above_do_opens_control_body", 0, "int a;#if 0\ndo\n{\n}\nwhile(1);"},
+      // A directive split off in front of a head keeps its comment as text, which the next
+      // run's classification of the block reads: a '=' or a struct word there makes it no
+      // function's body.
+      {"directive_split_off_with_comment_ending_in_assign", 0, ";#//=\n{"},
+      {"directive_split_off_with_block_comment_holding_assign", 0, "x;#/*=*/\n{\nx;\n}\n"},
+      {"directive_split_off_with_comment_holding_struct_word", 0, ";#//struct\n{"},
+      {"directive_split_off_with_comment_ending_in_assign_mode_3", 3, ";#//=\n{\nx;\n}\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {c.mode}}}, c.input);
 }
