@@ -209,9 +209,13 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       char sigil = 0;
       const int item = LeadingCommentMarker(j, nullptr, &sigil);
       if (item >= 0) sigil = SigilAsRead(sigil, item);
+      // The empty lines stay where the code run ending at the comment leaves a parenthesis open
+      // (code behind the comment, or above it): the head would follow it, and the next run's
+      // re-indentation would line the head up behind that parenthesis.
       if (j < k - 1 && item >= 0 && !IsFileBoxAbove(j) &&
           (sigil == SIGIL_LINE_COMMENT || sigil == SIGIL_BLOCK_COMMENT ||
-           sigil == SIGIL_COMMENT_LAST)) {
+           sigil == SIGIL_COMMENT_LAST) &&
+          !ParenRunOpenOnto(j, k)) {
         const int removed = k - 1 - j;
         LineList.RemoveRange(j + 1, k);
         end -= removed;

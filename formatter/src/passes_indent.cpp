@@ -1298,19 +1298,24 @@ bool OpensParenRun(int i) {
   return open != std::string::npos && FindBrace(text, open) == std::string::npos;
 }
 
-// The walk of AlignParenContinuations over [from, last], changing nothing: true when it walks the
-// line below last otherwise than a walk starting there: a run of lines continuing an open
-// parenthesis goes on to it, or ends at its brace where that line would open a run of its own.
-bool ParenRunOpenBelow(int from, int last) {
+// The walk of AlignParenContinuations over [from, last], changing nothing: true when it walks
+// line below (last + 1 unless named: a line that comes to follow last) otherwise than a walk
+// starting there: a run of lines continuing an open parenthesis goes on to it, or ends at its
+// brace where that line would open a run of its own.
+bool ParenRunOpenBelow(int from, int last, int below = -1) {
+  if (below < 0) below = last + 1;
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!OpensParenRun(i)) continue;
     int depth = CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), '(') -
                 CountCharBefore(LineList.TextAt(i), LineList.LengthAt(i), ')');
     int j = i + 1;
-    for (; IsCode(j); ++j) {
+    for (; j > last || IsCode(j); ++j) {
+      if (j > last) {
+        if (!IsCode(below)) return false;
+        return FindBrace(Text(below)) == std::string::npos || OpensParenRun(below);
+      }
       const std::string u = Text(j);
       const bool brace = FindBrace(u) != std::string::npos;
-      if (j > last) return !brace || OpensParenRun(j);
       if (brace) break;
       depth += ParenBalance(u);
       if (depth <= 0) break;
@@ -2058,6 +2063,11 @@ std::string OpenParenReader::IndentationAt(int i) {
   const std::string laid = Text(i);
   if (laid != now) SetText(i, now);
   return laid.substr(0, static_cast<size_t>(Indent(laid)));
+}
+
+bool ParenRunOpenOnto(int last, int below) {
+  return InsertedEmptyLinesRelayContinuations() && IsCode(last) &&
+         ParenRunOpenBelow(CodeRunStart(last), last, below);
 }
 
 int RelayContinuationsJoinedAt(int at, int split) {

@@ -252,6 +252,15 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"lone_comment_above_head_lined_up_again_by_blank_line_trim",
        {{OPT_BRACE_MODE, {1}}, {OPT_TRAILING_COMMENTS, {-1, 1}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}},
        "int a = f(1,\n\t\t// about b\n\t\tb); static int\n\ng(void)\n{\n}\n"},
+      // Attaching the comment to the head would put the head behind the parenthesis left open
+      // by the code run the comment ends (behind the comment, or above it), where the next run
+      // lines it up: the empty lines stay.
+      {"comment_ending_open_paren_run_kept_apart_from_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1}}},
+       "/**/ x(a;\n\nvoid g(int a,\nint b)\n{\n}\n"},
+      {"comment_below_open_paren_kept_apart_from_head",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}},
+       "x(a;\n// about g\n\nvoid g()\n{\n}\n"},
       {"description_block_behind_open_paren",
        {{OPT_BRACE_MODE, {1}}, {OPT_DDK_HEADERS, {}}},
        "x = f(1,\n/*++\n about\n--*/\n2);\n"},
