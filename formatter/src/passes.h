@@ -309,6 +309,10 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn = false, int trailing
 // of line i as a line comment: it stands in a block of comment lines of one line each above a
 // head. *asLine receives that line comment.
 bool HeaderConversionMakesLineComment(int i, std::string* asLine);
+// True when the header conversion, running later in the run, puts an empty line in above line i:
+// the first line of the header of a head below it (the head itself when it has none) follows a
+// line that is not empty.
+bool HeaderConversionPartsFromAbove(int i);
 int InsertFileHeader(const char* inputPath);
 // How many lines the file box's pass moves the lines below the top of the file down (up when
 // negative): the empty lines at the top that it drops, the lines it puts in.

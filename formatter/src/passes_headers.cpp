@@ -715,13 +715,18 @@ void TidyBlock(HeaderBlock& b, UnstarredTexts& unstarred) {
   }
 }
 
+// True when the header block (or head) at line top needs no empty line put in above it.
+bool StandsApartFromCodeAbove(int top) {
+  const int above = top - 1;
+  return above < 0 || KindOf(above) == LINE_EMPTY || KindOf(top) == LINE_EMPTY;
+}
+
 // An empty line between the code above and the header block (or head) at line top. The first
 // line of the file counts as code above too: a file box inserted later in the run puts it lower,
 // and the next run would add the line then. A head that begins with an empty line (its name
 // line joined behind a typedef's '}' above, as every run joins it again) stands apart already.
 int SeparateFromCodeAbove(int top) {
-  const int above = top - 1;
-  if (above < 0 || KindOf(above) == LINE_EMPTY || KindOf(top) == LINE_EMPTY) return 0;
+  if (StandsApartFromCodeAbove(top)) return 0;
   const LineRecord record = {LINE_EMPTY, 1, BLOCK_NULL, 0};
   LineList.InsertData(1, "\n", top, &record);
   return 1;
@@ -998,7 +1003,55 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, const std::vect
   return inserted;
 }
 
+// The header above the head at line k as the conversion reads it: *read is the first of the
+// comment lines above the head (k when there are none), *bottom the last line above the head that
+// is not empty, classes[bottom - l] is CommentLineClass(l) for each line l of [read, bottom], and
+// the header rebuilt is [top, bottom] (none when top > bottom). False when the conversion leaves
+// the lines above the head as they are.
+bool ReadHeaderAbove(int k, std::vector<int>& classes, int* read, int* bottom, int* top) {
+  int j = k - 1;
+  while (KindOf(j) == LINE_EMPTY) --j;
+  *bottom = j;
+  *read = k;
+  classes.clear();
+  while (j >= 0) {
+    const int cls = CommentLineClass(j);
+    if (cls < 2) break;
+    classes.push_back(cls);
+    *read = j--;
+  }
+  // A head inside a block comment keeps the lines above it as they are: an empty line put in
+  // there would be a line of the comment.
+  if (ContinuesBlockComment(k)) return false;
+  *top = *read;
+  if (*top <= *bottom) *top = HeaderTopBelowEnclosingComment(*top, *bottom);
+  // A box at the top of the file with empty lines below it is the file's box, even when the
+  // first function follows it: the file box is inserted after this pass, so the next run must
+  // not take it for the function's comment.
+  if (*top == 0 && *top <= *bottom && *bottom < k - 1) {
+    int boxes = 0;
+    for (int l = *top; l <= *bottom; ++l)
+      boxes += classes[static_cast<size_t>(*bottom - l)] == 3;
+    if (boxes >= 2) *top = *bottom + 1;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool HeaderConversionPartsFromAbove(int i) {
+  if (!HeadersConvertedInRun || StandsApartFromCodeAbove(i)) return false;
+  int k = i;
+  while (CommentLineClass(k) >= 2) ++k;
+  while (Exists(k) && KindOf(k) == LINE_EMPTY) ++k;
+  if (!IsHeadStart(k)) return false;
+  std::vector<int> classes;
+  int read = k;
+  int bottom = k;
+  int top = k;
+  if (!ReadHeaderAbove(k, classes, &read, &bottom, &top)) return false;
+  return (top <= bottom ? top : k) == i;
+}
 
 int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
                            int trailingFrom) {
@@ -1038,35 +1091,16 @@ int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,
   };
   for (int k = 0; k < Count(); ++k) {
     if (!IsHeadStart(k)) continue;
-    int j = k - 1;
-    while (KindOf(j) == LINE_EMPTY) --j;
-    const int bottom = j;
+    int read = k;
+    int bottom = k;
     int top = k;
-    classes.clear();
-    while (j >= 0) {
-      const int cls = CommentLineClass(j);
-      if (cls < 2) break;
-      classes.push_back(cls);
-      top = j--;
-    }
-    // A head inside a block comment keeps the lines above it as they are: an empty line put in
-    // there would be a line of the comment.
-    if (ContinuesBlockComment(k)) {
+    if (!ReadHeaderAbove(k, classes, &read, &bottom, &top)) {
       k = HeadEnd(k);
       continue;
     }
-    // The rebuild and the empty line change lines from top on only.
-    if (!unread.empty() && top < unread.back().second) readRebuilt();
-    if (top <= bottom) top = HeaderTopBelowEnclosingComment(top, bottom);
+    // The rebuild and the empty line change lines from the first comment line read on only.
+    if (!unread.empty() && read < unread.back().second) readRebuilt();
     int head = k;
-    // A box at the top of the file with empty lines below it is the file's box, even when the
-    // first function follows it: the file box is inserted after this pass, so the next run must
-    // not take it for the function's comment.
-    if (top == 0 && top <= bottom && bottom < k - 1) {
-      int boxes = 0;
-      for (int l = top; l <= bottom; ++l) boxes += classes[static_cast<size_t>(bottom - l)] == 3;
-      if (boxes >= 2) top = bottom + 1;
-    }
     if (top <= bottom) {
       const int before = Count();
       const int inserted = RebuildHeader(top, bottom, k, flags, classes, blocks);

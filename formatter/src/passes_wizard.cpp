@@ -1102,16 +1102,36 @@ class StandardChanges {
     } else if (pendingDebugEnd_ >= 0 && KindOf(pendingDebugEnd_ + 2) == LINE_EMPTY) {
       const int at = pendingDebugEnd_;
       pendingDebugEnd_ = -1;
-      const std::string_view s = TextView(at);
-      size_t w = 0;
-      while (w < s.size() && IsBlank(s[w])) ++w;
-      const std::string_view t = s.substr(w);
-      size_t trimmed = t.size();
-      while (trimmed > 0 && IsWhite(t[trimmed - 1])) --trimmed;
-      if (OpensDebugBlockEnd(at, t, static_cast<int>(trimmed))) SetDebugEnd(at, m);
+      if (OpensDebugBlockEndAt(at)) SetDebugEnd(at, m);
     }
     if (debugEnd_ > 0 && Exists(m + 2) && LineRecordAt(m + 2)->BlockClass == BLOCK_FUNC)
       ++functions_;
+  }
+
+  // OpensDebugBlockEnd for line at as it stands now.
+  static bool OpensDebugBlockEndAt(int at) {
+    const std::string_view s = TextView(at);
+    size_t w = 0;
+    while (w < s.size() && IsBlank(s[w])) ++w;
+    const std::string_view t = s.substr(w);
+    size_t trimmed = t.size();
+    while (trimmed > 0 && IsWhite(t[trimmed - 1])) --trimmed;
+    return OpensDebugBlockEnd(at, t, static_cast<int>(trimmed));
+  }
+
+  // The header conversion later in the run puts an empty line in behind the "#endif" of a debug
+  // block whose end is still pending, above the head (or its header) that follows it: the next
+  // run's walk finds the block's end there. For the map at line m the block's end is told so now,
+  // as if that empty line stood there; the line to put it in at is returned (-1: none such), and
+  // kept receives the debug end and the function count from before.
+  int DebugBlockEndPartedLater(int m, int kept[2]) {
+    const int at = pendingDebugEnd_;
+    if (at < 0 || !HeaderConversionPartsFromAbove(at + 2) || !OpensDebugBlockEndAt(at)) return -1;
+    kept[0] = debugEnd_;
+    kept[1] = functions_;
+    SetDebugEnd(at, m);
+    debugEnd_ = at + 3;  // the head, behind the empty line
+    return at + 2;
   }
 
   // The debug block's first line at is told at the walk's line m: the functions are counted as
@@ -1201,8 +1221,17 @@ class StandardChanges {
     SetText(end, AfterBlanks(Text(end)));
     changes_ += TidyMapLines(m, end);
     int begin = m;
+    int kept[2] = {0, 0};
+    const int partAt = DebugBlockEndPartedLater(m, kept);
     if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end) &&
         !HeadReadsAcross(end) && StatementEndsAbove(m)) {
+      if (partAt >= 0) {
+        // The map goes in behind that empty line, which stands there from now on.
+        InsertEmptyLine(partAt, LevelOf(partAt));
+        pendingDebugEnd_ = -1;
+        begin = ++m;
+        ++end;
+      }
       int last = end;
       if (KindOf(end + 1) == LINE_EMPTY) ++last;
       CTextList moved(sizeof(LineRecord));
@@ -1217,6 +1246,9 @@ class StandardChanges {
       m = debugEnd_;
       end = debugEnd_ + (end - begin);
       begin = debugEnd_;
+    } else if (partAt >= 0) {
+      debugEnd_ = kept[0];
+      functions_ = kept[1];
     }
     mapBegin_ = begin;
     mapEndFromBack_ = Count() - end;

@@ -435,9 +435,15 @@ TEST(WizardRuns, MapMovedBehindBoxBelowDebugBlockSettlesInOneRun) {
   const struct {
     const char* name;
     std::string input;
+    bool convertHeaders = false;
   } cases[] = {
       {"dialog_box", debug + std::string(30, '/') + "\n// Dialogfeld g\n\nvoid C::F()\n{\n}\n" + map},
       {"class_box", debug + "class C : public CDialog\n{\n};\nvoid C::F()\n{\n}\n" + map},
+      // The header conversion puts in the empty line above a head (or its header) right below
+      // the "#endif": the map goes in behind it in this run, as the next run puts it there.
+      {"converted_head", debug + "void C::F()\n{\n}\n" + map, true},
+      {"converted_header", debug + "// c\nvoid C::F()\n{\n}\n" + map, true},
+      {"converted_heads", debug + "void C::F()\n{\n}\nvoid C::G()\n{\n}\n" + map + "\n", true},
   };
   for (const auto& c : cases) {
     std::memset(Active, 0, sizeof(Active));
@@ -445,6 +451,7 @@ TEST(WizardRuns, MapMovedBehindBoxBelowDebugBlockSettlesInOneRun) {
     Active[OPT_BRACE_MODE] = 1;
     Active[OPT_WIZARD_CODE] = 1;
     Parameter[OPT_WIZARD_CODE][0] = 1;
+    Active[OPT_CONVERT_HEADERS] = c.convertHeaders ? 1 : 0;
     const std::string once = FormatBytes(c.name, c.input, ".c");
     EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once) << c.name;
     EXPECT_LT(once.find("BEGIN_MESSAGE_MAP"), once.find("void C::F()")) << c.name;
