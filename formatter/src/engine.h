@@ -312,6 +312,13 @@ extern bool GotoLabelsSetApartAboveInRun;
 bool GetsEmptyLineBelowLater(int i);
 // True when a later pass of this run will put an empty line above line i (a label set apart).
 bool GetsEmptyLineAboveLater(int i);
+// The same, with the case labels told by isCaseLabel: a pass that rewrites the lines before the
+// label passes run reads them as it will write them.
+bool GetsEmptyLineBelowLater(int i, bool (*isCaseLabel)(int));
+bool GetsEmptyLineAboveLater(int i, bool (*isCaseLabel)(int));
+// True when the code text t[0..n) reads as a case label: "case" or "default" in front of a
+// blank, or "default" in front of its ':'.
+bool ReadsAsCaseLabel(const char* t, int n);
 // The nearest line at or above code line i, in the run of code lines that holds it, that a later
 // pass of this run parts from the line above it with an empty line; -1 when there is none. The
 // next run's re-indentation lays out the lines from there on as a run of their own.

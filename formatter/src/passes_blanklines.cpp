@@ -232,13 +232,7 @@ bool BeginsStatement(const char* t, int n, int mode) {
 }
 
 bool IsCaseLabelLine(int i) {
-  if (!Exists(i)) return false;
-  const char* t = LineList.TextAt(i);
-  const int n = LineList.LengthAt(i);
-  const int k = CodeStart(t, n);
-  if (k + 4 < n && std::memcmp(t + k, "case", 4) == 0 && IsBlank(t[k + 4])) return true;
-  return k + 7 < n && std::memcmp(t + k, "default", 7) == 0 &&
-         (t[k + 7] == ':' || IsBlank(t[k + 7]));
+  return Exists(i) && ReadsAsCaseLabel(LineList.TextAt(i), LineList.LengthAt(i));
 }
 
 // Length of the identifier at t[k] (not beginning with a digit), 0 when there is none.
@@ -368,6 +362,7 @@ int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacen
   return inserted;
 }
 
+
 bool StaysAfterCaseLabel(int i) {
   return BeginsWithBrace(i) || IsCaseLabelLine(i);
 }
@@ -378,22 +373,38 @@ bool StaysNextToGotoLabel(int i) {
 
 }  // namespace
 
+bool ReadsAsCaseLabel(const char* t, int n) {
+  const int k = CodeStart(t, n);
+  if (k + 4 < n && std::memcmp(t + k, "case", 4) == 0 && IsBlank(t[k + 4])) return true;
+  return k + 7 < n && std::memcmp(t + k, "default", 7) == 0 &&
+         (t[k + 7] == ':' || IsBlank(t[k + 7]));
+}
+
 bool GetsEmptyLineBelowLater(int i) {
+  return GetsEmptyLineBelowLater(i, IsCaseLabelLine);
+}
+
+bool GetsEmptyLineBelowLater(int i, bool (*isCaseLabel)(int)) {
   // A label on the first line is passed over, unless the file box will stand above it.
   if (i < (FileTopEmptiedInRun ? 0 : 1) || i + 1 >= Count() || KindOf(i + 1) == LINE_EMPTY ||
       AwaitsStatement(i) || ClosesHeadAbove(i) || ContinuesComment(i + 1) ||
       InsideTrimmedHeadBelow(i))
     return false;
-  if (CaseLabelsSetApartInRun && IsCaseLabelLine(i)) return !StaysAfterCaseLabel(i + 1);
+  if (CaseLabelsSetApartInRun && isCaseLabel(i))
+    return !BeginsWithBrace(i + 1) && !isCaseLabel(i + 1);
   if (GotoLabelsSetApartInRun && IsGotoLabelLine(i)) return !StaysNextToGotoLabel(i + 1);
   return false;
 }
 
 bool GetsEmptyLineAboveLater(int i) {
+  return GetsEmptyLineAboveLater(i, IsCaseLabelLine);
+}
+
+bool GetsEmptyLineAboveLater(int i, bool (*isCaseLabel)(int)) {
   if (i < 1 || i + 1 >= Count() || KindOf(i - 1) == LINE_EMPTY || AwaitsStatement(i - 1) ||
       InsideTrimmedHeadBelow(i - 1))
     return false;
-  if (CaseLabelsSetApartAboveInRun && IsCaseLabelLine(i)) return !IsCaseLabelLine(i - 1);
+  if (CaseLabelsSetApartAboveInRun && isCaseLabel(i)) return !isCaseLabel(i - 1);
   if (GotoLabelsSetApartAboveInRun && IsGotoLabelLine(i)) return !StaysNextToGotoLabel(i - 1);
   return false;
 }

@@ -270,14 +270,38 @@ bool EndsLikeDeclaration(int i) {
   return c == '=' || c == ',' || c == ';';
 }
 
+// True when line i reads as a case label once a file-level run has written it: its type with
+// each gap made one blank, then the gap in front of the stars. "case*p;" reads as a declaration
+// of p of type "case" and is written "case\t*p;", which the case-label pass then sets apart. A
+// line the measure finds no type in stays as it is.
+bool IsCaseLabelOnceAligned(int i) {
+  if (!Exists(i)) return false;
+  const LineView v = View(i);
+  RunLine m = {0, 0, 0, 0, 0};
+  if (!MeasureLine(v, m)) return ReadsAsCaseLabel(v.text, v.length);
+  std::string written;
+  for (int k = m.lead; k < m.typeEnd; ++k) {
+    if (!IsBlank(v.text[k])) {
+      written += v.text[k];
+    } else if (!IsBlank(v.text[k - 1])) {
+      written += ' ';
+    }
+  }
+  written += ' ';
+  return ReadsAsCaseLabel(written.data(), static_cast<int>(written.size()));
+}
+
 // True when a later pass of the run parts line p from the line above it with an empty line (a
 // label set apart, "case x;" at file level ending like a declaration): the next run finds the
-// empty line there, which ends a run of file-level declarations.
-bool PartedFromAboveLater(int p) {
+// empty line there, which ends a run of file-level declarations. Where the run writes its types
+// apart from their names, lines p - 1 and p are read as the run will write them.
+bool PartedFromAboveLater(int p, bool writesTypes) {
   if (!CaseLabelsSetApartInRun && !GotoLabelsSetApartInRun && !CaseLabelsSetApartAboveInRun &&
       !GotoLabelsSetApartAboveInRun)
     return false;
-  return GetsEmptyLineBelowLater(p - 1) || GetsEmptyLineAboveLater(p);
+  if (!writesTypes) return GetsEmptyLineBelowLater(p - 1) || GetsEmptyLineAboveLater(p);
+  return GetsEmptyLineBelowLater(p - 1, IsCaseLabelOnceAligned) ||
+         GetsEmptyLineAboveLater(p, IsCaseLabelOnceAligned);
 }
 
 // A line that the re-indentation lines up behind a parenthesis left open above it goes on with
@@ -285,7 +309,7 @@ bool PartedFromAboveLater(int p) {
 // would go back behind the parenthesis in the next run and read its gaps at that column. The
 // reader asks for lines down the list; the runs change no parenthesis or brace it walks over. A
 // run ends as well where a later pass puts in an empty line, as the next run finds it.
-bool FindGlobalRun(int i, OpenParenReader& paren, Run& run) {
+bool FindGlobalRun(int i, bool writesTypes, OpenParenReader& paren, Run& run) {
   run.lines.clear();
   if (LevelOf(i) != 0 || LevelOf(i + 1) != 0 || !IsCode(i + 1) ||
       BlockClassOf(i + 1) == BLOCK_FUNCDEF || !IsDeclarationLine(i) ||
@@ -298,7 +322,7 @@ bool FindGlobalRun(int i, OpenParenReader& paren, Run& run) {
   // (the empty line that the header passes put in above a head would end it in the next run).
   for (int p = i + 1; static_cast<int>(run.lines.size()) < MAX_DECLARATION_LINES && IsCode(p) &&
                       LevelOf(p) == 0 && BlockClassOf(p) != BLOCK_FUNCDEF &&
-                      EndsLikeDeclaration(p) && !PartedFromAboveLater(p);
+                      EndsLikeDeclaration(p) && !PartedFromAboveLater(p, writesTypes);
        ++p)
     run.lines.push_back({0, 0, 0, 0, 0});
   if (run.lines.size() < 2) return false;
@@ -590,7 +614,7 @@ int AlignDeclarationRuns(int local, int columnLimit, int indentFlag, int minColu
     if (!IsCode(i) || BlockClassOf(i) == BLOCK_FUNCHDR) continue;
     bool gaveBack = false;
     const bool found = isLocal ? FindLocalRun(i, lastOpensBlock, run, gaveBack)
-                               : FindGlobalRun(i, paren, run);
+                               : FindGlobalRun(i, limit > 0, paren, run);
     if (!found) {
       lastOpensBlock = OpensBlock(i);
       continue;

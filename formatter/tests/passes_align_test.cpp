@@ -729,6 +729,20 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_GLOBAL_DECLS, {64}}, {OPT_CASE_BLANK_LINES, {1, 0}}},
        "unsigned long a=\ncase L;\nd b;\n",
        "unsigned long a=\n\ncase\tL;\nd\t\tb;\n"},
+      // "case*p;" reads as p of type "case" and is written "case\t*p;", a case label: the run
+      // reads it so when it asks where the case-label pass parts the lines.
+      {"declaration_run_ends_below_case_word_the_run_parts_from_its_stars",
+       {{OPT_GLOBAL_DECLS, {64}}, {OPT_CASE_BLANK_LINES, {0, INT_MIN}}},
+       "d a=\ncase*;\n\"\";\n",
+       "d\t\ta=\ncase   *;\n\n\"\";\n"},
+      {"declaration_run_keeps_case_words_the_run_parts_from_their_stars_together",
+       {{OPT_GLOBAL_DECLS, {64}}, {OPT_CASE_BLANK_LINES, {0, INT_MIN}}},
+       "d a=\ncase*p;\ncase*q;\n\"\";\n",
+       "d\t\ta=\ncase   *p;\ncase   *q;\n\n\"\";\n"},
+      {"declaration_run_ends_above_default_word_the_run_parts_from_its_stars",
+       {{OPT_GLOBAL_DECLS, {64}}, {OPT_CASE_BLANK_LINES, {1, 0}}},
+       "unsigned long a=\ndefault*p;\nd b;\n",
+       "unsigned long a=\n\ndefault\t   *p;\nd\t\t\tb;\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};
