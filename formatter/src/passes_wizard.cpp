@@ -320,11 +320,25 @@ char FirstCodeChar(int i) {
 // brace layout later in the run may part that code off onto a line of its own (in front of a
 // head's open brace), and the next run would then find the body whole. The code stays behind the
 // template's closing brace, where the passes meet it as they met it behind the body's.
+// A run of blanks that may be empty between two name chars would take two names for one:
+// "CPaintDCdc(this);" calls a function and declares no "dc". There a blank at least is asked for.
 const char* const* PaintBodyPatternsOpenAtEnd() {
+  static const std::vector<std::string> rows = [] {
+    std::vector<std::string> v;
+    for (const char* const* p = PaintBodyPatterns; *p != nullptr; ++p) {
+      std::string row = *p;
+      for (size_t k = row.find("\\."); k != std::string::npos; k = row.find("\\.", k + 2))
+        if (k > 0 && k + 2 < row.size() && IsIdentOrHigh(row[k - 1]) &&
+            (k < 2 || row[k - 2] != '\\') && IsIdentOrHigh(row[k + 2]))
+          row[k + 1] = '_';
+      v.push_back(row);
+    }
+    v.back() = "}*";
+    return v;
+  }();
   static const std::vector<const char*> patterns = [] {
     std::vector<const char*> v;
-    for (const char* const* p = PaintBodyPatterns; *p != nullptr; ++p) v.push_back(*p);
-    v.back() = "}*";
+    for (const std::string& row : rows) v.push_back(row.c_str());
     v.push_back(nullptr);
     return v;
   }();

@@ -286,7 +286,8 @@ TEST(WizardRuns, PaintBodySettlesInOneRun) {
 
 // A body written with its braces inside its lines is looked for as the brace split of the run
 // parts it: the first run writes the standard body that the next run keeps, and a function that
-// is no such body is split by the split's own step, as the code below a body is.
+// is no such body is split by the split's own step, as the code below a body is. A call of
+// "CPaintDCdc" is no declaration of "dc": that body is no wizard's, written either way.
 TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
   const std::string lines =
       "SendMessage(WM_ICONERASEBKGND,(WPARAM)dc.GetSafeHdc(),0);\n"
@@ -307,6 +308,14 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
            "}\nelse{CDialog::OnPaint();}\n}\nvoid h(){f();}\n",
        true},
       {"other_code_in_the_body", head + "}{CDialog::OnPaint();f();}}{g();}\n", false},
+      {"type_and_name_run_together_braces_inside",
+       "void g::OnPaint(){if(IsIconic()){CPaintDCdc(this);\n" + lines +
+           "}{CDialog::OnPaint();}}",
+       false},
+      {"type_and_name_run_together",
+       "void g::OnPaint()\n{\nif(IsIconic())\n{\nCPaintDCdc(this);\n" + lines +
+           "\n}\nelse\n{\nCDialog::OnPaint();\n}\n}\n",
+       false},
       {"head_with_more_behind_it", "void g::OnPaint()const{if(IsIconic()){CPaintDC dc(this);\n" +
            lines + "}{CDialog::OnPaint();}}\n", false},
   };
