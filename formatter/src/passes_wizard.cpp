@@ -416,7 +416,8 @@ int ReplacePaintBody(bool split, int enumMode) {
       }
     }
     const int n = MatchLineSequence(PaintBodyPatternsOpenAtEnd(), i + 1, 0, nullptr);
-    if (n <= 0 || !comments::RoomForItems(static_cast<size_t>(TemplateComments(PaintBodyTemplate)))) {
+    if (n <= 0 ||
+        !comments::RoomForItems(static_cast<size_t>(TemplateComments(PaintBodyTemplate)))) {
       TakeBackSplits(splitAhead, 0);
       return 0;
     }
