@@ -224,7 +224,8 @@ const PassStep kPassTable[] = {
 // that step 31's walk takes out, whole lines and line ends: no pass before it lines up, joins or
 // moves the lines around them while they stand in between (the next run finds them gone).
 void WizardCodeStage(const S& s) {
-  CleanWizardCode(0, 0, s.P(OPT_WIZARD_CODE, 2));
+  CleanWizardCode(0, 0, s.P(OPT_WIZARD_CODE, 2),
+                  s.On(OPT_SPLIT_BRACES), s.P(OPT_SPLIT_BRACES, 0));
   DropWizardHints(s.P(OPT_WIZARD_CODE, 0));
 }
 

@@ -250,7 +250,8 @@ int AlignBracketSections(int p0, int p1, int p2, int p3);
 int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
-int CleanWizardCode(int p0, int p1, int p2);
+// splitBraces: the brace split runs later in the run, in mode splitEnumMode.
+int CleanWizardCode(int p0, int p1, int p2, bool splitBraces = false, int splitEnumMode = 0);
 // The comments (wizard hints, lines and line ends, and the "/*=NULL*/" defaults) that the last
 // CleanWizardCode took out.
 extern int WizardCommentsDropped;

@@ -320,26 +320,110 @@ char FirstCodeChar(int i) {
 // brace layout later in the run may part that code off onto a line of its own (in front of a
 // head's open brace), and the next run would then find the body whole. The code stays behind the
 // template's closing brace, where the passes meet it as they met it behind the body's.
+// A run of blanks that may be empty between two name chars would take two names for one:
+// "CPaintDCdc(this);" calls a function and declares no "dc". There a blank at least is asked for.
 const char* const* PaintBodyPatternsOpenAtEnd() {
+  static const std::vector<std::string> rows = [] {
+    std::vector<std::string> v;
+    for (const char* const* p = PaintBodyPatterns; *p != nullptr; ++p) {
+      std::string row = *p;
+      for (size_t k = row.find("\\."); k != std::string::npos; k = row.find("\\.", k + 2))
+        if (k > 0 && k + 2 < row.size() && IsIdentOrHigh(row[k - 1]) &&
+            (k < 2 || row[k - 2] != '\\') && IsIdentOrHigh(row[k + 2]))
+          row[k + 1] = '_';
+      v.push_back(row);
+    }
+    v.back() = "}*";
+    return v;
+  }();
   static const std::vector<const char*> patterns = [] {
     std::vector<const char*> v;
-    for (const char* const* p = PaintBodyPatterns; *p != nullptr; ++p) v.push_back(*p);
-    v.back() = "}*";
+    for (const std::string& row : rows) v.push_back(row.c_str());
     v.push_back(nullptr);
     return v;
   }();
   return patterns.data();
 }
 
-int ReplacePaintBody() {
+// A line that the brace split parted ahead of its step (or wrote anew), as it stood before:
+// index, how many lines it became, its record and text.
+struct LineBeforeSplit {
+  int index;
+  int parts;
+  LineRecord record;
+  std::string text;
+};
+
+// Splits line i as the brace split later in the run splits it and the parts it puts below it;
+// a line it changed is kept in split as it stood. Returns the lines line i became.
+int SplitAheadAsTheRun(int i, int enumMode, std::vector<LineBeforeSplit>& split) {
+  if (!lines::IsCode(i) || (!lines::HasChar(i, '{') && !lines::HasChar(i, '}')) ||
+      lines::HasChar(i, '#'))
+    return 1;  // (a part split off in front of a '#' becomes a directive: never a body line)
+  LineBeforeSplit before{i, 1, *LineRecordAt(i), Text(i)};
+  before.parts += SplitBracesOfLineAsNextRun(i, enumMode);
+  const int parts = before.parts;
+  if (parts > 1 || Text(i) != before.text) split.push_back(std::move(before));
+  return parts;
+}
+
+// Takes the splits of split from entry from on back, the last first.
+void TakeBackSplits(std::vector<LineBeforeSplit>& split, size_t from) {
+  while (split.size() > from) {
+    const LineBeforeSplit& s = split.back();
+    for (int p = 1; p < s.parts; ++p) lines::Remove(s.index + 1);
+    SetLineData(s.index, static_cast<int32_t>(s.text.size()), s.text.data());
+    *LineRecordAt(s.index) = s.record;
+    split.pop_back();
+  }
+}
+
+// split: the brace split runs later in the run, in mode enumMode. The split parts a body written
+// with its braces inside lines into the lines the next run finds and replaces: the body is looked
+// for as the split writes it, its lines split ahead; the lines are left as they were where no
+// body is found, and so are those below the body.
+int ReplacePaintBody(bool split, int enumMode) {
+  static const char* const kHead = "void\\_\\w::OnPaint()";
   std::string code;
+  std::vector<LineBeforeSplit> splitAhead;
   for (int i = 0; i < Count(); ++i) {
     if (KindOf(i) == LINE_EMPTY || FirstCodeChar(i) != 'v') continue;
     CodeInto(i, code);
-    if (!Whole("void\\_\\w::OnPaint()", code)) continue;
+    int headParts = 1;
+    if (!Whole(kHead, code)) {
+      if (!split || !BeginsWithPattern(kHead, code) || !BraceSplitMayPart(Text(i)))
+        continue;
+      headParts = SplitAheadAsTheRun(i, enumMode, splitAhead);
+      CodeInto(i, code);
+      if (!Whole(kHead, code)) {
+        TakeBackSplits(splitAhead, 0);
+        continue;
+      }
+    }
+    if (split) {
+      // Every code line the match reads takes a row of the table at least.
+      int rows = 0;
+      for (const char* const* p = PaintBodyPatterns; *p != nullptr; ++p) ++rows;
+      int codeLines = 0;
+      for (int k = i + 1; k < Count() && codeLines <= rows;) {
+        const int parts = k < i + headParts ? 1 : SplitAheadAsTheRun(k, enumMode, splitAhead);
+        for (int e = k; e < k + parts; ++e) {
+          CodeInto(e, code);
+          if (KindOf(e) != LINE_EMPTY && !code.empty() && code[0] != SIGIL_LINE_COMMENT)
+            ++codeLines;
+        }
+        k += parts;
+      }
+    }
     const int n = MatchLineSequence(PaintBodyPatternsOpenAtEnd(), i + 1, 0, nullptr);
-    if (n <= 0 || !comments::RoomForItems(static_cast<size_t>(TemplateComments(PaintBodyTemplate))))
+    if (n <= 0 ||
+        !comments::RoomForItems(static_cast<size_t>(TemplateComments(PaintBodyTemplate)))) {
+      TakeBackSplits(splitAhead, 0);
       return 0;
+    }
+    size_t below = splitAhead.size();
+    while (below > 0 && splitAhead[below - 1].index > i + n) --below;
+    TakeBackSplits(splitAhead, below);
     // The last line matched is the closing brace's: what stands behind the brace stays.
     const std::string closing = Text(i + n);
     const std::string behind = TrimEnd(closing.substr(closing.find('}') + 1));
@@ -1532,10 +1616,11 @@ int DropWizardHints(int standardChanges) {
   return dropped;
 }
 
-int CleanWizardCode(int standardChanges, int insertWinver, int writeCode) {
+int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool splitBraces,
+                    int splitEnumMode) {
   int changes = 0;
   WizardCommentsDropped = 0;
-  if (writeCode != 0) changes += ReplacePaintBody() + ReplaceAboutBox();
+  if (writeCode != 0) changes += ReplacePaintBody(splitBraces, splitEnumMode) + ReplaceAboutBox();
   if (insertWinver != 0 && IsPrecompiledHeader(CurrentSourcePath)) changes += InsertWinverBlock();
   if (standardChanges != 0) {
     const CommentRows rows(CurrentSourcePath);

@@ -284,6 +284,60 @@ TEST(WizardRuns, PaintBodySettlesInOneRun) {
     }
 }
 
+// A body written with its braces inside its lines is looked for as the brace split of the run
+// parts it: the first run writes the standard body that the next run keeps, and a function that
+// is no such body is split by the split's own step, as the code below a body is. A call of
+// "CPaintDCdc" is no declaration of "dc": that body is no wizard's, written either way.
+TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
+  const std::string lines =
+      "SendMessage(WM_ICONERASEBKGND,(WPARAM)dc.GetSafeHdc(),0);\n"
+      "int cxIcon=GetSystemMetrics(SM_CXICON);\nint cyIcon=GetSystemMetrics(SM_CYICON);\n"
+      "CRect rect;\nGetClientRect(&rect);\nint x=(rect.Width()-cxIcon+1)/2;\n"
+      "int y=(rect.Height()-cyIcon+1)/2;\ndc.DrawIcon(x,y,m_hIcon);";
+  const std::string head = "void g::OnPaint(){if(IsIconic()){CPaintDC dc(this);\n" + lines;
+  const struct {
+    const char* name;
+    std::string input;
+    bool replaced;
+  } cases[] = {
+      {"head_and_body_on_their_lines_braces_inside", head + "}{CDialog::OnPaint();}}", true},
+      {"else_inside_closing_line", head + "}else{CDialog::OnPaint();}}\n", true},
+      {"code_behind_closing_brace", head + "}else{CDialog::OnPaint();}}int a;{b();}\n", true},
+      {"head_line_apart_body_braces_inside",
+       "void g::OnPaint()\n{if(IsIconic()){CPaintDC dc(this);\n" + lines +
+           "}\nelse{CDialog::OnPaint();}\n}\nvoid h(){f();}\n",
+       true},
+      {"other_code_in_the_body", head + "}{CDialog::OnPaint();f();}}{g();}\n", false},
+      {"type_and_name_run_together_braces_inside",
+       "void g::OnPaint(){if(IsIconic()){CPaintDCdc(this);\n" + lines +
+           "}{CDialog::OnPaint();}}",
+       false},
+      {"type_and_name_run_together",
+       "void g::OnPaint()\n{\nif(IsIconic())\n{\nCPaintDCdc(this);\n" + lines +
+           "\n}\nelse\n{\nCDialog::OnPaint();\n}\n}\n",
+       false},
+      {"head_with_more_behind_it", "void g::OnPaint()const{if(IsIconic()){CPaintDC dc(this);\n" +
+           lines + "}{CDialog::OnPaint();}}\n", false},
+  };
+  for (const auto& c : cases)
+    for (const int mode : {-1, 0, 1, 2}) {
+      std::memset(Active, 0, sizeof(Active));
+      std::memset(Parameter, 0, sizeof(Parameter));
+      Active[OPT_SPLIT_BRACES] = Active[OPT_WIZARD_CODE] = 1;
+      Active[OPT_BRACE_MODE] = mode >= 0 ? 1 : 0;
+      Parameter[OPT_BRACE_MODE][0] = mode;
+      Parameter[OPT_WIZARD_CODE][2] = 1;
+      const std::string once = FormatBytes(c.name, c.input, ".c");
+      EXPECT_EQ(once.find("sDc.DrawIcon(iPosX,iPosY,m_hIcon);") != std::string::npos, c.replaced)
+          << c.name << " mode " << mode << "\n" << once;
+      EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once)
+          << c.name << " mode " << mode;
+      const std::string preview = PreviewBytes(c.name, c.input, ".c");
+      EXPECT_EQ(PreviewBytes(std::string(c.name) + "_again", preview, ".c"), preview)
+          << c.name << " mode " << mode;
+    }
+}
+
 // The clean-up sets a dialog's "enum { IDD" line one tab in: read at another tab width, the line
 // stood at another column, and its gaps behind are written as the next run reads them there.
 TEST(WizardRuns, IddLineMovedInSettlesInOneRun) {
