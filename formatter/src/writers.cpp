@@ -39,6 +39,12 @@ class LineSink {
     }
     atLineStart_ = end[-1] == '\n';
   }
+  // The same for written text that holds lineFeeds LFs (at least one) and ends in one.
+  void CountLineFeeds(size_t lineFeeds, int32_t sourceLine) {
+    if (atLineStart_) map_.push_back(sourceLine);
+    map_.insert(map_.end(), lineFeeds - 1, sourceLine);
+    atLineStart_ = true;
+  }
 
  private:
   std::vector<int32_t>& map_;
@@ -183,6 +189,25 @@ void ReserveForImage(std::string* out, std::vector<int32_t>& map) {
 
 namespace {
 
+// For the lines behind the preview's cut, which are only counted: a code line without a marker
+// in its written part is written as its own text and a line end, so its LFs are counted there.
+// False for other items (they are written to be counted).
+bool CountPlainCodeLine(int i, LineSink& sink) {
+  const char* record = LineList.ItemAt(i);
+  if (reinterpret_cast<const LineRecord*>(record)->Kind != LINE_NORMAL) return false;
+  const char* text = record + LineList.m_nHeaderSize;
+  const int kept = static_cast<int>(
+      TrimmedLength(text, static_cast<size_t>(CTextList::ItemLength(record))));
+  if (FindSigil(text, 0, kept) < kept) return false;
+  size_t lineFeeds = 1;
+  for (const char* p = text; (p = static_cast<const char*>(std::memchr(
+                                  p, '\n', static_cast<size_t>(text + kept - p)))) != nullptr;
+       ++p)
+    ++lineFeeds;
+  sink.CountLineFeeds(lineFeeds, 0);
+  return true;
+}
+
 // The file form of every line appended to out, the map counted as it grows; after each line
 // handOn(last) may pass the text on (false ends with a failure).
 template <typename HandOn>
@@ -235,6 +260,7 @@ void BuildPreview(std::vector<int32_t>& map) {
   bool cut = false;
   const int count = LineList.GetCount();
   for (int i = 0; i < count; ++i) {
+    if (cut && CountPlainCodeLine(i, sink)) continue;
     ItemBytes(i, true, "\r\n", image);
     const char* item = image.data() + length;
     const size_t itemLength = image.size() - length;
