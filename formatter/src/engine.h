@@ -123,15 +123,21 @@ static_assert(SIGIL_LITERAL == '@' && SIGIL_BLOCK_COMMENT == '$' &&
 inline int FindSigil(const char* text, int from, int end) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
+  // True when the eight chars at p may hold a sigil.
+  const auto mayHold = [&](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    const uint64_t at = w ^ (kOnes * static_cast<unsigned char>(SIGIL_LITERAL));
+    const uint64_t dollar = w ^ (kOnes * static_cast<unsigned char>(SIGIL_BLOCK_COMMENT));
+    return ((w | ((at - kOnes) & ~at) | ((dollar - kOnes) & ~dollar)) & kHigh) != 0;
+  };
   int i = from;
   for (;;) {
-    for (; i + 8 <= end; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, text + i, sizeof w);
-      const uint64_t at = w ^ (kOnes * static_cast<unsigned char>(SIGIL_LITERAL));
-      const uint64_t dollar = w ^ (kOnes * static_cast<unsigned char>(SIGIL_BLOCK_COMMENT));
-      if (((w | ((at - kOnes) & ~at) | ((dollar - kOnes) & ~dollar)) & kHigh) != 0) break;
-    }
+    for (; i + 8 <= end; i += 8)
+      if (mayHold(text + i)) break;
+    // Fewer than eight chars left: the last eight of the range, some of them passed over
+    // already, tell most of them in one look.
+    if (i + 8 > end && i < end && end - from >= 8 && !mayHold(text + end - 8)) return end;
     const int stop = i + 8 < end ? i + 8 : end;
     for (; i < stop; ++i)
       if (IsSigil(text[i])) return i;

@@ -39,16 +39,23 @@ class LineSink {
     }
     atLineStart_ = end[-1] == '\n';
   }
+  // The same for written text that holds lineFeeds LFs (at least one) and ends in one.
+  void CountLineFeeds(size_t lineFeeds, int32_t sourceLine) {
+    if (atLineStart_) map_.push_back(sourceLine);
+    map_.insert(map_.end(), lineFeeds - 1, sourceLine);
+    atLineStart_ = true;
+  }
 
  private:
   std::vector<int32_t>& map_;
   bool atLineStart_ = true;
 };
 
-// The code text of a line with every marker replaced by its protected text.
-void ExpandMarkers(const char* text, int length, std::string& out) {
+// The code text of a line with every marker replaced by its protected text; from: where the
+// look for the first sigil starts (none lies before it).
+void ExpandMarkers(const char* text, int length, int from, std::string& out) {
   int run = 0;
-  for (int i = 0; i < length;) {
+  for (int i = from; i < length;) {
     i = FindSigil(text, i, length);
     if (i >= length) break;
     const int item = MarkerItemAt(text, length, i);
@@ -131,25 +138,40 @@ void PutStoredLines(const char* text, size_t length, const char* lineEnd, std::s
 
 // Appends the written bytes of item i to out: code lines expanded, every line ended in lineEnd
 // (the preview: code and empty lines in CR LF, directives as stored).
+// (i is an existing item.)
 void ItemBytes(int i, bool preview, const char* lineEnd, std::string& out) {
-  const char* text = LineList.TextAt(i);
-  const int length = LineList.LengthAt(i);
-  if (LineRecordAt(i)->Kind != LINE_NORMAL) {
+  const char* record = LineList.ItemAt(i);
+  const char* text = record + LineList.m_nHeaderSize;
+  const int length = CTextList::ItemLength(record);
+  if (reinterpret_cast<const LineRecord*>(record)->Kind != LINE_NORMAL) {
     if (preview && length == 1 && text[0] == '\n')
       out += "\r\n";
     else
       PutStoredLines(text, static_cast<size_t>(length), preview ? "\n" : lineEnd, out);
     return;
   }
+  if (preview) lineEnd = "\r\n";
+  const size_t endLength = lineEnd[0] == '\n' ? 1 : 2;
   // Trailing whitespace behind the last marker is code; a marker's own text stays as read, but
   // for the CRs that end it (a line comment's, say): the next run reads them as part of the line
   // end and drops them, unless a backslash in front of them continues the line.
+  const int kept = static_cast<int>(TrimmedLength(text, static_cast<size_t>(length)));
+  const int sigil = FindSigil(text, 0, kept);
+  if (sigil >= kept) {
+    // Without a marker (most lines) the bytes are the text's own, in one piece.
+    size_t end = static_cast<size_t>(kept);
+    while (end > 0 && text[end - 1] == '\r') --end;
+    if (end < static_cast<size_t>(kept) && end > 0 && text[end - 1] == '\\')
+      end = static_cast<size_t>(kept);
+    out.append(text, end).append(lineEnd, endLength);
+    return;
+  }
   const size_t before = out.size();
-  ExpandMarkers(text, static_cast<int>(TrimmedLength(text, static_cast<size_t>(length))), out);
+  ExpandMarkers(text, kept, sigil, out);
   size_t end = out.size();
   while (end > before && out[end - 1] == '\r') --end;
   if (end < out.size() && !(end > before && out[end - 1] == '\\')) out.resize(end);
-  out += preview ? "\r\n" : lineEnd;
+  out.append(lineEnd, endLength);
 }
 
 // Room for about what the lines will take written out (markers expand, line ends are added), so
@@ -166,6 +188,25 @@ void ReserveForImage(std::string* out, std::vector<int32_t>& map) {
 }  // namespace
 
 namespace {
+
+// For the lines behind the preview's cut, which are only counted: a code line without a marker
+// in its written part is written as its own text and a line end, so its LFs are counted there.
+// False for other items (they are written to be counted).
+bool CountPlainCodeLine(int i, LineSink& sink) {
+  const char* record = LineList.ItemAt(i);
+  if (reinterpret_cast<const LineRecord*>(record)->Kind != LINE_NORMAL) return false;
+  const char* text = record + LineList.m_nHeaderSize;
+  const int kept = static_cast<int>(
+      TrimmedLength(text, static_cast<size_t>(CTextList::ItemLength(record))));
+  if (FindSigil(text, 0, kept) < kept) return false;
+  size_t lineFeeds = 1;
+  for (const char* p = text; (p = static_cast<const char*>(std::memchr(
+                                  p, '\n', static_cast<size_t>(text + kept - p)))) != nullptr;
+       ++p)
+    ++lineFeeds;
+  sink.CountLineFeeds(lineFeeds, 0);
+  return true;
+}
 
 // The file form of every line appended to out, the map counted as it grows; after each line
 // handOn(last) may pass the text on (false ends with a failure).
@@ -211,26 +252,31 @@ void BuildPreview(std::vector<int32_t>& map) {
   map.clear();
   ReserveForImage(nullptr, map);
   LineSink sink(map);
-  std::string item;
+  // The items are written one behind the other; what lies behind the cut is written only to be
+  // counted and is taken back.
+  std::string image;
+  image.reserve(static_cast<size_t>(PREVIEW_BUFFER_SIZE) + 4096);
   size_t length = 0;
   bool cut = false;
   const int count = LineList.GetCount();
   for (int i = 0; i < count; ++i) {
-    item.clear();
-    ItemBytes(i, true, "\r\n", item);
-    // Stop behind the mark, and before an item that would not fit with the terminator. The text
-    // goes straight into the buffer.
+    if (cut && CountPlainCodeLine(i, sink)) continue;
+    ItemBytes(i, true, "\r\n", image);
+    const char* item = image.data() + length;
+    const size_t itemLength = image.size() - length;
+    // Stop behind the mark, and before an item that would not fit with the terminator.
     if (!cut && (length > static_cast<size_t>(PREVIEW_CUT_MARK) ||
-                 length + item.size() > static_cast<size_t>(PREVIEW_BUFFER_SIZE - 1)))
+                 length + itemLength > static_cast<size_t>(PREVIEW_BUFFER_SIZE - 1)))
       cut = true;
     if (cut) {
-      sink.CountLines(item.data(), item.size(), 0);
+      sink.CountLines(item, itemLength, 0);
+      image.resize(length);
       continue;
     }
-    std::memcpy(PreviewBuffer + length, item.data(), item.size());
-    length += item.size();
-    sink.CountLines(item.data(), item.size(), LineRecordAt(i)->SourceLine);
+    length += itemLength;
+    sink.CountLines(item, itemLength, LineRecordAt(i)->SourceLine);
   }
+  if (length > 0) std::memcpy(PreviewBuffer, image.data(), length);
   PreviewBuffer[length] = '\0';
   PreviewLength = static_cast<int32_t>(length);
 }
