@@ -50,12 +50,16 @@ bool IsDeclarationLine(int i) {
   return IsCode(i) && IsDeclaration(LineList.TextAt(i)) != 0;
 }
 
+bool EndsTypeAndName(char c) {
+  return c == ',' || c == ';' || c == '=' || c == '(' || c == '[';
+}
+
 // Where the type of a declaration line ends and its name begins. False when no type stands
 // before the name.
 bool MeasureLine(const LineView& v, RunLine& m) {
   const char* t = v.text;
   int e = 0;
-  while (e < v.length && (t[e] == '\0' || std::strchr(",;=([", t[e]) == nullptr)) ++e;
+  while (e < v.length && !EndsTypeAndName(t[e])) ++e;
   int p = e;
   auto back = [&](bool (*in)(char)) {
     while (p > 0 && in(t[p - 1])) --p;
@@ -168,6 +172,10 @@ int ReindentRun(const Run& run, int indentTabs) {
 bool OpensBlock(int i) {
   if (LevelOf(i) <= 0) return false;
   const LineView v = View(i);
+  // Such a line ends in its '{': most lines are told by their last char alone.
+  int end = v.length;
+  while (end > 0 && IsBlank(v.text[end - 1])) --end;
+  if (end == 0 || v.text[end - 1] != '{') return false;
   int p = SkipBlanksIn(v.text, v.length, 0);
   if (p + 4 <= v.length && std::strncmp(v.text + p, "else", 4) == 0 &&
       (p + 4 == v.length || !IsNameChar(v.text[p + 4])))
