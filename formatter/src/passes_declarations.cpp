@@ -600,7 +600,7 @@ int AlignDeclarationRuns(int local, int columnLimit, int indentFlag, int minColu
     const bool found = isLocal ? FindLocalRun(i, lastOpensBlock, run, gaveBack)
                                : FindGlobalRun(i, paren, run);
     if (!found) {
-      lastOpensBlock = OpensBlock(i);
+      lastOpensBlock = isLocal && OpensBlock(i);  // only a local run asks
       continue;
     }
     lastOpensBlock = false;
