@@ -595,7 +595,8 @@ int AlignDeclarationRuns(int local, int columnLimit, int indentFlag, int minColu
   OpenParenReader moved;
   OpenParenReader paren;
   for (int i = first; i + 1 < Count() && i <= last; ++i) {
-    if (!IsCode(i) || BlockClassOf(i) == BLOCK_FUNCHDR) continue;
+    const LineRecord* const record = LineRecordAt(i);  // i is in the list
+    if (record->Kind != LINE_NORMAL || record->BlockClass == BLOCK_FUNCHDR) continue;
     bool gaveBack = false;
     const bool found = isLocal ? FindLocalRun(i, lastOpensBlock, run, gaveBack)
                                : FindGlobalRun(i, paren, run);
