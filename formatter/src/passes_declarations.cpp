@@ -114,13 +114,20 @@ int64_t TargetColumn(const Run& run, int limit, int minimum, int64_t extra) {
 // would be written with a tab where it crosses a tab stop, which the next run makes a blank.
 bool RewriteLine(int i, const RunLine& m, int64_t column, int indentTabs) {
   const LineView v = View(i);
-  std::string out(static_cast<size_t>(indentTabs), '\t');
-  for (int k = m.lead; k < m.typeEnd; ++k) {
-    if (!IsBlank(v.text[k])) {
-      out += v.text[k];
-    } else if (!IsBlank(v.text[k - 1])) {
-      out += ' ';
+  std::string out;
+  out.reserve(static_cast<size_t>(indentTabs) + static_cast<size_t>(v.length) + 16);
+  out.assign(static_cast<size_t>(indentTabs), '\t');
+  for (int k = m.lead; k < m.typeEnd;) {
+    if (IsBlank(v.text[k])) {
+      if (!IsBlank(v.text[k - 1])) out += ' ';
+      ++k;
+      continue;
     }
+    // The chars up to the next blank go in at once.
+    int e = k + 1;
+    while (e < m.typeEnd && !IsBlank(v.text[e])) ++e;
+    out.append(v.text + k, static_cast<size_t>(e - k));
+    k = e;
   }
   int64_t c = VisualColumn(out.data(), static_cast<int>(out.size()), ENGINE_TAB_WIDTH, 0);
   const int64_t target = column - m.stars;
@@ -274,8 +281,23 @@ bool FindLocalRun(int i, bool afterOpen, Run& run, bool& gaveBack) {
 // The first of the characters that tell a declaration from a function head or a block is one
 // that ends or continues a declaration.
 bool EndsLikeDeclaration(int i) {
-  const char c = FirstOf(View(i), "(),=;{}");
-  return c == '=' || c == ',' || c == ';';
+  const LineView v = View(i);
+  for (int k = 0; k < v.length; ++k) {
+    switch (v.text[k]) {
+      case '=':
+      case ',':
+      case ';':
+        return true;
+      case '(':
+      case ')':
+      case '{':
+      case '}':
+        return false;
+      default:
+        break;
+    }
+  }
+  return false;
 }
 
 // True when a later pass of the run parts line p from the line above it with an empty line (a
@@ -296,8 +318,8 @@ bool PartedFromAboveLater(int p) {
 bool FindGlobalRun(int i, OpenParenReader& paren, Run& run) {
   run.lines.clear();
   if (LevelOf(i) != 0 || LevelOf(i + 1) != 0 || !IsCode(i + 1) ||
-      BlockClassOf(i + 1) == BLOCK_FUNCDEF || !IsDeclarationLine(i) ||
-      !EndsLikeDeclaration(i) || paren.Continues(i))
+      BlockClassOf(i + 1) == BLOCK_FUNCDEF || !EndsLikeDeclaration(i) ||
+      !IsDeclarationLine(i) || paren.Continues(i))
     return false;
   run.start = i;
   run.level = 0;
