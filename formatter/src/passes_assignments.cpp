@@ -225,7 +225,8 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
   AssignmentContinuationsMoved = 0;
   std::vector<AssignLine> run;
   for (int i = 0; i + 1 < Count(); ++i) {
-    if (!IsCode(i)) continue;
+    // A run begins with an assignment, which holds a '=': most lines are told by that alone.
+    if (!IsCode(i) || !HasChar(i, '=')) continue;
     CollectRun(i, isLocal, mostEmptyLines, run);
     if (!run.empty()) CutAtFarContinuation(run, largestShift);
     int64_t n = static_cast<int64_t>(run.size());

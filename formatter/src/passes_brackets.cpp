@@ -258,7 +258,8 @@ bool ReadIndexLineAt(int i, const LineView& v, int eq, bool second, IndexLine& x
 // lines hold no plain assignment: they are told here, before a call.
 inline bool ReadIndexLine(int i, bool second, IndexLine& x) {
   if (!IsCode(i)) return false;
-  const LineView v = View(i);
+  // A code line is one of the list's items: its text is read without asking again.
+  const LineView v{LineList.UncheckedText(i), LineList.UncheckedLength(i)};
   const int eq = AssignmentEquals(v.text, v.length);
   return eq >= 0 && ReadIndexLineAt(i, v, eq, second, x);
 }

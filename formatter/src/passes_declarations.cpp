@@ -50,12 +50,16 @@ bool IsDeclarationLine(int i) {
   return IsCode(i) && IsDeclaration(LineList.TextAt(i)) != 0;
 }
 
+bool EndsTypeAndName(char c) {
+  return c == ',' || c == ';' || c == '=' || c == '(' || c == '[';
+}
+
 // Where the type of a declaration line ends and its name begins. False when no type stands
 // before the name.
 bool MeasureLine(const LineView& v, RunLine& m) {
   const char* t = v.text;
   int e = 0;
-  while (e < v.length && (t[e] == '\0' || std::strchr(",;=([", t[e]) == nullptr)) ++e;
+  while (e < v.length && !EndsTypeAndName(t[e])) ++e;
   int p = e;
   auto back = [&](bool (*in)(char)) {
     while (p > 0 && in(t[p - 1])) --p;
@@ -110,13 +114,20 @@ int64_t TargetColumn(const Run& run, int limit, int minimum, int64_t extra) {
 // would be written with a tab where it crosses a tab stop, which the next run makes a blank.
 bool RewriteLine(int i, const RunLine& m, int64_t column, int indentTabs) {
   const LineView v = View(i);
-  std::string out(static_cast<size_t>(indentTabs), '\t');
-  for (int k = m.lead; k < m.typeEnd; ++k) {
-    if (!IsBlank(v.text[k])) {
-      out += v.text[k];
-    } else if (!IsBlank(v.text[k - 1])) {
-      out += ' ';
+  std::string out;
+  out.reserve(static_cast<size_t>(indentTabs) + static_cast<size_t>(v.length) + 16);
+  out.assign(static_cast<size_t>(indentTabs), '\t');
+  for (int k = m.lead; k < m.typeEnd;) {
+    if (IsBlank(v.text[k])) {
+      if (!IsBlank(v.text[k - 1])) out += ' ';
+      ++k;
+      continue;
     }
+    // The chars up to the next blank go in at once.
+    int e = k + 1;
+    while (e < m.typeEnd && !IsBlank(v.text[e])) ++e;
+    out.append(v.text + k, static_cast<size_t>(e - k));
+    k = e;
   }
   int64_t c = VisualColumn(out.data(), static_cast<int>(out.size()), ENGINE_TAB_WIDTH, 0);
   const int64_t target = column - m.stars;
@@ -168,6 +179,10 @@ int ReindentRun(const Run& run, int indentTabs) {
 bool OpensBlock(int i) {
   if (LevelOf(i) <= 0) return false;
   const LineView v = View(i);
+  // Such a line ends in its '{': most lines are told by their last char alone.
+  int end = v.length;
+  while (end > 0 && IsBlank(v.text[end - 1])) --end;
+  if (end == 0 || v.text[end - 1] != '{') return false;
   int p = SkipBlanksIn(v.text, v.length, 0);
   if (p + 4 <= v.length && std::strncmp(v.text + p, "else", 4) == 0 &&
       (p + 4 == v.length || !IsNameChar(v.text[p + 4])))
@@ -266,8 +281,23 @@ bool FindLocalRun(int i, bool afterOpen, Run& run, bool& gaveBack) {
 // The first of the characters that tell a declaration from a function head or a block is one
 // that ends or continues a declaration.
 bool EndsLikeDeclaration(int i) {
-  const char c = FirstOf(View(i), "(),=;{}");
-  return c == '=' || c == ',' || c == ';';
+  const LineView v = View(i);
+  for (int k = 0; k < v.length; ++k) {
+    switch (v.text[k]) {
+      case '=':
+      case ',':
+      case ';':
+        return true;
+      case '(':
+      case ')':
+      case '{':
+      case '}':
+        return false;
+      default:
+        break;
+    }
+  }
+  return false;
 }
 
 // True when line i reads as a case label once a file-level run has written it: its type with
@@ -312,8 +342,8 @@ bool PartedFromAboveLater(int p, bool writesTypes) {
 bool FindGlobalRun(int i, bool writesTypes, OpenParenReader& paren, Run& run) {
   run.lines.clear();
   if (LevelOf(i) != 0 || LevelOf(i + 1) != 0 || !IsCode(i + 1) ||
-      BlockClassOf(i + 1) == BLOCK_FUNCDEF || !IsDeclarationLine(i) ||
-      !EndsLikeDeclaration(i) || paren.Continues(i))
+      BlockClassOf(i + 1) == BLOCK_FUNCDEF || !EndsLikeDeclaration(i) ||
+      !IsDeclarationLine(i) || paren.Continues(i))
     return false;
   run.start = i;
   run.level = 0;
@@ -611,12 +641,13 @@ int AlignDeclarationRuns(int local, int columnLimit, int indentFlag, int minColu
   OpenParenReader moved;
   OpenParenReader paren;
   for (int i = first; i + 1 < Count() && i <= last; ++i) {
-    if (!IsCode(i) || BlockClassOf(i) == BLOCK_FUNCHDR) continue;
+    const LineRecord* const record = LineRecordAt(i);  // i is in the list
+    if (record->Kind != LINE_NORMAL || record->BlockClass == BLOCK_FUNCHDR) continue;
     bool gaveBack = false;
     const bool found = isLocal ? FindLocalRun(i, lastOpensBlock, run, gaveBack)
                                : FindGlobalRun(i, limit > 0, paren, run);
     if (!found) {
-      lastOpensBlock = OpensBlock(i);
+      lastOpensBlock = isLocal && OpensBlock(i);  // only a local run asks
       continue;
     }
     lastOpensBlock = false;

@@ -1,5 +1,6 @@
 // Line scanning helpers shared by the passes: comment-line tests, code bounds around comment
 // markers, columns, tab expansion, operators, variable references and bracket matching.
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -201,7 +202,8 @@ void CountCharsBefore(const char* text, int n, char a, char b, int* countA, int*
         cb = _mm_sub_epi8(cb, _mm_and_si128(_mm_cmpeq_epi8(chars, pb), keep));
       };
       const Block all = _mm_set1_epi8(-1);
-      for (int room = 254; room > 0 && i + 16 <= n; --room, i += 16) add(LoadBlock(text + i), all);
+      for (const int stop = i + 16 * std::min(254, (n - i) / 16); i < stop; i += 16)
+        add(LoadBlock(text + i), all);
       const bool done = i + 16 > n;
       if (done && i < n) {
         if (n >= 16) {
