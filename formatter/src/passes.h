@@ -104,6 +104,10 @@ bool LaterSplitLeavesLineAtItsLevel(int from, int i);
 // not see: they get the indentation of their level, and the layout of a statement they stand in
 // (behind an open parenthesis or in a condition), as the next run's re-indentation gives them.
 void LayOutInsertedLines(int from, int last);
+// Line at, now joined from lines of which one held a brace, ends there a run of lines continuing
+// a parenthesis opened above it: the lines below it that the run took along, or that continued a
+// parenthesis of the lines joined into it, get the layout of the next run's walk.
+void LayOutLinesBelowJoinedBrace(int at);
 // The first line above split holding a control head whose condition goes on to split or behind
 // it (its lines, or the statement behind it), over empty lines as the condition walk passes them;
 // -1 when there is none.

@@ -144,6 +144,9 @@ bool JoinReturnType(int i) {
     AlignParenContinuations(i, i);
     RelayContinuationsOfMovedLines(i, i);
     if (continued > i) LayOutInsertedLines(i + 1, continued);
+    // A brace of the type line ends on the joined line a run of lines continuing a parenthesis
+    // opened above it: the next run's walk no longer takes the lines below behind the '('.
+    else if (FindBrace(type) != std::string::npos) LayOutLinesBelowJoinedBrace(i);
   }
   // The joins of the run's heads and calls, which ran before, take the joined head in the next
   // run.

@@ -1438,6 +1438,11 @@ void FormFeedsOfIndentationAsBlanks() {
 
 }  // namespace
 
+void LayOutLinesBelowJoinedBrace(int at) {
+  if (!LinesReindented || ReindentBraceMode == 2 || !IsCode(at)) return;
+  LayOutLinesBelowEndedParenRun(at);
+}
+
 int ParenRunStartAbove(int line) {
   // The walk stands at the line below any line that is no code: a run ends there.
   const int start = ParenRunTaking(CodeRunStart(line), line);

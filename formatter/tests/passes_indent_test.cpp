@@ -1217,6 +1217,15 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"type_line_with_brace_behind_paren_joined_to_open_name_line",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
        "(},\n(,\n){"},
+      // A type line starting with a brace, joined inside a parenthesis left open above it: the
+      // brace ends that run on the joined line, and the next run's walk gives the lines below
+      // the second walk's layout, not one behind the joined line's '('.
+      {"type_line_with_brace_joined_inside_open_paren_mode_0",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0, 0}}},
+       "(\n},\n(,\n){"},
+      {"type_line_with_brace_joined_inside_open_paren_mode_1",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
+       "x = g(1,\n},\nf(int a,\nint b)\n{\n}\n"},
       // A return type joined below declarations that continue a parenthesis left open above
       // them: the lines the join's walk lines up behind it again keep the declaration alignment.
       {"return_type_joined_below_aligned_declarations_in_open_paren",
