@@ -348,6 +348,11 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
       const std::string below = Text(at);
       indent = at == k ? behindParen.IndentationAt(at)
                        : below.substr(0, static_cast<size_t>(Indent(below)));
+      // A head continuing a parenthesis that a statement behind an else opens moves with that
+      // statement, which the next run's walk puts a level in, and the box lines behind the
+      // parenthesis with it: the box gets the head's place as that walk gives it.
+      if (at == k && behindParen.Continues(at) && FirstHeadReaching(at) < 0)
+        indent = IndentationWalkedInRun(at);
       if ((Indent(below) > HEADER_INDENT || refused(indent)) && headersConverted && at == k) {
         if (InsertEmpty(at) < 0) {
           k = end;

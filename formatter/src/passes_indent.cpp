@@ -2105,16 +2105,19 @@ bool InsertedEmptyLinesRelayContinuations() {
   return LinesReindented && ReindentBraceMode != 2;
 }
 
-int IndentWalkedFrom(int from, int i) {
-  if (!InsertedEmptyLinesRelayContinuations() || from > i || !IsCode(i)) return Indent(Text(i));
-  // The walks write the lines and the comments in them: both get back what they hold now.
+namespace {
+
+// The indentation that the next run's walks give code line i when they lay out the lines from..i
+// as a run of their own, written to *indentation; the lines from..keptTo (at least i) keep what
+// they hold now, the comments in them too.
+void WalkIndentationFrom(int from, int i, int keptTo, std::string* indentation) {
   struct Kept {
     std::string text;
     int level;
   };
   std::vector<Kept> lines;
   std::vector<std::pair<int, std::string>> items;
-  for (int l = from; l <= i; ++l) {
+  for (int l = from; l <= keptTo; ++l) {
     lines.push_back({Text(l), LevelOf(l)});
     const std::string& t = lines.back().text;
     const int n = static_cast<int>(t.size());
@@ -2129,14 +2132,37 @@ int IndentWalkedFrom(int from, int i) {
   SecondWalk(ReindentBraceMode, from, i);
   AlignParenContinuations(from, i);
   AlignConditionContinuations(from, i);
-  const int indent = Indent(Text(i));
-  for (int l = from; l <= i; ++l) {
+  const std::string walked = Text(i);
+  indentation->assign(walked, 0, static_cast<size_t>(Indent(walked)));
+  for (int l = from; l <= keptTo; ++l) {
     SetText(l, lines[static_cast<size_t>(l - from)].text);
     LineRecordAt(l)->Level = lines[static_cast<size_t>(l - from)].level;
   }
   for (const auto& [item, text] : items)
     ProtectedTextList.SetData(static_cast<int32_t>(text.size()), text.data(), item, nullptr);
-  return indent;
+}
+
+}  // namespace
+
+int IndentWalkedFrom(int from, int i) {
+  if (!InsertedEmptyLinesRelayContinuations() || from > i || !IsCode(i)) return Indent(Text(i));
+  // The walks write the lines and the comments in them: both get back what they hold now.
+  std::string indentation;
+  WalkIndentationFrom(from, i, i, &indentation);
+  return static_cast<int>(indentation.size());
+}
+
+std::string IndentationWalkedInRun(int i) {
+  const std::string now = Text(i);
+  if (!InsertedEmptyLinesRelayContinuations() || !IsCode(i))
+    return now.substr(0, static_cast<size_t>(Indent(now)));
+  // The walks reach below line i (a statement moved behind an else takes the lines continuing
+  // it along): the whole code run gets back what it holds.
+  int keptTo = i;
+  while (IsCode(keptTo + 1)) ++keptTo;
+  std::string indentation;
+  WalkIndentationFrom(CodeRunStart(i), i, keptTo, &indentation);
+  return indentation;
 }
 
 namespace {

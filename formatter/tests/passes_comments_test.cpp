@@ -570,6 +570,14 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_in_front_of_code_closing_nested_blocks_beginning_head",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}},
        "{\n{\nx}},\nP(x)\n{\n}\n"},
+      // A head continuing the parenthesis of the statement behind an else, which the walk puts
+      // a level in, has its box lined up behind that parenthesis a level in as well.
+      {"box_of_head_behind_paren_of_statement_behind_else",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}},
+       "(else\n(;f(\n{"},
+      {"box_of_head_behind_paren_of_statement_behind_else_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {}}},
+       "(else\n(;f(\n{"},
       {"head_lined_up_deep_behind_open_paren_gets_box_below_empty_line",
        {{OPT_BRACE_MODE, {0, 0, 1, 4}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CONVERT_HEADERS, {}}},
        "abcdefghijk = get(;\nvoid f(int a)\n{\n}\n"},
