@@ -378,52 +378,78 @@ void TakeBackSplits(std::vector<LineBeforeSplit>& split, size_t from) {
   }
 }
 
+// The lines below a head line i that patterns match (flags and first as MatchLineSequence's), with
+// split on read as the brace split later in the run (mode enumMode) parts them: a head beginning
+// line i is split ahead when the split parts its line, and the lines below as far as the match
+// may read. The lines below the match, and all of them when nothing matches, are put back as they
+// were; those split within the match stay split, kept in splitAhead. Returns the lines matched, 0
+// when line i holds no such head and -1 when nothing below the head matches. asRead: the lines
+// as they stand are matched first, and split ahead only where they do not match (the split may
+// part a line the patterns read whole, as the about box's enum line).
+int MatchAsTheSplitParts(int i, const char* head, const char* const* patterns, int flags,
+                         int* outFirst, bool split, int enumMode,
+                         std::vector<LineBeforeSplit>& splitAhead, bool asRead = false) {
+  const size_t mark = splitAhead.size();
+  std::string code;
+  CodeInto(i, code);
+  int headParts = 1;
+  const bool headWhole = Whole(head, code);
+  if (headWhole && (asRead || !split)) {
+    const int n = MatchLineSequence(patterns, i + 1, flags, outFirst);
+    if (n > 0 || !split) return n > 0 ? n : -1;
+  }
+  if (!headWhole) {
+    if (!split || !BeginsWithPattern(head, code) || !BraceSplitMayPart(Text(i))) return 0;
+    headParts = SplitAheadAsTheRun(i, enumMode, splitAhead);
+    CodeInto(i, code);
+    if (!Whole(head, code)) {
+      TakeBackSplits(splitAhead, mark);
+      return 0;
+    }
+  }
+  if (split) {
+    // Every code line the match reads takes a row of the table at least.
+    int rows = 0;
+    for (const char* const* p = patterns; *p != nullptr; ++p) ++rows;
+    int codeLines = 0;
+    for (int k = i + 1; k < Count() && codeLines <= rows;) {
+      const int parts = k < i + headParts ? 1 : SplitAheadAsTheRun(k, enumMode, splitAhead);
+      for (int e = k; e < k + parts; ++e) {
+        CodeInto(e, code);
+        if (KindOf(e) != LINE_EMPTY && !code.empty() && code[0] != SIGIL_LINE_COMMENT)
+          ++codeLines;
+      }
+      k += parts;
+    }
+  }
+  int first = -1;
+  const int n = MatchLineSequence(patterns, i + 1, flags, &first);
+  if (n <= 0) {
+    TakeBackSplits(splitAhead, mark);
+    return -1;
+  }
+  if (outFirst != nullptr) *outFirst = first;
+  size_t below = splitAhead.size();
+  while (below > mark && splitAhead[below - 1].index >= first + n) --below;
+  TakeBackSplits(splitAhead, below);
+  return n;
+}
+
 // split: the brace split runs later in the run, in mode enumMode. The split parts a body written
 // with its braces inside lines into the lines the next run finds and replaces: the body is looked
-// for as the split writes it, its lines split ahead; the lines are left as they were where no
-// body is found, and so are those below the body.
+// for as the split writes it.
 int ReplacePaintBody(bool split, int enumMode) {
-  static const char* const kHead = "void\\_\\w::OnPaint()";
-  std::string code;
   std::vector<LineBeforeSplit> splitAhead;
   for (int i = 0; i < Count(); ++i) {
     if (KindOf(i) == LINE_EMPTY || FirstCodeChar(i) != 'v') continue;
-    CodeInto(i, code);
-    int headParts = 1;
-    if (!Whole(kHead, code)) {
-      if (!split || !BeginsWithPattern(kHead, code) || !BraceSplitMayPart(Text(i)))
-        continue;
-      headParts = SplitAheadAsTheRun(i, enumMode, splitAhead);
-      CodeInto(i, code);
-      if (!Whole(kHead, code)) {
-        TakeBackSplits(splitAhead, 0);
-        continue;
-      }
-    }
-    if (split) {
-      // Every code line the match reads takes a row of the table at least.
-      int rows = 0;
-      for (const char* const* p = PaintBodyPatterns; *p != nullptr; ++p) ++rows;
-      int codeLines = 0;
-      for (int k = i + 1; k < Count() && codeLines <= rows;) {
-        const int parts = k < i + headParts ? 1 : SplitAheadAsTheRun(k, enumMode, splitAhead);
-        for (int e = k; e < k + parts; ++e) {
-          CodeInto(e, code);
-          if (KindOf(e) != LINE_EMPTY && !code.empty() && code[0] != SIGIL_LINE_COMMENT)
-            ++codeLines;
-        }
-        k += parts;
-      }
-    }
-    const int n = MatchLineSequence(PaintBodyPatternsOpenAtEnd(), i + 1, 0, nullptr);
-    if (n <= 0 ||
+    const int n = MatchAsTheSplitParts(i, "void\\_\\w::OnPaint()", PaintBodyPatternsOpenAtEnd(), 0,
+                                       nullptr, split, enumMode, splitAhead);
+    if (n == 0) continue;
+    if (n < 0 ||
         !comments::RoomForItems(static_cast<size_t>(TemplateComments(PaintBodyTemplate)))) {
       TakeBackSplits(splitAhead, 0);
       return 0;
     }
-    size_t below = splitAhead.size();
-    while (below > 0 && splitAhead[below - 1].index > i + n) --below;
-    TakeBackSplits(splitAhead, below);
     // The last line matched is the closing brace's: what stands behind the brace stays.
     const std::string closing = Text(i + n);
     const std::string behind = TrimEnd(closing.substr(closing.find('}') + 1));
@@ -435,33 +461,45 @@ int ReplacePaintBody(bool split, int enumMode) {
   return 0;
 }
 
-int ReplaceAboutBox() {
+// split, enumMode: as ReplacePaintBody's. Each part of the about box is looked for as the brace
+// split writes it; its lines stay split ahead only when the whole box is replaced.
+int ReplaceAboutBox(bool split, int enumMode) {
   int mapFirst = -1, mapCount = 0, classFirst = -1, classCount = 0;
-  std::string code;
+  std::vector<LineBeforeSplit> splitAhead;
   for (int i = 0; i < Count(); ++i) {
     if (KindOf(i) == LINE_EMPTY) continue;
     // Every pattern below begins with one of these plain chars.
     const char first = FirstCodeChar(i);
     if (first != 'B' && first != 'c' && first != 'i' && first != 'v') continue;
-    CodeInto(i, code);
-    if (mapCount == 0 && first == 'B' &&
-        Whole("BEGIN_MESSAGE_MAP(\\.CAboutDlg\\.,\\.CDialog\\.)", code)) {
-      mapCount = MatchLineSequence(AboutMapPatterns, i + 1, 1, &mapFirst);
-      continue;
+    if (mapCount == 0 && first == 'B') {
+      const int n = MatchAsTheSplitParts(i, "BEGIN_MESSAGE_MAP(\\.CAboutDlg\\.,\\.CDialog\\.)",
+                                         AboutMapPatterns, 1, &mapFirst, split, enumMode,
+                                         splitAhead, true);
+      if (n != 0) {
+        mapCount = n > 0 ? n : 0;
+        continue;
+      }
     }
-    if (classCount == 0 && first == 'c' &&
-        Whole("class\\_CAboutDlg\\.:\\.public\\_CDialog", code)) {
-      classCount = MatchLineSequence(AboutClassPatterns, i + 1, 0x301, &classFirst);
-      continue;
+    if (classCount == 0 && first == 'c') {
+      const int n = MatchAsTheSplitParts(i, "class\\_CAboutDlg\\.:\\.public\\_CDialog",
+                                         AboutClassPatterns, 0x301, &classFirst, split, enumMode,
+                                         splitAhead, true);
+      if (n != 0) {
+        classCount = n > 0 ? n : 0;
+        continue;
+      }
     }
     if (mapCount == 0 || classCount == 0) continue;
     const char* const* replacement = nullptr;
     int n = 0;
-    if (first == 'i' && Whole("if\\.(\\.(\\.nID\\.&\\.0xFFF0\\.)\\.==\\.IDM_ABOUTBOX\\.)", code)) {
-      n = MatchLineSequence(AboutCallPatternsA, i + 1, 0, nullptr);
+    if (first == 'i') {
+      n = MatchAsTheSplitParts(i, "if\\.(\\.(\\.nID\\.&\\.0xFFF0\\.)\\.==\\.IDM_ABOUTBOX\\.)",
+                               AboutCallPatternsA, 0, nullptr, split, enumMode, splitAhead,
+                               true);
       replacement = AboutCallTemplateA;
-    } else if (first == 'v' && Whole("void\\_CMyGerApp\\.::\\.OnAppAbout\\.()", code)) {
-      n = MatchLineSequence(AboutCallPatternsB, i + 1, 0, nullptr);
+    } else if (first == 'v') {
+      n = MatchAsTheSplitParts(i, "void\\_CMyGerApp\\.::\\.OnAppAbout\\.()", AboutCallPatternsB,
+                               0, nullptr, split, enumMode, splitAhead, true);
       replacement = AboutCallTemplateB;
     }
     if (n <= 0) continue;
@@ -476,6 +514,7 @@ int ReplaceAboutBox() {
     for (int k = 0; k < earlierCount; ++k) lines::Remove(earlierFirst);
     return 1;
   }
+  TakeBackSplits(splitAhead, 0);
   return 0;
 }
 
@@ -1620,7 +1659,8 @@ int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool s
                     int splitEnumMode) {
   int changes = 0;
   WizardCommentsDropped = 0;
-  if (writeCode != 0) changes += ReplacePaintBody(splitBraces, splitEnumMode) + ReplaceAboutBox();
+  if (writeCode != 0) changes += ReplacePaintBody(splitBraces, splitEnumMode) +
+                                ReplaceAboutBox(splitBraces, splitEnumMode);
   if (insertWinver != 0 && IsPrecompiledHeader(CurrentSourcePath)) changes += InsertWinverBlock();
   if (standardChanges != 0) {
     const CommentRows rows(CurrentSourcePath);

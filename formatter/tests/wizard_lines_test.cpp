@@ -338,6 +338,73 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
     }
 }
 
+// An about box written with its braces inside its lines is looked for as the brace split of the
+// run parts it: the first run writes the standard call that the next run keeps. The split of
+// every enum (mode 0) parts the enum line the class is told by; a box written as the patterns
+// read it is replaced as it stands, and names run together are no part of the box.
+TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
+  const std::string wholeClass =
+      "class CAboutDlg : public CDialog\n{\npublic:\n\tCAboutDlg();\n"
+      "\tenum { IDD = IDD_ABOUTBOX };\nprotected:\n"
+      "\tvirtual void DoDataExchange(CDataExchange* pDX);\nprotected:\n"
+      "\tDECLARE_MESSAGE_MAP()\n};\nCAboutDlg::CAboutDlg() : CDialog(CAboutDlg::IDD)\n{\n}\n"
+      "void CAboutDlg::DoDataExchange(CDataExchange* pDX)\n{\n\tCDialog::DoDataExchange(pDX);\n}\n";
+  const std::string compactClass =
+      "class CAboutDlg : public CDialog{public:\n\tCAboutDlg();\n"
+      "\tenum { IDD = IDD_ABOUTBOX };\nprotected:\n"
+      "\tvirtual void DoDataExchange(CDataExchange* pDX);\nprotected:\n"
+      "\tDECLARE_MESSAGE_MAP()};\nCAboutDlg::CAboutDlg() : CDialog(CAboutDlg::IDD){}\n"
+      "void CAboutDlg::DoDataExchange(CDataExchange* pDX){CDialog::DoDataExchange(pDX);}\n";
+  const std::string map = "BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)\nEND_MESSAGE_MAP()\n";
+  const std::string wholeCall =
+      "void CMyDlg::OnSysCommand(UINT nID, LPARAM lParam)\n{\n"
+      "\tif ((nID & 0xFFF0) == IDM_ABOUTBOX)\n\t{\n\t\tCAboutDlg dlgAbout;\n"
+      "\t\tdlgAbout.DoModal();\n\t}\n\telse\n\t{\n\t\tCDialog::OnSysCommand(nID, lParam);\n\t}\n}\n";
+  const std::string compactCall =
+      "void CMyDlg::OnSysCommand(UINT nID, LPARAM lParam){\n"
+      "\tif ((nID & 0xFFF0) == IDM_ABOUTBOX){CAboutDlg dlgAbout;\n\t\tdlgAbout.DoModal();}\n"
+      "\telse{CDialog::OnSysCommand(nID, lParam);}}\n";
+  const std::string compactAppCall = "void CMyGerApp::OnAppAbout(){CAboutDlg aboutDlg;\n"
+                                     "\taboutDlg.DoModal();}\n";
+  const struct {
+    const char* name;
+    std::string input;
+    bool replaced;       // with the split's enum modes 1 and 2, which keep the IDD enum whole
+    bool replacedMode0;  // with mode 0
+  } cases[] = {
+      {"box_as_the_patterns_read_it", wholeClass + map + wholeCall, true, true},
+      {"class_braces_inside_lines", compactClass + map + wholeCall, true, false},
+      {"call_braces_inside_lines", wholeClass + map + compactCall, true, true},
+      {"class_and_app_call_braces_inside_lines", compactClass + map + compactAppCall, true, false},
+      {"other_code_in_the_call", compactClass + map +
+           "void CMyGerApp::OnAppAbout(){CAboutDlg aboutDlg;aboutDlg.DoModal();f();}\n",
+       false, false},
+      {"names_run_together_in_the_call", compactClass + map +
+           "void CMyGerApp::OnAppAbout(){CAboutDlgaboutDlg;\n\taboutDlg.DoModal();}\n",
+       false, false},
+  };
+  for (const auto& c : cases)
+    for (const int enumMode : {0, 1, 2})
+      for (const int mode : {-1, 0, 1, 2}) {
+        std::memset(Active, 0, sizeof(Active));
+        std::memset(Parameter, 0, sizeof(Parameter));
+        Active[OPT_SPLIT_BRACES] = Active[OPT_WIZARD_CODE] = 1;
+        Parameter[OPT_SPLIT_BRACES][0] = enumMode;
+        Active[OPT_BRACE_MODE] = mode >= 0 ? 1 : 0;
+        Parameter[OPT_BRACE_MODE][0] = mode;
+        Parameter[OPT_WIZARD_CODE][2] = 1;
+        const std::string once = FormatBytes(c.name, c.input, ".c");
+        EXPECT_EQ(once.find("CDialog sDlg(IDD_ABOUTBOX);") != std::string::npos,
+                  enumMode == 0 ? c.replacedMode0 : c.replaced)
+            << c.name << " enum mode " << enumMode << " mode " << mode << "\n" << once;
+        EXPECT_EQ(FormatBytes(std::string(c.name) + "_again", once, ".c"), once)
+            << c.name << " enum mode " << enumMode << " mode " << mode;
+        const std::string preview = PreviewBytes(c.name, c.input, ".c");
+        EXPECT_EQ(PreviewBytes(std::string(c.name) + "_again", preview, ".c"), preview)
+            << c.name << " enum mode " << enumMode << " mode " << mode;
+      }
+}
+
 // The clean-up sets a dialog's "enum { IDD" line one tab in: read at another tab width, the line
 // stood at another column, and its gaps behind are written as the next run reads them there.
 TEST(WizardRuns, IddLineMovedInSettlesInOneRun) {
