@@ -661,6 +661,36 @@ std::string_view TextView(int i) {
   return std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
 }
 
+// Without re-indentation a block comment's continuation line is written as read: its written
+// indentation (the blanks in front of its marker and those its text begins with) is read back
+// as the text's. The line is laid out as the next run reads it: the marker at its start, the
+// text one tab in, its own indentation beyond the first tab stop kept. Returns -1 for a line of
+// another kind, else the lines changed.
+int TidyMapCommentLine(int k, std::string_view t, size_t w) {
+  if (LinesReindented || w >= t.size() ||
+      (t[w] != SIGIL_COMMENT_MIDDLE && t[w] != SIGIL_COMMENT_LAST))
+    return -1;
+  const int item = MarkerItemAt(t.data(), static_cast<int>(t.size()), static_cast<int>(w));
+  if (item <= 0) return -1;
+  const std::string_view inner = comments::ProtectedView(item);
+  std::string written(t.substr(0, w));
+  written.append(inner);
+  const int tabWidth = ReadTabWidth > 0 ? ReadTabWidth : ENGINE_TAB_WIDTH;
+  size_t at = 0;
+  int column = 0;
+  while (at < written.size() && IsBlank(written[at])) {
+    const int next = written[at] == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;
+    if (next > tabWidth) break;
+    column = next;
+    ++at;
+  }
+  const std::string text = "\t" + written.substr(at);
+  if (w == 0 && text == inner) return 0;
+  comments::SetProtected(item, text);
+  if (w > 0) lines::SetText(k, std::string(t.substr(w)));
+  return 1;
+}
+
 // The lines between a map's first and last line stand one tab in; its empty lines hold the tab.
 // Returns the lines changed.
 int TidyMapLines(int begin, int end) {
@@ -678,6 +708,10 @@ int TidyMapLines(int begin, int end) {
     }
     size_t w = 0;
     while (w < t.size() && IsBlank(t[w])) ++w;
+    if (const int comment = TidyMapCommentLine(k, t, w); comment >= 0) {
+      changed += comment;
+      continue;
+    }
     // A tab in front of the text behind the blanks is the line as it stands when the blanks are
     // that tab alone.
     if (w == 1 && t[0] == '\t') continue;

@@ -539,6 +539,17 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
        debug + "void C::F()\n{\n}\n\nX\n" + map + "void C::G()\n{\n}\n"},
       {"map_inside_a_parenthesis", true, debug + "{(\n" + map + "\n)\n"},
       {"map_inside_a_block", true, debug + "{\n})\n{\n" + map},
+      // Without re-indentation a comment's continuation line keeps its written indentation in
+      // its text: the map lays it one tab in as the next run reads it back, not a tab more.
+      {"comment_line_inside_map", false, "BEGIN_MESSAGE_MAP(/*\n*/\nEND_MESSAGE_MAP"},
+      {"comment_lines_among_entries", false,
+       "BEGIN_MESSAGE_MAP(C, D)\n\tON_COMMAND(a, b)\n/* x\n  y\n*/\n\tON_COMMAND(c, d)\n"
+       "END_MESSAGE_MAP()\n"},
+      {"star_aligned_comment_inside_map", false,
+       "BEGIN_MESSAGE_MAP(C, D)\n\t/* x\n\t * y\n\t\t */\nEND_MESSAGE_MAP()\n"},
+      {"comment_opened_behind_an_entry", false,
+       "BEGIN_MESSAGE_MAP(C, D)\n\tON_COMMAND(a, b) /* x\ny */ ON_COMMAND(c, d)\n"
+       "END_MESSAGE_MAP()\n"},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
