@@ -93,6 +93,8 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   GlobalAssignmentsAlignedInRun = settings.On(OPT_GLOBAL_ASSIGNS);
   BracketSectionsAlignedInRun = settings.On(OPT_BRACKET_SECTIONS);
   for (int k = 0; k < 4; ++k) BracketSectionParameters[k] = settings.P(OPT_BRACKET_SECTIONS, k);
+  TrailingCommentsLaidOutInRun = settings.On(OPT_TRAILING_COMMENTS);
+  for (int k = 0; k < 2; ++k) TrailingCommentParameters[k] = settings.P(OPT_TRAILING_COMMENTS, k);
   ArrayIndexesAlignedInRun = settings.On(OPT_ARRAY_BRACKETS);
   ArrayIndexReachInRun = settings.P(OPT_ARRAY_BRACKETS, 0);
   GlobalDeclarationsAlignedInRun = settings.On(OPT_GLOBAL_DECLS);

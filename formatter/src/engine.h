@@ -293,6 +293,10 @@ extern bool GlobalAssignmentsAlignedInRun;
 // option's parameters: a pass behind it that lays such lines out anew gives them that layout.
 extern bool BracketSectionsAlignedInRun;
 extern int BracketSectionParameters[4];
+// True when the run lays out trailing comments (OPT_TRAILING_COMMENTS on), with the option's
+// two parameters: a pass before it that reads a comment line reads it where that layout puts it.
+extern bool TrailingCommentsLaidOutInRun;
+extern int TrailingCommentParameters[2];
 // True when the run lines up the '['s of array element runs (OPT_ARRAY_BRACKETS on), with the
 // option's first parameter: a pass behind it that writes such a line anew lines it up again.
 extern bool ArrayIndexesAlignedInRun;

@@ -305,6 +305,9 @@ int TrimBlankLinesBeforeFunctions(int beforeCode, int afterHeader, bool trailing
 // and trailingFrom would move out of the header columns in the next run is not put in.
 int InsertFunctionHeaders(unsigned flags, bool headersConverted = false, bool trailingOn = false,
                           int trailingTarget = 0, int trailingFrom = 0);
+// The column IndentTrailingComments with these columns moves the comment alone on line i to, or
+// -1 when it stays where it is (or the line is no such comment line).
+int TrailingLayoutColumnOfLoneComment(int i, int targetColumn, int fromColumn);
 // True when IndentTrailingComments with these columns moves a comment line alone at level 0
 // from column while the run puts boxes in.
 bool TrailingLayoutMovesLoneComment(int column, int targetColumn, int fromColumn);

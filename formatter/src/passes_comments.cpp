@@ -648,6 +648,31 @@ int IndentTrailingComments(int targetColumn, int fromColumn) {
   return count;
 }
 
+int TrailingLayoutColumnOfLoneComment(int i, int targetColumn, int fromColumn) {
+  if (KindOf(i) != LINE_NORMAL) return -1;
+  const char* t = LineList.TextAt(i);
+  int e = LineList.LengthAt(i);
+  while (e > 0 && IsBlank(t[e - 1])) --e;
+  const int m = e - MARKER_LENGTH;
+  int lead = 0;
+  while (lead < e && IsBlank(t[lead])) ++lead;
+  if (m < 0 || lead != m || !HasMarkerAt(t, e, m) || !IsLineCommentAt(t, e, m)) return -1;
+  int target = ClampColumn(targetColumn);
+  const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
+  if (column < ClampColumn(fromColumn)) return -1;
+  // As IndentCommentEndingLine places it.
+  if (LinesReindented) {
+    const long long indent = static_cast<long long>(LevelOf(i)) * ENGINE_TAB_WIDTH;
+    if (indent > target)
+      target = indent > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : static_cast<int>(indent);
+  }
+  if (column == target) return -1;
+  if ((BoxesInsertedInRun || HeadersConvertedInRun) &&
+      (column <= HEADER_COMMENT_COLUMN || target <= HEADER_COMMENT_COLUMN))
+    return -1;
+  return target > 0 ? target : ENGINE_TAB_WIDTH;
+}
+
 bool TrailingLayoutMovesLoneComment(int column, int targetColumn, int fromColumn) {
   const int target = ClampColumn(targetColumn);
   const int from = ClampColumn(fromColumn);

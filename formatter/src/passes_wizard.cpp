@@ -1141,10 +1141,18 @@ class StandardChanges {
     }
     // The first line of the file stands below the file box in the next run (the box above it is
     // none of the two lines of a dialog's box).
+    // The dialog's name line is read as the trailing-comment layout later in the run writes it,
+    // which re-tabs its insides where it moves it (a tab behind the "//" may become a blank).
+    std::string D = K;
+    if (TrailingCommentsLaidOutInRun && !converted && CommentLineItem(m) == item) {
+      const int column = TrailingLayoutColumnOfLoneComment(m, TrailingCommentParameters[0],
+                                                           TrailingCommentParameters[1]);
+      if (column >= 0) D = TrimEnd(comments::AsReadAt(K, column));
+    }
     if ((m > 0 || RowFromTop(m) > 0) && LevelOf(m) == 0 &&
-        (capitalised || BeginsWith(K, "// Dialogfeld ") ||
-         (BeginsWith(K, "// ") && Contains(K, "dialog")))) {
-      if (!capitalised && Contains(K, "dialog")) {
+        (capitalised || BeginsWith(D, "// Dialogfeld ") ||
+         (BeginsWith(D, "// ") && Contains(D, "dialog")))) {
+      if (!capitalised && Contains(D, "dialog")) {
         // Every one of them, or the next run would find the next; and the comment as written now
         // goes through the rules above again, as the next run's walk meets it: a hint row or a
         // dialog's name line may take it (a "// dialogfelddaten" is a hint once written so).
@@ -1175,12 +1183,12 @@ class StandardChanges {
           const int mapEnd = mapEndFromBack_ > 0 ? Count() - mapEndFromBack_ : -1;
           InsertBox(end + 1,
                     LinesReindented ? PlainLevelBehind(end, LevelOf(end)) : LevelOf(end),
-                    K.substr(3));
+                    D.substr(3));
           if (mapEnd >= 0 && end + 1 > mapEnd) mapEndFromBack_ = Count() - mapEnd;
           return After::kAgain;
         }
         const bool followed = m < Count();
-        InsertBox(m, 0, K.substr(3));
+        InsertBox(m, 0, D.substr(3));
         m += 5;
         if (followed) return After::kAgain;
       }

@@ -162,6 +162,24 @@ TEST(WizardRuns, DialogBoxBehindLinesRunningOnSettlesInOneRun) {
                               c.input);
 }
 
+// A dialog's name line that the trailing-comment layout moves is read as that layout writes it:
+// a tab behind the "//" becomes a blank there, and the box goes in in the same run.
+TEST(WizardRuns, DialogBoxOfMovedNameLineSettlesInOneRun) {
+  const std::string rule = std::string(30, '/') + "\n";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"tab_behind_slashes_ends_the_file", rule + "//\tDialogfeld C"},
+      {"tab_behind_slashes_behind_code", "int a;\n" + rule + "//\tDialogfeld C\nint b;\n"},
+      {"tab_behind_slashes_lower_case_dialog", rule + "//\tMy dialog\n"},
+  };
+  for (const auto& c : cases)
+    for (int wizard : {1, 8})
+      ExpectSettlesInOneRun(c.name,
+                            {{OPT_TRAILING_COMMENTS, {1}}, {OPT_WIZARD_CODE, {wizard}}}, c.input);
+}
+
 // The box that takes the place of a dialog's name line above its class, put in between two lines
 // of a head: the empty lines put in above it are a part of the head, which the trim of the empty
 // lines inside heads takes out in the same run, as the next run's trim does.
