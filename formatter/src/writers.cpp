@@ -252,31 +252,28 @@ void BuildPreview(std::vector<int32_t>& map) {
   map.clear();
   ReserveForImage(nullptr, map);
   LineSink sink(map);
-  // The items are written one behind the other; what lies behind the cut is written only to be
-  // counted and is taken back.
-  std::string image;
-  image.reserve(static_cast<size_t>(PREVIEW_BUFFER_SIZE) + 4096);
+  // Each item is written on its own and goes straight into the buffer: no second image of the
+  // preview is held beside it.
+  std::string item;
   size_t length = 0;
   bool cut = false;
   const int count = LineList.GetCount();
   for (int i = 0; i < count; ++i) {
     if (cut && CountPlainCodeLine(i, sink)) continue;
-    ItemBytes(i, true, "\r\n", image);
-    const char* item = image.data() + length;
-    const size_t itemLength = image.size() - length;
+    item.clear();
+    ItemBytes(i, true, "\r\n", item);
     // Stop behind the mark, and before an item that would not fit with the terminator.
     if (!cut && (length > static_cast<size_t>(PREVIEW_CUT_MARK) ||
-                 length + itemLength > static_cast<size_t>(PREVIEW_BUFFER_SIZE - 1)))
+                 length + item.size() > static_cast<size_t>(PREVIEW_BUFFER_SIZE - 1)))
       cut = true;
     if (cut) {
-      sink.CountLines(item, itemLength, 0);
-      image.resize(length);
+      sink.CountLines(item.data(), item.size(), 0);
       continue;
     }
-    length += itemLength;
-    sink.CountLines(item, itemLength, LineRecordAt(i)->SourceLine);
+    std::memcpy(PreviewBuffer + length, item.data(), item.size());
+    length += item.size();
+    sink.CountLines(item.data(), item.size(), LineRecordAt(i)->SourceLine);
   }
-  if (length > 0) std::memcpy(PreviewBuffer, image.data(), length);
   PreviewBuffer[length] = '\0';
   PreviewLength = static_cast<int32_t>(length);
 }
