@@ -37,6 +37,13 @@ bool EndsMacroName(char c) {
   return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '(' || c == ')' || c == '{' ||
          c == '}';
 }
+// A backslash continues the entry only right in front of a line end, LF or CR LF: in front of a
+// lone CR it is text, as the compiler reads it.
+bool ContinuesAt(const std::string& s, size_t pos) {
+  if (s[pos] != '\\' || pos + 1 >= s.size()) return false;
+  if (s[pos + 1] == '\n') return true;
+  return s[pos + 1] == '\r' && pos + 2 < s.size() && s[pos + 2] == '\n';
+}
 // A backslash right in front of the line end continues the entry: it is no part of the name.
 // Nor is a literal or a comment written right behind it: the gap put in front of them keeps the
 // literal's text whole, and the next run, which finds the comment set apart by the trailing
@@ -44,7 +51,7 @@ bool EndsMacroName(char c) {
 bool EndsMacroNameAt(const std::string& s, size_t pos) {
   if (EndsMacroName(s[pos]) || s[pos] == '"' || s[pos] == '\'') return true;
   if (s[pos] == '/' && pos + 1 < s.size() && (s[pos + 1] == '/' || s[pos + 1] == '*')) return true;
-  return s[pos] == '\\' && pos + 1 < s.size() && (s[pos + 1] == '\n' || s[pos + 1] == '\r');
+  return ContinuesAt(s, pos);
 }
 bool EndsParameterList(char c) {
   return c == '\n' || c == '\r' || c == '(' || c == ')' || c == '{' || c == '}';
@@ -109,7 +116,7 @@ size_t BehindContinuation(const std::string& s, size_t pos, std::vector<size_t>&
   size_t lf = s.find('\n', pos);
   if (lf == std::string::npos) lf = s.size();
   for (size_t k = pos; k < lf + 1 && k < s.size(); ++k) {
-    if (s[k] == '\\' && k + 1 < s.size() && (s[k + 1] == '\r' || s[k + 1] == '\n')) {
+    if (ContinuesAt(s, k)) {
       backslashes.push_back(k);
       backslashColumn = std::max(backslashColumn, ColumnAt(s, k));
       size_t next = k + 2;

@@ -785,6 +785,22 @@ TEST(DirectiveRuns, HexNotationOfDirectivesMadeInTheRunSettlesInOneRun) {
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
 
+// The define layout continues an entry only behind a backslash in front of LF or CR LF: one in
+// front of a lone CR is text of the line, as the compiler reads it, so the backslashes behind it
+// line up as the next run lines them up.
+TEST(DirectiveRuns, DefineLayoutSettlesInOneRun) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"backslash_before_lone_cr_then_last_backslash", std::string("#define \\ b\\\r\\")},
+      {"backslash_before_lone_cr_then_continued_line", "#define A \\\rB \\\n  c\n"},
+      {"backslash_before_cr_lf_continues", "#define A \\\r\n  b \\\r\n  c\r\n"},
+  };
+  for (int column : {0, 40})
+    for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_DEFINES, {column}}}, c.input);
+}
+
 TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
   const struct {
     const char* name;
