@@ -1359,6 +1359,11 @@ class StandardChanges {
     return true;
   }
 
+  // True when the re-indentation read line i as continuing a statement (or a block) left open
+  // above it, behind the debug block: a map put in front of it would end that statement there,
+  // and the next run would give the line and those behind it the level of a line of their own.
+  static bool ContinuesAbove(int i) { return Exists(i) && LevelOf(i) > 0; }
+
   // Tidies the message map that begins at line m; true when it found its end.
   bool MessageMap(int& m) {
     int end = -1;
@@ -1388,8 +1393,10 @@ class StandardChanges {
     int begin = m;
     int kept[2] = {0, 0};
     const int partAt = DebugBlockEndPartedLater(m, kept);
+    // The line the map would go in front of (the empty line to put in goes in front of it too).
+    const int front = partAt >= 0 ? partAt : debugEnd_;
     if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end) &&
-        !HeadReadsAcross(end) && StatementEndsAbove(m)) {
+        !HeadReadsAcross(end) && StatementEndsAbove(m) && !ContinuesAbove(front)) {
       if (partAt >= 0) {
         // The map goes in behind that empty line, which stands there from now on.
         InsertEmptyLine(partAt, LevelOf(partAt));

@@ -557,6 +557,10 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
        debug + "void C::F()\n{\n}\n\nX\n" + map + "void C::G()\n{\n}\n"},
       {"map_inside_a_parenthesis", true, debug + "{(\n" + map + "\n)\n"},
       {"map_inside_a_block", true, debug + "{\n})\n{\n" + map},
+      // Behind a debug block whose last statement is left open the lines below continue it: the
+      // map stays, not put in front of them, where it would end that statement.
+      {"map_below_lines_continuing_the_debug_block", true,
+       "static char THIS_FILE[] = __FILE__\n#endif\n\n{\n})\n{\n}\n" + map},
       // Without re-indentation a comment's continuation line keeps its written indentation in
       // its text: the map lays it one tab in as the next run reads it back, not a tab more.
       {"comment_line_inside_map", false, "BEGIN_MESSAGE_MAP(/*\n*/\nEND_MESSAGE_MAP"},
