@@ -2282,6 +2282,11 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
         int heads = i;
         const int reaching = FirstHeadReaching(split);
         if (reaching >= 0 && reaching < heads) heads = reaching;
+        // A statement behind a lone else right above is put a level in by the walk's pass over
+        // the elses, which lays out the lines continuing it once more, behind its parenthesis
+        // again where a head among them moved its statement: the walk takes that else in.
+        if (IsCode(heads - 1) && HasText(heads - 1, "else") && LoneElse(Text(heads - 1)) >= 0)
+          --heads;
         AlignConditionContinuations(heads, lastAligned);
       }
     }

@@ -1034,6 +1034,11 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"braced_if_inside_declared_head_without_column",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_IF_BRACES, {}}},
        "d(\nint i;\n;if(a)\n);\n"},
+      // A brace put in below a head continuing the parenthesis of a statement behind an else
+      // leaves the head above it lined up behind that parenthesis, as the else walk lays it out.
+      {"braced_if_behind_head_in_paren_of_statement_behind_else",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "else\n((;\nif()\n(;\nif()//\n);\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
