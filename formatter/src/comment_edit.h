@@ -122,82 +122,39 @@ inline bool CommentReadsAsItStands(std::string_view text) {
   }
 }
 
-// The comment text as the reader leaves it when the comment stands at column: blanks that reach
-// a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
-// so a comment that a pass writes or moves must already have this form.
-// The text is written to o, which holds text.size() chars: every gap is written in no more chars
-// than it was read from (a tab for each tab stop it passes, blanks behind the last one), so the
-// text is never longer than it was. Returns the length written.
-inline size_t ReencodeInto(std::string_view text, int column, char* const o) {
+namespace reencode_detail {
+
+// The walk of the re-encoding below over text read at column. Writing, it puts the re-encoded
+// text into o and returns its length. Comparing (o is the text itself), it returns text.size()
+// where the re-encoding gives the text back as it stands and npos at the first char it would
+// change: every gap is written in no more chars than it was read from, so the text comes back
+// only where each gap and each run of other chars comes back where it stood.
+template <bool kCompare, class Out>
+inline size_t Walk(std::string_view text, int column, Out* const o) {
   // The re-encoding of the Retabber (tabs of 4 read and written, runs of blanks squeezed) done
   // in place: col is the column reached in the source, pos the one the output reaches, both
   // counted from the start of the line, which the column's part of a tab stop stands for.
   constexpr int kTab = ENGINE_TAB_WIDTH;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr size_t kDiffers = std::string_view::npos;
+  const char* const s = text.data();
   const size_t n = text.size();
   size_t w = 0;  // the length written
+  // Writes c, or compares it with what stands there.
+  const auto put = [&](char c) {
+    if constexpr (kCompare) {
+      return o[w++] == c;
+    } else {
+      o[w++] = c;
+      return true;
+    }
+  };
   int col = column > 0 ? column % kTab : 0;
   int pos = col;
   size_t lastKeep = 0;      // out length behind the last char that is not whitespace
   char lastChar = col > 0 ? 'x' : 0;  // that char ('x' for the text before the comment)
   size_t trailingFrom = 0;  // text behind it: whitespace as read, CRs among it
-  for (size_t k = 0; k < n; ++k) {
-    const char c = text[k];
-    if (c == '\t') {
-      col = (col / kTab + 1) * kTab;
-      continue;
-    }
-    if (c == ' ') {
-      ++col;
-      continue;
-    }
-    if (pos < col) {
-      if (col - pos > 1) {
-        const int tabs = col / kTab - pos / kTab;
-        for (int t = 0; t < tabs; ++t) o[w++] = '\t';
-        if (tabs > 0) pos = col / kTab * kTab;
-      }
-      for (; pos < col; ++pos) o[w++] = ' ';
-    }
-    if (c == '\r') {
-      o[w++] = c;
-      pos = ++col;
-      continue;
-    }
-    // The chars above the blank behind it go over with it, in one piece.
-    size_t e = k + 1;
-    while (e < n && static_cast<unsigned char>(text[e]) > ' ') ++e;
-    std::memcpy(o + w, text.data() + k, e - k);
-    w += e - k;
-    col += static_cast<int>(e - k);
-    pos = col;
-    lastKeep = w;
-    lastChar = text[e - 1];
-    trailingFrom = e;
-    k = e - 1;
-  }
-  if (trailingFrom < n) {
-    w = lastKeep;
-    // Dropping the whitespace behind a backslash would splice the next line onto this one.
-    if (lastChar == '\\')
-      for (size_t k = trailingFrom; k < n; ++k) o[w++] = text[k];
-  }
-  return w;
-}
-
-// True when ReencodeInto gives text back as it stands at column: the same walk, comparing in
-// place of writing. (Every gap is written in no more chars than it was read from: the text comes
-// back only where each gap and each run of other chars comes back where it stood.)
-inline bool ReencodesToItself(std::string_view text, int column) {
-  constexpr int kTab = ENGINE_TAB_WIDTH;
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  const char* const s = text.data();
-  const size_t n = text.size();
-  size_t w = 0;  // the length the re-encoding has written
-  int col = column > 0 ? column % kTab : 0;
-  int pos = col;
-  char lastChar = col > 0 ? 'x' : 0;
-  size_t trailingFrom = 0;
   for (size_t k = 0; k < n; ++k) {
     const char c = s[k];
     if (c == '\t') {
@@ -212,19 +169,21 @@ inline bool ReencodesToItself(std::string_view text, int column) {
       if (col - pos > 1) {
         const int tabs = col / kTab - pos / kTab;
         for (int t = 0; t < tabs; ++t)
-          if (s[w++] != '\t') return false;
+          if (!put('\t')) return kDiffers;
         if (tabs > 0) pos = col / kTab * kTab;
       }
       for (; pos < col; ++pos)
-        if (s[w++] != ' ') return false;
+        if (!put(' ')) return kDiffers;
     }
-    if (w != k) return false;
+    if constexpr (kCompare)
+      if (w != k) return kDiffers;
     if (c == '\r') {
-      ++w;
+      put(c);
       pos = ++col;
       continue;
     }
-    // The chars above the blank behind it, eight at a time while none is a blank or below.
+    // The chars above the blank behind it go over with it, in one piece; they are found eight
+    // at a time while none is a blank or below.
     size_t e = k + 1;
     for (; e + 8 <= n; e += 8) {
       uint64_t word;
@@ -232,15 +191,39 @@ inline bool ReencodesToItself(std::string_view text, int column) {
       if (((word - kOnes * 0x21) & ~word & kHigh) != 0) break;
     }
     while (e < n && static_cast<unsigned char>(s[e]) > ' ') ++e;
-    w = e;
+    if constexpr (!kCompare) std::memcpy(o + w, s + k, e - k);
+    w += e - k;
     col += static_cast<int>(e - k);
     pos = col;
+    lastKeep = w;
     lastChar = s[e - 1];
     trailingFrom = e;
     k = e - 1;
   }
-  // Whitespace behind the last run goes, unless a backslash ends that run.
-  return trailingFrom >= n || lastChar == '\\';
+  if (trailingFrom < n) {
+    // Dropping the whitespace behind a backslash would splice the next line onto this one.
+    if (lastChar != '\\') return kCompare ? kDiffers : lastKeep;
+    w = lastKeep;
+    for (size_t k = trailingFrom; k < n; ++k) put(s[k]);
+  }
+  return w;
+}
+
+}  // namespace reencode_detail
+
+// The comment text as the reader leaves it when the comment stands at column: blanks that reach
+// a tab stop become tabs and trailing whitespace goes. The next run re-tabs every line it reads,
+// so a comment that a pass writes or moves must already have this form.
+// The text is written to o, which holds text.size() chars: every gap is written in no more chars
+// than it was read from (a tab for each tab stop it passes, blanks behind the last one), so the
+// text is never longer than it was. Returns the length written.
+inline size_t ReencodeInto(std::string_view text, int column, char* const o) {
+  return reencode_detail::Walk<false>(text, column, o);
+}
+
+// True when ReencodeInto gives text back as it stands at column.
+inline bool ReencodesToItself(std::string_view text, int column) {
+  return reencode_detail::Walk<true>(text, column, text.data()) == text.size();
 }
 
 inline std::string ReencodedAt(std::string_view text, int column) {
