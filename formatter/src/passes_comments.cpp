@@ -527,6 +527,27 @@ bool PadCommentToTarget(int i, int m, int target, int from, int item) {
 
 namespace {
 
+// True when the layout moves a comment standing at column on line i, to *target (clamped, and
+// raised here where the line's indentation asks for it); leads: the comment begins its line,
+// alone: no code follows it.
+bool LaysOutComment(int i, int column, bool leads, bool alone, int* target) {
+  // The next run's re-indentation puts a comment alone on its line that stands left of its
+  // level's indentation there: it goes no further left now.
+  if (leads && LinesReindented) {
+    const long long indent = static_cast<long long>(LevelOf(i)) * ENGINE_TAB_WIDTH;
+    if (indent > *target)
+      *target = indent > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : static_cast<int>(indent);
+  }
+  if (column == *target) return false;
+  // The boxes put in or rebuilt later in the run stand alone in the header columns, and the box
+  // passes of the next run must find them there: such comment lines stay where they are, and no
+  // other comment alone on its line moves in among them.
+  if ((BoxesInsertedInRun || HeadersConvertedInRun) && alone &&
+      (column <= HEADER_COMMENT_COLUMN || *target <= HEADER_COMMENT_COLUMN))
+    return false;
+  return true;
+}
+
 // IndentTrailingCommentOf for a directive or a code line whose text ends in a marker.
 bool IndentCommentEndingLine(int i, int target, int from) {
   const int kind = KindOf(i);
@@ -577,22 +598,9 @@ bool IndentCommentEndingLine(int i, int target, int from) {
   const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
   if (column < from) return false;
   const bool alone = kind == LINE_NORMAL && CodeStartAfterComments(t, m) == m;
-  // The next run's re-indentation puts a comment alone on its line that stands left of its
-  // level's indentation there: it goes no further left now.
   int lead = 0;
   while (lead < m && IsBlank(t[lead])) ++lead;
-  if (lead == m && kind == LINE_NORMAL && LinesReindented) {
-    const long long indent = static_cast<long long>(LevelOf(i)) * ENGINE_TAB_WIDTH;
-    if (indent > target)
-      target = indent > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : static_cast<int>(indent);
-  }
-  if (column == target) return false;
-  // The boxes put in or rebuilt later in the run stand alone in the header columns, and the box
-  // passes of the next run must find them there: such comment lines stay where they are, and no
-  // other comment alone on its line moves in among them.
-  if ((BoxesInsertedInRun || HeadersConvertedInRun) && alone &&
-      (column <= HEADER_COMMENT_COLUMN || target <= HEADER_COMMENT_COLUMN))
-    return false;
+  if (!LaysOutComment(i, column, lead == m && kind == LINE_NORMAL, alone, &target)) return false;
   const int length = LineList.LengthAt(i);
   const bool changed = PadCommentToTarget(i, m, target, from, item);
   // What stands behind the comment moved with it: its whitespace as the reader writes it there.
@@ -657,19 +665,10 @@ int TrailingLayoutColumnOfLoneComment(int i, int targetColumn, int fromColumn) {
   int lead = 0;
   while (lead < e && IsBlank(t[lead])) ++lead;
   if (m < 0 || lead != m || !HasMarkerAt(t, e, m) || !IsLineCommentAt(t, e, m)) return -1;
-  int target = ClampColumn(targetColumn);
   const int column = VisualColumn(t, m, ENGINE_TAB_WIDTH, 0);
   if (column < ClampColumn(fromColumn)) return -1;
-  // As IndentCommentEndingLine places it.
-  if (LinesReindented) {
-    const long long indent = static_cast<long long>(LevelOf(i)) * ENGINE_TAB_WIDTH;
-    if (indent > target)
-      target = indent > MAX_COMMENT_COLUMN ? MAX_COMMENT_COLUMN : static_cast<int>(indent);
-  }
-  if (column == target) return -1;
-  if ((BoxesInsertedInRun || HeadersConvertedInRun) &&
-      (column <= HEADER_COMMENT_COLUMN || target <= HEADER_COMMENT_COLUMN))
-    return -1;
+  int target = ClampColumn(targetColumn);
+  if (!LaysOutComment(i, column, true, true, &target)) return -1;
   return target > 0 ? target : ENGINE_TAB_WIDTH;
 }
 
