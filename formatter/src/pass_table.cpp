@@ -56,10 +56,20 @@ int ConvertToLineCommentsAsWritten(const S& s) {
 
 // The conversion turns a line of an empty block comment, and the bare opening line of a star
 // comment, into an empty line, which the trim of the empty lines at control statements (run
-// before it) takes in the next run: with that option on, it takes them now.
+// before it) takes in the next run: with that option on, it takes them now. A call that a
+// comment spread over its lines kept from the call join (run before it) is joined by the next
+// run's join where the conversion made that comment one line comment or took it out: with that
+// option on, it is joined now, ahead of the trim, as the next run's passes run; a brace that the
+// join leaves behind a joined control head goes to a line of its own, as the brace moves (run
+// behind the join) take it there in the next run.
 void LineCommentsStep(const S& s) {
-  if (ConvertToLineCommentsAsWritten(s) > 0 && s.On(OPT_IF_BLANK_LINES))
-    IfBlankLinesStep(s);
+  if (ConvertToLineCommentsAsWritten(s) <= 0) return;
+  if (s.On(OPT_JOIN_CALLS) && JoinCallsHeldByConvertedComments(s.P(OPT_JOIN_CALLS, 0)) > 0 &&
+      s.On(OPT_BRACE_NEW_LINE)) {
+    MoveBraceToNewLine();
+    MoveTypeBraceToNewLine();
+  }
+  if (s.On(OPT_IF_BLANK_LINES)) IfBlankLinesStep(s);
 }
 
 // The split puts comments that stood behind a brace at a line end or at the start of a line of

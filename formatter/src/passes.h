@@ -28,6 +28,11 @@ int JoinMultiLineCalls(int maxWidth);
 // The call join once more, later in the run, for the calls a pass made joinable: the brace
 // passes have split and moved the braces by then.
 int JoinCallsWithBracesPlaced(int maxWidth);
+// The call join once more behind the line-comment conversion, when the join of the run left a
+// call for a comment spread over its lines: the next run joins it where the conversion turned
+// that comment into one line comment or took it out. It reads the braces as the join of the run
+// does: the brace moves to lines of their own run again behind it.
+int JoinCallsHeldByConvertedComments(int maxWidth);
 int MoveBraceToNewLine();
 // True when MoveBraceToNewLine moves a brace of this line text to a line of its own.
 bool ControlBraceMovesToNewLine(const std::string& text);

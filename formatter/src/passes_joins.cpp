@@ -337,6 +337,10 @@ bool CallSeamNeedsBlank(const std::string& left, const std::string& right) {
                           static_cast<int>(right.size()));
 }
 
+// Set when a call was not joined for a comment spread over its lines: the line-comment
+// conversion may turn that comment into one line comment, or take it out.
+bool callHeldByCommentOverLines = false;
+
 // The call statement of lines first to last as one line, into out; false when it cannot be
 // joined: a line without text, a line above the last that ends in a literal its line end left
 // open, a comment spread over lines, a second line comment, code beyond
@@ -360,6 +364,7 @@ bool BuildJoinedCall(int first, int last, int limit, int braceAt, std::string& o
     // The next run would read the parts behind such a literal as part of it.
     if (k < last && comments::EndsInOpenLiteral(part)) return false;
     const CommentScan scan = ScanComments(part);
+    if (scan.multiLine) callHeldByCommentOverLines = true;
     if (scan.multiLine || scan.lineComments > 1) return false;
     if (scan.lineComments == 1) {
       const int item = EndingLineComment(part);
@@ -719,6 +724,13 @@ int JoinWrittenCallAbove(int i, int stop) {
 void StartJoinsRun(int callWidth, int headWidth) {
   runCallLimit = ClampWidth(callWidth);
   runHeadLimit = ClampWidth(headWidth);
+  callHeldByCommentOverLines = false;
+}
+
+int JoinCallsHeldByConvertedComments(int maxWidth) {
+  if (!callHeldByCommentOverLines) return 0;
+  callHeldByCommentOverLines = false;
+  return JoinMultiLineCalls(maxWidth);
 }
 
 int JoinCallsWithBracesPlaced(int maxWidth) {

@@ -650,6 +650,17 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"form_feed_behind_star_comment_end_in_body_mode_2",
        {{OPT_LINE_COMMENTS, {1}}, {OPT_BRACE_MODE, {2}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}},
        "void f(void)\n{\n\t/* a\n\t*/\f\n\tg();\n}\n"},
+      // A star comment spread over a call's lines keeps the call join off; once the conversion
+      // has taken it out or made it one line comment, the call is joined in the same run.
+      {"emptied_star_comment_inside_call",
+       {{OPT_LINE_COMMENTS, {1}}, {OPT_JOIN_CALLS, {64}}},
+       "\nf(()\n/*\n*/)"},
+      {"star_comment_inside_call_converted_to_one_line_comment",
+       {{OPT_IF_BLANKS, {}}, {OPT_LINE_COMMENTS, {1}}, {OPT_JOIN_CALLS, {8}}},
+       "void g()\n{\n\tf(a,\n\t/* x\n\t */ b);\n}\n"},
+      {"star_comment_inside_control_head_whose_brace_moves",
+       {{OPT_BRACE_NEW_LINE, {}}, {OPT_LINE_COMMENTS, {1}}, {OPT_JOIN_CALLS, {64}}},
+       "void g()\n{\n\tif (a,\n\t/*\n\t */\n\tb) {\n\t\tx();\n\t}\n}\n"},
       // The else's comment, joined in behind the if line's line comment, is part of it.
       {"else_comment_behind_joined_line_comment_read_raw",
        {{OPT_IF_BLANK_LINES, {64, 4, INT_MAX, 1}}, {OPT_TRAILING_COMMENTS, {4, 4}},
