@@ -209,7 +209,31 @@ inline int ParenBalance(std::string_view t) {
 }  // namespace lines
 
 // Helpers of the re-indentation pass, open to its tests.
+// The class of the block that the '{' at bracePos of text (line's) opens, read back from the
+// brace over the lines above it (of every kind) up to the first char that tells it: a '=' makes
+// it a definition's, a ')' or ';' a plain block, a "class", "struct", "union" or "enum" word its
+// type's.
 int ClassifyBlock(const char* text, int bracePos, int line);
+// ClassifyBlock's reading, a text at a time, for a pass that reads lines in another order (as
+// they will stand once it has moved some of them).
+class BlockClassReading {
+ public:
+  // codeRead: the reading comes from a char of code already, so a "do" or "else" it meets first
+  // is no longer the word that ends the statement in front of the brace.
+  explicit BlockClassReading(bool codeRead = false) : first_(!codeRead) {}
+  // Reads s back from s[p] to its start; true once a char told the class.
+  bool Read(const std::string& s, int p);
+  // The class told, BLOCK_NORMAL while none is (as for a reading that runs past the first line).
+  int Class() const { return class_; }
+
+ private:
+  bool Tell(int blockClass) {
+    class_ = blockClass;
+    return true;
+  }
+  bool first_;
+  int class_ = BLOCK_NORMAL;
+};
 int FindStatementStart(const char* text, int pos, int line, int* outPos, int minLine);
 // True when the text is a message map's last line to the walks ("END_MESSAGE_MAP" and its '('):
 // they read no function head back across it.

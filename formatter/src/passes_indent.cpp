@@ -56,48 +56,46 @@ bool MatchesTypeWord(const std::string& s, int p, const char* word) {
 
 }  // namespace
 
+bool BlockClassReading::Read(const std::string& s, int p) {
+  for (; p >= 0; --p) {
+    const char c = s[p];
+    if (IsCommentMarkerEnd(s, p)) {
+      p -= MARKER_LENGTH - 1;
+      continue;
+    }
+    if (IsWhite(c)) continue;
+    if (c == '=') return Tell(BLOCK_DEFINE);
+    if (c == ')' || c == ';') return Tell(BLOCK_NORMAL);
+    if (c == '@' && IsExternMarkerEnd(s, p)) return Tell(BLOCK_EXTERN);
+    if (first_) {
+      first_ = false;
+      if ((p >= 1 && WordAt(s, static_cast<size_t>(p - 1), "do")) ||
+          (p >= 3 && WordAt(s, static_cast<size_t>(p - 3), "else")))
+        return Tell(BLOCK_NORMAL);
+    }
+    if (c >= 'a' && c <= 'z' && (p == 0 || !IsWordChar(s[p - 1]))) {
+      if (MatchesTypeWord(s, p, "class")) return Tell(BLOCK_CLASS);
+      if (MatchesTypeWord(s, p, "struct") || MatchesTypeWord(s, p, "union") ||
+          MatchesTypeWord(s, p, "enum"))
+        return Tell(BLOCK_STRUCT);
+    }
+  }
+  return false;
+}
+
 int ClassifyBlock(const char* text, int bracePos, int line) {
   if (text == nullptr) return BLOCK_NORMAL;
   static std::string s;  // a block that serves every line of every call
   s.clear();  // emptied and appended to: the block is reused without assign's overlap handling
   s.append(text);
-  int p = bracePos - 1;
-  int current = line;
-  bool first = true;
-  for (;;) {
-    if (p < 0) {
-      --current;
-      if (!Exists(current)) return BLOCK_NORMAL;
-      TextInto(current, s);
-      p = static_cast<int>(s.size()) - 1;
-      continue;
-    }
-    const char c = s[p];
-    if (IsCommentMarkerEnd(s, p)) {
-      p -= MARKER_LENGTH;
-      continue;
-    }
-    if (IsWhite(c)) {
-      --p;
-      continue;
-    }
-    if (c == '=') return BLOCK_DEFINE;
-    if (c == ')' || c == ';') return BLOCK_NORMAL;
-    if (c == '@' && IsExternMarkerEnd(s, p)) return BLOCK_EXTERN;
-    if (first) {
-      first = false;
-      if ((p >= 1 && WordAt(s, static_cast<size_t>(p - 1), "do")) ||
-          (p >= 3 && WordAt(s, static_cast<size_t>(p - 3), "else")))
-        return BLOCK_NORMAL;
-    }
-    if (c >= 'a' && c <= 'z' && (p == 0 || !IsWordChar(s[p - 1]))) {
-      if (MatchesTypeWord(s, p, "class")) return BLOCK_CLASS;
-      if (MatchesTypeWord(s, p, "struct") || MatchesTypeWord(s, p, "union") ||
-          MatchesTypeWord(s, p, "enum"))
-        return BLOCK_STRUCT;
-    }
-    --p;
+  BlockClassReading reading;
+  for (int current = line, p = bracePos - 1; !reading.Read(s, p);
+       p = static_cast<int>(s.size()) - 1) {
+    --current;
+    if (!Exists(current)) return BLOCK_NORMAL;
+    TextInto(current, s);
   }
+  return reading.Class();
 }
 
 int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine) {

@@ -1364,6 +1364,42 @@ class StandardChanges {
   // and the next run would give the line and those behind it the level of a line of their own.
   static bool ContinuesAbove(int i) { return Exists(i) && LevelOf(i) > 0; }
 
+  // True when the re-indentation reads the class of a block that a line of front..m-1 opens back
+  // across front, into a statement left open above it (a '=' there makes the block a
+  // definition's), and the map's lines m..end, put in front of front, would tell it otherwise:
+  // the next run would read the block as one of its own (a function's body, say) and lay it and
+  // the lines behind it out anew.
+  static bool ClassReadAcross(int front, int m, int end) {
+    const auto readBack = [](BlockClassReading& reading, int from, int to) {
+      for (int l = from; l >= to; --l) {
+        const std::string t = Text(l);
+        if (reading.Read(t, static_cast<int>(t.size()) - 1)) return true;
+      }
+      return false;
+    };
+    for (int k = front; k < m; ++k) {
+      const std::string text = Text(k);
+      int opens = 0, closes = 0;
+      if (KindOf(k) == LINE_NORMAL)
+        CountCharsBefore(text.data(), static_cast<int>(text.size()), '{', '}', &opens, &closes);
+      if (opens >= 1 && opens != closes) {
+        // As the first walk reads it, from the line's first '{'.
+        BlockClassReading reading;
+        if (!reading.Read(text, static_cast<int>(text.find('{')) - 1) &&
+            !readBack(reading, k - 1, front)) {
+          BlockClassReading withMap = reading;
+          if (!readBack(withMap, end, m)) readBack(withMap, front - 1, 0);
+          readBack(reading, front - 1, 0);
+          if (reading.Class() != withMap.Class()) return true;
+        }
+      }
+      // A line that tells the class to a reading passing over it ends every reading from below.
+      BlockClassReading passing(true);
+      if (passing.Read(text, static_cast<int>(text.size()) - 1)) return false;
+    }
+    return false;
+  }
+
   // Tidies the message map that begins at line m; true when it found its end.
   bool MessageMap(int& m) {
     int end = -1;
@@ -1396,7 +1432,8 @@ class StandardChanges {
     // The line the map would go in front of (the empty line to put in goes in front of it too).
     const int front = partAt >= 0 ? partAt : debugEnd_;
     if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end) &&
-        !HeadReadsAcross(end) && StatementEndsAbove(m) && !ContinuesAbove(front)) {
+        !HeadReadsAcross(end) && StatementEndsAbove(m) && !ContinuesAbove(front) &&
+        !ClassReadAcross(front, m, end)) {
       if (partAt >= 0) {
         // The map goes in behind that empty line, which stands there from now on.
         InsertEmptyLine(partAt, LevelOf(partAt));

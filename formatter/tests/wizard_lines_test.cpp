@@ -540,6 +540,7 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
     const char* name;
     bool reindented;
     std::string input;
+    int braceMode = 0;
   } cases[] = {
       {"map_first_line_inside_map", true,
        debug + "{\nBEGIN_MESSAGE_MAP(\nBEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP\n"},
@@ -561,6 +562,13 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
       // map stays, not put in front of them, where it would end that statement.
       {"map_below_lines_continuing_the_debug_block", true,
        "static char THIS_FILE[] = __FILE__\n#endif\n\n{\n})\n{\n}\n" + map},
+      // A block opened further down reads its class back across the lines above it into that
+      // statement (a definition's): in front of them the map would end it, and the next run
+      // would read a function's body there (one level out, its head lines at the head's level).
+      {"map_below_a_block_continuing_the_debug_block", true,
+       "static char THIS_FILE[] = __FILE__\n#endif\n\n/\n{\n})\n{\n}\n" + map},
+      {"map_below_a_head_continuing_the_debug_block", true,
+       "static char THIS_FILE[] = __FILE__\n#endif\n\nx\ny\n{\n}\nf()\n{\n}\n" + map, 1},
       // Without re-indentation a comment's continuation line keeps its written indentation in
       // its text: the map lays it one tab in as the next run reads it back, not a tab more.
       {"comment_line_inside_map", false, "BEGIN_MESSAGE_MAP(/*\n*/\nEND_MESSAGE_MAP"},
@@ -575,7 +583,7 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
-    if (c.reindented) on.push_back({OPT_BRACE_MODE, {0}});
+    if (c.reindented) on.push_back({OPT_BRACE_MODE, {c.braceMode}});
     ExpectSettlesInOneRun(c.name, on, c.input);
   }
 }
