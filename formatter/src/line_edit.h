@@ -44,6 +44,12 @@ inline char FirstAfterBlanks(int i) {
 inline int LevelOf(int i) {
   return Exists(i) ? RecordOf(i)->Level : 0;
 }
+// The text of item i where it stands (empty when there is no such item).
+inline std::string_view ViewOf(int i) {
+  if (!Exists(i)) return std::string_view();
+  return std::string_view(LineList.UncheckedText(i),
+                          static_cast<size_t>(LineList.UncheckedLength(i)));
+}
 inline std::string Text(int i) {
   if (!Exists(i)) return std::string();
   return std::string(LineList.UncheckedText(i), static_cast<size_t>(LineList.UncheckedLength(i)));
