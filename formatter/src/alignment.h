@@ -26,11 +26,11 @@ struct LineView {
 };
 inline LineView View(int i) {
   if (!lines::Exists(i)) return {"", 0};
-  return {LineList.TextAt(i), LineList.LengthAt(i)};
+  return {LineList.UncheckedText(i), LineList.UncheckedLength(i)};
 }
 
 inline int BlockClassOf(int i) {
-  return lines::Exists(i) ? LineRecordAt(i)->BlockClass : -1;
+  return lines::Exists(i) ? lines::RecordOf(i)->BlockClass : -1;
 }
 
 inline int SkipBlanksIn(const char* text, int length, int i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "line_edit.h"
 #include "retabber.h"
 
 namespace comments {
@@ -61,9 +62,9 @@ inline bool EndsInOpenLiteral(std::string_view t) {
 // The comment marker that begins line i after its indentation: its item, or -1. *pos receives
 // its position and *sigil its sigil.
 inline int LeadingCommentMarker(int i, int* pos, char* sigil) {
-  if (i < 0 || i >= LineList.GetCount() || LineRecordAt(i)->Kind != LINE_NORMAL) return -1;
-  const char* t = LineList.TextAt(i);
-  const int n = LineList.LengthAt(i);
+  if (!lines::IsCode(i)) return -1;
+  const char* t = LineList.UncheckedText(i);
+  const int n = LineList.UncheckedLength(i);
   int w = 0;
   while (w < n && IsBlank(t[w])) ++w;
   if (w >= n || !IsCommentSigil(t[w])) return -1;

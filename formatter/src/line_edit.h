@@ -3,6 +3,7 @@
 // Every index is checked: a line that does not exist reads as an empty, non-code item.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -15,12 +16,18 @@ namespace lines {
 inline int Count() {
   return LineList.GetCount();
 }
+// (One unsigned compare takes a negative index too; the readers below then read the item
+// without the list checking the index again.)
 inline bool Exists(int i) {
-  return i >= 0 && i < LineList.GetCount();
+  return static_cast<uint32_t>(i) < static_cast<uint32_t>(LineList.GetCount());
+}
+// The record of item i, which exists.
+inline const LineRecord* RecordOf(int i) {
+  return reinterpret_cast<const LineRecord*>(LineList.UncheckedItem(i));
 }
 // Kind of item i; -1 when there is no such item.
 inline int KindOf(int i) {
-  return Exists(i) ? LineRecordAt(i)->Kind : -1;
+  return Exists(i) ? RecordOf(i)->Kind : -1;
 }
 inline bool IsCode(int i) {
   return KindOf(i) == LINE_NORMAL;
@@ -28,18 +35,24 @@ inline bool IsCode(int i) {
 // The char behind the blanks that begin item i, read where it stands; 0 when none follows.
 inline char FirstAfterBlanks(int i) {
   if (!Exists(i)) return '\0';
-  const char* const raw = LineList.TextAt(i);
-  const int length = LineList.LengthAt(i);
+  const char* const raw = LineList.UncheckedText(i);
+  const int length = LineList.UncheckedLength(i);
   int k = 0;
   while (k < length && IsBlank(raw[k])) ++k;
   return k < length ? raw[k] : '\0';
 }
 inline int LevelOf(int i) {
-  return Exists(i) ? LineRecordAt(i)->Level : 0;
+  return Exists(i) ? RecordOf(i)->Level : 0;
+}
+// The text of item i where it stands (empty when there is no such item).
+inline std::string_view ViewOf(int i) {
+  if (!Exists(i)) return std::string_view();
+  return std::string_view(LineList.UncheckedText(i),
+                          static_cast<size_t>(LineList.UncheckedLength(i)));
 }
 inline std::string Text(int i) {
   if (!Exists(i)) return std::string();
-  return std::string(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+  return std::string(LineList.UncheckedText(i), static_cast<size_t>(LineList.UncheckedLength(i)));
 }
 // The text of item i into out, whose block a loop reuses line after line (empty when there is no
 // such item).
@@ -50,22 +63,24 @@ inline void TextInto(int i, std::string& out) {
   }
   // (Emptied and appended to: the block is reused without assign's overlap handling.)
   out.clear();
-  out.append(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+  out.append(LineList.UncheckedText(i), static_cast<size_t>(LineList.UncheckedLength(i)));
 }
 // True when the text of item i holds c: a look before a copy of the line is worth making.
 inline bool HasChar(int i, char c) {
-  return Exists(i) && std::memchr(LineList.TextAt(i), c, static_cast<size_t>(LineList.LengthAt(i)));
+  return Exists(i) && std::memchr(LineList.UncheckedText(i), c,
+                                  static_cast<size_t>(LineList.UncheckedLength(i)));
 }
 // True when the text of item i holds word (anywhere, as part of a longer word too).
 inline bool HasText(int i, std::string_view word) {
-  return Exists(i) && std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))
+  return Exists(i) && std::string_view(LineList.UncheckedText(i),
+                                       static_cast<size_t>(LineList.UncheckedLength(i)))
                               .find(word) != std::string_view::npos;
 }
 // Replaces the text of item i, keeping its record (an equal text is left as it is).
 inline void SetText(int i, const std::string& text) {
   if (!Exists(i)) return;
-  if (static_cast<size_t>(LineList.LengthAt(i)) == text.size() &&
-      std::memcmp(LineList.TextAt(i), text.data(), text.size()) == 0)
+  if (static_cast<size_t>(LineList.UncheckedLength(i)) == text.size() &&
+      std::memcmp(LineList.UncheckedText(i), text.data(), text.size()) == 0)
     return;
   SetLineData(i, static_cast<int32_t>(text.size()), text.data());
 }

@@ -16,8 +16,8 @@ namespace {
 // The first character of item i behind tabs and blanks (line ends too with white), or '\0'.
 char FirstCodeChar(int i, bool white = false) {
   if (!Exists(i)) return '\0';
-  const char* t = LineList.TextAt(i);
-  const int n = LineList.LengthAt(i);
+  const char* t = LineList.UncheckedText(i);
+  const int n = LineList.UncheckedLength(i);
   int k = 0;
   while (k < n && (white ? IsWhite(t[k]) : IsBlank(t[k]))) ++k;
   return k < n ? t[k] : '\0';
@@ -232,7 +232,7 @@ bool BeginsStatement(const char* t, int n, int mode) {
 }
 
 bool IsCaseLabelLine(int i) {
-  return Exists(i) && ReadsAsCaseLabel(LineList.TextAt(i), LineList.LengthAt(i));
+  return Exists(i) && ReadsAsCaseLabel(LineList.UncheckedText(i), LineList.UncheckedLength(i));
 }
 
 // Length of the identifier at t[k] (not beginning with a digit), 0 when there is none.
@@ -246,8 +246,8 @@ int IdentifierAt(const char* t, int n, int k) {
 // Position of the ':' when the code of item i is an identifier, blanks and ':'; -1 otherwise.
 int LabelColon(int i, int* identifierStart, int* identifierLength) {
   if (!Exists(i)) return -1;
-  const char* t = LineList.TextAt(i);
-  const int n = LineList.LengthAt(i);
+  const char* t = LineList.UncheckedText(i);
+  const int n = LineList.UncheckedLength(i);
   // Most lines hold no ':' at all: they are told by one search.
   if (n <= 0 || std::memchr(t, ':', static_cast<size_t>(n)) == nullptr) return -1;
   const int k = CodeStart(t, n);

@@ -709,9 +709,7 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
   RelayContinuationsSplitAt(edited, false, beforeLayingOut);
   // A kept line is compared with the line where it stands, without a copy.
   const auto changed = [](int l, const std::string& text) {
-    const std::string_view now =
-        Exists(l) ? std::string_view(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)))
-                  : std::string_view();
+    const std::string_view now = ViewOf(l);
     return now != text;
   };
   // The lines laid out anew get the layouts of the passes that ran before in their order, as

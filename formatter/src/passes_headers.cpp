@@ -37,7 +37,7 @@ inline const std::string& FrameLine() {
 }
 
 int ClassOf(int i) {
-  return Exists(i) ? LineRecordAt(i)->BlockClass : -1;
+  return Exists(i) ? RecordOf(i)->BlockClass : -1;
 }
 
 // The first line of a function head: the first of a run of BLOCK_FUNCDEF items.

@@ -19,7 +19,7 @@ namespace {
 constexpr int MAX_HEAD_PARENS = 5;
 
 int ClassOf(int i) {
-  return Exists(i) ? LineRecordAt(i)->BlockClass : -1;
+  return Exists(i) ? RecordOf(i)->BlockClass : -1;
 }
 
 int TrimmedEnd(const std::string& t) {
@@ -175,8 +175,7 @@ inline constexpr HeadPlainSet kHeadPlain{};
 
 // The text of line i where it stands (empty when there is no such line).
 std::string_view TextHere(int i) {
-  return Exists(i) ? std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))
-                   : std::string_view();
+  return ViewOf(i);
 }
 
 // Head line t with tight blanks and pointer marks in one style, into out. False when the line is

@@ -166,9 +166,7 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
   if (text == nullptr) return line;
   // The lines are read where they stand: nothing here changes the list.
   const auto lineText = [](int i) {
-    return Exists(i)
-               ? std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))
-               : std::string_view();
+    return ViewOf(i);
   };
   // 1, 2: back to the last ';', '{' or '}'.
   std::string_view s(text);

@@ -298,8 +298,8 @@ void CodeInto(int i, std::string& code) {
     code.clear();
     return;
   }
-  const char* text = LineList.TextAt(i);
-  size_t begin = 0, end = static_cast<size_t>(LineList.LengthAt(i));
+  const char* text = LineList.UncheckedText(i);
+  size_t begin = 0, end = static_cast<size_t>(LineList.UncheckedLength(i));
   while (begin < end && IsBlank(text[begin])) ++begin;
   while (end > begin && IsWhite(text[end - 1])) --end;
   code.clear();  // emptied and appended to: the block is reused without assign's overlap handling
@@ -309,8 +309,8 @@ void CodeInto(int i, std::string& code) {
 // The first char of line i behind its leading tabs and blanks, '\0' when there is none.
 char FirstCodeChar(int i) {
   if (!Exists(i)) return '\0';
-  const char* text = LineList.TextAt(i);
-  const int length = LineList.LengthAt(i);
+  const char* text = LineList.UncheckedText(i);
+  const int length = LineList.UncheckedLength(i);
   int k = 0;
   while (k < length && IsBlank(text[k])) ++k;
   return k < length ? text[k] : '\0';
@@ -657,8 +657,7 @@ bool IsMapEnd(std::string_view t) {
 }
 // The text of line i where it stands (empty when there is no such line).
 std::string_view TextView(int i) {
-  if (!Exists(i)) return std::string_view();
-  return std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
+  return lines::ViewOf(i);
 }
 
 // Without re-indentation a block comment's continuation line is written as read: its written

@@ -557,8 +557,10 @@ int32_t CTextList::RemoveAll() {
     for (int32_t k = 0; k < m_nCount; ++k) pooled += m_pPool->Owns(At(k) - kItemLead) ? 1 : 0;
   if (m_pPool != nullptr && pooled == m_pPool->Live()) {
     // Every block of the pool is here: the pool takes them back at once, without touching them.
-    for (int32_t k = m_nCount - 1; k >= 0; --k)
-      if (!m_pPool->Owns(At(k) - kItemLead)) FreeItem(At(k));
+    // The items from elsewhere, if any, go one by one.
+    if (pooled < m_nCount)
+      for (int32_t k = m_nCount - 1; k >= 0; --k)
+        if (!m_pPool->Owns(At(k) - kItemLead)) FreeItem(At(k));
     m_pPool->TakeAllBack();
   } else {
     for (int32_t k = m_nCount - 1; k >= 0; --k) FreeItem(At(k));

@@ -89,6 +89,7 @@ class CTextList {
   int32_t LengthAt(int32_t i) const { return InRange(i) ? ItemLength(At(i)) : 0; }
   char* TextAndLengthAt(int32_t i, int32_t* length) const;
   // The caller guarantees 0 <= i < count.
+  char* UncheckedItem(int32_t i) const { return At(i); }
   char* UncheckedText(int32_t i) const { return At(i) + m_nHeaderSize; }
   int32_t UncheckedLength(int32_t i) const { return ItemLength(At(i)); }
 
