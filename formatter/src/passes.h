@@ -336,7 +336,8 @@ int FileBoxRowShift();
 int CleanWizardBoxes(int p0, int p1, int p2);
 // The wizard clean-up's line routines: the number of lines from start on (and above it, as the
 // flags say) that a pattern table matches, its first index through outFirst; and a template's
-// lines put in at index (returns the index behind them).
+// lines put in at index (returns the index behind them). With flag 0x400 a star ending a row
+// behind a run of blanks (\.*) takes nothing but blanks and comments.
 int MatchLineSequence(const char* const* patterns, int start, int flags, int* outFirst);
 int InsertTemplateLines(const char* const* lineTemplate, int index);
 int InsertLineAfterBlock(int mode);

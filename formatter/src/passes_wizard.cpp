@@ -316,12 +316,43 @@ char FirstCodeChar(int i) {
   return k < length ? text[k] : '\0';
 }
 
+// A table's row with each star inside it held to the '*' of a pointer that it stands for, blanks
+// in front of it or not: no code may go with the lines that the rows match. A star ending the row
+// stays (MatchLineSequence's flag 0x400 holds it to a comment).
+std::string StarsHeldToPointers(const std::string& row) {
+  std::string held;
+  bool blanksBefore = false;  // held ends in \.
+  for (size_t k = 0; k < row.size(); ++k) {
+    if (row[k] == '\\' && k + 1 < row.size()) {
+      held.append(row, k, 2);
+      blanksBefore = row[++k] == '.';
+      continue;
+    }
+    if (row[k] != '*' || k + 1 == row.size())
+      held += row[k];
+    else
+      held += blanksBefore ? "\\*" : "\\.\\*";
+    blanksBefore = false;
+  }
+  return held;
+}
+
+// The rows as a table (its pointers into rows, which live as long as the program).
+std::vector<const char*> TableOf(const std::vector<std::string>& rows) {
+  std::vector<const char*> v;
+  for (const std::string& row : rows) v.push_back(row.c_str());
+  v.push_back(nullptr);
+  return v;
+}
+
 // The body's patterns with the function's closing brace allowed code behind it on its line: the
 // brace layout later in the run may part that code off onto a line of its own (in front of a
 // head's open brace), and the next run would then find the body whole. The code stays behind the
 // template's closing brace, where the passes meet it as they met it behind the body's.
 // A run of blanks that may be empty between two name chars would take two names for one:
 // "CPaintDCdc(this);" calls a function and declares no "dc". There a blank at least is asked for.
+// Code behind "CPaintDC dc(this);" is no part of the body and would go with it: the body is
+// matched with flag 0x400.
 const char* const* PaintBodyPatternsOpenAtEnd() {
   static const std::vector<std::string> rows = [] {
     std::vector<std::string> v;
@@ -336,12 +367,20 @@ const char* const* PaintBodyPatternsOpenAtEnd() {
     v.back() = "}*";
     return v;
   }();
-  static const std::vector<const char*> patterns = [] {
-    std::vector<const char*> v;
-    for (const std::string& row : rows) v.push_back(row.c_str());
-    v.push_back(nullptr);
+  static const std::vector<const char*> patterns = TableOf(rows);
+  return patterns.data();
+}
+
+// The about box's class, its constructor and DoDataExchange with the stars inside their rows held
+// to pointers (StarsHeldToPointers).
+const char* const* AboutClassPatternsHeld() {
+  static const std::vector<std::string> rows = [] {
+    std::vector<std::string> v;
+    for (const char* const* p = AboutClassPatterns; *p != nullptr; ++p)
+      v.push_back(StarsHeldToPointers(*p));
     return v;
   }();
+  static const std::vector<const char*> patterns = TableOf(rows);
   return patterns.data();
 }
 
@@ -442,8 +481,8 @@ int ReplacePaintBody(bool split, int enumMode) {
   std::vector<LineBeforeSplit> splitAhead;
   for (int i = 0; i < Count(); ++i) {
     if (KindOf(i) == LINE_EMPTY || FirstCodeChar(i) != 'v') continue;
-    const int n = MatchAsTheSplitParts(i, "void\\_\\w::OnPaint()", PaintBodyPatternsOpenAtEnd(), 0,
-                                       nullptr, split, enumMode, splitAhead);
+    const int n = MatchAsTheSplitParts(i, "void\\_\\w::OnPaint()", PaintBodyPatternsOpenAtEnd(),
+                                       0x400, nullptr, split, enumMode, splitAhead);
     if (n == 0) continue;
     if (n < 0 ||
         !comments::RoomForItems(static_cast<size_t>(TemplateComments(PaintBodyTemplate)))) {
@@ -482,8 +521,8 @@ int ReplaceAboutBox(bool split, int enumMode) {
     }
     if (classCount == 0 && first == 'c') {
       const int n = MatchAsTheSplitParts(i, "class\\_CAboutDlg\\.:\\.public\\_CDialog",
-                                         AboutClassPatterns, 0x301, &classFirst, split, enumMode,
-                                         splitAhead, true);
+                                         AboutClassPatternsHeld(), 0x701, &classFirst, split,
+                                         enumMode, splitAhead, true);
       if (n != 0) {
         classCount = n > 0 ? n : 0;
         continue;
@@ -1576,6 +1615,38 @@ int TidyVersionTest() {
   return 0;
 }
 
+// True when text[from, end) holds nothing but blanks and comments (the reader left a comment in
+// the line's text as its marker, every other sigil of the code in a literal's).
+bool OnlyBlanksAndCommentsFrom(std::string_view text, size_t from) {
+  const int n = static_cast<int>(text.size());
+  for (int k = static_cast<int>(from); k < n;) {
+    if (IsBlank(text[static_cast<size_t>(k)])) {
+      ++k;
+    } else if (IsCommentSigil(text[static_cast<size_t>(k)]) &&
+               MarkerItemAt(text.data(), n, k) >= 0) {
+      k += MARKER_LENGTH;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A row ending in a run of blanks and a star (\.*) has the star where the generated line has its
+// trailing comment. True when that star takes nothing but blanks and comments of code, a line the
+// whole row matches (the rest of the row takes the first match at the line's start: no other star
+// of the row may take code), or when the row ends otherwise.
+bool TakesNoCodeForItsComment(const char* pattern, const std::string& code) {
+  const size_t length = std::strlen(pattern);
+  if (length < 3 || std::strcmp(pattern + length - 3, "\\.*") != 0) return true;
+  size_t backslashes = 1;  // the one of \. and those of an escaped backslash in front of it
+  while (backslashes < length - 2 && pattern[length - 3 - backslashes] == '\\') ++backslashes;
+  if (backslashes % 2 == 0) return true;
+  const int matched = PatternMatch(pattern, static_cast<int>(length) - 1, code.data(),
+                                   static_cast<int>(code.size()), PM_PREFIX | PM_INNER);
+  return matched >= 0 && OnlyBlanksAndCommentsFrom(code, static_cast<size_t>(matched));
+}
+
 bool IsBoxRule(std::string_view c) {
   if (c.size() < 70 || c.size() > 90 || c.substr(0, 2) != "//") return false;
   size_t i = 2;
@@ -1636,7 +1707,8 @@ int MatchLineSequence(const char* const* patterns, int start, int flags, int* ou
         const char* blank = std::strchr(pattern, ' ');
         pattern = blank != nullptr ? blank + 1 : q;
       }
-      if (code[0] == pattern[0] && Whole(pattern, code)) {
+      if (code[0] == pattern[0] && Whole(pattern, code) &&
+          ((flags & 0x400) == 0 || TakesNoCodeForItsComment(pattern, code))) {
         for (int k = 0; k < n && patterns[p] != nullptr; ++k) ++p;
         last = i;
         break;

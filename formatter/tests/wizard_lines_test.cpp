@@ -305,7 +305,9 @@ TEST(WizardRuns, PaintBodySettlesInOneRun) {
 // A body written with its braces inside its lines is looked for as the brace split of the run
 // parts it: the first run writes the standard body that the next run keeps, and a function that
 // is no such body is split by the split's own step, as the code below a body is. A call of
-// "CPaintDCdc" is no declaration of "dc": that body is no wizard's, written either way.
+// "CPaintDCdc" is no declaration of "dc": that body is no wizard's, written either way. Code
+// behind the device context's declaration is no part of the body either (it would go with it);
+// a comment there is.
 TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
   const std::string lines =
       "SendMessage(WM_ICONERASEBKGND,(WPARAM)dc.GetSafeHdc(),0);\n"
@@ -326,6 +328,18 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
            "}\nelse{CDialog::OnPaint();}\n}\nvoid h(){f();}\n",
        true},
       {"other_code_in_the_body", head + "}{CDialog::OnPaint();f();}}{g();}\n", false},
+      {"comment_behind_device_context",
+       "void g::OnPaint()\n{\nif(IsIconic())\n{\nCPaintDC dc(this); // for painting\n" + lines +
+           "\n}\nelse\n{\nCDialog::OnPaint();\n}\n}\n",
+       true},
+      {"code_behind_device_context",
+       "void g::OnPaint(){if(IsIconic()){CPaintDC dc(this); m_n++;\n" + lines +
+           "}{CDialog::OnPaint();}}",
+       false},
+      {"code_and_comment_behind_device_context",
+       "void g::OnPaint()\n{\nif(IsIconic())\n{\nCPaintDC dc(this); m_n++; // for painting\n" +
+           lines + "\n}\nelse\n{\nCDialog::OnPaint();\n}\n}\n",
+       false},
       {"type_and_name_run_together_braces_inside",
        "void g::OnPaint(){if(IsIconic()){CPaintDCdc(this);\n" + lines +
            "}{CDialog::OnPaint();}}",
@@ -359,7 +373,9 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
 // An about box written with its braces inside its lines is looked for as the brace split of the
 // run parts it: the first run writes the standard call that the next run keeps. The split of
 // every enum (mode 0) parts the enum line the class is told by; a box written as the patterns
-// read it is replaced as it stands, and names run together are no part of the box.
+// read it is replaced as it stands, and names run together are no part of the box. Nor is code
+// beside the class's DoDataExchange declaration on its line, which would go with the box:
+// comments behind it go with it, as the generated one does.
 TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
   const std::string wholeClass =
       "class CAboutDlg : public CDialog\n{\npublic:\n\tCAboutDlg();\n"
@@ -373,6 +389,12 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
       "\tvirtual void DoDataExchange(CDataExchange* pDX);\nprotected:\n"
       "\tDECLARE_MESSAGE_MAP()};\nCAboutDlg::CAboutDlg() : CDialog(CAboutDlg::IDD){}\n"
       "void CAboutDlg::DoDataExchange(CDataExchange* pDX){CDialog::DoDataExchange(pDX);}\n";
+  // The whole class with its DoDataExchange declaration's line holding declaration.
+  const auto classDeclaring = [&](const std::string& declaration) {
+    const std::string generated = "virtual void DoDataExchange(CDataExchange* pDX);";
+    std::string c = wholeClass;
+    return c.replace(c.find(generated), generated.size(), declaration);
+  };
   const std::string map = "BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)\nEND_MESSAGE_MAP()\n";
   const std::string wholeCall =
       "void CMyDlg::OnSysCommand(UINT nID, LPARAM lParam)\n{\n"
@@ -399,6 +421,30 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
        false, false},
       {"names_run_together_in_the_call", compactClass + map +
            "void CMyGerApp::OnAppAbout(){CAboutDlgaboutDlg;\n\taboutDlg.DoModal();}\n",
+       false, false},
+      {"comment_behind_data_exchange",
+       classDeclaring("virtual void DoDataExchange(CDataExchange* pDX);    // DDX/DDV support") +
+           map + wholeCall,
+       true, true},
+      {"comments_behind_data_exchange",
+       classDeclaring("virtual void DoDataExchange(CDataExchange* pDX); /* DDX */ // DDV") + map +
+           wholeCall,
+       true, true},
+      {"blank_in_front_of_the_pointer_star",
+       classDeclaring("virtual void DoDataExchange(CDataExchange *pDX);") + map + wholeCall, true,
+       true},
+      {"member_behind_data_exchange",
+       classDeclaring("virtual void DoDataExchange(CDataExchange* pDX); int m_n;") + map +
+           wholeCall,
+       false, false},
+      {"declaration_and_comment_behind_data_exchange",
+       classDeclaring("virtual void DoDataExchange(CDataExchange* pDX); virtual BOOL "
+                      "OnInitDialog(); // DDX/DDV support") +
+           map + wholeCall,
+       false, false},
+      {"declaration_ending_in_the_parameter_name",
+       classDeclaring("virtual void DoDataExchange(CDataExchange* p); void Check(int pDX);") +
+           map + wholeCall,
        false, false},
   };
   for (const auto& c : cases)
