@@ -1505,6 +1505,11 @@ int TidyDebugBlocks() {
   static const char* const kTexts[] = {"#ifdef\t\t_DEBUG\n", "#define new\t DEBUG_NEW\n",
                                        "#undef\t\t THIS_FILE\n", "static char\t THIS_FILE[] = __FILE__;",
                                        "#endif\n"};
+  // A line written as the tidy writes it is told by one compare: it matches its pattern as that
+  // text does (read once).
+  static const bool kTextsMatch[] = {Whole(kPatterns[0], kTexts[0]), Whole(kPatterns[1], kTexts[1]),
+                                     Whole(kPatterns[2], kTexts[2]), Whole(kPatterns[3], kTexts[3]),
+                                     Whole(kPatterns[4], kTexts[4])};
   int changes = 0;
   for (int m = 0; m < Count() - 2; ++m) {
     if (KindOf(m) != LINE_PREPORZ || KindOf(m + 1) != LINE_PREPORZ ||
@@ -1512,10 +1517,11 @@ int TidyDebugBlocks() {
         KindOf(m + 4) != LINE_PREPORZ)
       continue;
     bool all = true;
-    for (int k = 0; k < 5 && all; ++k) all = Whole(kPatterns[k], Text(m + k));
+    for (int k = 0; k < 5 && all; ++k)
+      all = lines::ViewOf(m + k) == kTexts[k] ? kTextsMatch[k] : Whole(kPatterns[k], Text(m + k));
     if (!all) continue;
     for (int k = 0; k < 5; ++k) {
-      if (Text(m + k) != kTexts[k]) {
+      if (lines::ViewOf(m + k) != kTexts[k]) {
         lines::SetText(m + k, kTexts[k]);
         ++changes;
       }
