@@ -27,7 +27,7 @@ using lines::Text;
 bool Whole(const char* pattern, const std::string& text) {
   return ConstantPatternOf(pattern).Whole(text);
 }
-bool Whole(const std::string& pattern, const std::string& text) {
+bool Whole(const std::string& pattern, std::string_view text) {
   return PatternMatch(pattern.data(), static_cast<int>(pattern.size()), text.data(),
                       static_cast<int>(text.size()), 0) == 0;
 }
@@ -81,6 +81,12 @@ int RowFromTop(int m) {
 }
 std::string Comment(int item) {
   return std::string(comments::ProtectedView(item));
+}
+// The comment of item without the white space at its end, read where it is stored.
+std::string_view TrimmedComment(int item) {
+  std::string_view s = comments::ProtectedView(item);
+  while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
+  return s;
 }
 // The item of the "$" marker at text[pos] when its comment is the default-argument "/*=NULL*/".
 bool IsNullDefaultAt(std::string_view text, size_t pos) {
@@ -220,7 +226,7 @@ class CommentRows {
   }
   // True when one of the rows from fromRow on matches the whole comment. A row's needle is
   // looked for only in a comment that may hold every char of it.
-  bool Matches(const std::string& comment, int fromRow) const {
+  bool Matches(std::string_view comment, int fromRow) const {
     const uint64_t held = CharBits(comment);
     const auto matches = [&](int r) {
       if (r < fromRow) return false;
@@ -871,7 +877,7 @@ class StandardChanges {
     if (kind == LINE_NORMAL && L > 7 && T[static_cast<size_t>(L - 7)] == SIGIL_LINE_COMMENT &&
         T[static_cast<size_t>(L - 1)] == SIGIL_LINE_COMMENT) {
       const int item = MarkerItemAt(T.data(), L, L - 7);
-      if (item >= 0 && rows_.Matches(TrimEnd(Comment(item)), 0)) {
+      if (item >= 0 && rows_.Matches(TrimmedComment(item), 0)) {
         // The code left is met again, as the next run meets it (a message map's head, say).
         SetText(m, s.substr(0, w + static_cast<size_t>(L - 7)));
         ++WizardCommentsDropped;
@@ -1725,7 +1731,7 @@ int DropWizardHints(int standardChanges) {
     if (length >= MARKER_LENGTH && text[w] == SIGIL_LINE_COMMENT) {
       const int item =
           MarkerItemAt(text.data(), static_cast<int>(text.size()), static_cast<int>(w));
-      if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), WIZARD_LINE_ROWS_FROM)) {
+      if (item >= 0 && rows.Matches(TrimmedComment(item), WIZARD_LINE_ROWS_FROM)) {
         lines::Remove(i);
         ++dropped;
         continue;
@@ -1734,7 +1740,7 @@ int DropWizardHints(int standardChanges) {
                text[end - 1] == SIGIL_LINE_COMMENT) {
       const int item = MarkerItemAt(text.data() + w, static_cast<int>(length),
                                     static_cast<int>(length) - MARKER_LENGTH);
-      if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), 0)) {
+      if (item >= 0 && rows.Matches(TrimmedComment(item), 0)) {
         // The code in front of it, as the next run reads the line back.
         lines::SetText(i, TrimEnd(std::string(text.substr(0, end - MARKER_LENGTH))));
         ++dropped;
