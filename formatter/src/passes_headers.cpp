@@ -633,6 +633,7 @@ struct RebuildBlocks {
   std::vector<Converted> texts;
   std::string name;  // the head's name
   std::string title, titleAsRead;
+  std::string interior, decorated;  // a text starred and decorated, tried on the way
   UnstarredTexts unstarred;
 };
 
@@ -963,12 +964,14 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, const std::vect
         MakeReadAt(read, 0);
         return IsBoxClass(ClassifyCommentText(read.c_str()));
       };
-      std::string interior = s;
+      std::string& interior = blocks.interior;
+      interior.assign(s);
       MakeInterior(interior);
       bool box = starredIsBox(interior);
       // A line left as it is loses a decoration in front, and the next run tries the star on
       // what remains: when that makes no box line, the star goes in now.
-      std::string decorated = s;
+      std::string& decorated = blocks.decorated;
+      decorated.assign(s);
       Decorate(decorated);
       if (box && decorated != s) {
         interior = decorated;
@@ -976,7 +979,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, const std::vect
         box = starredIsBox(interior);
       }
       if (!box) {
-        s = std::move(interior);
+        s.swap(interior);
         changed = true;
       }
     }
