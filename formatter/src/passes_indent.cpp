@@ -101,7 +101,9 @@ int ClassifyBlock(const char* text, int bracePos, int line) {
 int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine) {
   if (outPos != nullptr) *outPos = 0;
   if (text == nullptr) return -1;
-  std::string s(text);
+  static std::string s;  // a block that serves every line of every call, as in ClassifyBlock
+  s.clear();
+  s.append(text);
   int p = pos - 1;
   int current = line;
   bool inBrackets = false;
@@ -129,7 +131,7 @@ int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int min
     if (previous <= minLine || previous < 0 || (kind != LINE_NORMAL && kind != LINE_EMPTY))
       return current;
     current = previous;
-    s = Text(current);
+    TextInto(current, s);
     p = static_cast<int>(s.size()) - 1;
   }
 }
