@@ -1148,12 +1148,18 @@ class StandardChanges {
     // none of the two lines of a dialog's box).
     // The dialog's name line is read as the trailing-comment layout later in the run writes it,
     // which re-tabs its insides where it moves it (a tab behind the "//" may become a blank).
-    std::string D = K;
+    // (K itself where the layout leaves the line, read without a copy.)
+    std::string laidOut;
+    bool moved = false;
     if (TrailingCommentsLaidOutInRun && !converted && CommentLineItem(m) == item) {
       const int column = TrailingLayoutColumnOfLoneComment(m, TrailingCommentParameters[0],
                                                            TrailingCommentParameters[1]);
-      if (column >= 0) D = TrimEnd(comments::AsReadAt(K, column));
+      if (column >= 0) {
+        laidOut = TrimEnd(comments::AsReadAt(K, column));
+        moved = true;
+      }
     }
+    const std::string& D = moved ? laidOut : K;
     if ((m > 0 || RowFromTop(m) > 0) && LevelOf(m) == 0 &&
         (capitalised || BeginsWith(D, "// Dialogfeld ") ||
          (BeginsWith(D, "// ") && Contains(D, "dialog")))) {
