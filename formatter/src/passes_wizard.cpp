@@ -396,7 +396,7 @@ int MatchAsTheSplitParts(int i, const char* head, const char* const* patterns, i
                          int* outFirst, bool split, int enumMode,
                          std::vector<LineBeforeSplit>& splitAhead, bool asRead = false) {
   const size_t mark = splitAhead.size();
-  std::string code;
+  static std::string code;  // a block that serves every line of every call
   CodeInto(i, code);
   int headParts = 1;
   const bool headWhole = Whole(head, code);
@@ -1118,7 +1118,8 @@ class StandardChanges {
         }
       }
     }
-    if (BeginsWith(K, std::string(77, '/').c_str()) && (K.size() == 77 || K[77] != '/')) {
+    static const std::string kSlashes(77, '/');
+    if (BeginsWith(K, kSlashes.c_str()) && (K.size() == 77 || K[77] != '/')) {
       Remove(m);
       return After::kAgain;
     }
