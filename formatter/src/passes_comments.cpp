@@ -511,7 +511,8 @@ bool PadCommentToTarget(int i, int m, int target, int from, int item) {
     const int behind = (codeColumn / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH;
     pad.assign(1, behind - codeColumn == 1 && behind < from ? ' ' : '\t');
   }
-  std::string rebuilt(t, static_cast<size_t>(codeEnd));
+  static std::string rebuilt;  // a block that serves every call: the line is stored from it
+  rebuilt.assign(t, static_cast<size_t>(codeEnd));
   rebuilt += pad;
   const int column = VisualColumn(rebuilt.data(), static_cast<int>(rebuilt.size()),
                                   ENGINE_TAB_WIDTH, 0);
