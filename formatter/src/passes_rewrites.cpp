@@ -235,11 +235,12 @@ bool RemoveKeywordBlanksIn(std::string& t) {
 
 int RemoveKeywordBlanks() {
   int count = 0;
+  std::string t;  // its block serves line after line
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
     const std::string_view view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
     if (!ControlWordBeforeParen(view)) continue;
-    std::string t(view);
+    t.assign(view);
     if (RemoveKeywordBlanksIn(t)) count += SetLineTextAsRead(i, t);
   }
   return count;
