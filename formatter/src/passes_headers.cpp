@@ -326,13 +326,15 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     // line the level behind its braces, and the box in front of it the block's.
     int blockLevel = 0;
     if (LinesReindented && !ReindentKeepsIndentation()) {
-      const std::string below = Text(at);
-      const size_t w = static_cast<size_t>(Indent(below));
+      // (The line is read where it stands.)
+      const std::string_view below = ViewOf(at);
+      size_t w = 0;
+      while (w < below.size() && IsBlank(below[w])) ++w;
       if (at != k) {
         blockLevel = LevelOf(at);
       } else if (w < below.size() && below[w] == '}') {
         blockLevel = LevelWalkedBehind(at - 1);
-      } else if (below.find_first_of("{}", w) != std::string::npos) {
+      } else if (below.find_first_of("{}", w) != std::string_view::npos) {
         int ahead = 0;
         if (LevelWalkedAt(at, &ahead) < ahead) blockLevel = ahead;
       }
