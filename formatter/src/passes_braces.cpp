@@ -48,13 +48,11 @@ size_t NextKeyword(const std::string& t, const char* keyword, size_t from) {
 // so that the brace never lands inside it. Returns the index of the last line inserted.
 int MoveBrace(int i, const std::string& t, size_t keyword, size_t brace, int follow) {
   const int column = PlainColumn(t.c_str(), static_cast<int>(keyword), ENGINE_TAB_WIDTH);
-  std::string head = t.substr(0, brace);
-  std::string behind = t.substr(brace + 1);
   int last = i + 1;
   if (follow == 2) {
-    SetText(i, head);
+    SetText(i, t.substr(0, brace));
     Insert(i + 1, PadToColumn(column) + "{");
-    Insert(i + 2, behind);
+    Insert(i + 2, t.substr(brace + 1));
     ReadCodeLineAsDirective(i + 2);
     last = i + 2;
   } else {
@@ -62,7 +60,8 @@ int MoveBrace(int i, const std::string& t, size_t keyword, size_t brace, int fol
     // re-indentation of the run (brace mode 0) puts the brace back behind an enum (or else, do)
     // that ends the head, the gaps are encoded where that re-indentation puts the line, as the
     // next run's move and re-indentation encode them.
-    const std::string kept = head + behind;
+    std::string kept(t, 0, brace);  // the line without its brace
+    kept.append(t, brace + 1);
     size_t keywordAt = 0;
     if (BracesAttachedInReindentRun() && BraceKeywordEnding(kept, &keywordAt) != nullptr)
       SetText(i, kept);

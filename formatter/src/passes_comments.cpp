@@ -511,7 +511,8 @@ bool PadCommentToTarget(int i, int m, int target, int from, int item) {
     const int behind = (codeColumn / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH;
     pad.assign(1, behind - codeColumn == 1 && behind < from ? ' ' : '\t');
   }
-  std::string rebuilt(t, static_cast<size_t>(codeEnd));
+  static std::string rebuilt;  // a block that serves every call: the line is stored from it
+  rebuilt.assign(t, static_cast<size_t>(codeEnd));
   rebuilt += pad;
   const int column = VisualColumn(rebuilt.data(), static_cast<int>(rebuilt.size()),
                                   ENGINE_TAB_WIDTH, 0);
@@ -693,24 +694,39 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
                                                     int fromColumn,
                                                     const std::function<void()>& beforeLayingOut) {
   // The lines that the split lays out anew stand in the code runs below the edited lines, and
-  // in the code runs above them, whose conditions the walk lines up again past the split.
-  std::vector<std::pair<int, std::string>> kept;
+  // in the code runs above them, whose conditions the walk lines up again past the split. Their
+  // texts are kept end to end in one buffer.
+  struct KeptLine {
+    int line;
+    size_t at, length;
+  };
+  std::vector<KeptLine> kept;
+  std::string keptText;
   if (trailingOn || LocalDeclarationsAlignedInRun || GlobalDeclarationsAlignedInRun ||
       SpecialIfsAlignedInRun || BracketSectionsAlignedInRun || HeadLinesTightenedInRun) {
     int below = -1;  // the last line taken already
+    size_t bytes = 0;
+    kept.reserve(16);  // a split keeps a few lines as a rule
     for (const int e : edited) {
       int l = e - 1;
       while (l > below && IsCode(l)) --l;
-      for (++l; l < e; ++l) kept.emplace_back(l, Text(l));
-      for (l = std::max(e, below) + 1; IsCode(l); ++l) kept.emplace_back(l, Text(l));
+      for (++l; l < e; ++l) {
+        kept.push_back({l, bytes, ViewOf(l).size()});
+        bytes += kept.back().length;
+      }
+      for (l = std::max(e, below) + 1; IsCode(l); ++l) {
+        kept.push_back({l, bytes, ViewOf(l).size()});
+        bytes += kept.back().length;
+      }
       below = std::max(below, l - 1);
     }
+    keptText.reserve(bytes);
+    for (const KeptLine& k : kept) keptText += ViewOf(k.line);
   }
   RelayContinuationsSplitAt(edited, false, beforeLayingOut);
   // A kept line is compared with the line where it stands, without a copy.
-  const auto changed = [](int l, const std::string& text) {
-    const std::string_view now = ViewOf(l);
-    return now != text;
+  const auto changed = [&keptText](const KeptLine& k) {
+    return ViewOf(k.line) != std::string_view(keptText).substr(k.at, k.length);
   };
   // The lines laid out anew get the layouts of the passes that ran before in their order, as
   // the next run gives them there: the declaration alignments (a local run is indented for its
@@ -718,11 +734,13 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
   // if), the section layout of the call runs, the head compression's blanks (which take a head
   // line's indentation), then the trailing-comment layout.
   int first = -1, last = -1;
-  for (const auto& [l, text] : kept)
-    if (changed(l, text)) {
-      if (first < 0) first = l;
-      last = l;
+  for (const KeptLine& k : kept)
+    if (changed(k)) {
+      if (first < 0) first = k.line;
+      last = k.line;
     }
+  // When the split changed none of them, none of these layouts has a line to lay out.
+  if (first < 0) return;
   // The declaration alignments lay out whole code runs around the changed lines, kept lines or
   // not: where they rewrite another line, its trailing comment gets the layout again as well.
   std::vector<std::pair<int, std::string>> around;
@@ -732,7 +750,7 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
     int to = last;
     while (IsCode(to + 1)) ++to;
     std::vector<int> keptLines;
-    for (const auto& entry : kept) keptLines.push_back(entry.first);
+    for (const KeptLine& k : kept) keptLines.push_back(k.line);
     std::sort(keptLines.begin(), keptLines.end());
     for (int l = from; l <= to; ++l)
       if (IsCode(l) && !std::binary_search(keptLines.begin(), keptLines.end(), l))
@@ -741,25 +759,25 @@ void RelayContinuationsSplitAtBehindTrailingLayout(const std::vector<int>& edite
   LayOutWrittenLocalDeclarations(first, last);
   AlignWrittenGlobalDeclarations(first, last);
   if (SpecialIfsAlignedInRun)
-    for (const auto& [l, text] : kept)
-      if (changed(l, text)) {
-        AlignSpecialIfAt(l, FileTopEmptiedInRun);
-        AlignSpecialIfAt(l + 1, FileTopEmptiedInRun);
+    for (const KeptLine& k : kept)
+      if (changed(k)) {
+        AlignSpecialIfAt(k.line, FileTopEmptiedInRun);
+        AlignSpecialIfAt(k.line + 1, FileTopEmptiedInRun);
       }
   bool anyChanged = false;
-  for (const auto& [l, text] : kept) anyChanged = anyChanged || changed(l, text);
+  for (const KeptLine& k : kept) anyChanged = anyChanged || changed(k);
   if (BracketSectionsAlignedInRun && anyChanged)
-    AlignBracketSectionsIn(kept.front().first, kept.back().first, BracketSectionParameters[0],
+    AlignBracketSectionsIn(kept.front().line, kept.back().line, BracketSectionParameters[0],
                            BracketSectionParameters[1], BracketSectionParameters[2],
                            BracketSectionParameters[3]);
   if (HeadLinesTightenedInRun)
-    for (const auto& [l, text] : kept)
-      if (changed(l, text)) TightenWrittenHeadLine(l);
+    for (const KeptLine& k : kept)
+      if (changed(k)) TightenWrittenHeadLine(k.line);
   if (!trailingOn) return;
-  for (const auto& [l, text] : kept)
-    if (changed(l, text)) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
+  for (const KeptLine& k : kept)
+    if (changed(k)) IndentTrailingCommentsIn(k.line, k.line, targetColumn, fromColumn);
   for (const auto& [l, text] : around)
-    if (changed(l, text)) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
+    if (ViewOf(l) != text) IndentTrailingCommentsIn(l, l, targetColumn, fromColumn);
 }
 
 // ---- MoveLoneComments -------------------------------------------------------------------------

@@ -114,8 +114,7 @@ int64_t TargetColumn(const Run& run, int limit, int minimum, int64_t extra) {
 // would be written with a tab where it crosses a tab stop, which the next run makes a blank.
 bool RewriteLine(int i, const RunLine& m, int64_t column, int indentTabs) {
   const LineView v = View(i);
-  std::string out;
-  out.reserve(static_cast<size_t>(indentTabs) + static_cast<size_t>(v.length) + 16);
+  static std::string out;  // a block that serves every call: the line is stored from it
   out.assign(static_cast<size_t>(indentTabs), '\t');
   for (int k = m.lead; k < m.typeEnd;) {
     if (IsBlank(v.text[k])) {

@@ -326,13 +326,15 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     // line the level behind its braces, and the box in front of it the block's.
     int blockLevel = 0;
     if (LinesReindented && !ReindentKeepsIndentation()) {
-      const std::string below = Text(at);
-      const size_t w = static_cast<size_t>(Indent(below));
+      // (The line is read where it stands.)
+      const std::string_view below = ViewOf(at);
+      size_t w = 0;
+      while (w < below.size() && IsBlank(below[w])) ++w;
       if (at != k) {
         blockLevel = LevelOf(at);
       } else if (w < below.size() && below[w] == '}') {
         blockLevel = LevelWalkedBehind(at - 1);
-      } else if (below.find_first_of("{}", w) != std::string::npos) {
+      } else if (below.find_first_of("{}", w) != std::string_view::npos) {
         int ahead = 0;
         if (LevelWalkedAt(at, &ahead) < ahead) blockLevel = ahead;
       }
@@ -633,6 +635,7 @@ struct RebuildBlocks {
   std::vector<Converted> texts;
   std::string name;  // the head's name
   std::string title, titleAsRead;
+  std::string interior, decorated;  // a text starred and decorated, tried on the way
   UnstarredTexts unstarred;
 };
 
@@ -963,12 +966,14 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, const std::vect
         MakeReadAt(read, 0);
         return IsBoxClass(ClassifyCommentText(read.c_str()));
       };
-      std::string interior = s;
+      std::string& interior = blocks.interior;
+      interior.assign(s);
       MakeInterior(interior);
       bool box = starredIsBox(interior);
       // A line left as it is loses a decoration in front, and the next run tries the star on
       // what remains: when that makes no box line, the star goes in now.
-      std::string decorated = s;
+      std::string& decorated = blocks.decorated;
+      decorated.assign(s);
       Decorate(decorated);
       if (box && decorated != s) {
         interior = decorated;
@@ -976,7 +981,7 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, const std::vect
         box = starredIsBox(interior);
       }
       if (!box) {
-        s = std::move(interior);
+        s.swap(interior);
         changed = true;
       }
     }

@@ -27,22 +27,27 @@ constexpr int MAX_HEAD_LINE = 4096;
 // the start of the run on (StartReindentRun).
 int ReindentBraceMode = 0;
 
+// The text of protected item item where it is stored (empty for none).
+std::string_view ProtectedTextView(int item) {
+  if (item <= 0 || item >= ProtectedTextList.GetCount()) return std::string_view();
+  return std::string_view(ProtectedTextList.TextAt(item),
+                          static_cast<size_t>(ProtectedTextList.LengthAt(item)));
+}
+
 bool IsCommentMarkerEnd(const std::string& s, int p) {
   return p >= 6 && IsCommentSigil(s[p]) && s[p - 6] == s[p] &&
          HasMarkerAt(s.c_str(), static_cast<int>(s.size()), p - 6);
 }
 
 std::string ProtectedText(int item) {
-  if (item <= 0 || item >= ProtectedTextList.GetCount()) return std::string();
-  return std::string(ProtectedTextList.TextAt(item),
-                     static_cast<size_t>(ProtectedTextList.LengthAt(item)));
+  return std::string(ProtectedTextView(item));
 }
 
 // True when the literal marker ending at p holds "C" and the line up to it reads extern "C".
 bool IsExternMarkerEnd(const std::string& s, int p) {
   if (p < 6 || s[p] != '@' || s[p - 6] != '@') return false;
   const int item = MarkerItemAt(s.c_str(), static_cast<int>(s.size()), p - 6);
-  if (item < 0 || ProtectedText(item) != "\"C\"") return false;
+  if (item < 0 || ProtectedTextView(item) != "\"C\"") return false;
   int i = SkipBlanks(s, 0);
   if (s.compare(static_cast<size_t>(i), 6, "extern") != 0) return false;
   i = SkipBlanks(s, static_cast<size_t>(i) + 6);
@@ -101,7 +106,9 @@ int ClassifyBlock(const char* text, int bracePos, int line) {
 int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine) {
   if (outPos != nullptr) *outPos = 0;
   if (text == nullptr) return -1;
-  std::string s(text);
+  static std::string s;  // a block that serves every line of every call, as in ClassifyBlock
+  s.clear();
+  s.append(text);
   int p = pos - 1;
   int current = line;
   bool inBrackets = false;
@@ -129,7 +136,7 @@ int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int min
     if (previous <= minLine || previous < 0 || (kind != LINE_NORMAL && kind != LINE_EMPTY))
       return current;
     current = previous;
-    s = Text(current);
+    TextInto(current, s);
     p = static_cast<int>(s.size()) - 1;
   }
 }
@@ -1045,7 +1052,8 @@ bool IsBoxComment(std::string_view t, int w) {
       (t[w] != SIGIL_LINE_COMMENT && t[w] != SIGIL_BLOCK_COMMENT))
     return false;
   if (!HasMarkerAt(t.data(), static_cast<int>(t.size()), w)) return false;
-  const std::string c = ProtectedText(MarkerItemAt(t.data(), static_cast<int>(t.size()), w));
+  const std::string_view c =
+      ProtectedTextView(MarkerItemAt(t.data(), static_cast<int>(t.size()), w));
   const size_t n = c.size();
   return n >= 78 && c[3] == '*' && c[4] == '*' && c[n - 4] == '*' && c[n - 3] == '*';
 }
@@ -1745,7 +1753,7 @@ std::string TextWithItems(int l) {
   for (int p = FindSigil(out.data(), 0, n); p < n; p = FindSigil(out.data(), p + 1, n)) {
     const int item = MarkerItemAt(out.data(), n, p);
     if (item <= 0) continue;
-    out += ProtectedText(item);
+    out += ProtectedTextView(item);
     p += MARKER_LENGTH - 1;
   }
   return out;

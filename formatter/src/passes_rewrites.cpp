@@ -235,11 +235,12 @@ bool RemoveKeywordBlanksIn(std::string& t) {
 
 int RemoveKeywordBlanks() {
   int count = 0;
+  std::string t;  // its block serves line after line
   for (int i = 0; i < Count(); ++i) {
     if (!IsCode(i)) continue;
     const std::string_view view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
     if (!ControlWordBeforeParen(view)) continue;
-    std::string t(view);
+    t.assign(view);
     if (RemoveKeywordBlanksIn(t)) count += SetLineTextAsRead(i, t);
   }
   return count;
@@ -351,6 +352,7 @@ int BeautifyLastReturn(int atStart, int withBlankLine) {
   int count = 0;
   std::vector<int> blanks, returns;  // the empty lines put in and the return lines below them
   if (atStart != 0) LastReturnsPutAtStart = true;
+  std::string atLineStart;  // its block serves return after return
   for (int i = 0; i + 1 < Count(); ++i) {
     int next = 0;
     const int w = LastReturnIndent(i, &next);
@@ -358,7 +360,7 @@ int BeautifyLastReturn(int atStart, int withBlankLine) {
     const char* t = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
     if (atStart != 0) {
-      const std::string atLineStart(t + w, static_cast<size_t>(n - w));
+      atLineStart.assign(t + w, static_cast<size_t>(n - w));
       if (next > i + 1) {
         // Without the empty lines the next run's walk reaches the line below from the lines
         // above, where this run's walk started afresh at it: it gets that walk's layout.
@@ -381,8 +383,9 @@ int BeautifyLastReturn(int atStart, int withBlankLine) {
   RelayContinuationsSplitAt(blanks);
   if (atStart != 0)
     for (int i : returns) {
-      const std::string t = Text(i);
-      SetLineTextAsRead(i, t.substr(static_cast<size_t>(Indent(t))));
+      TextInto(i, atLineStart);
+      atLineStart.erase(0, static_cast<size_t>(Indent(atLineStart)));
+      SetLineTextAsRead(i, atLineStart);
     }
   return count;
 }

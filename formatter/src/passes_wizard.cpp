@@ -27,7 +27,7 @@ using lines::Text;
 bool Whole(const char* pattern, const std::string& text) {
   return ConstantPatternOf(pattern).Whole(text);
 }
-bool Whole(const std::string& pattern, const std::string& text) {
+bool Whole(const std::string& pattern, std::string_view text) {
   return PatternMatch(pattern.data(), static_cast<int>(pattern.size()), text.data(),
                       static_cast<int>(text.size()), 0) == 0;
 }
@@ -81,6 +81,12 @@ int RowFromTop(int m) {
 }
 std::string Comment(int item) {
   return std::string(comments::ProtectedView(item));
+}
+// The comment of item without the white space at its end, read where it is stored.
+std::string_view TrimmedComment(int item) {
+  std::string_view s = comments::ProtectedView(item);
+  while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
+  return s;
 }
 // The item of the "$" marker at text[pos] when its comment is the default-argument "/*=NULL*/".
 bool IsNullDefaultAt(std::string_view text, size_t pos) {
@@ -220,7 +226,7 @@ class CommentRows {
   }
   // True when one of the rows from fromRow on matches the whole comment. A row's needle is
   // looked for only in a comment that may hold every char of it.
-  bool Matches(const std::string& comment, int fromRow) const {
+  bool Matches(std::string_view comment, int fromRow) const {
     const uint64_t held = CharBits(comment);
     const auto matches = [&](int r) {
       if (r < fromRow) return false;
@@ -429,7 +435,7 @@ int MatchAsTheSplitParts(int i, const char* head, const char* const* patterns, i
                          int* outFirst, bool split, int enumMode,
                          std::vector<LineBeforeSplit>& splitAhead, bool asRead = false) {
   const size_t mark = splitAhead.size();
-  std::string code;
+  static std::string code;  // a block that serves every line of every call
   CodeInto(i, code);
   int headParts = 1;
   const bool headWhole = Whole(head, code);
@@ -910,7 +916,7 @@ class StandardChanges {
     if (kind == LINE_NORMAL && L > 7 && T[static_cast<size_t>(L - 7)] == SIGIL_LINE_COMMENT &&
         T[static_cast<size_t>(L - 1)] == SIGIL_LINE_COMMENT) {
       const int item = MarkerItemAt(T.data(), L, L - 7);
-      if (item >= 0 && rows_.Matches(TrimEnd(Comment(item)), 0)) {
+      if (item >= 0 && rows_.Matches(TrimmedComment(item), 0)) {
         // The code left is met again, as the next run meets it (a message map's head, say).
         SetText(m, s.substr(0, w + static_cast<size_t>(L - 7)));
         ++WizardCommentsDropped;
@@ -1151,7 +1157,8 @@ class StandardChanges {
         }
       }
     }
-    if (BeginsWith(K, std::string(77, '/').c_str()) && (K.size() == 77 || K[77] != '/')) {
+    static const std::string kSlashes(77, '/');
+    if (BeginsWith(K, kSlashes.c_str()) && (K.size() == 77 || K[77] != '/')) {
       Remove(m);
       return After::kAgain;
     }
@@ -1181,12 +1188,18 @@ class StandardChanges {
     // none of the two lines of a dialog's box).
     // The dialog's name line is read as the trailing-comment layout later in the run writes it,
     // which re-tabs its insides where it moves it (a tab behind the "//" may become a blank).
-    std::string D = K;
+    // (K itself where the layout leaves the line, read without a copy.)
+    std::string laidOut;
+    bool moved = false;
     if (TrailingCommentsLaidOutInRun && !converted && CommentLineItem(m) == item) {
       const int column = TrailingLayoutColumnOfLoneComment(m, TrailingCommentParameters[0],
                                                            TrailingCommentParameters[1]);
-      if (column >= 0) D = TrimEnd(comments::AsReadAt(K, column));
+      if (column >= 0) {
+        laidOut = TrimEnd(comments::AsReadAt(K, column));
+        moved = true;
+      }
     }
+    const std::string& D = moved ? laidOut : K;
     if ((m > 0 || RowFromTop(m) > 0) && LevelOf(m) == 0 &&
         (capitalised || BeginsWith(D, "// Dialogfeld ") ||
          (BeginsWith(D, "// ") && Contains(D, "dialog")))) {
@@ -1544,6 +1557,11 @@ int TidyDebugBlocks() {
   static const char* const kTexts[] = {"#ifdef\t\t_DEBUG\n", "#define new\t DEBUG_NEW\n",
                                        "#undef\t\t THIS_FILE\n", "static char\t THIS_FILE[] = __FILE__;",
                                        "#endif\n"};
+  // A line written as the tidy writes it is told by one compare: it matches its pattern as that
+  // text does (read once).
+  static const bool kTextsMatch[] = {Whole(kPatterns[0], kTexts[0]), Whole(kPatterns[1], kTexts[1]),
+                                     Whole(kPatterns[2], kTexts[2]), Whole(kPatterns[3], kTexts[3]),
+                                     Whole(kPatterns[4], kTexts[4])};
   int changes = 0;
   for (int m = 0; m < Count() - 2; ++m) {
     if (KindOf(m) != LINE_PREPORZ || KindOf(m + 1) != LINE_PREPORZ ||
@@ -1551,10 +1569,11 @@ int TidyDebugBlocks() {
         KindOf(m + 4) != LINE_PREPORZ)
       continue;
     bool all = true;
-    for (int k = 0; k < 5 && all; ++k) all = Whole(kPatterns[k], Text(m + k));
+    for (int k = 0; k < 5 && all; ++k)
+      all = lines::ViewOf(m + k) == kTexts[k] ? kTextsMatch[k] : Whole(kPatterns[k], Text(m + k));
     if (!all) continue;
     for (int k = 0; k < 5; ++k) {
-      if (Text(m + k) != kTexts[k]) {
+      if (lines::ViewOf(m + k) != kTexts[k]) {
         lines::SetText(m + k, kTexts[k]);
         ++changes;
       }
@@ -1791,7 +1810,7 @@ int DropWizardHints(int standardChanges) {
     if (length >= MARKER_LENGTH && text[w] == SIGIL_LINE_COMMENT) {
       const int item =
           MarkerItemAt(text.data(), static_cast<int>(text.size()), static_cast<int>(w));
-      if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), WIZARD_LINE_ROWS_FROM)) {
+      if (item >= 0 && rows.Matches(TrimmedComment(item), WIZARD_LINE_ROWS_FROM)) {
         lines::Remove(i);
         ++dropped;
         continue;
@@ -1800,7 +1819,7 @@ int DropWizardHints(int standardChanges) {
                text[end - 1] == SIGIL_LINE_COMMENT) {
       const int item = MarkerItemAt(text.data() + w, static_cast<int>(length),
                                     static_cast<int>(length) - MARKER_LENGTH);
-      if (item >= 0 && rows.Matches(TrimEnd(Comment(item)), 0)) {
+      if (item >= 0 && rows.Matches(TrimmedComment(item), 0)) {
         // The code in front of it, as the next run reads the line back.
         lines::SetText(i, TrimEnd(std::string(text.substr(0, end - MARKER_LENGTH))));
         ++dropped;

@@ -438,7 +438,8 @@ int RetabLineAsRead(int line, int from) {
   if (kind == LINE_PREPORZ ? ReadsBackAsItStands(t, start, end, true)
                            : CodeReadsBackAsItStands(t, start, end))
     return 0;
-  std::string out(t, static_cast<size_t>(start));
+  static std::string out;  // a block that serves every call: the line is stored from it
+  out.assign(t, static_cast<size_t>(start));
   Retabber retab(out, ENGINE_TAB_WIDTH, ENGINE_TAB_WIDTH, true);
   retab.StartLineAt(VisualColumn(t, start, ENGINE_TAB_WIDTH, 0));
   bool commentChanged = false;
