@@ -1820,8 +1820,15 @@ int DropWizardHints(int standardChanges) {
       const int item = MarkerItemAt(text.data() + w, static_cast<int>(length),
                                     static_cast<int>(length) - MARKER_LENGTH);
       if (item >= 0 && rows.Matches(TrimmedComment(item), 0)) {
-        // The code in front of it, as the next run reads the line back.
-        lines::SetText(i, TrimEnd(std::string(text.substr(0, end - MARKER_LENGTH))));
+        // The code in front of it, as the next run reads the line back: carriage returns alone
+        // in front of it (which are no blanks to the comment-line reading) leave an empty line.
+        const std::string code = TrimEnd(std::string(text.substr(0, end - MARKER_LENGTH)));
+        if (code.empty()) {
+          LineRecordAt(i)->Kind = LINE_EMPTY;
+          lines::SetText(i, "\n");
+        } else {
+          lines::SetText(i, code);
+        }
         ++dropped;
         continue;  // the code left may end in another hint
       }

@@ -520,9 +520,9 @@ TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
 }
 
 // The empty lines the clean-up puts in behind "protected:" and in front of the message map's
-// declaration: behind an open parenthesis they end the run of lines continuing it for the next
-// run, which lays out the lines below by their level; inside a condition the head's lines go on
-// behind them.
+// declaration, and the one a hint leaves that stood behind carriage returns alone: behind an open
+// parenthesis they end the run of lines continuing it for the next run, which lays out the lines
+// below by their level; inside a condition the head's lines go on behind them.
 TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
   const struct {
     const char* name;
@@ -534,6 +534,9 @@ TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
        "if (a &&\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP()\n&& b)\nx;\n"},
       {"icon_member_behind_open_parenthesis", "(\nprotected:\nHICON m_hIcon;"},
       {"icon_member_in_call", "f(a,\nprotected:\nHICON m_hIcon;\nb(c,\nd));"},
+      {"hint_behind_carriage_return_behind_open_parenthesis", "(\n\r// Set big icon\n/"},
+      {"hint_behind_blank_and_carriage_return_in_call",
+       "f(a,\n\t\r// Implementation\nb(c,\nd));\n"},
   };
   for (const auto& c : cases)
     for (const int mode : {0, 1, 2})
