@@ -232,10 +232,12 @@ const PassStep kPassTable[] = {
 // like the code around them, and the next run finds them as this run left them. The stages keep
 // their order; step 31 at its place runs the other two. Behind the code stage the hint comments go
 // that step 31's walk takes out, whole lines and line ends: no pass before it lines up, joins or
-// moves the lines around them while they stand in between (the next run finds them gone).
+// moves the lines around them while they stand in between (the next run finds them gone). The
+// code stage reads the lines as that drop leaves them: a hint ending a line of the box keeps it
+// from the stage no more than it keeps it from the next run's.
 void WizardCodeStage(const S& s) {
-  CleanWizardCode(0, 0, s.P(OPT_WIZARD_CODE, 2),
-                  s.On(OPT_SPLIT_BRACES), s.P(OPT_SPLIT_BRACES, 0));
+  CleanWizardCode(0, 0, s.P(OPT_WIZARD_CODE, 2), s.On(OPT_SPLIT_BRACES), s.P(OPT_SPLIT_BRACES, 0),
+                  s.P(OPT_WIZARD_CODE, 0) != 0);
   DropWizardHints(s.P(OPT_WIZARD_CODE, 0));
 }
 

@@ -262,8 +262,11 @@ int AlignBracketSections(int p0, int p1, int p2, int p3);
 int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
-// splitBraces: the brace split runs later in the run, in mode splitEnumMode.
-int CleanWizardCode(int p0, int p1, int p2, bool splitBraces = false, int splitEnumMode = 0);
+// splitBraces: the brace split runs later in the run, in mode splitEnumMode. hintsDroppedBehind:
+// DropWizardHints runs behind it; the OnPaint body and the about box are looked for as it leaves
+// their lines.
+int CleanWizardCode(int p0, int p1, int p2, bool splitBraces = false, int splitEnumMode = 0,
+                    bool hintsDroppedBehind = false);
 // The comments (wizard hints, lines and line ends, and the "/*=NULL*/" defaults) that the last
 // CleanWizardCode took out.
 extern int WizardCommentsDropped;

@@ -4,6 +4,7 @@
 // tidied debug block and message map. The tables live in wizard_tables.cpp.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -297,8 +298,30 @@ class CommentRows {
 
 // ---- Stage 1: generated code -------------------------------------------------------------------
 
+// The hint rows of the hint drop that runs behind the code stage, nullptr when none runs. The
+// drop takes out a hint comment that ends a line of a box or body (where its rows allow none) in
+// this run, and the next run finds the box whole: the stage reads the lines as the drop leaves
+// them.
+const CommentRows* HintRowsDroppedBehind = nullptr;
+
+// code, the text of line i behind its indentation, without the hint comments that the hint drop
+// behind the code stage takes off its end (as DropWizardHints tells them: a line comment's marker
+// ending a normal line behind code, one after the other).
+void DropHintsAtEnd(int i, std::string& code) {
+  if (HintRowsDroppedBehind == nullptr || KindOf(i) != LINE_NORMAL) return;
+  while (code.size() > MARKER_LENGTH && code[0] != SIGIL_LINE_COMMENT &&
+         code[code.size() - MARKER_LENGTH] == SIGIL_LINE_COMMENT &&
+         code.back() == SIGIL_LINE_COMMENT) {
+    const int length = static_cast<int>(code.size());
+    const int item = MarkerItemAt(code.data(), length, length - MARKER_LENGTH);
+    if (item < 0 || !HintRowsDroppedBehind->Matches(TrimEnd(Comment(item)), 0)) return;
+    code.resize(code.size() - MARKER_LENGTH);
+    while (!code.empty() && IsWhite(code.back())) code.pop_back();
+  }
+}
+
 // The text of line i without its leading tabs and blanks and its trailing whitespace, into
-// code (whose block serves line after line).
+// code (whose block serves line after line), as the hint drop behind the stage leaves it.
 void CodeInto(int i, std::string& code) {
   if (!Exists(i)) {
     code.clear();
@@ -310,6 +333,7 @@ void CodeInto(int i, std::string& code) {
   while (end > begin && IsWhite(text[end - 1])) --end;
   code.clear();  // emptied and appended to: the block is reused without assign's overlap handling
   code.append(text + begin, end - begin);
+  DropHintsAtEnd(i, code);
 }
 
 // The first char of line i behind its leading tabs and blanks, '\0' when there is none.
@@ -1713,7 +1737,8 @@ int MatchLineSequence(const char* const* patterns, int start, int flags, int* ou
     if (!Exists(i)) return 0;
     const std::string t = AfterBlanks(Text(i));
     if (KindOf(i) == LINE_EMPTY || (!t.empty() && t[0] == SIGIL_LINE_COMMENT)) continue;
-    const std::string code = TrimEnd(t);
+    std::string code = TrimEnd(t);
+    DropHintsAtEnd(i, code);
     if (code.empty()) continue;
     for (;;) {
       const char* pattern = patterns[p];
@@ -1839,11 +1864,17 @@ int DropWizardHints(int standardChanges) {
 }
 
 int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool splitBraces,
-                    int splitEnumMode) {
+                    int splitEnumMode, bool hintsDroppedBehind) {
   int changes = 0;
   WizardCommentsDropped = 0;
-  if (writeCode != 0) changes += ReplacePaintBody(splitBraces, splitEnumMode) +
-                                ReplaceAboutBox(splitBraces, splitEnumMode);
+  if (writeCode != 0) {
+    std::optional<CommentRows> rows;
+    if (hintsDroppedBehind) rows.emplace(CurrentSourcePath);
+    HintRowsDroppedBehind = rows ? &*rows : nullptr;
+    changes +=
+        ReplacePaintBody(splitBraces, splitEnumMode) + ReplaceAboutBox(splitBraces, splitEnumMode);
+    HintRowsDroppedBehind = nullptr;
+  }
   if (insertWinver != 0 && IsPrecompiledHeader(CurrentSourcePath)) changes += InsertWinverBlock();
   if (standardChanges != 0) {
     const CommentRows rows(CurrentSourcePath);

@@ -307,7 +307,8 @@ TEST(WizardRuns, PaintBodySettlesInOneRun) {
 // is no such body is split by the split's own step, as the code below a body is. A call of
 // "CPaintDCdc" is no declaration of "dc": that body is no wizard's, written either way. Code
 // behind the device context's declaration is no part of the body either (it would go with it);
-// a comment there is.
+// a comment there is. With the hints dropped, a hint comment ending another line of the body
+// counts as absent, as the drop behind the replacement takes it out; kept, it keeps the body.
 TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
   const std::string lines =
       "SendMessage(WM_ICONERASEBKGND,(WPARAM)dc.GetSafeHdc(),0);\n"
@@ -315,10 +316,14 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
       "CRect rect;\nGetClientRect(&rect);\nint x=(rect.Width()-cxIcon+1)/2;\n"
       "int y=(rect.Height()-cyIcon+1)/2;\ndc.DrawIcon(x,y,m_hIcon);";
   const std::string head = "void g::OnPaint(){if(IsIconic()){CPaintDC dc(this);\n" + lines;
+  const std::string hintBehindIf =
+      "void g::OnPaint()\n{\nif(IsIconic()) // DDX/DDV support\n{\nCPaintDC dc(this);\n" + lines +
+      "\n}\nelse\n{\nCDialog::OnPaint();\n}\n}\n";
   const struct {
     const char* name;
     std::string input;
     bool replaced;
+    int hints = 0;  // the wizard clean-up's first parameter: the hints are dropped
   } cases[] = {
       {"head_and_body_on_their_lines_braces_inside", head + "}{CDialog::OnPaint();}}", true},
       {"else_inside_closing_line", head + "}else{CDialog::OnPaint();}}\n", true},
@@ -350,6 +355,16 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
        false},
       {"head_with_more_behind_it", "void g::OnPaint()const{if(IsIconic()){CPaintDC dc(this);\n" +
            lines + "}{CDialog::OnPaint();}}\n", false},
+      {"hint_behind_if_dropped", hintBehindIf, true, 1},
+      {"hint_behind_if_kept", hintBehindIf, false, 0},
+      {"hint_behind_head_braces_inside_dropped",
+       "void g::OnPaint() // DDX/DDV support\n{if(IsIconic()){CPaintDC dc(this);\n" + lines +
+           "}\nelse{CDialog::OnPaint();}\n}\n",
+       true, 1},
+      {"comment_behind_if_with_hints_dropped",
+       "void g::OnPaint()\n{\nif(IsIconic()) // iconic\n{\nCPaintDC dc(this);\n" + lines +
+           "\n}\nelse\n{\nCDialog::OnPaint();\n}\n}\n",
+       false, 1},
   };
   for (const auto& c : cases)
     for (const int mode : {-1, 0, 1, 2}) {
@@ -358,6 +373,7 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
       Active[OPT_SPLIT_BRACES] = Active[OPT_WIZARD_CODE] = 1;
       Active[OPT_BRACE_MODE] = mode >= 0 ? 1 : 0;
       Parameter[OPT_BRACE_MODE][0] = mode;
+      Parameter[OPT_WIZARD_CODE][0] = c.hints;
       Parameter[OPT_WIZARD_CODE][2] = 1;
       const std::string once = FormatBytes(c.name, c.input, ".c");
       EXPECT_EQ(once.find("sDc.DrawIcon(iPosX,iPosY,m_hIcon);") != std::string::npos, c.replaced)
@@ -375,7 +391,9 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
 // every enum (mode 0) parts the enum line the class is told by; a box written as the patterns
 // read it is replaced as it stands, and names run together are no part of the box. Nor is code
 // beside the class's DoDataExchange declaration on its line, which would go with the box:
-// comments behind it go with it, as the generated one does.
+// comments behind it go with it, as the generated one does. With the hints dropped, a hint
+// comment ending another line of the box (which allows no comment there) counts as absent, as
+// the drop behind the replacement takes it out; kept, or another comment, it keeps the box.
 TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
   const std::string wholeClass =
       "class CAboutDlg : public CDialog\n{\npublic:\n\tCAboutDlg();\n"
@@ -395,6 +413,12 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
     std::string c = wholeClass;
     return c.replace(c.find(generated), generated.size(), declaration);
   };
+  // The whole class with comment behind the first line that reads line.
+  const auto classWithBehind = [&](const std::string& line, const std::string& comment) {
+    std::string c = wholeClass;
+    return c.insert(c.find(line) + line.size(), comment);
+  };
+  const std::string hint = " // DDX/DDV support";
   const std::string map = "BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)\nEND_MESSAGE_MAP()\n";
   const std::string wholeCall =
       "void CMyDlg::OnSysCommand(UINT nID, LPARAM lParam)\n{\n"
@@ -411,6 +435,7 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
     std::string input;
     bool replaced;       // with the split's enum modes 1 and 2, which keep the IDD enum whole
     bool replacedMode0;  // with mode 0
+    int hints = 0;       // the wizard clean-up's first parameter: the hints are dropped
   } cases[] = {
       {"box_as_the_patterns_read_it", wholeClass + map + wholeCall, true, true},
       {"class_braces_inside_lines", compactClass + map + wholeCall, true, false},
@@ -446,6 +471,24 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
        classDeclaring("virtual void DoDataExchange(CDataExchange* p); void Check(int pDX);") +
            map + wholeCall,
        false, false},
+      {"hint_behind_message_map_declaration_dropped",
+       classWithBehind("DECLARE_MESSAGE_MAP()", hint) + map + wholeCall, true, true, 1},
+      {"hint_behind_message_map_declaration_kept",
+       classWithBehind("DECLARE_MESSAGE_MAP()", hint) + map + wholeCall, false, false, 0},
+      {"comment_behind_message_map_declaration_with_hints_dropped",
+       classWithBehind("DECLARE_MESSAGE_MAP()", " // the map") + map + wholeCall, false, false,
+       1},
+      {"hint_behind_data_exchange_definition_dropped",
+       classWithBehind("void CAboutDlg::DoDataExchange(CDataExchange* pDX)", hint) + map +
+           wholeCall,
+       true, true, 1},
+      {"hint_behind_class_head_dropped",
+       classWithBehind("class CAboutDlg : public CDialog", hint) + map + wholeCall, true, true,
+       1},
+      {"hint_behind_the_call_dropped",
+       wholeClass + map + "void CMyGerApp::OnAppAbout()\n{\n\tCAboutDlg aboutDlg;" + hint +
+           "\n\taboutDlg.DoModal();\n}\n",
+       true, true, 1},
   };
   for (const auto& c : cases)
     for (const int enumMode : {0, 1, 2})
@@ -456,6 +499,7 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
         Parameter[OPT_SPLIT_BRACES][0] = enumMode;
         Active[OPT_BRACE_MODE] = mode >= 0 ? 1 : 0;
         Parameter[OPT_BRACE_MODE][0] = mode;
+        Parameter[OPT_WIZARD_CODE][0] = c.hints;
         Parameter[OPT_WIZARD_CODE][2] = 1;
         const std::string once = FormatBytes(c.name, c.input, ".c");
         EXPECT_EQ(once.find("CDialog sDlg(IDD_ABOUTBOX);") != std::string::npos,
