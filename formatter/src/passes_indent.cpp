@@ -2000,6 +2000,7 @@ void OpenParenReader::Step(int l) {
   if (open == std::string::npos || FindBrace(t_, open) != std::string::npos) return;
   run_ = RunBehindParen(l, t_, open);
   depth_ = opens - closes;
+  opened_ = l;
 }
 
 void OpenParenReader::WalkTo(int i) {
@@ -2043,6 +2044,10 @@ bool OpenParenReader::Continues(int i) {
 int OpenParenReader::ColumnAt(int i) {
   if (!Continues(i)) return -1;
   return VisualColumn(run_.c_str(), static_cast<int>(run_.size()), ENGINE_TAB_WIDTH, 0);
+}
+
+int OpenParenReader::OpenedOn(int i) {
+  return Continues(i) ? opened_ : -1;
 }
 
 void OpenParenReader::LayOut(int i) {
