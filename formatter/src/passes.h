@@ -151,6 +151,8 @@ class OpenParenReader {
   bool Continues(int i);
   // The display column the walk lines code line i up at when Continues(i), else -1.
   int ColumnAt(int i);
+  // The line whose parenthesis the walk lines code line i up behind when Continues(i), else -1.
+  int OpenedOn(int i);
   void LayOut(int i);
   void Edited(int first) {
     if (first < line_) line_ = -1;
@@ -161,6 +163,7 @@ class OpenParenReader {
   void Step(int l);
   int line_ = -1;    // the walk stands in front of this line; -1: nowhere
   int depth_ = 0;    // > 0: the walk lines the line up behind an open parenthesis
+  int opened_ = -1;  // the line that parenthesis stands on
   std::string run_;  // the indentation that gives it
   std::string t_;
 };

@@ -489,8 +489,13 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holdin
     };
     const bool laidOut = InsertedEmptyLinesRelayContinuations();  // re-indented, not mode 2
     int depth = laidOut ? depthChange(i) : 0;
+    // A ')' that closes no '(' of the run takes the depth below 0, and a '(' behind it brings it
+    // back to 0 only; the walk, which reads a line that continues no parenthesis by its own '('
+    // and ')', lines the lines below that '(' up behind it all the same. Counted again from 0 at
+    // such a ')', the depth tells that the walk may do so, and the walk tells whether it does.
+    int openInRun = std::max(0, depth);
     for (int p = i + 1; Exists(p) && static_cast<int>(members.size()) < MAX_INDEX_RUN; ++p) {
-      if (depth > 0) break;
+      if (depth > 0 || (openInRun > 0 && behindParen.OpenedOn(p) >= i)) break;
       if (KindOf(p) == LINE_EMPTY) {
         if (taken < 2 || members.back().empty) break;
         IndexLine empty;
@@ -508,7 +513,11 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holdin
       greatestColumn = std::max(greatestColumn, x.openColumn);
       leftmost = std::min(leftmost, x.openColumn);
       widest = std::max(widest, x.width);
-      if (laidOut) depth += depthChange(p);
+      if (laidOut) {
+        const int change = depthChange(p);
+        depth += change;
+        openInRun = std::max(0, openInRun + change);
+      }
       members.push_back(std::move(x));
       ++taken;
     }

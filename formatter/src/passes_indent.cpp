@@ -2008,6 +2008,7 @@ void OpenParenReader::Step(int l) {
   if (open == std::string::npos || FindBrace(t_, open) != std::string::npos) return;
   run_ = RunBehindParen(l, t_, open);
   depth_ = opens - closes;
+  opened_ = l;
 }
 
 void OpenParenReader::WalkTo(int i) {
@@ -2051,6 +2052,10 @@ bool OpenParenReader::Continues(int i) {
 int OpenParenReader::ColumnAt(int i) {
   if (!Continues(i)) return -1;
   return VisualColumn(run_.c_str(), static_cast<int>(run_.size()), ENGINE_TAB_WIDTH, 0);
+}
+
+int OpenParenReader::OpenedOn(int i) {
+  return Continues(i) ? opened_ : -1;
 }
 
 void OpenParenReader::LayOut(int i) {

@@ -1588,6 +1588,15 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"index_run_ends_above_line_behind_its_open_parenthesis",
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
        "void f()\n{\ntable[(] = one;\ntable[12] = two\n);\n}\n"},
+      // A ')' above that closes no '(' of the run does not close the '(' below it, which the
+      // next line continues: that line takes no part in the run either, and follows the '(' when
+      // its line gets the blanks around the '='.
+      {"index_run_ends_above_line_behind_parenthesis_opened_past_lone_close",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {INT_MAX}}},
+       "[]=)\n[1]=(\n[]="},
+      {"index_run_ends_above_padded_line_behind_parenthesis_opened_past_lone_close",
+       {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "a[1]=x);\nbb[22]=(\nc[3]=y);\nd[4]=z;\n"},
       // The single statement of an if moves to the body's level with the parenthesis it leaves
       // open: the lines continuing it follow there, as the index run's relay lays them out.
       {"continuations_follow_statement_moved_to_body_level",
