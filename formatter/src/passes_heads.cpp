@@ -357,5 +357,6 @@ int JoinNarrowedHead(int i) {
   const int before = Count();
   if (JoinWrittenHead(i) == 0) return 0;
   TightenWrittenHeadLine(i);
+  ReturnTypeJoinBehindHeadJoin(i);
   return before - Count();
 }
