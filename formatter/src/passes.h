@@ -290,8 +290,8 @@ int TightenWrittenHeadLine(int i);
 // the number of lines rewritten.
 int CompressWrittenHead(int first, int last);
 // Gives the head whose first line is line i, which a later pass made narrower, the head join of
-// this run and then the head tightening, as the next run's passes give it; the number of lines
-// the join took into line i (0 when none).
+// this run and then the head tightening and the return-type join, as the next run's passes give
+// it; the number of lines the joins took into line i (0 when none).
 int JoinNarrowedHead(int i);
 // Gives the head whose first line is line i, whose name line a later pass joined from more lines,
 // the return-type join of this run's CompressFunctionLines and then the head tightening, as the

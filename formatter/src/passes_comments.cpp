@@ -651,8 +651,11 @@ int IndentTrailingComments(int targetColumn, int fromColumn) {
     ++count;
     // A comment moved left behind the first line of a head may leave the head narrow enough
     // for the run's head join, which ran before: the next run joins it there (a comment that
-    // ends any other line of a head keeps it from being joined).
-    JoinNarrowedHead(i);
+    // ends any other line of a head keeps it from being joined). A name line that the return-type
+    // join behind it takes in brings its own comment onto the line, which the next run lays out
+    // here: it is laid out now, and the head looked at again.
+    while (JoinNarrowedHead(i) > 0 && IndentTrailingCommentOf(i, target, from)) {
+    }
   }
   return count;
 }

@@ -261,6 +261,15 @@ int HeadJoinStart(int i) {
   return i;
 }
 
+// The head join took lines into line i behind a rewrite that made the head narrower: the joined
+// line may be a return type to the head line below it, which the return-type join (run before)
+// passed over, as it read the head's first line as it stood (ending in a line comment that the
+// head join made a block comment, or above a line that was no name line). The next run's
+// compression joins them from the head's first line; so does this run's now.
+void ReturnTypeJoinBehindHeadJoin(int i) {
+  if (ClassOf(i - 1) != BLOCK_FUNCDEF) JoinWrittenReturnType(i);
+}
+
 // The parameters of this run's head compression, for the head lines that later passes write.
 bool runTighten = false;
 bool runPointers = false;
@@ -288,6 +297,7 @@ int TightenHeadLines(int from, int last) {
       if ((first != 0 || BoxesInsertedInRun) &&
           TightenHeadLine(TextHere(first), runTighten, runPointers, line))
         SetLineTextAsRead(first, line);
+      ReturnTypeJoinBehindHeadJoin(first);
       last -= before - Count();
       if (Count() < before) i = first;
     }
@@ -347,5 +357,6 @@ int JoinNarrowedHead(int i) {
   const int before = Count();
   if (JoinWrittenHead(i) == 0) return 0;
   TightenWrittenHeadLine(i);
+  ReturnTypeJoinBehindHeadJoin(i);
   return before - Count();
 }

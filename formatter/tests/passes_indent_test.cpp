@@ -1228,6 +1228,31 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"head_joined_on_the_first_item_after_tightening_keeps_its_blanks",
        {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0, 1}}, {OPT_JOIN_PARAMETERS, {32, 1}}},
        "int  // size\n*\t\t\t\t\t\tf(char *p, int *n)\n{\n}\n"},
+      // A head that the head join takes in only once its name line is tightened, or once the
+      // trailing-comment layout moved the comment behind its type left: the join makes that
+      // comment a block comment, and the joined line is a return type to the head line below
+      // it, which the next run's compression joins (and lays out the comment it brings along).
+      {"head_joined_after_tightening_gets_the_return_type_join_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_PARAMETERS, {32, 1}}},
+       "long  // size\nf(char     *p, int n)\n(\n{\n}\n"},
+      {"head_joined_after_tightening_gets_the_return_type_join_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_PARAMETERS, {32, 1}}},
+       "long  // size\nf(char     *p, int n)\n(int)\n{\n}\n"},
+      {"head_joined_after_tightening_gets_the_return_type_join_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}, {OPT_JOIN_PARAMETERS, {32, 1}}},
+       "long  // size\nf(char     *p, int n)\n(int)\n{\n}\n"},
+      {"head_joined_behind_moved_comment_gets_the_return_type_join",
+       {{OPT_BRACE_MODE, {0}},
+        {OPT_TRAILING_COMMENTS, {8, 0}},
+        {OPT_COMPRESS_FUNCTIONS, {0, 0}},
+        {OPT_JOIN_PARAMETERS, {32, 1}}},
+       "int            // size\nf(char *p, int n)\n(int)\n{\n}\n"},
+      {"return_type_joined_behind_moved_comment_lays_out_the_name_lines_comment",
+       {{OPT_BRACE_MODE, {0}},
+        {OPT_TRAILING_COMMENTS, {8, 0}},
+        {OPT_COMPRESS_FUNCTIONS, {0, 0}},
+        {OPT_JOIN_PARAMETERS, {32, 1}}},
+       "int            // size\nf(char *p, int n)\n(int)  // t\n{\n}\n"},
       // A type line joined across the head's empty lines leaves its '(' open above the body:
       // the next run's walk passes the brace line, whose parenthesis then lines nothing up.
       {"type_line_joined_across_empty_line_leaves_paren_open_above_body",
