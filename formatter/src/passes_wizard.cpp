@@ -1789,7 +1789,7 @@ int InsertTemplateLines(const char* const* lineTemplate, int index) {
 
 int WizardCommentsDropped = 0;
 
-int DropWizardHints(int standardChanges) {
+int DropWizardHints(int standardChanges, bool convertLeft) {
   if (standardChanges == 0) return 0;
   const CommentRows rows(CurrentSourcePath);
   int dropped = 0;
@@ -1828,6 +1828,7 @@ int DropWizardHints(int standardChanges) {
           lines::SetText(i, "\n");
         } else {
           lines::SetText(i, code);
+          if (convertLeft) ConvertTrailingBlockComment(i);
         }
         ++dropped;
         continue;  // the code left may end in another hint
