@@ -44,12 +44,13 @@ void IfBlankLinesStep(const S& s) {
 // The bare opening line of a star comment that the conversion empties is an empty line where the
 // re-indentation's second walk writes it as one (every brace mode but 2), else it is written as
 // nothing: the passes between see it as the next run reads it. A comment it turns into a wizard
-// hint goes now, as the hints read in went ahead of the passes.
+// hint goes now, as the hints read in went ahead of the passes; a block comment in front of a
+// hint that goes behind code then ends the line, and is converted now, as the next run does.
 int ConvertToLineCommentsAsWritten(const S& s) {
   const int count = ConvertToLineComments(s.P(OPT_LINE_COMMENTS, 0));
   if (count > 0) {
     SettleEmptiedCommentOpenings(s.On(OPT_BRACE_MODE) && s.P(OPT_BRACE_MODE, 0) != 2);
-    if (s.On(OPT_WIZARD_CODE)) DropWizardHints(s.P(OPT_WIZARD_CODE, 0));
+    if (s.On(OPT_WIZARD_CODE)) DropWizardHints(s.P(OPT_WIZARD_CODE, 0), true);
   }
   return count;
 }

@@ -279,8 +279,10 @@ extern int AssignmentContinuationsMoved;
 // With standardChanges, takes out the wizard hints ahead of the passes, as the clean-up's walk
 // takes them out later in the run: the comment lines that a row of the hint table matches and
 // the hint comments that end a line behind code. The passes in between see the lines around them
-// as the next run does. Returns how many went.
-int DropWizardHints(int standardChanges);
+// as the next run does. With convertLeft (behind the line-comment conversion of the run), a block
+// comment that ends the code left in front of a hint is converted as that conversion does, as
+// the next run's conversion finds it the line's last. Returns how many went.
+int DropWizardHints(int standardChanges, bool convertLeft = false);
 int CompressFunctionLines(int blanks, int pointers);
 // Gives head line i, which a later pass lined up again, the blanks and pointer marks that this
 // run's CompressFunctionLines gives head lines, as the next run's would; 1 when it changed.

@@ -1814,7 +1814,7 @@ int InsertTemplateLines(const char* const* lineTemplate, int index) {
 
 int WizardCommentsDropped = 0;
 
-int DropWizardHints(int standardChanges) {
+int DropWizardHints(int standardChanges, bool convertLeft) {
   if (standardChanges == 0) return 0;
   const CommentRows rows(CurrentSourcePath);
   int dropped = 0;
@@ -1853,6 +1853,7 @@ int DropWizardHints(int standardChanges) {
           lines::SetText(i, "\n");
         } else {
           lines::SetText(i, code);
+          if (convertLeft) ConvertTrailingBlockComment(i);
         }
         ++dropped;
         continue;  // the code left may end in another hint

@@ -786,7 +786,8 @@ TEST(WizardRuns, JoinsBehindNullDefaultsSettleInOneRun) {
 // Hint comments that the clean-up takes out go ahead of the passes: the declaration and member
 // alignment, which run before the clean-up's walk, line up the runs that a hint line stood in, or
 // behind a brace whose line a hint ended, as the next run finds them. A star comment that the
-// conversion makes a hint goes at once as well.
+// conversion makes a hint goes at once as well, and the star comment in front of it, the line's
+// last then, is converted.
 TEST(WizardRuns, HintsTakenOutAheadOfTheAlignmentSettleInOneRun) {
   const std::string hint = "// Konstruktion";
   const std::vector<OptionSetting> local = {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_DECLS, {1}}};
@@ -814,6 +815,11 @@ TEST(WizardRuns, HintsTakenOutAheadOfTheAlignmentSettleInOneRun) {
       {"star_comment_made_hint_inside_global_run",
        {{OPT_LINE_COMMENTS, {0}}, {OPT_GLOBAL_DECLS, {1}}},
        "int a;\n/* Konstruktion */\nchar* bb;\n"},
+      {"star_comment_made_hint_behind_star_comment",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LINE_COMMENTS, {0}}}, "x = 1; /* a *//* Set big icon */\n"},
+      {"star_comment_made_hint_behind_empty_and_star_comments",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LINE_COMMENTS, {1}}},
+       "x = 1; /* a */ /**/ /* Set small icon */ /* Set big icon */\n"},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = c.on;
