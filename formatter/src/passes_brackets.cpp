@@ -2,6 +2,7 @@
 // (the '(' in one column, every argument padded to its column's width), and runs of array
 // element assignments get their '[' in one column and their indexes padded to one width.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -307,6 +308,15 @@ bool GapReadsBackMoved(const char* t, int before, int from, int to, int walked) 
 // With the assignment alignment on, a '[' that begins the value behind the '=' (an element read)
 // stays too: that alignment reads the gap in front of a value, and one widened here would stand
 // apart from the values beside it in the next run, which would line the run's operators up anew.
+// Whether the '[' of x stays where it stands for one of these, wherever the run's '['s go.
+bool IndexStaysInPlace(const IndexLine& x, bool second, bool leaveIndentation) {
+  const char* t = x.text.data();
+  const int before = x.GapStart();
+  const bool beginsValue =
+      AssignmentsAlignedInRun && second && before > 0 && t[before - 1] == '=';
+  return beginsValue || (leaveIndentation && SkipBlanksIn(t, x.open, 0) == x.open);
+}
+
 // A line that continues a parenthesis left open above it, and stands elsewhere than behind it,
 // is written behind it by the next run's re-indentation and moved back by the walk or the
 // alignment that moved it here: the blanks put in before its '[' are read at both places, and
@@ -317,11 +327,8 @@ std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn
   const char* t = x.text.data();
   std::string out;
   const int before = x.GapStart();
-  const bool beginsValue =
-      AssignmentsAlignedInRun && second && before > 0 && t[before - 1] == '=';
   const int beforeColumn = VisualColumn(t, before, ENGINE_TAB_WIDTH, 0);
-  if (greatestColumn > x.openColumn && !beginsValue &&
-      !(leaveIndentation && SkipBlanksIn(t, x.open, 0) == x.open) &&
+  if (greatestColumn > x.openColumn && !IndexStaysInPlace(x, second, leaveIndentation) &&
       GapReadsBackMoved(t, before, beforeColumn, greatestColumn, walked)) {
     // The blanks before the '[' are written as the reader would read them back.
     out.assign(t, static_cast<size_t>(before));
@@ -479,6 +486,18 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holdin
     int greatestColumn = first.openColumn;
     int widest = first.width;
     int leftmost = first.openColumn;
+    const bool laidOut = InsertedEmptyLinesRelayContinuations();  // re-indented, not mode 2
+    // Written, the run has the '['s that move at the greatest column and the others where they
+    // stand, and the next run collects it from those columns: the greatest column stays within
+    // the tolerance of the '['s that stay above the first that moves (the greatest of them is
+    // read before it) and of those that stay below it. A line that would take the greatest
+    // column beyond them begins a run of its own, in the next run too.
+    const auto stays = [&](const IndexLine& l) {
+      return l.indexEnd == l.indexStart || IndexStaysInPlace(l, second, laidOut);
+    };
+    bool moving = !stays(first);
+    int staysAbove = moving ? -1 : first.openColumn;  // -1: none
+    int staysBelow = INT_MAX;
     members.push_back(std::move(first));
     int taken = 1;
     // A line that continues a parenthesis left open on a line of the run above is placed by the
@@ -487,7 +506,6 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holdin
       const LineView v = View(line);
       return CountCharBefore(v.text, v.length, '(') - CountCharBefore(v.text, v.length, ')');
     };
-    const bool laidOut = InsertedEmptyLinesRelayContinuations();  // re-indented, not mode 2
     int depth = laidOut ? depthChange(i) : 0;
     // A ')' that closes no '(' of the run takes the depth below 0, and a '(' behind it brings it
     // back to 0 only; the walk, which reads a line that continues no parenthesis by its own '('
@@ -510,7 +528,17 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holdin
         endedColumn = greatestColumn;
         break;
       }
-      greatestColumn = std::max(greatestColumn, x.openColumn);
+      const bool xStays = stays(x);
+      const int column = std::max(greatestColumn, x.openColumn);
+      const int above = !moving && xStays ? std::max(staysAbove, x.openColumn) : staysAbove;
+      const int below = moving && xStays ? std::min(staysBelow, x.openColumn) : staysBelow;
+      if ((moving || !xStays) &&
+          ((above >= 0 && column - above > reach) || (below != INT_MAX && column - below > reach)))
+        break;
+      moving = moving || !xStays;
+      staysAbove = above;
+      staysBelow = below;
+      greatestColumn = column;
       leftmost = std::min(leftmost, x.openColumn);
       widest = std::max(widest, x.width);
       if (laidOut) {

@@ -1622,6 +1622,12 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"index_run_ends_above_padded_line_behind_parenthesis_opened_past_lone_close",
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
        "a[1]=x);\nbb[22]=(\nc[3]=y);\nd[4]=z;\n"},
+      // The '['s that begin their lines stay where they stand while the others move to the
+      // greatest column: a line that would take it beyond the tolerance of those begins a run of
+      // its own, as the next run reads the columns the run writes.
+      {"index_run_ends_where_greatest_column_leaves_brackets_that_stay",
+       {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "[]=\n[7]=\np[9]=\nbb[33]="},
       // The single statement of an if moves to the body's level with the parenthesis it leaves
       // open: the lines continuing it follow there, as the index run's relay lays them out.
       {"continuations_follow_statement_moved_to_body_level",
