@@ -88,8 +88,9 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn 
 int RelayContinuationsJoinedAt(int at, int split);
 // True when taking the lines between code line last and line below out would have the next run's
 // walk over the lines continuing open parentheses line below up behind a parenthesis that the
-// code run ending at last leaves open (lines are re-indented, in a brace mode other than 2).
-bool ParenRunOpenOnto(int last, int below);
+// code run from line from to last leaves open (lines are re-indented, in a brace mode other than
+// 2).
+bool ParenRunOpenOnto(int from, int last, int below);
 // The condition walk of the next run's re-indentation (lines are re-indented, in a brace mode
 // other than 2) for the control heads on lines from..last and a head above them whose condition
 // reaches line from over empty lines: the lines continuing a condition that a relay of the lines

@@ -121,6 +121,16 @@ bool IsFileBoxAbove(int bottom) {
 }
 
 bool CountLinesAsConverted(int top, int bottom, int* lines, int* boxes);
+int HeaderConversionPartsAt(int k);
+
+// The first line of the code run ending at line last above the head at line k as the next run
+// reads it: the empty line that the header conversion, later in the run, puts in above the
+// head's header starts the run anew there.
+int CodeRunStartAboveHead(int last, int k) {
+  const int from = CodeRunStart(last);
+  const int parted = HeaderConversionPartsAt(k);
+  return parted > from && parted <= last ? parted : from;
+}
 
 }  // namespace
 
@@ -211,11 +221,12 @@ int TrimBlankLinesBeforeFunctions(int attachComments, int tightenHeads, bool tra
       if (item >= 0) sigil = SigilAsRead(sigil, item);
       // The empty lines stay where the code run ending at the comment leaves a parenthesis open
       // (code behind the comment, or above it): the head would follow it, and the next run's
-      // re-indentation would line the head up behind that parenthesis.
+      // re-indentation would line the head up behind that parenthesis. That run begins below
+      // the empty line that the header conversion puts in above the header.
       if (j < k - 1 && item >= 0 && !IsFileBoxAbove(j) &&
           (sigil == SIGIL_LINE_COMMENT || sigil == SIGIL_BLOCK_COMMENT ||
            sigil == SIGIL_COMMENT_LAST) &&
-          !ParenRunOpenOnto(j, k)) {
+          !ParenRunOpenOnto(CodeRunStartAboveHead(j, k), j, k)) {
         const int removed = k - 1 - j;
         LineList.RemoveRange(j + 1, k);
         end -= removed;
@@ -1047,6 +1058,19 @@ bool ReadHeaderAbove(int k, std::vector<int>& classes, int* read, int* bottom, i
   return true;
 }
 
+// The line above which the header conversion puts an empty line in for the head at line k: the
+// first line of its header (the head itself when it has none), or -1 when none goes in there.
+int HeaderConversionPartsAt(int k) {
+  if (!HeadersConvertedInRun) return -1;
+  std::vector<int> classes;
+  int read = k;
+  int bottom = k;
+  int top = k;
+  if (!ReadHeaderAbove(k, classes, &read, &bottom, &top)) return -1;
+  if (top > bottom) top = k;
+  return StandsApartFromCodeAbove(top) ? -1 : top;
+}
+
 }  // namespace
 
 bool HeaderConversionPartsFromAbove(int i) {
@@ -1055,12 +1079,7 @@ bool HeaderConversionPartsFromAbove(int i) {
   while (CommentLineClass(k) >= 2) ++k;
   while (Exists(k) && KindOf(k) == LINE_EMPTY) ++k;
   if (!IsHeadStart(k)) return false;
-  std::vector<int> classes;
-  int read = k;
-  int bottom = k;
-  int top = k;
-  if (!ReadHeaderAbove(k, classes, &read, &bottom, &top)) return false;
-  return (top <= bottom ? top : k) == i;
+  return HeaderConversionPartsAt(k) == i;
 }
 
 int ConvertFunctionHeaders(unsigned flags, bool trailingOn, int trailingTarget,

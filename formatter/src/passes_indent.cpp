@@ -2079,9 +2079,9 @@ std::string OpenParenReader::IndentationAt(int i) {
   return laid.substr(0, static_cast<size_t>(Indent(laid)));
 }
 
-bool ParenRunOpenOnto(int last, int below) {
+bool ParenRunOpenOnto(int from, int last, int below) {
   return InsertedEmptyLinesRelayContinuations() && IsCode(last) &&
-         ParenRunOpenBelow(CodeRunStart(last), last, below);
+         ParenRunOpenBelow(from, last, below);
 }
 
 int RelayContinuationsJoinedAt(int at, int split) {

@@ -261,6 +261,11 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"comment_below_open_paren_kept_apart_from_head",
        {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_BLANK_LINES, {1, 1}}},
        "x(a;\n// about g\n\nvoid g()\n{\n}\n"},
+      // The header conversion puts an empty line in above the comment: the code run it ends
+      // leaves no parenthesis open then, and the empty lines below it go.
+      {"comment_parted_from_open_paren_by_header_conversion_attached_to_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {1}}, {OPT_CONVERT_HEADERS, {}}},
+       "x(a;\n// about g\n\nvoid g()\n{\n}\n"},
       {"description_block_behind_open_paren",
        {{OPT_BRACE_MODE, {1}}, {OPT_DDK_HEADERS, {}}},
        "x = f(1,\n/*++\n about\n--*/\n2);\n"},
