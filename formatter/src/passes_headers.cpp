@@ -840,18 +840,30 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, const std::vect
       !std::all_of(name.begin(), name.end(),
                    [](char c) { return static_cast<unsigned char>(c) > ' '; }))
     MakeReadAt(titleAsRead, 0);
-  // A line rebuilt into a frame loses its words: the next run finds no name there.
+  // A line rebuilt into a frame loses its words: the next run finds no name there. A box line
+  // with a title loses its long runs of one character (the dashes around the title): a name
+  // among them, such as the "???" of an unreadable head in a run of '?', goes with them.
   bool named = false;
   if ((flags & 1) != 0) {
+    const auto names = [&](std::string_view text) {
+      return ContainsWord(text, name) || ContainsWord(text, "Konstruktor") ||
+             ContainsWord(text, "Destruktor");
+    };
+    std::string kept;
     for (int l = top; l <= bottom && !named; ++l) {
+      std::string& s = asLine[static_cast<size_t>(l - top)];
       bool lineRead = read[static_cast<size_t>(l - top)] != 0;
-      const bool frame =
-          RebuiltAsFrame(asLine[static_cast<size_t>(l - top)], titleAsRead, &lineRead);
+      const bool frame = RebuiltAsFrame(s, titleAsRead, &lineRead);
       read[static_cast<size_t>(l - top)] = lineRead;
       if (frame) continue;
-      const std::string_view p = ProtectedView(items[static_cast<size_t>(l - top)]);
-      named = ContainsWord(p, name) || ContainsWord(p, "Konstruktor") ||
-              ContainsWord(p, "Destruktor");
+      named = names(ProtectedView(items[static_cast<size_t>(l - top)]));
+      // Past RebuiltAsFrame the line stands as read unless it is the title or a frame.
+      if (named && s != titleAsRead && s != FrameLine() &&
+          IsBoxClass(ClassifyCommentText(s.c_str())) && BoxLineHoldsTitle(s)) {
+        kept = s;
+        BlankLongRuns(kept);
+        named = names(kept);
+      }
     }
   }
 

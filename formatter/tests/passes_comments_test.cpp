@@ -494,6 +494,15 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"name_in_front_of_rule_line_rebuilt_into_frame",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {1}}},
        "/*f====================*/\nvoid f(void)\n{\n}\n"},
+      // A titled box line loses the long runs of one character around its title, and a name
+      // among them goes with them: the "???" of an unreadable head in a run of '?', a name of one
+      // letter repeated. The name box goes in now, as the next run finds no name above the head.
+      {"unreadable_head_name_in_run_of_titled_box_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {-1}}},
+       "//????????????????????n\n////////////////////////////////////////\n/\n{"},
+      {"repeated_letter_name_in_title_of_box_line",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {1}}},
+       "//-------------------- EEEEEEEE\nvoid EEEEEEEE(void)\n{\n}\n"},
       // The comment lines in the head, laid out far right, leave its name within the part of
       // the head read for it: the next run names the head as this one does.
       {"head_name_below_comment_lines_laid_out_far_right",
