@@ -235,10 +235,12 @@ const PassStep kPassTable[] = {
 // that step 31's walk takes out, whole lines and line ends: no pass before it lines up, joins or
 // moves the lines around them while they stand in between (the next run finds them gone). The
 // code stage reads the lines as that drop leaves them: a hint ending a line of the box keeps it
-// from the stage no more than it keeps it from the next run's.
+// from the stage no more than it keeps it from the next run's. So it reads their ends as step 6's
+// conversion to line comments (and its hint drop) leaves them: an empty block comment gone, the
+// block comment then ending the line a line comment, taken off when it is a hint.
 void WizardCodeStage(const S& s) {
   CleanWizardCode(0, 0, s.P(OPT_WIZARD_CODE, 2), s.On(OPT_SPLIT_BRACES), s.P(OPT_SPLIT_BRACES, 0),
-                  s.P(OPT_WIZARD_CODE, 0) != 0);
+                  s.P(OPT_WIZARD_CODE, 0) != 0, s.On(OPT_LINE_COMMENTS));
   DropWizardHints(s.P(OPT_WIZARD_CODE, 0));
 }
 

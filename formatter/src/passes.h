@@ -268,9 +268,10 @@ int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
 // splitBraces: the brace split runs later in the run, in mode splitEnumMode. hintsDroppedBehind:
 // DropWizardHints runs behind it; the OnPaint body and the about box are looked for as it leaves
-// their lines.
+// their lines. lineCommentsBehind: the conversion to line comments runs behind it; they are
+// looked for as it leaves their line ends.
 int CleanWizardCode(int p0, int p1, int p2, bool splitBraces = false, int splitEnumMode = 0,
-                    bool hintsDroppedBehind = false);
+                    bool hintsDroppedBehind = false, bool lineCommentsBehind = false);
 // The comments (wizard hints, lines and line ends, and the "/*=NULL*/" defaults) that the last
 // CleanWizardCode took out.
 extern int WizardCommentsDropped;

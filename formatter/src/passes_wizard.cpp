@@ -303,18 +303,66 @@ class CommentRows {
 // this run, and the next run finds the box whole: the stage reads the lines as the drop leaves
 // them.
 const CommentRows* HintRowsDroppedBehind = nullptr;
+// True when the conversion to line comments (step 6) runs behind the code stage: it takes an
+// empty block comment off a line's end and makes the block comment then ending it a line
+// comment, which the hint drop behind it may take; the stage reads the lines as it leaves them.
+bool TrailingCommentsConvertedBehind = false;
 
-// code, the text of line i behind its indentation, without the hint comments that the hint drop
-// behind the code stage takes off its end (as DropWizardHints tells them: a line comment's marker
-// ending a normal line behind code, one after the other).
-void DropHintsAtEnd(int i, std::string& code) {
-  if (HintRowsDroppedBehind == nullptr || KindOf(i) != LINE_NORMAL) return;
-  while (code.size() > MARKER_LENGTH && code[0] != SIGIL_LINE_COMMENT &&
-         code[code.size() - MARKER_LENGTH] == SIGIL_LINE_COMMENT &&
-         code.back() == SIGIL_LINE_COMMENT) {
-    const int length = static_cast<int>(code.size());
-    const int item = MarkerItemAt(code.data(), length, length - MARKER_LENGTH);
-    if (item < 0 || !HintRowsDroppedBehind->Matches(TrimEnd(Comment(item)), 0)) return;
+// The block comment ending code as the conversion to line comments leaves it (as
+// ConvertTrailingBlockComment tells it): false when code ends in none it converts; else true,
+// and an empty one is gone, with the whitespace in front of it, and another one is the line
+// comment it becomes, whose text goes into converted.
+bool ConvertBlockCommentAtEnd(std::string& code, std::string& converted) {
+  const size_t size = code.size();
+  if (size <= MARKER_LENGTH || code[size - MARKER_LENGTH] != SIGIL_BLOCK_COMMENT ||
+      code.back() != SIGIL_BLOCK_COMMENT)
+    return false;
+  const int item = MarkerItemAt(code.data(), static_cast<int>(size),
+                                static_cast<int>(size - MARKER_LENGTH));
+  if (item < 0) return false;
+  const std::string_view p = comments::ProtectedView(item);
+  if (p.size() < 4 || p.substr(0, 2) != "/*" || p.substr(p.size() - 2) != "*/") return false;
+  converted.clear();
+  if (p.size() > 4) {
+    converted = "//";
+    converted.append(p.substr(2, p.size() - 4));
+    comments::TrimTrailingBlanks(converted);
+  }
+  if (comments::EndsInBackslash(converted)) return false;
+  if (converted.empty()) {
+    code.resize(size - MARKER_LENGTH);
+    while (!code.empty() && IsWhite(code.back())) code.pop_back();
+  } else {
+    code[size - MARKER_LENGTH] = code[size - 1] = SIGIL_LINE_COMMENT;
+  }
+  return true;
+}
+
+// code, the text of line i behind its indentation, as the passes behind the code stage leave
+// its end: without the hint comments that the hint drop takes off it (as DropWizardHints tells
+// them: a line comment's marker ending a normal line behind code, one after the other), and with
+// the block comments ending it as the conversion to line comments leaves them, the hints among
+// them taken off too (the conversion's hint drop converts the block comment then ending the line).
+void ReadEndAsLeftBehind(int i, std::string& code) {
+  if (KindOf(i) != LINE_NORMAL) return;
+  std::string converted;
+  for (;;) {
+    const size_t size = code.size();
+    if (size <= MARKER_LENGTH || code[0] == SIGIL_LINE_COMMENT) return;
+    const char sigil = code[size - MARKER_LENGTH];
+    if (sigil == SIGIL_LINE_COMMENT && code.back() == SIGIL_LINE_COMMENT) {
+      if (HintRowsDroppedBehind == nullptr) return;
+      const int item =
+          MarkerItemAt(code.data(), static_cast<int>(size), static_cast<int>(size - MARKER_LENGTH));
+      if (item < 0 || !HintRowsDroppedBehind->Matches(TrimEnd(Comment(item)), 0)) return;
+    } else if (!TrailingCommentsConvertedBehind || !ConvertBlockCommentAtEnd(code, converted)) {
+      return;
+    } else if (converted.empty()) {
+      continue;
+    } else if (HintRowsDroppedBehind == nullptr ||
+               !HintRowsDroppedBehind->Matches(TrimEnd(converted), 0)) {
+      return;
+    }
     code.resize(code.size() - MARKER_LENGTH);
     while (!code.empty() && IsWhite(code.back())) code.pop_back();
   }
@@ -333,7 +381,7 @@ void CodeInto(int i, std::string& code) {
   while (end > begin && IsWhite(text[end - 1])) --end;
   code.clear();  // emptied and appended to: the block is reused without assign's overlap handling
   code.append(text + begin, end - begin);
-  DropHintsAtEnd(i, code);
+  ReadEndAsLeftBehind(i, code);
 }
 
 // The first char of line i behind its leading tabs and blanks, '\0' when there is none.
@@ -1738,7 +1786,7 @@ int MatchLineSequence(const char* const* patterns, int start, int flags, int* ou
     const std::string t = AfterBlanks(Text(i));
     if (KindOf(i) == LINE_EMPTY || (!t.empty() && t[0] == SIGIL_LINE_COMMENT)) continue;
     std::string code = TrimEnd(t);
-    DropHintsAtEnd(i, code);
+    ReadEndAsLeftBehind(i, code);
     if (code.empty()) continue;
     for (;;) {
       const char* pattern = patterns[p];
@@ -1865,16 +1913,18 @@ int DropWizardHints(int standardChanges, bool convertLeft) {
 }
 
 int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool splitBraces,
-                    int splitEnumMode, bool hintsDroppedBehind) {
+                    int splitEnumMode, bool hintsDroppedBehind, bool lineCommentsBehind) {
   int changes = 0;
   WizardCommentsDropped = 0;
   if (writeCode != 0) {
     std::optional<CommentRows> rows;
     if (hintsDroppedBehind) rows.emplace(CurrentSourcePath);
     HintRowsDroppedBehind = rows ? &*rows : nullptr;
+    TrailingCommentsConvertedBehind = lineCommentsBehind;
     changes +=
         ReplacePaintBody(splitBraces, splitEnumMode) + ReplaceAboutBox(splitBraces, splitEnumMode);
     HintRowsDroppedBehind = nullptr;
+    TrailingCommentsConvertedBehind = false;
   }
   if (insertWinver != 0 && IsPrecompiledHeader(CurrentSourcePath)) changes += InsertWinverBlock();
   if (standardChanges != 0) {

@@ -393,7 +393,9 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
 // beside the class's DoDataExchange declaration on its line, which would go with the box:
 // comments behind it go with it, as the generated one does. With the hints dropped, a hint
 // comment ending another line of the box (which allows no comment there) counts as absent, as
-// the drop behind the replacement takes it out; kept, or another comment, it keeps the box.
+// the drop behind the replacement takes it out; kept, or another comment, it keeps the box. With
+// block comments converted to line comments, an empty one ending such a line counts as absent,
+// as the conversion takes it out, and a hint one as the line comment hint it becomes.
 TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
   const std::string wholeClass =
       "class CAboutDlg : public CDialog\n{\npublic:\n\tCAboutDlg();\n"
@@ -436,6 +438,7 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
     bool replaced;       // with the split's enum modes 1 and 2, which keep the IDD enum whole
     bool replacedMode0;  // with mode 0
     int hints = 0;       // the wizard clean-up's first parameter: the hints are dropped
+    bool lineComments = false;  // block comments ending a line are converted to line comments
   } cases[] = {
       {"box_as_the_patterns_read_it", wholeClass + map + wholeCall, true, true},
       {"class_braces_inside_lines", compactClass + map + wholeCall, true, false},
@@ -489,6 +492,27 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
        wholeClass + map + "void CMyGerApp::OnAppAbout()\n{\n\tCAboutDlg aboutDlg;" + hint +
            "\n\taboutDlg.DoModal();\n}\n",
        true, true, 1},
+      {"empty_star_comment_behind_message_map_declaration_converted",
+       classWithBehind("DECLARE_MESSAGE_MAP()", " /**/") + map + wholeCall, true, true, 0, true},
+      {"empty_star_comment_behind_message_map_declaration_kept",
+       classWithBehind("DECLARE_MESSAGE_MAP()", " /**/") + map + wholeCall, false, false, 0},
+      {"star_hint_behind_message_map_declaration_converted_and_dropped",
+       classWithBehind("DECLARE_MESSAGE_MAP()", " /* DDX/DDV support */") + map + wholeCall, true,
+       true, 1, true},
+      {"star_hint_behind_message_map_declaration_converted_and_kept",
+       classWithBehind("DECLARE_MESSAGE_MAP()", " /* DDX/DDV support */") + map + wholeCall,
+       false, false, 0, true},
+      {"star_hint_and_empty_star_comment_behind_message_map_declaration_converted",
+       classWithBehind("DECLARE_MESSAGE_MAP()", " /* DDX/DDV support */ /**/") + map +
+           wholeCall,
+       true, true, 1, true},
+      {"star_comment_behind_message_map_declaration_converted_with_hints_dropped",
+       classWithBehind("DECLARE_MESSAGE_MAP()", " /* the map */") + map + wholeCall, false,
+       false, 1, true},
+      {"star_hint_behind_the_call_converted_and_dropped",
+       wholeClass + map + "void CMyGerApp::OnAppAbout()\n{\n\tCAboutDlg aboutDlg; /* DDX/DDV "
+           "support */\n\taboutDlg.DoModal();\n}\n",
+       true, true, 1, true},
   };
   for (const auto& c : cases)
     for (const int enumMode : {0, 1, 2})
@@ -501,6 +525,7 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
         Parameter[OPT_BRACE_MODE][0] = mode;
         Parameter[OPT_WIZARD_CODE][0] = c.hints;
         Parameter[OPT_WIZARD_CODE][2] = 1;
+        Active[OPT_LINE_COMMENTS] = c.lineComments ? 1 : 0;
         const std::string once = FormatBytes(c.name, c.input, ".c");
         EXPECT_EQ(once.find("CDialog sDlg(IDD_ABOUTBOX);") != std::string::npos,
                   enumMode == 0 ? c.replacedMode0 : c.replaced)
