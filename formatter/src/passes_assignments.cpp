@@ -210,6 +210,14 @@ bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int
   return true;
 }
 
+// The lines from..written that the walk behind a parenthesis laid out may hold the first line of
+// a head: the parenthesis is left open on a statement that its ';' ends, so the head join (run
+// before) read the line as a head of its own, where it stood. The next run's head join takes the
+// indentation off such a line again before this pass reads it; so does this run's now.
+void JoinHeadsLaidOut(int from, int written) {
+  for (int j = from < 0 ? 0 : from; j <= written && j < Count(); ++j) JoinNarrowedHead(j);
+}
+
 bool IsIdentifierChar(char c) {
   return CharClassTest(static_cast<unsigned char>(c), CC_IDENT_LATIN1) != 0;
 }
@@ -235,8 +243,12 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
     // left open above them, which this pass lays out behind it below a run it lines up: they go
     // there before the run is measured, where the next run reads them.
     if (ReindentKeepsIndentation() && (HoldsContinuation(run) || !MeasureRun(i, run).Aligned())) {
-      if (AlignParenContinuations(ParenRunStartAbove(i), i + static_cast<int>(n) - 1) >= 0)
+      const int start = ParenRunStartAbove(i);
+      const int written = AlignParenContinuations(start, i + static_cast<int>(n) - 1);
+      if (written >= 0) {
         ++AssignmentContinuationsMoved;
+        JoinHeadsLaidOut(start, written);
+      }
       CollectRun(i, isLocal, mostEmptyLines, run);
       if (!run.empty()) CutAtFarContinuation(run, largestShift);
       n = static_cast<int64_t>(run.size());
@@ -259,6 +271,7 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
       if (written >= 0) {
         ++AssignmentContinuationsMoved;
         RelayConditionContinuations(start, std::max(last, written));
+        JoinHeadsLaidOut(start, std::max(last, written));
       }
     }
     i += static_cast<int>(n) - 1;

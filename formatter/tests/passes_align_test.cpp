@@ -743,6 +743,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_GLOBAL_DECLS, {64}}, {OPT_CASE_BLANK_LINES, {1, 0}}},
        "unsigned long a=\ndefault*p;\nd b;\n",
        "unsigned long a=\n\ndefault\t   *p;\nd\t\t\tb;\n"},
+      // The ';' inside the parenthesis ends the statement: the line below it is a head of its
+      // own, whose indentation the head join takes off, also behind the run that lays it out.
+      {"head_line_below_run_leaving_parenthesis_open_keeps_the_head_join",
+       {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {100, 0, 64}}, {OPT_JOIN_PARAMETERS, {4, -4}}},
+       "N=;\ns=(;d)\n{",
+       "N\t=  ;\ns\t= (;\nd)\n{\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};
