@@ -59,6 +59,20 @@ inline bool EndsInOpenLiteral(std::string_view t) {
   return j >= text.size();
 }
 
+// The line comment that block comment p ("/* text */") becomes, into out: "// text" without
+// its trailing blanks, empty for a comment that holds nothing. False when p is no block comment
+// or the line comment would end in a backslash (it would comment out the next line).
+inline bool LineCommentOf(std::string_view p, std::string& out) {
+  if (p.size() < 4 || p.substr(0, 2) != "/*" || p.substr(p.size() - 2) != "*/") return false;
+  out.clear();
+  if (p.size() > 4) {
+    out = "//";
+    out.append(p.substr(2, p.size() - 4));
+    TrimTrailingBlanks(out);
+  }
+  return !EndsInBackslash(out);
+}
+
 // The comment marker that begins line i after its indentation: its item, or -1. *pos receives
 // its position and *sigil its sigil.
 inline int LeadingCommentMarker(int i, int* pos, char* sigil) {

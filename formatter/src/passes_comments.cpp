@@ -92,15 +92,8 @@ int ConvertLastBlockComment(int i) {
 int ConvertBlockCommentEndingAt(int i, char* t, int e) {
   const int item = MarkerItemAt(t, e, e - MARKER_LENGTH);
   if (item < 0) return 0;
-  const std::string_view p = ProtectedView(item);
-  if (p.size() < 4 || p.substr(0, 2) != "/*" || p.substr(p.size() - 2) != "*/") return 0;
   std::string s;
-  if (p.size() > 4) {
-    s = "//";
-    s.append(p.substr(2, p.size() - 4));
-    TrimTrailingBlanks(s);
-  }
-  if (EndsInBackslash(s)) return 0;  // it would comment out the next line
+  if (!LineCommentOf(ProtectedView(item), s)) return 0;
   SetProtected(item, s);
   t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
   LineRecordAt(i)->AsRead = 0;  // edited in place

@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "comment_edit.h"
 #include "engine.h"
 #include "line_edit.h"
 #include "passes.h"
@@ -29,9 +30,7 @@ int ReindentBraceMode = 0;
 
 // The text of protected item item where it is stored (empty for none).
 std::string_view ProtectedTextView(int item) {
-  if (item <= 0 || item >= ProtectedTextList.GetCount()) return std::string_view();
-  return std::string_view(ProtectedTextList.TextAt(item),
-                          static_cast<size_t>(ProtectedTextList.LengthAt(item)));
+  return item > 0 ? comments::ProtectedView(item) : std::string_view();
 }
 
 bool IsCommentMarkerEnd(const std::string& s, int p) {

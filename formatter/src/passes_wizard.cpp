@@ -320,15 +320,7 @@ bool ConvertBlockCommentAtEnd(std::string& code, std::string& converted) {
   const int item = MarkerItemAt(code.data(), static_cast<int>(size),
                                 static_cast<int>(size - MARKER_LENGTH));
   if (item < 0) return false;
-  const std::string_view p = comments::ProtectedView(item);
-  if (p.size() < 4 || p.substr(0, 2) != "/*" || p.substr(p.size() - 2) != "*/") return false;
-  converted.clear();
-  if (p.size() > 4) {
-    converted = "//";
-    converted.append(p.substr(2, p.size() - 4));
-    comments::TrimTrailingBlanks(converted);
-  }
-  if (comments::EndsInBackslash(converted)) return false;
+  if (!comments::LineCommentOf(comments::ProtectedView(item), converted)) return false;
   if (converted.empty()) {
     code.resize(size - MARKER_LENGTH);
     while (!code.empty() && IsWhite(code.back())) code.pop_back();
@@ -354,7 +346,7 @@ void ReadEndAsLeftBehind(int i, std::string& code) {
       if (HintRowsDroppedBehind == nullptr) return;
       const int item =
           MarkerItemAt(code.data(), static_cast<int>(size), static_cast<int>(size - MARKER_LENGTH));
-      if (item < 0 || !HintRowsDroppedBehind->Matches(TrimEnd(Comment(item)), 0)) return;
+      if (item < 0 || !HintRowsDroppedBehind->Matches(TrimmedComment(item), 0)) return;
     } else if (!TrailingCommentsConvertedBehind || !ConvertBlockCommentAtEnd(code, converted)) {
       return;
     } else if (converted.empty()) {
