@@ -1925,10 +1925,12 @@ void LayOutInsertedLines(int from, int last) {
   if (!LinesReindented || ReindentBraceMode == 2 || from > last) return;
   SecondWalk(ReindentBraceMode, from, last);
   // The next run's walks line up the statement the lines stand in from its first line, which
-  // follows the last line before them that is no code.
+  // follows the last line before them that is no code. The lines below them that the walk lines
+  // up behind a parenthesis left open above them are written anew: the control heads among them
+  // line up their conditions and statements again, as the next run's condition walk does.
   const int start = CodeRunStart(from);
-  AlignParenContinuations(start, last);
-  AlignConditionContinuations(start, last);
+  const int written = AlignParenContinuations(start, last);
+  AlignConditionContinuations(start, std::max(last, written));
 }
 
 void RelayContinuationsOfMovedLines(int first, int last) {

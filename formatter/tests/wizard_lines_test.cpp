@@ -107,6 +107,12 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
       {"box_in_definition_head", 0, false, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
       {"box_in_definition_head_mode_1", 1, false, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
       {"box_behind_condition_line", 0, false, box + "if (a &&\nb)\n\tx;\n"},
+      // The lines below the box go on behind the parenthesis left open above it, laid out again
+      // behind it: the control head among them moves its statement to the body's level again.
+      {"box_above_control_head_behind_open_parenthesis", 0, false, "(\n" + box + "C\nif (a)\nb;\n"},
+      {"box_above_control_head_behind_open_parenthesis_mode_1", 1, false,
+       "(\n" + box + "C\nif (a)\nb;\n"},
+      {"box_above_else_in_call", 0, false, "f(x,\n" + box + "C\nelse\nb;\n"},
       {"box_in_definition_head_headers_converted", 0, true,
        box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
       {"box_in_parameter_list_headers_converted", 0, true,
