@@ -1900,6 +1900,27 @@ int AlignContinuationLines() {
   return AlignConditionContinuations(0, INT_MAX);
 }
 
+int AttachBracesBehindTakenOutLines() {
+  if (!BracesAttachedInReindentRun()) return 0;
+  std::vector<int> braced;
+  int count = AttachBracesToKeywords(&braced);
+  // The keyword's line now opens the block, which the next run's walk reads from its braces; the
+  // parenthesis it leaves open moved with it.
+  LayOutBracedLines(braced);
+  for (const int l : braced) {
+    RelayContinuationsOfMovedLines(l, l);
+    LayOutLinesBelowEndedParenRun(l);
+  }
+  std::vector<int> attached;
+  count += AttachWhileToBrace(&attached);
+  for (const int l : attached) {
+    SecondWalk(ReindentBraceMode, l, l);
+    RelayContinuationsOfMovedLines(l, l);
+    LayOutLinesBelowEndedParenRun(l);
+  }
+  return count;
+}
+
 int LevelWalkedBehind(int i) {
   FirstWalker walker(ReindentBraceMode, 0, false);
   for (int l = walker.SkipToFileLevel(0, i + 1); l <= i && l < Count(); ++l) {
