@@ -185,6 +185,17 @@ void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader
 // below it that continue a parenthesis it leaves open.
 void RelayRewrittenContinuation(int i);
 int AttachBracesToKeywords();
+// The same; the numbers of the lines that took a brace, and of the lines left behind it with the
+// code that followed the brace, go to attached, ascending.
+int AttachBracesToKeywords(std::vector<int>* attached);
+// False when code line i takes neither a '{' behind a keyword from below it nor a while tail
+// behind its '}' for certain: its code ends in no char that ends such a keyword or the '}'.
+bool MayTakeBraceOrWhileBelow(int i);
+// Lines that a pass behind the re-indentation took out from between a keyword and the '{' below
+// it, or between a '}' and the while tail below it: the next run's re-indentation (brace mode 0)
+// puts that brace behind its keyword and that while behind its '}' first. They go there now, and
+// the lines are laid out as that run lays them out. Returns the number of lines joined.
+int AttachBracesBehindTakenOutLines();
 int AttachWhileToBrace();
 // The same; the numbers of the lines that took a while go to attached, ascending.
 int AttachWhileToBrace(std::vector<int>* attached);

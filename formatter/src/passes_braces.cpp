@@ -438,7 +438,22 @@ int SplitBracesOfLineAsNextRun(int i, int enumMode) {
   return Count() - before;
 }
 
+bool MayTakeBraceOrWhileBelow(int i) {
+  if (!IsCode(i)) return false;
+  const char* raw = LineList.TextAt(i);
+  const int length = LineList.LengthAt(i);
+  const int rawEnd = CodeEndBeforeComments(raw, length);
+  int stop = rawEnd < 0 || rawEnd > length ? 0 : rawEnd;
+  while (stop > 0 && IsBlank(raw[stop - 1])) --stop;
+  const char c = stop == 0 ? '\0' : raw[stop - 1];
+  return c == 'e' || c == 'm' || c == 'o' || c == '}';
+}
+
 int AttachBracesToKeywords() {
+  return AttachBracesToKeywords(nullptr);
+}
+
+int AttachBracesToKeywords(std::vector<int>* attached) {
   int count = 0;
   std::string t;
   for (int i = 0; i < Count(); ++i) {
@@ -483,11 +498,16 @@ int AttachBracesToKeywords() {
     // The text that moves stays as it is: the re-indentation that follows encodes its gaps
     // where it puts the lines.
     SetText(i, t.substr(0, after) + brace + t.substr(after));
-    if (restCode == static_cast<int>(rest.size()))
+    const bool restKept = restCode != static_cast<int>(rest.size());
+    if (!restKept)
       Remove(next);
     else if (KindOf(next) == LINE_NORMAL)
       SetText(next, rest);
     for (int r = next - 1; r > i; --r) Remove(r);
+    if (attached != nullptr) {
+      attached->push_back(i);
+      if (restKept) attached->push_back(i + 1);
+    }
     ++count;
   }
   return count;

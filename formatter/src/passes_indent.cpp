@@ -1900,6 +1900,27 @@ int AlignContinuationLines() {
   return AlignConditionContinuations(0, INT_MAX);
 }
 
+int AttachBracesBehindTakenOutLines() {
+  if (!BracesAttachedInReindentRun()) return 0;
+  std::vector<int> braced;
+  int count = AttachBracesToKeywords(&braced);
+  // The keyword's line now opens the block, which the next run's walk reads from its braces; the
+  // parenthesis it leaves open moved with it.
+  LayOutBracedLines(braced);
+  for (const int l : braced) {
+    RelayContinuationsOfMovedLines(l, l);
+    LayOutLinesBelowEndedParenRun(l);
+  }
+  std::vector<int> attached;
+  count += AttachWhileToBrace(&attached);
+  for (const int l : attached) {
+    SecondWalk(ReindentBraceMode, l, l);
+    RelayContinuationsOfMovedLines(l, l);
+    LayOutLinesBelowEndedParenRun(l);
+  }
+  return count;
+}
+
 int LevelWalkedBehind(int i) {
   FirstWalker walker(ReindentBraceMode, 0, false);
   for (int l = walker.SkipToFileLevel(0, i + 1); l <= i && l < Count(); ++l) {
@@ -1925,10 +1946,12 @@ void LayOutInsertedLines(int from, int last) {
   if (!LinesReindented || ReindentBraceMode == 2 || from > last) return;
   SecondWalk(ReindentBraceMode, from, last);
   // The next run's walks line up the statement the lines stand in from its first line, which
-  // follows the last line before them that is no code.
+  // follows the last line before them that is no code. The lines below them that the walk lines
+  // up behind a parenthesis left open above them are written anew: the control heads among them
+  // line up their conditions and statements again, as the next run's condition walk does.
   const int start = CodeRunStart(from);
-  AlignParenContinuations(start, last);
-  AlignConditionContinuations(start, last);
+  const int written = AlignParenContinuations(start, last);
+  AlignConditionContinuations(start, std::max(last, written));
 }
 
 void RelayContinuationsOfMovedLines(int first, int last) {

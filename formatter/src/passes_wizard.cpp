@@ -890,6 +890,7 @@ class StandardChanges {
       }
     }
     TidyPendingMap();
+    if (bracesMayAttach_) changes_ += AttachBracesBehindTakenOutLines();
     return changes_;
   }
 
@@ -923,13 +924,32 @@ class StandardChanges {
   // it now, as the next run's define layout indents them. An empty line that goes no longer ends
   // a run of lines continuing a parenthesis left open above it: the lines below it line up behind
   // that parenthesis, as the next run's re-indentation lines them up.
+  // A comment line that goes may have parted a keyword or a '}' above it from the brace or the
+  // while tail below it, which the next run's re-indentation takes up behind them: that is
+  // noted for the walk's end. (Of the lines that stood between them, the last to go has them
+  // above and below it over empty lines only.)
   void Remove(int i) {
-    if (CommentLineItem(i) >= 0) ++WizardCommentsDropped;
+    const bool comment = CommentLineItem(i) >= 0;
+    if (comment) ++WizardCommentsDropped;
     const int kind = KindOf(i);
     lines::Remove(i);
     ++changes_;
+    if (comment && !bracesMayAttach_ && BracesAttachedInReindentRun())
+      bracesMayAttach_ = PartedBraceOrWhileAt(i);
     if (kind == LINE_NORMAL) RelayWrittenDefinesBelow(i);
     if (kind == LINE_EMPTY && i > 0 && Exists(i)) RelayContinuationsOfMovedLines(i - 1, i - 1);
+  }
+
+  // True when the code line below the lines taken out above line i (over empty lines) begins
+  // with a '{' or may begin with a while tail, and the one above them may take it up.
+  static bool PartedBraceOrWhileAt(int i) {
+    int below = i;
+    while (KindOf(below) == LINE_EMPTY) ++below;
+    const char first = lines::IsCode(below) ? lines::FirstAfterBlanks(below) : '\0';
+    if (first != '{' && first != 'w') return false;
+    int above = i - 1;
+    while (KindOf(above) == LINE_EMPTY) --above;
+    return above >= 0 && CommentLineItem(above) < 0 && MayTakeBraceOrWhileBelow(above);
   }
 
   After Line(int& m) {
@@ -1610,6 +1630,7 @@ class StandardChanges {
   int pendingDebugEnd_ = -1;  // a debug block's first line whose "#endif" no empty line follows
   int mapBegin_ = -1;       // the first line of the map the walk is in
   int mapEndFromBack_ = 0;  // its last line counted from the end of the list; 0: none
+  bool bracesMayAttach_ = false;  // a comment line went below a line that may take them
   int functions_ = 0;
 };
 

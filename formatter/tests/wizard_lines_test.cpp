@@ -107,6 +107,12 @@ TEST(WizardRuns, DialogBoxSettlesInOneRun) {
       {"box_in_definition_head", 0, false, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
       {"box_in_definition_head_mode_1", 1, false, box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
       {"box_behind_condition_line", 0, false, box + "if (a &&\nb)\n\tx;\n"},
+      // The lines below the box go on behind the parenthesis left open above it, laid out again
+      // behind it: the control head among them moves its statement to the body's level again.
+      {"box_above_control_head_behind_open_parenthesis", 0, false, "(\n" + box + "C\nif (a)\nb;\n"},
+      {"box_above_control_head_behind_open_parenthesis_mode_1", 1, false,
+       "(\n" + box + "C\nif (a)\nb;\n"},
+      {"box_above_else_in_call", 0, false, "f(x,\n" + box + "C\nelse\nb;\n"},
       {"box_in_definition_head_headers_converted", 0, true,
        box + "CM x)\n\t: CDialog(a)\n{\n}\n"},
       {"box_in_parameter_list_headers_converted", 0, true,
@@ -906,6 +912,39 @@ TEST(WizardRuns, DirectivesBelowCommentsTakenOutSettleInOneRun) {
     on.push_back({OPT_WIZARD_CODE, {1}});
     ExpectSettlesInOneRun(c.name, on, c.input);
   }
+}
+
+// Comment lines that the clean-up takes out (or makes an empty line) between an else, do or enum
+// and the '{' below it, or between a '}' and the while tail below it: the re-indentation of the
+// next run, in the modes that put braces up behind keywords, puts the brace and the while up
+// there, and so does this run behind the clean-up; the lines are laid out as that run lays them
+// out, inside a function and behind an open parenthesis too.
+TEST(WizardRuns, BracesBelowCommentsTakenOutSettleInOneRun) {
+  const std::string pch = "//.pch ist die vorcompilierte Header-Datei\n";
+  const std::string pair = std::string(30, '/') + "\n// Dialogfeld g\n";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"else_above_header_hint", "else\n" + pch + "{"},
+      {"else_above_rule_of_slashes", "else\n" + std::string(77, '/') + "\n{\n}\n"},
+      {"do_above_dialog_box_pair", "do\n" + pair + "{\n}\nwhile (a);\n"},
+      {"else_above_icon_hint_made_empty_line",
+       "else\n// Beachten Sie, dass LoadIcon unter Win32 keinen nachfolgenden "
+       "DestroyIcon-Aufruf benötigt\n{\n}\n"},
+      {"else_above_timer_hint_and_its_lines",
+       "else\n//\t\tin unregelmäßigen Abständen geändert werden\n//\n\n{\n}\n"},
+      {"else_inside_function",
+       "void f()\n{\n\tif (a)\n\t\tx;\n\telse\n\t" + pch + "\t{\n\t\ty;\n\t}\n}\n"},
+      {"brace_with_code_behind_it", "else\n" + pch + "{ x;\n}\n"},
+      {"else_behind_open_parenthesis", "f(a,\nelse\n" + pch + "{\nx(b,\nc);\n}\n"},
+      {"while_below_header_hint", "do\n{\nx;\n}\n" + pch + "while (a);\n"},
+      {"while_below_header_hint_inside_function",
+       "void f()\n{\n\tdo\n\t{\n\t\tx;\n\t}\n" + pch + "\twhile (a);\n}\n"},
+  };
+  for (const auto& c : cases)
+    for (const int mode : {0, 1, 3})
+      ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
 // A star comment above a head that the header conversion, behind the clean-up, makes a line
