@@ -179,6 +179,11 @@ bool BracesAttachedInReindentRun();
 // of the re-indentation lays out the lines continuing an open parenthesis.
 bool ReindentKeepsIndentation();
 void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader);
+// Lines first..last that a later pass laid out otherwise than the re-indentation writes them (a
+// message map's lines, which the wizard clean-up tidies behind it): the lines below them that
+// continue a parenthesis left open on them line up behind it as the next run's re-indentation,
+// which writes them at their levels first, lines them up. The lines up to last keep their text.
+void RelayContinuationsBelowRelaidLines(int first, int last);
 // Line i, which a later pass rewrote where it stands, continues a parenthesis left open above it:
 // the next run's walks move it to its level, behind that parenthesis and in a condition it stands
 // in, and read its gaps at each of those places. It gets that layout now, and so do the lines

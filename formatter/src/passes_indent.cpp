@@ -1954,12 +1954,13 @@ void LayOutInsertedLines(int from, int last) {
   AlignConditionContinuations(start, std::max(last, written));
 }
 
-void RelayContinuationsOfMovedLines(int first, int last) {
-  if (!LinesReindented || ReindentBraceMode == 2 || first > last) return;
-  // The walk of the next run's re-indentation starts behind the last line before them that is no
-  // code; the lines up to last keep the text they have now.
-  // Its condition walk follows, lining the conditions among them up with their keywords again.
-  const int from = CodeRunStart(first);
+namespace {
+
+// The relay of the lines below last that continue a parenthesis left open on the code run from
+// line from to last, as the next run's walks lay them out; the lines from..last keep the text
+// and the levels they have now. The lines from atLevels to last (none when it is beyond last)
+// stand at their levels, as the next run's second walk writes them, while the walk reads them.
+void RelayBelowKeptLines(int from, int last, int atLevels) {
   // The texts go into one block, each line's ending at ends[l - from], beside the levels.
   std::string kept;
   std::vector<size_t> ends;
@@ -1969,6 +1970,7 @@ void RelayContinuationsOfMovedLines(int first, int last) {
     ends.push_back(kept.size());
     levels.push_back(LevelOf(l));
   }
+  if (atLevels <= last) SecondWalk(ReindentBraceMode, atLevels, last);
   // The heads of conditions among the lines the parenthesis walk wrote below them are walked
   // as well: the next run's condition walk lines up their continuations, and moves the
   // statements behind them, after its parenthesis walk has written those lines.
@@ -1985,6 +1987,25 @@ void RelayContinuationsOfMovedLines(int first, int last) {
       continue;
     SetLineData(l, static_cast<int32_t>(before.size()), before.data());
   }
+}
+
+}  // namespace
+
+void RelayContinuationsOfMovedLines(int first, int last) {
+  if (!LinesReindented || ReindentBraceMode == 2 || first > last) return;
+  // The walk of the next run's re-indentation starts behind the last line before them that is no
+  // code; the lines up to last keep the text they have now.
+  // Its condition walk follows, lining the conditions among them up with their keywords again.
+  RelayBelowKeptLines(CodeRunStart(first), last, INT_MAX);
+}
+
+void RelayContinuationsBelowRelaidLines(int first, int last) {
+  if (!LinesReindented || ReindentBraceMode == 2 || first > last || !IsCode(last + 1)) return;
+  // The walk starts behind the last line before the lines below that is no code; most runs of
+  // lines close their parentheses where they end, and nothing below is laid out anew.
+  const int from = CodeRunStart(last);
+  if (!ParenRunOpenBelow(from, last)) return;
+  RelayBelowKeptLines(from, last, std::max(first, from));
 }
 
 void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader) {

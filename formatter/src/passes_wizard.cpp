@@ -1965,6 +1965,9 @@ int RetidyMessageMaps() {
       if (CommentLineItem(i) < 0 && IsMapEnd(TextView(i))) end = i;
     if (end < 0) continue;
     changes += TidyMap(m, end);
+    // The next run's re-indentation lines up the lines below the map that continue a
+    // parenthesis left open in it behind the map's lines as it writes them, before the tidy.
+    RelayContinuationsBelowRelaidLines(m, end);
     m = end;
   }
   return changes;

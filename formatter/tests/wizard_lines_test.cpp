@@ -767,6 +767,21 @@ TEST(WizardRuns, MessageMapBehindLaterPassesSettlesInOneRun) {
         {OPT_WIZARD_CODE, {1}},
         {OPT_JOIN_PARAMETERS, {64, 1}}},
        "BEGIN_MESSAGE_MAP((\nEND_MESSAGE_MAP(\nM)\n()\n{"},
+      // A parenthesis left open on a line inside the map goes on below its last line: the next
+      // run's re-indentation lines the lines below up behind that line as it writes it, before
+      // the tidy moves it, and so they stand behind the joins of the head there.
+      {"head_joined_below_parenthesis_left_open_inside_map",
+       {{OPT_BRACE_MODE, {0}},
+        {OPT_COMPRESS_FUNCTIONS, {0}},
+        {OPT_WIZARD_CODE, {100}},
+        {OPT_JOIN_PARAMETERS, {64, 3}}},
+       "BEGIN_MESSAGE_MAP(\n\n(\nEND_MESSAGE_MAP(\nM)\n()\n{"},
+      {"head_joined_below_entry_left_open_in_namespace",
+       {{OPT_BRACE_MODE, {1}},
+        {OPT_COMPRESS_FUNCTIONS, {0}},
+        {OPT_WIZARD_CODE, {1}},
+        {OPT_JOIN_PARAMETERS, {64, 1}}},
+       "namespace N {\nBEGIN_MESSAGE_MAP(A, B)\n\tON_X((\nEND_MESSAGE_MAP()\nM)\n()\n{\n}\n}\n"},
       // A map's first line read as a head's name line keeps its line: behind a joined type the
       // next run would find no map there and lay the map's lines out anew.
       {"map_first_line_below_a_type_line_kept_apart",
