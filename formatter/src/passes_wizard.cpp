@@ -1199,7 +1199,7 @@ class StandardChanges {
     if (BeginsWith(K, "// Beachten Sie, dass LoadIcon unter Win32 keinen nachfolgenden "
                       "DestroyIcon-Aufruf benötig")) {
       Remove(m);
-      InsertEmpty(m, 1);
+      InsertEmptyLine(m, 1);
       return After::kNext;
     }
     if (m < 10 || FileTopEmptiedInRun) {

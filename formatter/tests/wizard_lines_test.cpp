@@ -588,11 +588,15 @@ TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
     ExpectSettlesInOneRun(c.name, {{OPT_FILE_HEADER, {}}, {OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
-// The empty lines the clean-up puts in behind "protected:" and in front of the message map's
-// declaration, and the one a hint leaves that stood behind carriage returns alone: behind an open
-// parenthesis they end the run of lines continuing it for the next run, which lays out the lines
-// below by their level; inside a condition the head's lines go on behind them.
+// The empty lines the clean-up puts in behind "protected:", in front of the message map's
+// declaration and in place of the icon note, and the one a hint leaves that stood behind carriage
+// returns alone: behind an open parenthesis they end the run of lines continuing it for the next
+// run, which lays out the lines below by their level; inside a condition the head's lines go on
+// behind them.
 TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
+  const std::string iconNote =
+      "// Beachten Sie, dass LoadIcon unter Win32 keinen nachfolgenden DestroyIcon-Aufruf "
+      "ben\xf6tigt";
   const struct {
     const char* name;
     std::string input;
@@ -606,6 +610,9 @@ TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
       {"hint_behind_carriage_return_behind_open_parenthesis", "(\n\r// Set big icon\n/"},
       {"hint_behind_blank_and_carriage_return_in_call",
        "f(a,\n\t\r// Implementation\nb(c,\nd));\n"},
+      // The icon note goes and leaves an empty line in its place.
+      {"icon_note_behind_open_parenthesis", "(\n" + iconNote + "\nb"},
+      {"icon_note_in_call", "f(a,\n" + iconNote + "\nb(c,\nd));\n"},
   };
   for (const auto& c : cases)
     for (const int mode : {0, 1, 2})
