@@ -1,6 +1,11 @@
 // The fixed order of the formatting passes: each step runs only when its option is on, with the
 // parameters it names.
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "engine.h"
+#include "line_edit.h"
 #include "passes.h"
 
 namespace {
@@ -92,12 +97,170 @@ void SplitBracesStep(const S& s) {
     IfBlankLinesStep(s);
 }
 
+// The walks of the alignments around the lines the clean-up's walk edited, going down the list.
+struct RealignWalks {
+  AroundWalks indexes[2], globalDeclarations, assignments[2], members[2], calls;
+  ParenDepthWalk depth;  // the call run alignment's count of the open parentheses
+
+  void Done() {
+    for (AroundWalks* w : {&indexes[0], &indexes[1], &globalDeclarations, &assignments[0],
+                           &assignments[1], &members[0], &members[1], &calls})
+      w->Done();
+  }
+};
+
+// The column alignments of lines first..last again, in the order of the steps that run them
+// (with the array-index alignment behind the steps that move the '['s it lined up), each for
+// the runs that hold one of those lines: those of the alignments whose runs hold code lines
+// alone (lineRuns), and the call runs, which take in comment lines too (callRuns). The
+// alignment in blocks walks a few code runs above the lines, the others the whole run of lines
+// their runs may reach over, which earlier walks may have gone over already.
+void RealignLines(const S& s, int first, int last, bool lineRuns, bool callRuns,
+                  RealignWalks& walks) {
+  const bool indexes = s.On(OPT_ARRAY_BRACKETS);
+  const int reach = s.P(OPT_ARRAY_BRACKETS, 0);
+  // The declaration alignment in blocks puts in and takes out empty lines, the struct member
+  // alignment joins lines.
+  const auto keepingEnd = [&last](auto align) {
+    const int before = LineList.GetCount();
+    const int changed = align();
+    last += LineList.GetCount() - before;
+    return changed;
+  };
+  const auto lineUpIndexes = [&](int second, bool movedOnly) {
+    AlignArrayIndexesAround(second, reach, movedOnly, first, last, &walks.indexes[second]);
+  };
+  int moved = 0;
+  if (lineRuns) {
+    if (indexes) lineUpIndexes(0, false);
+    if (s.On(OPT_LOCAL_DECLS)) {
+      keepingEnd([&] {
+        return AlignLocalDeclarationsAround(first, last, s.P(OPT_LOCAL_DECLS, 0),
+                                            s.P(OPT_LOCAL_DECLS, 1), s.P(OPT_LOCAL_DECLS, 2),
+                                            s.P(OPT_LOCAL_DECLS, 3));
+      });
+      if (indexes) lineUpIndexes(0, false);
+    }
+    if (s.On(OPT_GLOBAL_DECLS)) {
+      keepingEnd([&] {
+        return AlignGlobalDeclarationsAround(first, last, s.P(OPT_GLOBAL_DECLS, 0),
+                                             s.P(OPT_GLOBAL_DECLS, 1), s.P(OPT_GLOBAL_DECLS, 2),
+                                             s.P(OPT_GLOBAL_DECLS, 3), &walks.globalDeclarations);
+      });
+      if (indexes) lineUpIndexes(0, false);
+    }
+    for (const int local : {1, 0}) {
+      const int slot = local != 0 ? OPT_LOCAL_ASSIGNS : OPT_GLOBAL_ASSIGNS;
+      if (!s.On(slot)) continue;
+      keepingEnd([&] {
+        return AlignAssignmentsAround(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3),
+                                      first, last, &walks.assignments[local]);
+      });
+      if (AssignmentContinuationsMoved > 0 && indexes) lineUpIndexes(0, false);
+    }
+    if (indexes) lineUpIndexes(1, false);
+    for (const int local : {1, 0}) {
+      const int slot = local != 0 ? OPT_LOCAL_STRUCTS : OPT_GLOBAL_STRUCTS;
+      if (s.On(slot))
+        moved += keepingEnd([&] {
+          return AlignStructMembersAround(local, s.P(slot, 0), s.P(slot, 2), first, last,
+                                          &walks.members[local]);
+        });
+    }
+  }
+  if (callRuns && s.On(OPT_BRACKET_SECTIONS))
+    moved += AlignBracketSectionsAround(first, last, s.P(OPT_BRACKET_SECTIONS, 0),
+                                        s.P(OPT_BRACKET_SECTIONS, 1), s.P(OPT_BRACKET_SECTIONS, 2),
+                                        s.P(OPT_BRACKET_SECTIONS, 3), &walks.depth, &walks.calls);
+  if (moved > 0 && indexes) {
+    lineUpIndexes(0, true);
+    lineUpIndexes(1, false);
+  }
+}
+
+// The code line nearest to line i going by step (-1 up, 1 down) across empty lines, and across
+// comment lines too with overComments; -1 when a directive or the end of the list comes first,
+// kFarApart after 64 lines (taken as code that meets).
+constexpr int kFarApart = -2;
+int NearestCode(int i, int step, bool overComments) {
+  for (int n = 0, at = i; n < 64; ++n, at += step) {
+    const int kind = lines::KindOf(at);
+    if (kind == LINE_EMPTY) continue;
+    if (kind != LINE_NORMAL) return -1;
+    const std::string_view v = lines::ViewOf(at);
+    if (overComments && CodeEndBeforeComments(v.data(), static_cast<int>(v.size())) == 0) continue;
+    return at;
+  }
+  return kFarApart;
+}
+
+// True when the code of line i (which may be no line) can stand in a call run: it holds a '('.
+bool HoldsCallCode(int i) {
+  if (i < 0) return i == kFarApart;
+  const std::string_view v = lines::ViewOf(i);
+  const int code = CodeEndBeforeComments(v.data(), static_cast<int>(v.size()));
+  return code > 0 && v.substr(0, static_cast<size_t>(code)).find('(') != std::string_view::npos;
+}
+
+// True when code line i (which may be no line) is no comment line alone.
+bool HoldsCode(int i) {
+  if (i < 0) return i == kFarApart;
+  const std::string_view v = lines::ViewOf(i);
+  return CodeEndBeforeComments(v.data(), static_cast<int>(v.size())) > 0;
+}
+
+// The clean-up's walk takes out comment lines (rules of slashes, hints) and puts in boxes and
+// empty lines behind the column alignments: lines that come to meet there, or to stand apart,
+// make other runs for the next run's alignments, which it lines up before its walk. The runs
+// around those seams are lined up again now: those of lines that meet across empty lines (comment
+// lines end them), and the call runs of calls that meet across empty and comment lines. The
+// walk edits lines of its own, so a file it leaves as it stands is not walked again.
+void RealignAtWalkSeams(const S& s) {
+  const std::vector<LineSeams::Seam>& seams = WizardWalkSeams.Seams();
+  if (seams.empty()) return;
+  bool lineAlignments = false;
+  for (const int slot : {OPT_LOCAL_DECLS, OPT_GLOBAL_DECLS, OPT_LOCAL_ASSIGNS, OPT_GLOBAL_ASSIGNS,
+                         OPT_ARRAY_BRACKETS, OPT_LOCAL_STRUCTS, OPT_GLOBAL_STRUCTS})
+    lineAlignments = lineAlignments || s.On(slot);
+  const bool callAlignment = s.On(OPT_BRACKET_SECTIONS);
+  if (!lineAlignments && !callAlignment) return;
+  // Lines the alignments put in or took out above the seams still to do.
+  int shift = 0;
+  RealignWalks walks;
+  for (size_t k = 0; k < seams.size();) {
+    // Seams a few lines apart are lined up together.
+    size_t e = k + 1;
+    while (e < seams.size() && seams[e].above - seams[e - 1].below <= 4) ++e;
+    bool lineRuns = false, callRuns = false;
+    int first = seams[k].above + shift, last = seams[k].below + shift;
+    for (size_t j = k; j < e; ++j) {
+      const int above = seams[j].above + shift, below = seams[j].below + shift;
+      first = std::min(first, above);
+      last = std::max(last, below);
+      lineRuns = lineRuns || (lineAlignments && HoldsCode(NearestCode(above, -1, false)) &&
+                              HoldsCode(NearestCode(below, 1, false)));
+      callRuns = callRuns || (callAlignment && HoldsCallCode(NearestCode(above, -1, true)) &&
+                              HoldsCallCode(NearestCode(below, 1, true)));
+    }
+    if (lineRuns || callRuns) {
+      const int before = LineList.GetCount();
+      RealignLines(s, std::max(0, first), last, lineRuns, callRuns, walks);
+      walks.Done();
+      // Where lines went in or out, the walks start afresh.
+      if (LineList.GetCount() != before) walks = RealignWalks();
+      shift += LineList.GetCount() - before;
+    }
+    k = e;
+  }
+}
+
 // A call that holds a wizard hint comment beside another line comment is not joined (a join
 // carries one line comment), nor is a call or a head that a "/*=NULL*/" default makes too wide;
 // the next run's joins find them without the comment and join them: they are joined now, the
 // calls first, as the next run's passes run.
 void WizardCodeStep(const S& s) {
   CleanWizardCode(s.P(OPT_WIZARD_CODE, 0), s.P(OPT_WIZARD_CODE, 1), 0);
+  RealignAtWalkSeams(s);
   if (WizardCommentsDropped == 0) return;
   if (s.On(OPT_JOIN_CALLS)) JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0));
   if (s.On(OPT_JOIN_PARAMETERS))

@@ -229,6 +229,31 @@ int TurnIncDec();
 // but for the members whose gap behind the ']' no lining-up wrote. With holding at 0 or more,
 // only the run that holds that line is lined up.
 int AlignArrayIndexes(int second, int columns, bool bracketsMovedOnly = false, int holding = -1);
+// The lines that the walks of an alignment around lines went over, going down the list: the
+// last line of those that earlier walks went over (done), and of the walks so far (to). A walk
+// around lines whose run of lines reaches line done is left out: the earlier walks went over it.
+struct AroundWalks {
+  int done = -1;
+  int to = -1;
+  // The start of the walk over the run of lines that reaches up to line first across the lines
+  // that mayStand tells (from line first on), or -1 when it reaches line done.
+  template <typename MayStand>
+  int StartAbove(int first, MayStand mayStand) const {
+    if (first <= done) return -1;
+    while (first > 0 && mayStand(first - 1))
+      if (--first <= done) return -1;
+    return first;
+  }
+  void WentTo(int last) {
+    if (last > to) to = last;
+  }
+  // The walks so far are earlier walks for the next ones.
+  void Done() { done = to; }
+};
+// AlignArrayIndexes(second, columns, bracketsMovedOnly) for the runs that hold a line of
+// first..last, as the walk over the whole file finds them.
+int AlignArrayIndexesAround(int second, int columns, bool bracketsMovedOnly, int first, int last,
+                            AroundWalks* walks = nullptr);
 int BeautifyLastReturn(int atStart, int withBlankLine);
 // True when line i is the last return of a function body and the run's last-return rewrite has
 // put such lines at the start of their lines (LastReturnsPutAtStart).
@@ -240,6 +265,12 @@ int AlignGlobalDeclarationsIn(int first, int last, int p0, int p1, int p2, int p
 // The alignment of AlignDeclarations(1, ...) again for the runs of declarations that start on
 // lines up to last and reach line first or below it, without putting in or taking out empty lines.
 int LayOutLocalDeclarationsIn(int first, int last, int p0, int p1, int p2, int p3);
+// AlignGlobalDeclarationsIn, left out for a run of lines that walks already went over.
+int AlignGlobalDeclarationsAround(int first, int last, int p0, int p1, int p2, int p3,
+                                  AroundWalks* walks);
+// AlignDeclarations(1, ...) for the runs that start on lines up to last and reach line first or
+// below it, as the walk over the whole file finds them, empty lines put in and taken out.
+int AlignLocalDeclarationsAround(int first, int last, int p0, int p1, int p2, int p3);
 // The file-level declaration alignment of this run (GlobalDeclarationsAlignedInRun, with its
 // parameters) again for lines first..last, which a later pass laid out anew; nothing when
 // first < 0.
@@ -248,6 +279,10 @@ int AlignWrittenGlobalDeclarations(int first, int last);
 // LayOutLocalDeclarationsIn lays it out.
 int LayOutWrittenLocalDeclarations(int first, int last);
 int AlignAssignments(int local, int p0, int p1, int p2, int p3);
+// The same for the runs that hold a line of first..last, as the walk over the whole file finds
+// them.
+int AlignAssignmentsAround(int local, int p0, int p1, int p2, int p3, int first, int last,
+                           AroundWalks* walks = nullptr);
 // True when the assignment alignment of line i's scope is on in this run (the local one for the
 // lines of level 1 on, the global one for level 0) and reads the line as an assignment it lines
 // up: only such a line may hold a gap in front of its operator that this alignment wrote.
@@ -264,6 +299,10 @@ int AlignSpecialIfAt(int i, bool fileBoxAbove);
 // fileBoxAbove) reads such a pair, blanks between the if and its '(' allowed.
 bool IsSpecialIfLine(int i, bool fileBoxAbove);
 int AlignStructMembers(int local, int columns, int minimum);
+// The same for the member runs that hold a line of first..last, as the walk over the whole file
+// finds them.
+int AlignStructMembersAround(int local, int columns, int minimum, int first, int last,
+                             AroundWalks* walks = nullptr);
 int BeautifyDefines(int column);
 // Gives directive line i, which a later pass wrote, the define layout of this run when the run
 // lays out defines, as the next run's BeautifyDefines would; returns 1 when it did.
@@ -278,8 +317,21 @@ int RelayWrittenDefinesBelow(int i);
 // defines; returns 1 when the line changed.
 int LineUpWrittenDefineBackslashes(int i);
 int AlignBracketSections(int p0, int p1, int p2, int p3);
-// The same for the call runs whose first line stands from line first to line last alone.
-int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3);
+// Where a count of the parentheses left open going down the list from its top stands: the depth
+// in front of line `line`.
+struct ParenDepthWalk {
+  int depth = 0;
+  int line = 0;
+};
+// The same for the call runs whose first line stands from line first to line last alone. Walks
+// for line first on, down the same list, may share the count of the open parentheses (walk);
+// one that stands behind line first starts again from the top.
+int AlignBracketSectionsIn(int first, int last, int p0, int p1, int p2, int p3,
+                           ParenDepthWalk* walk = nullptr);
+// The same for the call runs that hold a line of first..last, as the walk over the whole file
+// finds them.
+int AlignBracketSectionsAround(int first, int last, int p0, int p1, int p2, int p3,
+                               ParenDepthWalk* walk = nullptr, AroundWalks* walks = nullptr);
 int BeautifyIfdefs(int indent, int ifToIfdef);
 int BeautifyIncludes();
 // splitBraces: the brace split runs later in the run, in mode splitEnumMode. hintsDroppedBehind:
@@ -291,6 +343,28 @@ int CleanWizardCode(int p0, int p1, int p2, bool splitBraces = false, int splitE
 // The comments (wizard hints, lines and line ends, and the "/*=NULL*/" defaults) that the last
 // CleanWizardCode took out.
 extern int WizardCommentsDropped;
+// The pairs of lines that a walk made meet (taking out the lines between them) or parted
+// (putting lines in between them), as indexes into the list it leaves.
+class LineSeams {
+ public:
+  struct Seam {
+    int above, below;
+  };
+  void Clear() { seams_.clear(); }
+  // n lines went at index at: the lines on either side of them meet there.
+  void Removed(int at, int n = 1);
+  // n lines came in at index at: the line above at and the one that stood at at stand apart.
+  void Inserted(int at, int n = 1);
+  // The seams in the order of their lower lines.
+  const std::vector<Seam>& Seams() const { return seams_; }
+
+ private:
+  void Add(int above, int below);
+  std::vector<Seam> seams_;
+};
+// The seams that the last CleanWizardCode's walk with standard changes (and its box rule
+// collapse) made.
+extern LineSeams WizardWalkSeams;
 // The runs of the last AlignAssignments whose move took lines continuing a parenthesis left open
 // on one of their lines along.
 extern int AssignmentContinuationsMoved;

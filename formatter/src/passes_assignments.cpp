@@ -2,6 +2,7 @@
 // file-level declarations (global scope) get their '=' in one column, and an assignment that
 // sets up the variable of the if below it is indented under that variable.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -222,17 +223,20 @@ bool IsIdentifierChar(char c) {
   return CharClassTest(static_cast<unsigned char>(c), CC_IDENT_LATIN1) != 0;
 }
 
-}  // namespace
+// An empty line or a code line that holds a '=' may stand in a run: any other line ends every
+// run, and a walk that starts behind it finds the runs the walk from the top finds.
+bool MayStandInRun(int i) {
+  return KindOf(i) == LINE_EMPTY || (IsCode(i) && HasChar(i, '='));
+}
 
-int AssignmentContinuationsMoved = 0;
-
-int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines,
-                     int mostEmptyLines) {
+// AlignAssignments for the runs that start on lines from..to.
+int AlignAssignmentRuns(int local, int largestShift, int fewestLines, int mostLines,
+                        int mostEmptyLines, int from, int to) {
   const bool isLocal = local != 0;
   int rewritten = 0;
   AssignmentContinuationsMoved = 0;
   std::vector<AssignLine> run;
-  for (int i = 0; i + 1 < Count(); ++i) {
+  for (int i = from; i + 1 < Count() && i <= to; ++i) {
     // A run begins with an assignment, which holds a '=': most lines are told by that alone.
     if (!IsCode(i) || !HasChar(i, '=')) continue;
     CollectRun(i, isLocal, mostEmptyLines, run);
@@ -277,6 +281,28 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
     i += static_cast<int>(n) - 1;
   }
   return rewritten;
+}
+
+}  // namespace
+
+int AssignmentContinuationsMoved = 0;
+
+int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines,
+                     int mostEmptyLines) {
+  return AlignAssignmentRuns(local, largestShift, fewestLines, mostLines, mostEmptyLines, 0,
+                             INT_MAX);
+}
+
+int AlignAssignmentsAround(int local, int largestShift, int fewestLines, int mostLines,
+                           int mostEmptyLines, int first, int last, AroundWalks* walks) {
+  AroundWalks none;
+  if (walks == nullptr) walks = &none;
+  first = walks->StartAbove(std::max(first, 0), MayStandInRun);
+  if (first < 0) return 0;
+  while (Exists(last + 1) && MayStandInRun(last + 1)) ++last;
+  walks->WentTo(last);
+  return AlignAssignmentRuns(local, largestShift, fewestLines, mostLines, mostEmptyLines, first,
+                             last);
 }
 
 bool AssignmentAlignmentReads(int i) {

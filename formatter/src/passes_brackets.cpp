@@ -370,7 +370,7 @@ int AlignBracketSections(int prefixLength, int fewestSections, int largestShift,
 }
 
 int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSections,
-                           int largestShift, int mostEmpty) {
+                           int largestShift, int mostEmpty, ParenDepthWalk* walk) {
   const int prefix = std::clamp(prefixLength, 0, MAX_PREFIX);
   int rewritten = 0;
   std::vector<CallLine> run;
@@ -380,7 +380,10 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
   // line that joins no run is left as it is whatever the depth, and the lines above the line a
   // run starts on are no longer written in this walk.
   const bool laidOut = InsertedEmptyLinesRelayContinuations();
-  int depth = 0, depthLine = 0;
+  ParenDepthWalk own;
+  if (walk == nullptr || walk->line > first) walk = &own;
+  int& depth = walk->depth;
+  int& depthLine = walk->line;
   const auto continuesOpenParenthesis = [&](int d) {
     for (; depthLine < d; ++depthLine) {
       if (!IsCode(depthLine)) continue;
@@ -466,7 +469,10 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
   return rewritten;
 }
 
-int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holding) {
+namespace {
+
+// AlignArrayIndexes for the runs that start on lines from..to.
+int AlignIndexRuns(int run, int tolerance, bool bracketsMovedOnly, int holding, int from, int to) {
   const bool second = run != 0;
   const int reach = std::clamp(tolerance, 1, MAX_COLUMN_PARAMETER);
   int rewritten = 0;
@@ -477,7 +483,7 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holdin
   // The line a run ended at as its '[' stood beyond the tolerance, and the greatest '[' column
   // of that run there.
   int endedAt = -1, endedColumn = 0;
-  for (int i = 0; i < Count(); ++i) {
+  for (int i = from; i < Count() && i <= to; ++i) {
     if (!ReadIndexLine(i, second, first)) continue;
     const bool startsWhereRunEnded = i == endedAt;
     members.clear();
@@ -605,4 +611,51 @@ int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holdin
     rewritten += stored;
   }
   return rewritten;
+}
+
+// An empty line or a code line that holds a '=' may stand in a run (of either shape): any other
+// line ends every run, and a walk that starts behind it finds the runs the walk from the top
+// finds.
+bool MayStandInIndexRun(int i) {
+  return KindOf(i) == LINE_EMPTY || (IsCode(i) && HasChar(i, '='));
+}
+
+// A line that is no code, or a code line that holds a '(', may stand in a call run: any other
+// line ends every run, and a walk that starts behind it finds the runs the walk from the top
+// finds.
+bool MayStandInCallRun(int i) {
+  const int kind = KindOf(i);
+  if (kind == LINE_EMPTY) return true;
+  if (kind != LINE_NORMAL) return false;
+  const LineView v = View(i);
+  return std::memchr(v.text, '(', static_cast<size_t>(v.length)) != nullptr ||
+         CodeEndBeforeComments(v.text, v.length) == 0;
+}
+
+}  // namespace
+
+int AlignBracketSectionsAround(int first, int last, int p0, int p1, int p2, int p3,
+                               ParenDepthWalk* walk, AroundWalks* walks) {
+  AroundWalks none;
+  if (walks == nullptr) walks = &none;
+  first = walks->StartAbove(std::max(first, 0), MayStandInCallRun);
+  if (first < 0) return 0;
+  while (Exists(last + 1) && MayStandInCallRun(last + 1)) ++last;
+  walks->WentTo(last);
+  return AlignBracketSectionsIn(first, last, p0, p1, p2, p3, walk);
+}
+
+int AlignArrayIndexes(int run, int tolerance, bool bracketsMovedOnly, int holding) {
+  return AlignIndexRuns(run, tolerance, bracketsMovedOnly, holding, 0, INT_MAX);
+}
+
+int AlignArrayIndexesAround(int run, int tolerance, bool bracketsMovedOnly, int first, int last,
+                            AroundWalks* walks) {
+  AroundWalks none;
+  if (walks == nullptr) walks = &none;
+  first = walks->StartAbove(std::max(first, 0), MayStandInIndexRun);
+  if (first < 0) return 0;
+  while (Exists(last + 1) && MayStandInIndexRun(last + 1)) ++last;
+  walks->WentTo(last);
+  return AlignIndexRuns(run, tolerance, bracketsMovedOnly, -1, first, last);
 }

@@ -696,29 +696,56 @@ int AlignDeclarations(int local, int columnLimit, int indentFlag, int minColumn,
 
 int AlignGlobalDeclarationsIn(int first, int last, int columnLimit, int indentFlag,
                               int minColumn, int minColumnInner) {
+  return AlignGlobalDeclarationsAround(first, last, columnLimit, indentFlag, minColumn,
+                                       minColumnInner, nullptr);
+}
+
+int AlignGlobalDeclarationsAround(int first, int last, int columnLimit, int indentFlag,
+                                  int minColumn, int minColumnInner, AroundWalks* walks) {
   if (first > last) return 0;
   // No run of file-level declarations reaches over a line that is no code: the walk from the
   // top starts afresh at the first line of a code run, and a run that starts in it ends there.
-  first = CodeRunStart(first);
+  AroundWalks none;
+  if (walks == nullptr) walks = &none;
+  first = walks->StartAbove(first, [](int i) { return IsCode(i); });
+  if (first < 0) return 0;
   while (IsCode(last + 1)) ++last;
+  walks->WentTo(last);
   return AlignDeclarationRuns(0, columnLimit, indentFlag, minColumn, minColumnInner, first, last);
 }
 
-int LayOutLocalDeclarationsIn(int first, int last, int columnLimit, int indentFlag,
-                              int minColumn, int minColumnInner) {
-  if (first > last) return 0;
-  // A run begins below the '{' of a function body or a lone '{', with empty lines between them
-  // or none: the walk starts at the last code line above the code run of line first. A run
-  // takes empty lines in between its declarations along: while that line is a declaration, the
-  // run may have begun above its code run, and the walk starts above that one too.
-  int start = CodeRunStartBelowCode(first);
+namespace {
+
+// The line the walk of the alignment in blocks starts from to find the runs that reach line i
+// or below it, as the walk from the top finds them: a run begins below the '{' of a function
+// body or a lone '{', with empty lines between them or none, at the last code line above the
+// code run of line i. A run takes empty lines in between its declarations along: while that
+// line is a declaration, the run may have begun above its code run, and the walk starts above
+// that one too.
+int LocalRunWalkStart(int i) {
+  int start = CodeRunStartBelowCode(i);
   for (int n = 0; n < MAX_DECLARATION_LINES && IsDeclarationLine(start); ++n) {
     const int above = CodeRunStartBelowCode(start);
     if (above == start) break;
     start = above;
   }
-  return AlignDeclarationRuns(1, columnLimit, indentFlag, minColumn, minColumnInner, start, last,
-                              true);
+  return start;
+}
+
+}  // namespace
+
+int AlignLocalDeclarationsAround(int first, int last, int columnLimit, int indentFlag,
+                                 int minColumn, int minColumnInner) {
+  if (first > last) return 0;
+  return AlignDeclarationRuns(1, columnLimit, indentFlag, minColumn, minColumnInner,
+                              LocalRunWalkStart(std::max(first, 0)), last);
+}
+
+int LayOutLocalDeclarationsIn(int first, int last, int columnLimit, int indentFlag, int minColumn,
+                              int minColumnInner) {
+  if (first > last) return 0;
+  return AlignDeclarationRuns(1, columnLimit, indentFlag, minColumn, minColumnInner,
+                              LocalRunWalkStart(first), last, true);
 }
 
 int AlignWrittenGlobalDeclarations(int first, int last) {
@@ -735,7 +762,10 @@ int LayOutWrittenLocalDeclarations(int first, int last) {
                                    LocalDeclarationParameters[3]);
 }
 
-int AlignStructMembers(int local, int columnLimit, int minColumn) {
+namespace {
+
+// AlignStructMembers for the struct heads on lines from..to.
+int AlignMemberRuns(int local, int columnLimit, int minColumn, int from, int to) {
   const bool isLocal = local != 0;
   const int limit = ClampColumn(columnLimit);
   const int minimum = ClampColumn(minColumn);
@@ -743,7 +773,7 @@ int AlignStructMembers(int local, int columnLimit, int minColumn) {
   Run run;
   // Every change below stands at or behind the struct head the visit reached.
   OpenParenReader moved;
-  for (int h = 0; h + 1 < Count(); ++h) {
+  for (int h = from; h + 1 < Count() && h <= to; ++h) {
     if (!IsCode(h)) continue;
     if (IsLoneTypedef(View(h))) {
       const int joined = JoinTypedef(h);
@@ -784,4 +814,30 @@ int AlignStructMembers(int local, int columnLimit, int minColumn) {
     moved.Edited(end);
   }
   return rewritten;
+}
+
+}  // namespace
+
+int AlignStructMembers(int local, int columnLimit, int minColumn) {
+  return AlignMemberRuns(local, columnLimit, minColumn, 0, INT_MAX);
+}
+
+int AlignStructMembersAround(int local, int columnLimit, int minColumn, int first, int last,
+                             AroundWalks* walks) {
+  // A run of members holds no line that is no code: it begins below the brace line in its code
+  // run, whose head stands above it across a few empty lines at most.
+  int from = CodeRunStart(std::max(first, 0));
+  for (int above = from - 1, n = 0; above >= 0; --above, ++n) {
+    if (KindOf(above) != LINE_EMPTY || n == 8) {
+      from = above;
+      break;
+    }
+  }
+  // The heads that earlier walks went over are not met again.
+  if (walks != nullptr) {
+    from = std::max(from, walks->done + 1);
+    if (from > last) return 0;
+    walks->WentTo(last);
+  }
+  return AlignMemberRuns(local, columnLimit, minColumn, from, last);
 }

@@ -2,6 +2,8 @@
 // hint comments and separator lines, get box comments over their classes, a compact OnPaint
 // body, an about box that uses CDialog directly, a WINVER block in the precompiled header and a
 // tidied debug block and message map. The tables live in wizard_tables.cpp.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -908,9 +910,17 @@ class StandardChanges {
   // for the next run's re-indentation: the lines below it get their level and that run's layout
   // now.
   void InsertEmptyLine(int i, int level) {
-    lines::InsertEmpty(i, level);
+    InsertEmpty(i, level);
     RelayContinuationsSplitAt({i});
     ++changes_;
+  }
+  // The insertions and removals of the walk, told to the seam log.
+  static void InsertEmpty(int i, int level, int blockClass = BLOCK_NULL) {
+    lines::InsertEmpty(i, level, blockClass);
+    WizardWalkSeams.Inserted(i);
+  }
+  static void Box(int index, int level, const std::string& title) {
+    if (InsertBox(index, level, title)) WizardWalkSeams.Inserted(index, 5);
   }
   // True when the search for the statement behind a control head above line i reaches line i
   // (lines are re-indented, in a brace mode other than 2): an empty line put in above the
@@ -933,6 +943,7 @@ class StandardChanges {
     if (comment) ++WizardCommentsDropped;
     const int kind = KindOf(i);
     lines::Remove(i);
+    WizardWalkSeams.Removed(i);
     ++changes_;
     if (comment && !bracesMayAttach_ && BracesAttachedInReindentRun())
       bracesMayAttach_ = PartedBraceOrWhileAt(i);
@@ -1135,14 +1146,14 @@ class StandardChanges {
       --h;
     }
     while (h >= m - 2) {
-      lines::InsertEmpty(m, 1);
+      InsertEmpty(m, 1);
       ++m;
     }
     const size_t pub = T.find("public");
     const std::string base = pub == std::string::npos ? std::string()
                                                       : AfterBlanks(T.substr(pub + 6));
     const std::string title = (BeginsWith(base, "CDialog") ? "Dialogfeld " : "Klasse ") + name;
-    InsertBox(m, LevelOf(m), title);
+    Box(m, LevelOf(m), title);
     ++changes_;
     m += 5;
     return true;
@@ -1187,9 +1198,9 @@ class StandardChanges {
                               LineRecordAt(m)->BlockClass == BLOCK_FUNCDEF;
       const int blockClass = insideHead ? BLOCK_FUNCDEF : BLOCK_NULL;
       Remove(m);
-      lines::InsertEmpty(m, 1, blockClass);
-      lines::InsertEmpty(m, 1, blockClass);
-      InsertBox(m + 3, level, cls);
+      InsertEmpty(m, 1, blockClass);
+      InsertEmpty(m, 1, blockClass);
+      Box(m + 3, level, cls);
       return After::kNext;
     }
     if (K == "//}}AFX_MSG" && m + 2 < Count()) {
@@ -1208,7 +1219,7 @@ class StandardChanges {
     if (BeginsWith(K, "// Beachten Sie, dass LoadIcon unter Win32 keinen nachfolgenden "
                       "DestroyIcon-Aufruf benötig")) {
       Remove(m);
-      lines::InsertEmpty(m, 1);
+      InsertEmptyLine(m, 1);
       return After::kNext;
     }
     if (m < 10 || FileTopEmptiedInRun) {
@@ -1316,14 +1327,13 @@ class StandardChanges {
         if (end < Count()) {
           // Behind the last line of the map the walk is in, the box stands behind the map too.
           const int mapEnd = mapEndFromBack_ > 0 ? Count() - mapEndFromBack_ : -1;
-          InsertBox(end + 1,
-                    LinesReindented ? PlainLevelBehind(end, LevelOf(end)) : LevelOf(end),
-                    D.substr(3));
+          Box(end + 1, LinesReindented ? PlainLevelBehind(end, LevelOf(end)) : LevelOf(end),
+              D.substr(3));
           if (mapEnd >= 0 && end + 1 > mapEnd) mapEndFromBack_ = Count() - mapEnd;
           return After::kAgain;
         }
         const bool followed = m < Count();
-        InsertBox(m, 0, D.substr(3));
+        Box(m, 0, D.substr(3));
         m += 5;
         if (followed) return After::kAgain;
       }
@@ -1583,8 +1593,10 @@ class StandardChanges {
         moved.InsertData(LineList.LengthAt(k), LineList.TextAt(k), moved.GetCount(),
                          LineList.ItemAt(k));
       for (int k = m; k <= last; ++k) LineList.Remove(m);
+      WizardWalkSeams.Removed(m, last - m + 1);
       for (int k = 0; k < moved.GetCount(); ++k)
         LineList.InsertData(moved.LengthAt(k), moved.TextAt(k), debugEnd_ + k, moved.ItemAt(k));
+      WizardWalkSeams.Inserted(debugEnd_, moved.GetCount());
       ++changes_;
       // The moved lines have not been walked yet: go on inside the map at its new place.
       m = debugEnd_;
@@ -1773,7 +1785,7 @@ bool IsBoxRuleLine(int i) {
 
 // Every box rule line that directly follows another goes, so a run of them keeps its first
 // line only: keeping every second one would leave neighbours that the next run removes again.
-int CollapseBoxRules() {
+int CollapseBoxRules(LineSeams* seams = nullptr) {
   int removed = 0;
   for (int i = 0; i < Count() - 1; ++i) {
     // (A line that does not begin with a line comment's marker is told by its first char.)
@@ -1782,6 +1794,7 @@ int CollapseBoxRules() {
       continue;
     while (Exists(i + 1) && IsBoxRuleLine(i + 1)) {
       lines::Remove(i + 1);
+      if (seams != nullptr) seams->Removed(i + 1);
       ++removed;
     }
   }
@@ -1874,6 +1887,38 @@ int InsertTemplateLines(const char* const* lineTemplate, int index) {
 }
 
 int WizardCommentsDropped = 0;
+LineSeams WizardWalkSeams;
+
+// The walk edits the list going down it: the seams behind the edit are the last ones, and only
+// those move. A line that went is taken as the line behind it (or, above a seam, the line in
+// front of it).
+void LineSeams::Removed(int at, int n) {
+  for (size_t k = seams_.size(); k > 0 && seams_[k - 1].below > at; --k) {
+    Seam& e = seams_[k - 1];
+    e.below = std::max(at, e.below - n);
+    if (e.above >= at) e.above = std::max(at - 1, e.above - n);
+  }
+  Add(at - 1, at);
+}
+
+void LineSeams::Inserted(int at, int n) {
+  for (size_t k = seams_.size(); k > 0 && seams_[k - 1].below >= at; --k) {
+    Seam& e = seams_[k - 1];
+    e.below += n;
+    if (e.above >= at) e.above += n;
+  }
+  Add(at - 1, at + n);
+}
+
+// The seams stay in the order of their lower lines (the moves above keep it): a new one goes in
+// behind those whose lower line is not below its own, mostly at the end.
+void LineSeams::Add(int above, int below) {
+  size_t k = seams_.size();
+  while (k > 0 && seams_[k - 1].below > below) --k;
+  for (size_t j = k; j > 0 && seams_[j - 1].below == below; --j)
+    if (seams_[j - 1].above == above) return;
+  seams_.insert(seams_.begin() + static_cast<std::ptrdiff_t>(k), {above, below});
+}
 
 int DropWizardHints(int standardChanges, bool convertLeft) {
   if (standardChanges == 0) return 0;
@@ -1929,6 +1974,7 @@ int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool s
                     int splitEnumMode, bool hintsDroppedBehind, bool lineCommentsBehind) {
   int changes = 0;
   WizardCommentsDropped = 0;
+  WizardWalkSeams.Clear();
   if (writeCode != 0) {
     std::optional<CommentRows> rows;
     if (hintsDroppedBehind) rows.emplace(CurrentSourcePath);
@@ -1946,7 +1992,7 @@ int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool s
     changes += TidyDebugBlocks() + DropNullDefaultComments() + TidyVersionTest();
     // The header passes that follow count box rules: they must see the runs that the box
     // clean-up after them will leave, or the next run finds a box gone and inserts another.
-    changes += CollapseBoxRules();
+    changes += CollapseBoxRules(&WizardWalkSeams);
   }
   return changes;
 }

@@ -594,11 +594,15 @@ TEST(WizardRuns, TopHintsCountFromTheLinesTheFileBoxKeeps) {
     ExpectSettlesInOneRun(c.name, {{OPT_FILE_HEADER, {}}, {OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
-// The empty lines the clean-up puts in behind "protected:" and in front of the message map's
-// declaration, and the one a hint leaves that stood behind carriage returns alone: behind an open
-// parenthesis they end the run of lines continuing it for the next run, which lays out the lines
-// below by their level; inside a condition the head's lines go on behind them.
+// The empty lines the clean-up puts in behind "protected:", in front of the message map's
+// declaration and in place of the icon note, and the one a hint leaves that stood behind carriage
+// returns alone: behind an open parenthesis they end the run of lines continuing it for the next
+// run, which lays out the lines below by their level; inside a condition the head's lines go on
+// behind them.
 TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
+  const std::string iconNote =
+      "// Beachten Sie, dass LoadIcon unter Win32 keinen nachfolgenden DestroyIcon-Aufruf "
+      "ben\xf6tigt";
   const struct {
     const char* name;
     std::string input;
@@ -612,6 +616,9 @@ TEST(WizardRuns, EmptyLinesPutInBehindOpenParenthesesSettleInOneRun) {
       {"hint_behind_carriage_return_behind_open_parenthesis", "(\n\r// Set big icon\n/"},
       {"hint_behind_blank_and_carriage_return_in_call",
        "f(a,\n\t\r// Implementation\nb(c,\nd));\n"},
+      // The icon note goes and leaves an empty line in its place.
+      {"icon_note_behind_open_parenthesis", "(\n" + iconNote + "\nb"},
+      {"icon_note_in_call", "f(a,\n" + iconNote + "\nb(c,\nd));\n"},
   };
   for (const auto& c : cases)
     for (const int mode : {0, 1, 2})
@@ -866,6 +873,66 @@ TEST(WizardRuns, HintsTakenOutAheadOfTheAlignmentSettleInOneRun) {
       {"star_comment_made_hint_behind_empty_and_star_comments",
        {{OPT_BRACE_MODE, {2}}, {OPT_LINE_COMMENTS, {1}}},
        "x = 1; /* a */ /**/ /* Set small icon */ /* Set big icon */\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = c.on;
+    on.push_back({OPT_WIZARD_CODE, {1}});
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
+}
+
+// The clean-up's walk runs behind the column alignments: a rule of slashes that it takes out, or
+// a rule and a dialog's name line that it makes a box behind the line below them, leaves lines
+// next to each other that stood apart, and a box it puts in parts lines. The runs there are
+// lined up again in the same run, as the next run's alignments find them.
+TEST(WizardRuns, RunsMetAtTheWalksEditsSettleInOneRun) {
+  const std::string pair = std::string(30, '/') + "\n// Dialogfeld g\n";
+  const std::string rule = std::string(77, '/') + "\n";
+  const OptionSetting reindent = {OPT_BRACE_MODE, {0}};
+  const struct {
+    const char* name;
+    std::vector<OptionSetting> on;
+    std::string input;
+  } cases[] = {
+      // The box goes behind the "," that continues the declaration above the pair.
+      {"global_declarations_met_behind_box", {{OPT_GLOBAL_DECLS, {100}}}, "t a;\n" + pair + ","},
+      {"global_declarations_met_at_rule",
+       {{OPT_GLOBAL_DECLS, {100}}},
+       "t a;\n" + rule + "long bbbb;\n"},
+      {"local_declarations_met_at_rule",
+       {reindent, {OPT_LOCAL_DECLS, {100}}},
+       "void f()\n{\nint a;\n" + rule + "long bbbb;\nx();\n}\n"},
+      {"global_assignments_met_behind_box",
+       {{OPT_GLOBAL_ASSIGNS, {8, 2, 100, 4}}},
+       "a = 1;\n" + pair + "bbbb = 2;\n"},
+      // The box goes in between the line that followed the pair and the one below it.
+      {"global_assignments_met_and_parted_by_box",
+       {{OPT_GLOBAL_ASSIGNS, {8, 2, 100, 4}}},
+       "a = 1;\n" + pair + "bbbb = 2;\ncc = 3;\n"},
+      {"global_assignments_met_at_rule",
+       {{OPT_GLOBAL_ASSIGNS, {8, 2, 100, 4}}},
+       "a = 1;\n" + rule + "bbbb = 2;\n"},
+      {"local_assignments_met_at_rule",
+       {reindent, {OPT_LOCAL_ASSIGNS, {8, 2, 100, 4}}},
+       "void f()\n{\n\ta = 1;\n" + rule + "\tbbbb = 2;\n}\n"},
+      {"array_indexes_met_behind_box",
+       {{OPT_ARRAY_BRACKETS, {8}}},
+       "a[1] = 2;\n" + pair + "bbbb[1] = 2;\n"},
+      {"array_indexes_met_at_rule",
+       {{OPT_ARRAY_BRACKETS, {8}}},
+       "a[1] = 2;\n" + rule + "bbbb[1] = 2;\n"},
+      {"array_indexes_met_at_rule_in_body",
+       {reindent, {OPT_ARRAY_BRACKETS, {8}}},
+       "void f()\n{\na[1] = 2;\n" + rule + "bbbb[1] = 2;\n}\n"},
+      {"struct_members_met_at_rule",
+       {reindent, {OPT_GLOBAL_STRUCTS, {100}}},
+       "struct S\n{\n\tint a;\n" + rule + "\tlong bbbb;\n};\n"},
+      {"call_sections_met_behind_box",
+       {{OPT_BRACKET_SECTIONS, {0, 2, 100, 4}}},
+       "f(a, b);\n" + pair + "gggg(aaaa, b);\n"},
+      {"call_sections_met_at_rule_in_body",
+       {reindent, {OPT_BRACKET_SECTIONS, {0, 2, 100, 4}}},
+       "void f()\n{\nf(a, b);\n" + rule + "gggg(aaaa, b);\n}\n"},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = c.on;
