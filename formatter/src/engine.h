@@ -50,8 +50,12 @@ struct LineRecord {
   // line clears it: SetLineData does (a LineList.SetData of its own would keep the record and
   // the mark with it), an edit in place clears it by hand. A line inserted starts without it.
   uint32_t AsRead : 1 = 0;
+  // What the passes test the text for before they look closer (lines::FactsOf), read when first
+  // asked for and kept until the text changes; 0 while unread. SetLineData clears it with
+  // AsRead, and so does an edit in place.
+  uint32_t Facts = 0;
 };
-static_assert(sizeof(LineRecord) == 16, "the line items keep a header of four words");
+static_assert(sizeof(LineRecord) == 20, "the line items keep a header of five words");
 
 // Header of every ProtectedTextList item.
 struct ProtectedRecord {
@@ -81,7 +85,11 @@ int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine,
 // Replaces the text of line i, keeping its record but for AsRead; i, or -1 out of range.
 inline int32_t SetLineData(int i, int32_t length, const void* bytes) {
   const int32_t set = LineList.SetData(length, bytes, i, nullptr);
-  if (set >= 0) LineRecordAt(i)->AsRead = 0;
+  if (set >= 0) {
+    LineRecord* const record = LineRecordAt(i);
+    record->AsRead = 0;
+    record->Facts = 0;
+  }
   return set;
 }
 

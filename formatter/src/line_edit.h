@@ -65,10 +65,41 @@ inline void TextInto(int i, std::string& out) {
   out.clear();
   out.append(LineList.UncheckedText(i), static_cast<size_t>(LineList.UncheckedLength(i)));
 }
+// The facts of a line's text that LineRecord::Facts keeps: which of the chars ( ) { } = : and
+// the zero char it holds, and whether ControlWordBeforeParen holds for it. The passes ask for them line after line,
+// most lines several times between two changes of their text.
+enum LineFact : uint32_t {
+  FACT_OPEN_PAREN = 1u << 0,
+  FACT_CLOSE_PAREN = 1u << 1,
+  FACT_OPEN_BRACE = 1u << 2,
+  FACT_CLOSE_BRACE = 1u << 3,
+  FACT_EQUALS = 1u << 4,
+  FACT_COLON = 1u << 5,
+  FACT_ZERO = 1u << 6,
+  FACT_CONTROL_WORD = 1u << 7,
+  FACT_READ = 1u << 31,  // the facts are read: never 0
+};
+// Reads the facts of item i, which exists, into its record and returns them.
+uint32_t ReadLineFacts(int i);
+// The facts of item i, which exists.
+inline uint32_t FactsOf(int i) {
+  const uint32_t facts = RecordOf(i)->Facts;
+  return facts != 0 ? facts : ReadLineFacts(i);
+}
 // True when the text of item i holds c: a look before a copy of the line is worth making.
 inline bool HasChar(int i, char c) {
-  return Exists(i) && std::memchr(LineList.UncheckedText(i), c,
-                                  static_cast<size_t>(LineList.UncheckedLength(i)));
+  if (!Exists(i)) return false;
+  const uint32_t fact = c == '('   ? uint32_t{FACT_OPEN_PAREN}
+                        : c == ')' ? uint32_t{FACT_CLOSE_PAREN}
+                        : c == '{' ? uint32_t{FACT_OPEN_BRACE}
+                        : c == '}' ? uint32_t{FACT_CLOSE_BRACE}
+                        : c == '=' ? uint32_t{FACT_EQUALS}
+                        : c == ':' ? uint32_t{FACT_COLON}
+                        : c == 0   ? uint32_t{FACT_ZERO}
+                                   : uint32_t{0};
+  if (fact != 0) return (FactsOf(i) & fact) != 0;
+  return std::memchr(LineList.UncheckedText(i), c,
+                     static_cast<size_t>(LineList.UncheckedLength(i))) != nullptr;
 }
 // True when the text of item i holds word (anywhere, as part of a longer word too).
 inline bool HasText(int i, std::string_view word) {
@@ -182,6 +213,10 @@ inline bool ControlWordBeforeParen(std::string_view t) {
     if (ControlWordEndingAt(t, end) >= 0) return true;
   }
   return false;
+}
+// ControlWordBeforeParen for the text of item i (false when there is no such item).
+inline bool ControlWordBeforeParen(int i) {
+  return Exists(i) && (FactsOf(i) & FACT_CONTROL_WORD) != 0;
 }
 // The first line of the run of code lines that ends with line i: the next run's walks line up
 // a statement that line i stands in from there (they start behind the last line that is no code).

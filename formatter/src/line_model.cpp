@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine.h"
+#include "line_edit.h"
 
 CTextList LineList(sizeof(LineRecord));
 CTextList ProtectedTextList(sizeof(ProtectedRecord));
@@ -161,4 +166,58 @@ int VisualColumn(const char* text, int length, int tabWidth, int startColumn) {
     ++i;
   }
   return column;
+}
+
+namespace {
+// The chars LineRecord::Facts tells, each with its fact.
+constexpr char kFactChar[] = {'(', ')', '{', '}', '=', ':', '\0'};
+constexpr uint32_t kFactOf[] = {lines::FACT_OPEN_PAREN, lines::FACT_CLOSE_PAREN,
+                                lines::FACT_OPEN_BRACE, lines::FACT_CLOSE_BRACE,
+                                lines::FACT_EQUALS,     lines::FACT_COLON,
+                                lines::FACT_ZERO};
+constexpr int kFactChars = 7;
+// The fact bit of each char.
+struct FactBits {
+  uint8_t bit[256] = {};
+  constexpr FactBits() {
+    for (int k = 0; k < kFactChars; ++k)
+      bit[static_cast<unsigned char>(kFactChar[k])] = static_cast<uint8_t>(kFactOf[k]);
+  }
+};
+constexpr FactBits kFactBits{};
+}  // namespace
+
+uint32_t lines::ReadLineFacts(int i) {
+  const char* const text = LineList.UncheckedText(i);
+  const int length = LineList.UncheckedLength(i);
+  uint32_t facts = FACT_READ;
+#if defined(__SSE2__)
+  if (length >= 16) {
+    // Sixteen chars a look, the last look at the sixteen that end the text: a char looked at
+    // twice gives the same fact.
+    __m128i pattern[kFactChars], seen[kFactChars];
+    for (int f = 0; f < kFactChars; ++f) {
+      pattern[f] = _mm_set1_epi8(kFactChar[f]);
+      seen[f] = _mm_setzero_si128();
+    }
+    const auto look = [&](int at) {
+      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      for (int f = 0; f < kFactChars; ++f)
+        seen[f] = _mm_or_si128(seen[f], _mm_cmpeq_epi8(chars, pattern[f]));
+    };
+    for (int k = 0; k + 16 <= length; k += 16) look(k);
+    if (length % 16 != 0) look(length - 16);
+    for (int f = 0; f < kFactChars; ++f)
+      if (_mm_movemask_epi8(seen[f]) != 0) facts |= kFactOf[f];
+  } else
+#endif
+  {
+    const unsigned char* const u = reinterpret_cast<const unsigned char*>(text);
+    for (int k = 0; k < length; ++k) facts |= kFactBits.bit[u[k]];
+  }
+  if ((facts & FACT_OPEN_PAREN) != 0 &&
+      ControlWordBeforeParen(std::string_view(text, static_cast<size_t>(length))))
+    facts |= FACT_CONTROL_WORD;
+  LineRecordAt(i)->Facts = facts;
+  return facts;
 }

@@ -1789,8 +1789,7 @@ int AlignConditionContinuations(int from, int last) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     // Without a control word in front of a '(' each keyword's parenthesis is missing: such a
     // line is not copied.
-    if (!ControlWordBeforeParen(
-            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))))
+    if (!ControlWordBeforeParen(i))
       continue;
     TextInto(i, t);
     const int level = LevelOf(i);
@@ -2186,8 +2185,7 @@ int FirstHeadReachingFrom(int split, bool statementOnly) {
     if (kind == LINE_EMPTY) continue;
     if (kind != LINE_NORMAL) break;
     if (HasChar(h, '(') &&
-        ControlWordBeforeParen(
-            std::string_view(LineList.TextAt(h), static_cast<size_t>(LineList.LengthAt(h))))) {
+        ControlWordBeforeParen(h)) {
       TextInto(h, t);
       int opens[4];
       KeywordParens(t, opens);
@@ -2321,8 +2319,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     // Without a control word in front of a '(' each keyword's parenthesis is missing: such a
     // line is not copied.
-    if (!ControlWordBeforeParen(
-            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))))
+    if (!ControlWordBeforeParen(i))
       continue;
     TextInto(i, t);
     const bool inside = i < insideUntil;
@@ -2380,8 +2377,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     // Only a control word in front of a '(' gives a condition its reach: other lines are not
     // copied for it.
     if (HasChar(i, '(') &&
-        ControlWordBeforeParen(
-            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i))))) {
+        ControlWordBeforeParen(i)) {
       TextInto(i, t);
       insideUntil = std::max(insideUntil, ConditionReach(t, i));
     }

@@ -613,10 +613,10 @@ bool JoinOpenCallAt(int i, int limit, std::string& line, std::string& t) {
 // Joins the call that begins on line i onto it. True when joined. Most lines are told here,
 // before a call.
 inline bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
-  if (!IsCode(i)) return false;
+  // A call has its parenthesis.
+  if (!IsCode(i) || !HasChar(i, '(')) return false;
   const char* raw = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
-  // A call has its parenthesis.
   const char* first = static_cast<const char*>(std::memchr(raw, '(', static_cast<size_t>(n)));
   if (first == nullptr) return false;
   // No paren stands before the call's '(' in the line: with no more '(' than ')' in it, that
@@ -627,7 +627,7 @@ inline bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
   int opens = 0, closes = 0;
   CountCharsBefore(first, n - from, '(', ')', &opens, &closes);
   if (opens > closes) closes += CountCharBefore(raw, from, ')');
-  if (opens <= closes && std::memchr(raw, '\0', static_cast<size_t>(n)) == nullptr)
+  if (opens <= closes && !HasChar(i, '\0'))
     return false;
   return JoinOpenCallAt(i, limit, line, t);
 }
