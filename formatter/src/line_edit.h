@@ -65,7 +65,7 @@ inline void TextInto(int i, std::string& out) {
   out.clear();
   out.append(LineList.UncheckedText(i), static_cast<size_t>(LineList.UncheckedLength(i)));
 }
-// The facts of a line's text that LineRecord::Facts keeps: which of the chars ( ) { } = : and
+// The facts of a line's text that LineRecord::Facts keeps: which of the chars ( ) { } = : 0 and
 // the zero char it holds, and whether ControlWordBeforeParen holds for it. The passes ask for them line after line,
 // most lines several times between two changes of their text.
 enum LineFact : uint32_t {
@@ -76,7 +76,8 @@ enum LineFact : uint32_t {
   FACT_EQUALS = 1u << 4,
   FACT_COLON = 1u << 5,
   FACT_ZERO = 1u << 6,
-  FACT_CONTROL_WORD = 1u << 7,
+  FACT_DIGIT_ZERO = 1u << 7,
+  FACT_CONTROL_WORD = 1u << 8,
   FACT_READ = 1u << 31,  // the facts are read: never 0
 };
 // Reads the facts of item i, which exists, into its record and returns them.
@@ -96,6 +97,7 @@ inline bool HasChar(int i, char c) {
                         : c == '=' ? uint32_t{FACT_EQUALS}
                         : c == ':' ? uint32_t{FACT_COLON}
                         : c == 0   ? uint32_t{FACT_ZERO}
+                        : c == '0' ? uint32_t{FACT_DIGIT_ZERO}
                                    : uint32_t{0};
   if (fact != 0) return (FactsOf(i) & fact) != 0;
   return std::memchr(LineList.UncheckedText(i), c,

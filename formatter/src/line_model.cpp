@@ -170,12 +170,12 @@ int VisualColumn(const char* text, int length, int tabWidth, int startColumn) {
 
 namespace {
 // The chars LineRecord::Facts tells, each with its fact.
-constexpr char kFactChar[] = {'(', ')', '{', '}', '=', ':', '\0'};
+constexpr char kFactChar[] = {'(', ')', '{', '}', '=', ':', '\0', '0'};
 constexpr uint32_t kFactOf[] = {lines::FACT_OPEN_PAREN, lines::FACT_CLOSE_PAREN,
                                 lines::FACT_OPEN_BRACE, lines::FACT_CLOSE_BRACE,
                                 lines::FACT_EQUALS,     lines::FACT_COLON,
-                                lines::FACT_ZERO};
-constexpr int kFactChars = 7;
+                                lines::FACT_ZERO,       lines::FACT_DIGIT_ZERO};
+constexpr int kFactChars = 8;
 // The fact bit of each char.
 struct FactBits {
   uint8_t bit[256] = {};
