@@ -183,13 +183,18 @@ inline constexpr std::string_view kControlWords[] = {"for", "if", "switch", "whi
 // longer word too), or -1. Their last letters differ, so one at most does.
 inline int ControlWordEndingAt(std::string_view t, size_t end) {
   if (end == 0) return -1;
-  for (int k = 0; k < 4; ++k) {
-    const std::string_view word = kControlWords[k];
-    if (t[end - 1] == word.back() && end >= word.size() &&
-        t.compare(end - word.size(), word.size(), word) == 0)
-      return k;
+  // The last letter tells the one word that may end there; the letters in front of it follow.
+  const auto endsIn = [&](std::string_view word) {
+    return end >= word.size() &&
+           std::memcmp(t.data() + end - word.size(), word.data(), word.size() - 1) == 0;
+  };
+  switch (t[end - 1]) {
+    case 'r': return endsIn(kControlWords[0]) ? 0 : -1;
+    case 'f': return endsIn(kControlWords[1]) ? 1 : -1;
+    case 'h': return endsIn(kControlWords[2]) ? 2 : -1;
+    case 'e': return endsIn(kControlWords[3]) ? 3 : -1;
+    default: return -1;
   }
-  return -1;
 }
 // Whether a control keyword with its parenthesis stands in head: for, if, switch or while, no
 // word character in front of it, right before a '(' or the blanks in front of one.
