@@ -218,6 +218,13 @@ uint32_t lines::ReadLineFacts(int i) {
   if ((facts & FACT_OPEN_PAREN) != 0 &&
       ControlWordBeforeParen(std::string_view(text, static_cast<size_t>(length))))
     facts |= FACT_CONTROL_WORD;
+  if ((facts & (FACT_OPEN_PAREN | FACT_CLOSE_PAREN)) == 0) {
+    facts |= FACT_BALANCE;  // 0
+  } else {
+    const int balance = ParenBalance(text, length);
+    if (balance >= -(1 << 13) && balance < (1 << 13))
+      facts |= FACT_BALANCE | (static_cast<uint32_t>(balance) & 0x3FFFu) << 16;
+  }
   LineRecordAt(i)->Facts = facts;
   return facts;
 }

@@ -1255,9 +1255,7 @@ int LayParenContinuations(int from, int last) {
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;
     // Only a line that leaves a parenthesis open is copied.
-    int opens = 0, closes = 0;
-    CountCharsBefore(LineList.TextAt(i), LineList.LengthAt(i), '(', ')', &opens, &closes);
-    int depth = opens - closes;
+    int depth = ParenBalanceOf(i);
     if (depth <= 0) continue;
     TextInto(i, t);
     const size_t open = t.find('(');
@@ -1334,7 +1332,7 @@ bool ParenRunOpenBelow(int from, int last, int below = -1) {
 int ParenRunTaking(int from, int line) {
   for (int i = from < 0 ? 0 : from; i < Count() && i < line; ++i) {
     if (!OpensParenRun(i)) continue;
-    int depth = ParenBalance(LineList.TextAt(i), LineList.LengthAt(i));
+    int depth = ParenBalanceOf(i);
     int j = i + 1;
     for (; IsCode(j); ++j) {
       if (j == line) return i;
@@ -2238,12 +2236,13 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
       while (s >= i && (IsCode(s) || isEdited(s))) --s;
       if (s >= i) i = s + 1;
     }
-    if (isEdited(i) || !IsCode(i) || !HasChar(i, '(')) continue;
+    // Only a line that leaves a parenthesis open is copied.
+    if (isEdited(i) || !IsCode(i) || !HasChar(i, '(') || ParenBalanceOf(i) <= 0) continue;
     TextInto(i, t);
     const size_t open = t.find('(');
     if (open == std::string::npos) continue;
-    int depth = ParenBalance(t);
-    if (depth <= 0 || FindBrace(t, open) != std::string::npos) continue;
+    int depth = ParenBalanceOf(i);
+    if (FindBrace(t, open) != std::string::npos) continue;
     int split = -1;
     int lastAligned = i;
     bool atBrace = false;  // the walk stopped at a line with a brace, which it passed over
