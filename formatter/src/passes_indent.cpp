@@ -805,49 +805,19 @@ int HandleFunctionHead(int* i, const std::string& text, StatementStart statement
 }
 
 // What the first walk asks of a line before it looks closer: the char behind the blanks that
-// begin it (0 when none follows), and whether it holds a '{' or a '}' (most lines hold neither,
-// and one look for either char tells that faster than counting them).
+// begin it (0 when none follows), and whether it holds a '{' or a '}' (most lines hold neither:
+// the line's facts tell that before any brace is counted).
 struct LineLook {
   char first;
   bool braces;
 };
-
-// True when t[0, n) holds a '{' or a '}': sixteen chars at a time, the last sixteen ending with
-// the text, or the first and the last eight (four) of a shorter one.
-bool HoldsBrace(const char* t, int n) {
-#if defined(__SSE2__)
-  const auto braces = [](__m128i chars) {
-    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8('{')),
-                                          _mm_cmpeq_epi8(chars, _mm_set1_epi8('}')))) != 0;
-  };
-  if (n >= 16) {
-    for (int at = 0;; at += 16) {
-      if (at + 16 > n) at = n - 16;
-      if (braces(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at)))) return true;
-      if (at + 16 >= n) return false;
-    }
-  }
-  if (n >= 8)
-    return braces(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)),
-                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + n - 8))));
-  if (n >= 4) {
-    int32_t first, last;
-    std::memcpy(&first, t, sizeof first);
-    std::memcpy(&last, t + n - 4, sizeof last);
-    return braces(_mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(last)));
-  }
-#endif
-  for (int k = 0; k < n; ++k)
-    if (t[k] == '{' || t[k] == '}') return true;
-  return false;
-}
 
 LineLook LookAtLine(int i) {
   const char* const text = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
   int k = 0;
   while (k < n && IsBlank(text[k])) ++k;
-  return {k < n ? text[k] : '\0', HoldsBrace(text + k, n - k)};
+  return {k < n ? text[k] : '\0', (FactsOf(i) & (FACT_OPEN_BRACE | FACT_CLOSE_BRACE)) != 0};
 }
 
 // The first walk's reading of the lines, one line after the other: a line's level and block
