@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class InputFile;
@@ -39,9 +40,18 @@ enum BlockClass : int32_t {
   BLOCK_NAMESPACE = 10,
 };
 
-// Header of every LineList item.
+// Header of every LineList item: four words, the first shared by the facts and the kind.
 struct LineRecord {
-  int32_t Kind;
+  LineRecord() = default;
+  constexpr LineRecord(int32_t kind, int32_t level, int32_t blockClass, int32_t sourceLine,
+                       uint32_t asRead = 0)
+      : Kind(kind), Level(level), BlockClass(blockClass), SourceLine(sourceLine), AsRead(asRead) {}
+
+  // What the passes test the text for before they look closer (lines::FactsOf), read when first
+  // asked for and kept until the text changes; 0 while unread. SetLineData clears it with
+  // AsRead, and so does an edit in place.
+  uint32_t Facts : 24 = 0;
+  int32_t Kind : 8;  // a LineKind (the top byte: read as one byte)
   int32_t Level;       // indentation in tabs of width 4
   int32_t BlockClass;  // class of the block holding the line
   int32_t SourceLine : 31;  // input line the item came from, 0 for inserted lines
@@ -50,12 +60,9 @@ struct LineRecord {
   // line clears it: SetLineData does (a LineList.SetData of its own would keep the record and
   // the mark with it), an edit in place clears it by hand. A line inserted starts without it.
   uint32_t AsRead : 1 = 0;
-  // What the passes test the text for before they look closer (lines::FactsOf), read when first
-  // asked for and kept until the text changes; 0 while unread. SetLineData clears it with
-  // AsRead, and so does an edit in place.
-  uint32_t Facts = 0;
 };
-static_assert(sizeof(LineRecord) == 20, "the line items keep a header of five words");
+static_assert(sizeof(LineRecord) == 16, "the line items keep a header of four words");
+static_assert(std::is_trivially_copyable_v<LineRecord>, "line items are copied as bytes");
 
 // Header of every ProtectedTextList item.
 struct ProtectedRecord {

@@ -65,10 +65,11 @@ inline void TextInto(int i, std::string& out) {
   out.clear();
   out.append(LineList.UncheckedText(i), static_cast<size_t>(LineList.UncheckedLength(i)));
 }
-// The facts of a line's text that LineRecord::Facts keeps: which of the chars ( ) { } = : 0 and
-// the zero char it holds, whether ControlWordBeforeParen holds for it, and the '(' of the text
-// less its ')' (in bits 16 to 29, when FACT_BALANCE says it fits there). The passes ask for them line after line,
-// most lines several times between two changes of their text.
+// The facts of a line's text that LineRecord::Facts keeps in its 24 bits: which of the chars
+// ( ) { } = : 0 and the zero char it holds, whether ControlWordBeforeParen holds for it, and the
+// '(' of the text less its ')' (in bits 11 to 23, when FACT_BALANCE says it fits there). The
+// passes ask for them line after line, most lines several times between two changes of their
+// text.
 enum LineFact : uint32_t {
   FACT_OPEN_PAREN = 1u << 0,
   FACT_CLOSE_PAREN = 1u << 1,
@@ -80,7 +81,7 @@ enum LineFact : uint32_t {
   FACT_DIGIT_ZERO = 1u << 7,
   FACT_CONTROL_WORD = 1u << 8,
   FACT_BALANCE = 1u << 9,
-  FACT_READ = 1u << 31,  // the facts are read: never 0
+  FACT_READ = 1u << 10,  // the facts are read: never 0
 };
 // Reads the facts of item i, which exists, into its record and returns them.
 uint32_t ReadLineFacts(int i);
@@ -267,7 +268,7 @@ inline int ParenBalance(std::string_view t) {
 // ParenBalance of the text of item i, which exists.
 inline int ParenBalanceOf(int i) {
   const uint32_t facts = FactsOf(i);
-  if ((facts & FACT_BALANCE) != 0) return static_cast<int32_t>(facts << 2) >> 18;
+  if ((facts & FACT_BALANCE) != 0) return static_cast<int32_t>(facts << 8) >> 19;
   return ParenBalance(LineList.UncheckedText(i), LineList.UncheckedLength(i));
 }
 

@@ -257,8 +257,8 @@ uint32_t lines::ReadLineFacts(int i) {
     facts |= FACT_CONTROL_WORD;
   if ((facts & (FACT_OPEN_PAREN | FACT_CLOSE_PAREN)) != 0 && !counted)
     balance = ParenBalance(text, length);
-  if (balance >= -(1 << 13) && balance < (1 << 13))
-    facts |= FACT_BALANCE | (static_cast<uint32_t>(balance) & 0x3FFFu) << 16;
+  if (balance >= -(1 << 12) && balance < (1 << 12))
+    facts |= FACT_BALANCE | (static_cast<uint32_t>(balance) & 0x1FFFu) << 11;
   LineRecordAt(i)->Facts = facts;
   return facts;
 }

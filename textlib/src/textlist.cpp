@@ -132,8 +132,6 @@ char* FillItem(char* item, int32_t length, const void* bytes, int32_t headerSize
     // The common header sizes are copied in place, without a call.
     if (headerSize == 16)
       std::memcpy(item, header, 16);
-    else if (headerSize == 20)
-      std::memcpy(item, header, 20);
     else if (headerSize == 8)
       std::memcpy(item, header, 8);
     else
