@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class InputFile;
@@ -39,9 +40,18 @@ enum BlockClass : int32_t {
   BLOCK_NAMESPACE = 10,
 };
 
-// Header of every LineList item.
+// Header of every LineList item: four words, the first shared by the facts and the kind.
 struct LineRecord {
-  int32_t Kind;
+  LineRecord() = default;
+  constexpr LineRecord(int32_t kind, int32_t level, int32_t blockClass, int32_t sourceLine,
+                       uint32_t asRead = 0)
+      : Kind(kind), Level(level), BlockClass(blockClass), SourceLine(sourceLine), AsRead(asRead) {}
+
+  // What the passes test the text for before they look closer (lines::FactsOf), read when first
+  // asked for and kept until the text changes; 0 while unread. SetLineData clears it with
+  // AsRead, and so does an edit in place.
+  uint32_t Facts : 24 = 0;
+  int32_t Kind : 8;  // a LineKind (the top byte: read as one byte)
   int32_t Level;       // indentation in tabs of width 4
   int32_t BlockClass;  // class of the block holding the line
   int32_t SourceLine : 31;  // input line the item came from, 0 for inserted lines
@@ -52,6 +62,7 @@ struct LineRecord {
   uint32_t AsRead : 1 = 0;
 };
 static_assert(sizeof(LineRecord) == 16, "the line items keep a header of four words");
+static_assert(std::is_trivially_copyable_v<LineRecord>, "line items are copied as bytes");
 
 // Header of every ProtectedTextList item.
 struct ProtectedRecord {
@@ -81,7 +92,11 @@ int AppendLine(int32_t kind, const char* text, int length, int32_t sourceLine,
 // Replaces the text of line i, keeping its record but for AsRead; i, or -1 out of range.
 inline int32_t SetLineData(int i, int32_t length, const void* bytes) {
   const int32_t set = LineList.SetData(length, bytes, i, nullptr);
-  if (set >= 0) LineRecordAt(i)->AsRead = 0;
+  if (set >= 0) {
+    LineRecord* const record = LineRecordAt(i);
+    record->AsRead = 0;
+    record->Facts = 0;
+  }
   return set;
 }
 

@@ -65,10 +65,46 @@ inline void TextInto(int i, std::string& out) {
   out.clear();
   out.append(LineList.UncheckedText(i), static_cast<size_t>(LineList.UncheckedLength(i)));
 }
+// The facts of a line's text that LineRecord::Facts keeps in its 24 bits: which of the chars
+// ( ) { } = : 0 and the zero char it holds, whether ControlWordBeforeParen holds for it, and the
+// '(' of the text less its ')' (in bits 11 to 23, when FACT_BALANCE says it fits there). The
+// passes ask for them line after line, most lines several times between two changes of their
+// text.
+enum LineFact : uint32_t {
+  FACT_OPEN_PAREN = 1u << 0,
+  FACT_CLOSE_PAREN = 1u << 1,
+  FACT_OPEN_BRACE = 1u << 2,
+  FACT_CLOSE_BRACE = 1u << 3,
+  FACT_EQUALS = 1u << 4,
+  FACT_COLON = 1u << 5,
+  FACT_ZERO = 1u << 6,
+  FACT_DIGIT_ZERO = 1u << 7,
+  FACT_CONTROL_WORD = 1u << 8,
+  FACT_BALANCE = 1u << 9,
+  FACT_READ = 1u << 10,  // the facts are read: never 0
+};
+// Reads the facts of item i, which exists, into its record and returns them.
+uint32_t ReadLineFacts(int i);
+// The facts of item i, which exists.
+inline uint32_t FactsOf(int i) {
+  const uint32_t facts = RecordOf(i)->Facts;
+  return facts != 0 ? facts : ReadLineFacts(i);
+}
 // True when the text of item i holds c: a look before a copy of the line is worth making.
 inline bool HasChar(int i, char c) {
-  return Exists(i) && std::memchr(LineList.UncheckedText(i), c,
-                                  static_cast<size_t>(LineList.UncheckedLength(i)));
+  if (!Exists(i)) return false;
+  const uint32_t fact = c == '('   ? uint32_t{FACT_OPEN_PAREN}
+                        : c == ')' ? uint32_t{FACT_CLOSE_PAREN}
+                        : c == '{' ? uint32_t{FACT_OPEN_BRACE}
+                        : c == '}' ? uint32_t{FACT_CLOSE_BRACE}
+                        : c == '=' ? uint32_t{FACT_EQUALS}
+                        : c == ':' ? uint32_t{FACT_COLON}
+                        : c == 0   ? uint32_t{FACT_ZERO}
+                        : c == '0' ? uint32_t{FACT_DIGIT_ZERO}
+                                   : uint32_t{0};
+  if (fact != 0) return (FactsOf(i) & fact) != 0;
+  return std::memchr(LineList.UncheckedText(i), c,
+                     static_cast<size_t>(LineList.UncheckedLength(i))) != nullptr;
 }
 // True when the text of item i holds word (anywhere, as part of a longer word too).
 inline bool HasText(int i, std::string_view word) {
@@ -150,13 +186,18 @@ inline constexpr std::string_view kControlWords[] = {"for", "if", "switch", "whi
 // longer word too), or -1. Their last letters differ, so one at most does.
 inline int ControlWordEndingAt(std::string_view t, size_t end) {
   if (end == 0) return -1;
-  for (int k = 0; k < 4; ++k) {
-    const std::string_view word = kControlWords[k];
-    if (t[end - 1] == word.back() && end >= word.size() &&
-        t.compare(end - word.size(), word.size(), word) == 0)
-      return k;
+  // The last letter tells the one word that may end there; the letters in front of it follow.
+  const auto endsIn = [&](std::string_view word) {
+    return end >= word.size() &&
+           std::memcmp(t.data() + end - word.size(), word.data(), word.size() - 1) == 0;
+  };
+  switch (t[end - 1]) {
+    case 'r': return endsIn(kControlWords[0]) ? 0 : -1;
+    case 'f': return endsIn(kControlWords[1]) ? 1 : -1;
+    case 'h': return endsIn(kControlWords[2]) ? 2 : -1;
+    case 'e': return endsIn(kControlWords[3]) ? 3 : -1;
+    default: return -1;
   }
-  return -1;
 }
 // Whether a control keyword with its parenthesis stands in head: for, if, switch or while, no
 // word character in front of it, right before a '(' or the blanks in front of one.
@@ -182,6 +223,10 @@ inline bool ControlWordBeforeParen(std::string_view t) {
     if (ControlWordEndingAt(t, end) >= 0) return true;
   }
   return false;
+}
+// ControlWordBeforeParen for the text of item i (false when there is no such item).
+inline bool ControlWordBeforeParen(int i) {
+  return Exists(i) && (FactsOf(i) & FACT_CONTROL_WORD) != 0;
 }
 // The first line of the run of code lines that ends with line i: the next run's walks line up
 // a statement that line i stands in from there (they start behind the last line that is no code).
@@ -219,6 +264,12 @@ inline int ParenBalance(const char* t, int n) {
 }
 inline int ParenBalance(std::string_view t) {
   return ParenBalance(t.data(), static_cast<int>(t.size()));
+}
+// ParenBalance of the text of item i, which exists.
+inline int ParenBalanceOf(int i) {
+  const uint32_t facts = FactsOf(i);
+  if ((facts & FACT_BALANCE) != 0) return static_cast<int32_t>(facts << 8) >> 19;
+  return ParenBalance(LineList.UncheckedText(i), LineList.UncheckedLength(i));
 }
 
 }  // namespace lines

@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine.h"
+#include "line_edit.h"
 
 CTextList LineList(sizeof(LineRecord));
 CTextList ProtectedTextList(sizeof(ProtectedRecord));
@@ -161,4 +166,99 @@ int VisualColumn(const char* text, int length, int tabWidth, int startColumn) {
     ++i;
   }
   return column;
+}
+
+namespace {
+// The chars LineRecord::Facts tells, each with its fact.
+constexpr char kFactChar[] = {'(', ')', '{', '}', '=', ':', '\0', '0'};
+constexpr uint32_t kFactOf[] = {lines::FACT_OPEN_PAREN, lines::FACT_CLOSE_PAREN,
+                                lines::FACT_OPEN_BRACE, lines::FACT_CLOSE_BRACE,
+                                lines::FACT_EQUALS,     lines::FACT_COLON,
+                                lines::FACT_ZERO,       lines::FACT_DIGIT_ZERO};
+constexpr int kFactChars = 8;
+// The fact bit of each char.
+struct FactBits {
+  uint8_t bit[256] = {};
+  constexpr FactBits() {
+    for (int k = 0; k < kFactChars; ++k)
+      bit[static_cast<unsigned char>(kFactChar[k])] = static_cast<uint8_t>(kFactOf[k]);
+  }
+};
+constexpr FactBits kFactBits{};
+// 16 zero bytes, then 16 bytes of ones: the block loaded from kLastLanes + r keeps its last r
+// lanes.
+alignas(16) constexpr unsigned char kLastLanes[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+}  // namespace
+
+uint32_t lines::ReadLineFacts(int i) {
+  const char* const text = LineList.UncheckedText(i);
+  const int length = LineList.UncheckedLength(i);
+  uint32_t facts = FACT_READ;
+  int balance = 0;
+  bool counted = false;  // balance holds the text's '(' less its ')'
+#if defined(__SSE2__)
+  // (A lane counts up to 255 looks: longer texts are read one char at a time.)
+  if (length >= 16 && length <= 16 * 255) {
+    // Sixteen chars a look; the chars behind the last full look are looked at in the sixteen
+    // that end the text, the parentheses among those looked at already left out of the counts.
+    const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
+    const __m128i openBrace = _mm_set1_epi8('{'), closeBrace = _mm_set1_epi8('}');
+    const __m128i equals = _mm_set1_epi8('='), colon = _mm_set1_epi8(':');
+    const __m128i zero = _mm_setzero_si128(), digitZero = _mm_set1_epi8('0');
+    __m128i seenOpen = zero, seenClose = zero, seenOpenBrace = zero, seenCloseBrace = zero;
+    __m128i seenEquals = zero, seenColon = zero, seenZero = zero, seenDigitZero = zero;
+    __m128i opens = zero, closes = zero;
+    const auto look = [&](__m128i chars, __m128i keep) {
+      const __m128i o = _mm_cmpeq_epi8(chars, open), c = _mm_cmpeq_epi8(chars, close);
+      seenOpen = _mm_or_si128(seenOpen, o);
+      seenClose = _mm_or_si128(seenClose, c);
+      opens = _mm_sub_epi8(opens, _mm_and_si128(o, keep));
+      closes = _mm_sub_epi8(closes, _mm_and_si128(c, keep));
+      seenOpenBrace = _mm_or_si128(seenOpenBrace, _mm_cmpeq_epi8(chars, openBrace));
+      seenCloseBrace = _mm_or_si128(seenCloseBrace, _mm_cmpeq_epi8(chars, closeBrace));
+      seenEquals = _mm_or_si128(seenEquals, _mm_cmpeq_epi8(chars, equals));
+      seenColon = _mm_or_si128(seenColon, _mm_cmpeq_epi8(chars, colon));
+      seenZero = _mm_or_si128(seenZero, _mm_cmpeq_epi8(chars, zero));
+      seenDigitZero = _mm_or_si128(seenDigitZero, _mm_cmpeq_epi8(chars, digitZero));
+    };
+    const auto load = [](const void* at) {
+      return _mm_loadu_si128(static_cast<const __m128i*>(at));
+    };
+    int k = 0;
+    for (; k + 16 <= length; k += 16) look(load(text + k), _mm_set1_epi8(-1));
+    if (k < length) look(load(text + length - 16), load(kLastLanes + (length - k)));
+    const auto any = [](__m128i seen) { return _mm_movemask_epi8(seen) != 0; };
+    if (any(seenOpen)) facts |= FACT_OPEN_PAREN;
+    if (any(seenClose)) facts |= FACT_CLOSE_PAREN;
+    if (any(seenOpenBrace)) facts |= FACT_OPEN_BRACE;
+    if (any(seenCloseBrace)) facts |= FACT_CLOSE_BRACE;
+    if (any(seenEquals)) facts |= FACT_EQUALS;
+    if (any(seenColon)) facts |= FACT_COLON;
+    if (any(seenZero)) facts |= FACT_ZERO;
+    if (any(seenDigitZero)) facts |= FACT_DIGIT_ZERO;
+    if ((facts & (FACT_OPEN_PAREN | FACT_CLOSE_PAREN)) != 0) {
+      const auto sum = [&](__m128i counts) {
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+      };
+      balance = sum(opens) - sum(closes);
+    }
+    counted = true;
+  } else
+#endif
+  {
+    const unsigned char* const u = reinterpret_cast<const unsigned char*>(text);
+    for (int k = 0; k < length; ++k) facts |= kFactBits.bit[u[k]];
+  }
+  if ((facts & FACT_OPEN_PAREN) != 0 &&
+      ControlWordBeforeParen(std::string_view(text, static_cast<size_t>(length))))
+    facts |= FACT_CONTROL_WORD;
+  if ((facts & (FACT_OPEN_PAREN | FACT_CLOSE_PAREN)) != 0 && !counted)
+    balance = ParenBalance(text, length);
+  if (balance >= -(1 << 12) && balance < (1 << 12))
+    facts |= FACT_BALANCE | (static_cast<uint32_t>(balance) & 0x1FFFu) << 11;
+  LineRecordAt(i)->Facts = facts;
+  return facts;
 }

@@ -103,7 +103,7 @@ void CollectRun(int i, bool local, int mostEmpty, std::vector<AssignLine>& run) 
   if (local ? level < 1 : level != 0) return;
   if (!IsCode(i + 1) || LevelOf(i + 1) != level) return;
   AssignLine a{};
-  if (!TestAssignment(View(i), local, a)) return;
+  if (!HasChar(i, '=') || !TestAssignment(View(i), local, a)) return;
   run.push_back(a);
   const auto depthChange = [](int line) {
     const LineView v = View(line);
@@ -117,7 +117,8 @@ void CollectRun(int i, bool local, int mostEmpty, std::vector<AssignLine>& run) 
       ++emptyInRow;
       depth = 0;  // it ends any continuation
       run.push_back(AssignLine{true, 0, 0, 0, 0, 0});
-    } else if (IsCode(p) && LevelOf(p) == level && TestAssignment(View(p), local, a)) {
+    } else if (IsCode(p) && LevelOf(p) == level && HasChar(p, '=') &&
+               TestAssignment(View(p), local, a)) {
       emptyInRow = 0;
       a.continues = LinesReindented && depth > 0;
       run.push_back(a);
@@ -310,7 +311,7 @@ bool AssignmentAlignmentReads(int i) {
   const bool local = LevelOf(i) >= 1;
   if (!(local ? LocalAssignmentsAlignedInRun : GlobalAssignmentsAlignedInRun)) return false;
   AssignLine a{};
-  return TestAssignment(View(i), local, a);
+  return HasChar(i, '=') && TestAssignment(View(i), local, a);
 }
 
 int AlignSpecialIfs() {

@@ -258,7 +258,7 @@ bool ReadIndexLineAt(int i, const LineView& v, int eq, bool second, IndexLine& x
 // Reads line i in the shape of the run: an element assigned to (run 0) or read (run 1). Most
 // lines hold no plain assignment: they are told here, before a call.
 inline bool ReadIndexLine(int i, bool second, IndexLine& x) {
-  if (!IsCode(i)) return false;
+  if (!IsCode(i) || !HasChar(i, '=')) return false;
   // A code line is one of the list's items: its text is read without asking again.
   const LineView v{LineList.UncheckedText(i), LineList.UncheckedLength(i)};
   const int eq = AssignmentEquals(v.text, v.length);

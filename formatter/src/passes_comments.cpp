@@ -97,6 +97,7 @@ int ConvertBlockCommentEndingAt(int i, char* t, int e) {
   SetProtected(item, s);
   t[e - 1] = t[e - 7] = SIGIL_LINE_COMMENT;
   LineRecordAt(i)->AsRead = 0;  // edited in place
+  LineRecordAt(i)->Facts = 0;
   if (!s.empty()) return 1;
   // Nothing is written for it: the marker goes with the blanks before it, which would end the
   // line (a later pass would pad a comment marker left there), and a line of nothing else is an

@@ -805,49 +805,19 @@ int HandleFunctionHead(int* i, const std::string& text, StatementStart statement
 }
 
 // What the first walk asks of a line before it looks closer: the char behind the blanks that
-// begin it (0 when none follows), and whether it holds a '{' or a '}' (most lines hold neither,
-// and one look for either char tells that faster than counting them).
+// begin it (0 when none follows), and whether it holds a '{' or a '}' (most lines hold neither:
+// the line's facts tell that before any brace is counted).
 struct LineLook {
   char first;
   bool braces;
 };
-
-// True when t[0, n) holds a '{' or a '}': sixteen chars at a time, the last sixteen ending with
-// the text, or the first and the last eight (four) of a shorter one.
-bool HoldsBrace(const char* t, int n) {
-#if defined(__SSE2__)
-  const auto braces = [](__m128i chars) {
-    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8('{')),
-                                          _mm_cmpeq_epi8(chars, _mm_set1_epi8('}')))) != 0;
-  };
-  if (n >= 16) {
-    for (int at = 0;; at += 16) {
-      if (at + 16 > n) at = n - 16;
-      if (braces(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at)))) return true;
-      if (at + 16 >= n) return false;
-    }
-  }
-  if (n >= 8)
-    return braces(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)),
-                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + n - 8))));
-  if (n >= 4) {
-    int32_t first, last;
-    std::memcpy(&first, t, sizeof first);
-    std::memcpy(&last, t + n - 4, sizeof last);
-    return braces(_mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(last)));
-  }
-#endif
-  for (int k = 0; k < n; ++k)
-    if (t[k] == '{' || t[k] == '}') return true;
-  return false;
-}
 
 LineLook LookAtLine(int i) {
   const char* const text = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
   int k = 0;
   while (k < n && IsBlank(text[k])) ++k;
-  return {k < n ? text[k] : '\0', HoldsBrace(text + k, n - k)};
+  return {k < n ? text[k] : '\0', (FactsOf(i) & (FACT_OPEN_BRACE | FACT_CLOSE_BRACE)) != 0};
 }
 
 // The first walk's reading of the lines, one line after the other: a line's level and block
@@ -1255,9 +1225,7 @@ int LayParenContinuations(int from, int last) {
   for (int i = from < 0 ? 0 : from; i < Count() && i <= last; ++i) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;
     // Only a line that leaves a parenthesis open is copied.
-    int opens = 0, closes = 0;
-    CountCharsBefore(LineList.TextAt(i), LineList.LengthAt(i), '(', ')', &opens, &closes);
-    int depth = opens - closes;
+    int depth = ParenBalanceOf(i);
     if (depth <= 0) continue;
     TextInto(i, t);
     const size_t open = t.find('(');
@@ -1334,7 +1302,7 @@ bool ParenRunOpenBelow(int from, int last, int below = -1) {
 int ParenRunTaking(int from, int line) {
   for (int i = from < 0 ? 0 : from; i < Count() && i < line; ++i) {
     if (!OpensParenRun(i)) continue;
-    int depth = ParenBalance(LineList.TextAt(i), LineList.LengthAt(i));
+    int depth = ParenBalanceOf(i);
     int j = i + 1;
     for (; IsCode(j); ++j) {
       if (j == line) return i;
@@ -1789,8 +1757,7 @@ int AlignConditionContinuations(int from, int last) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     // Without a control word in front of a '(' each keyword's parenthesis is missing: such a
     // line is not copied.
-    if (!ControlWordBeforeParen(
-            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))))
+    if (!ControlWordBeforeParen(i))
       continue;
     TextInto(i, t);
     const int level = LevelOf(i);
@@ -2230,8 +2197,7 @@ int FirstHeadReachingFrom(int split, bool statementOnly) {
     if (kind == LINE_EMPTY) continue;
     if (kind != LINE_NORMAL) break;
     if (HasChar(h, '(') &&
-        ControlWordBeforeParen(
-            std::string_view(LineList.TextAt(h), static_cast<size_t>(LineList.LengthAt(h))))) {
+        ControlWordBeforeParen(h)) {
       TextInto(h, t);
       int opens[4];
       KeywordParens(t, opens);
@@ -2284,12 +2250,13 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
       while (s >= i && (IsCode(s) || isEdited(s))) --s;
       if (s >= i) i = s + 1;
     }
-    if (isEdited(i) || !IsCode(i) || !HasChar(i, '(')) continue;
+    // Only a line that leaves a parenthesis open is copied.
+    if (isEdited(i) || !IsCode(i) || !HasChar(i, '(') || ParenBalanceOf(i) <= 0) continue;
     TextInto(i, t);
     const size_t open = t.find('(');
     if (open == std::string::npos) continue;
-    int depth = ParenBalance(t);
-    if (depth <= 0 || FindBrace(t, open) != std::string::npos) continue;
+    int depth = ParenBalanceOf(i);
+    if (FindBrace(t, open) != std::string::npos) continue;
     int split = -1;
     int lastAligned = i;
     bool atBrace = false;  // the walk stopped at a line with a brace, which it passed over
@@ -2365,8 +2332,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     if (!IsCode(i) || !HasChar(i, '(')) continue;  // every control head has its parenthesis
     // Without a control word in front of a '(' each keyword's parenthesis is missing: such a
     // line is not copied.
-    if (!ControlWordBeforeParen(
-            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)))))
+    if (!ControlWordBeforeParen(i))
       continue;
     TextInto(i, t);
     const bool inside = i < insideUntil;
@@ -2424,8 +2390,7 @@ int BracesAroundSingleIfParts(int braceMode, int splitEnumMode) {
     // Only a control word in front of a '(' gives a condition its reach: other lines are not
     // copied for it.
     if (HasChar(i, '(') &&
-        ControlWordBeforeParen(
-            std::string_view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i))))) {
+        ControlWordBeforeParen(i)) {
       TextInto(i, t);
       insideUntil = std::max(insideUntil, ConditionReach(t, i));
     }

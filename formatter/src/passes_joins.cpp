@@ -613,22 +613,11 @@ bool JoinOpenCallAt(int i, int limit, std::string& line, std::string& t) {
 // Joins the call that begins on line i onto it. True when joined. Most lines are told here,
 // before a call.
 inline bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
-  if (!IsCode(i)) return false;
-  const char* raw = LineList.TextAt(i);
-  const int n = LineList.LengthAt(i);
   // A call has its parenthesis.
-  const char* first = static_cast<const char*>(std::memchr(raw, '(', static_cast<size_t>(n)));
-  if (first == nullptr) return false;
+  if (!IsCode(i) || !HasChar(i, '(')) return false;
   // No paren stands before the call's '(' in the line: with no more '(' than ')' in it, that
-  // one closes on the line (or the scan ends there), and the call is on one line already. The
-  // '(' are all behind the first one, and so are most ')' that match them: the ')' before it
-  // are counted only when those behind it are too few.
-  const int from = static_cast<int>(first - raw);
-  int opens = 0, closes = 0;
-  CountCharsBefore(first, n - from, '(', ')', &opens, &closes);
-  if (opens > closes) closes += CountCharBefore(raw, from, ')');
-  if (opens <= closes && std::memchr(raw, '\0', static_cast<size_t>(n)) == nullptr)
-    return false;
+  // one closes on the line (or the scan ends there), and the call is on one line already.
+  if (ParenBalanceOf(i) <= 0 && !HasChar(i, '\0')) return false;
   return JoinOpenCallAt(i, limit, line, t);
 }
 

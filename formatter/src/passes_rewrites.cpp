@@ -237,10 +237,8 @@ int RemoveKeywordBlanks() {
   int count = 0;
   std::string t;  // its block serves line after line
   for (int i = 0; i < Count(); ++i) {
-    if (!IsCode(i)) continue;
-    const std::string_view view(LineList.TextAt(i), static_cast<size_t>(LineList.LengthAt(i)));
-    if (!ControlWordBeforeParen(view)) continue;
-    t.assign(view);
+    if (!IsCode(i) || !ControlWordBeforeParen(i)) continue;
+    t.assign(LineList.UncheckedText(i), static_cast<size_t>(LineList.UncheckedLength(i)));
     if (RemoveKeywordBlanksIn(t)) count += SetLineTextAsRead(i, t);
   }
   return count;
@@ -401,8 +399,8 @@ int NormalizeHexOfLine(int i, int mode) {
     const int matched = PatternMatchSz(pattern, t, n, PM_PREFIX);
     if (matched <= 0 || matched >= n || (t[matched] != 'x' && t[matched] != 'X')) return 0;
     start = matched - 1;
-  } else if (kind != LINE_NORMAL) {
-    return 0;
+  } else if (kind != LINE_NORMAL || !HasChar(i, '0')) {
+    return 0;  // (a hex number begins with its "0x")
   }
   if (!MayHoldHex(t, n, start)) return 0;
   std::string text(t, static_cast<size_t>(n));

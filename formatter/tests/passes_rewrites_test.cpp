@@ -1,6 +1,7 @@
 // Tests of the blank-line passes, the statement rewrites and the hexadecimal notation on small
 // inputs read through the engine's reader (re-indented first where a pass reads Level), of the
-// token-join test, and of the re-encoding that passes apply to lines they move text in.
+// token-join test, of the re-encoding that passes apply to lines they move text in, and of the
+// facts a line's record keeps of its text.
 #include <string>
 
 #include "engine_fixture.h"
@@ -353,6 +354,43 @@ TEST_F(RewriteTest, RetabLineAsReadTakesLinesAsReadOnlyUntilTheyChange) {
     EXPECT_EQ(RetabLineAsRead(0, 0), 1) << w.name;
     EXPECT_EQ(Text(0), "a = b;") << w.name;
     EXPECT_EQ(LineRecordAt(1)->AsRead, 1u) << w.name;  // the other lines keep theirs
+  }
+}
+
+// The facts kept in a line's record agree with a look at its text: the balance on both sides of
+// the width kept for it, on short texts and long, on lines of every kind (which shares the word
+// with the facts), and again after the text is replaced.
+TEST_F(EngineTest, LineFactsAgreeWithTheText) {
+  const std::string opens4095(4095, '('), opens4096(4096, '('), closes4096(4096, ')');
+  const struct {
+    const char* name;
+    std::string text;
+    int kind;
+  } cases[] = {
+      {"short", "f(a, (b)) = 0;", LINE_NORMAL},
+      {"long, one open", "if (CallSomething(first, second) && other == 0", LINE_NORMAL},
+      {"long, closes", "        x = 1) + g(y)) : z) {", LINE_NORMAL},
+      {"directive", "#define F(a) ((a) + 0)\n", LINE_PREPORZ},
+      {"empty", "\n", LINE_EMPTY},
+      {"kept balance", opens4095 + "x", LINE_NORMAL},
+      {"too many opens", opens4096 + "x", LINE_NORMAL},
+      {"too many closes", closes4096 + "x", LINE_NORMAL},
+      {"none", "int a;", LINE_NORMAL},
+  };
+  for (const auto& c : cases) {
+    LineList.RemoveAll();
+    const int i = AddLine(c.text, c.kind);
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::string text = Text(i);
+      EXPECT_EQ(lines::ParenBalanceOf(i), lines::ParenBalance(text)) << c.name << pass;
+      EXPECT_EQ(lines::ParenBalanceOf(i), lines::ParenBalance(text)) << c.name << pass;  // kept
+      for (const char ch : {'(', ')', '{', '}', '=', ':', '0'})
+        EXPECT_EQ(lines::HasChar(i, ch), text.find(ch) != std::string::npos) << c.name << ch;
+      EXPECT_EQ(LineRecordAt(i)->Kind, c.kind) << c.name;
+      EXPECT_EQ(LineRecordAt(i)->SourceLine, 1) << c.name;
+      const std::string other = c.kind == LINE_NORMAL ? "g((((a) + " + text : text;
+      SetLineData(i, static_cast<int32_t>(other.size()), other.data());
+    }
   }
 }
 
