@@ -1112,6 +1112,24 @@ class StandardChanges {
     return text.substr(from, e - from);
   }
 
+  // The walk took lines out above line m (or made the line above it an empty line), after it
+  // met the lines above them: a rule of the comment line above (over an empty line) looks at
+  // the lines below it (a message map's "//}}AFX_MSG" above its DECLARE_MESSAGE_MAP(), a
+  // dialog's name line above an empty line and its class), and so does a debug block's first
+  // line (at the "#endif" below it). The walk goes back to meet that line again, as the next run
+  // meets it with those lines gone; true when it does.
+  static bool MeetAboveAgain(int& m) {
+    if (m > 0 && (CommentLineItem(m - 1) >= 0 || OpensDebugBlockEndAt(m - 1))) {
+      --m;
+      return true;
+    }
+    if (m > 1 && KindOf(m - 1) == LINE_EMPTY && CommentLineItem(m - 2) >= 0) {
+      m -= 2;
+      return true;
+    }
+    return false;
+  }
+
   bool ClassBox(int& m, const std::string& T) {
     const std::string name = NameAfter(T, static_cast<size_t>(lines::SkipBlanks(T, 5)), true);
     int h = m - 1;
@@ -1168,10 +1186,7 @@ class StandardChanges {
     const std::string K = TrimEnd(converted ? asLine : Comment(item));
     if (rows_.Matches(K, WIZARD_LINE_ROWS_FROM)) {
       Remove(m);
-      // A hint that only the capitals made one goes after the walk met the comment line above
-      // it, whose rules look at the lines below (a dialog's name line above an empty line and
-      // its class): that line is met again without it, as the next run meets it.
-      if (capitalised && m > 0 && CommentLineItem(m - 1) >= 0) --m;
+      MeetAboveAgain(m);
       return After::kAgain;
     }
     for (int form = 0; form < 2; ++form) {
@@ -1214,13 +1229,14 @@ class StandardChanges {
       if (next >= 0 && comments::ProtectedView(next) == "//") Remove(m + 1);
       if (KindOf(m + 1) == LINE_EMPTY) Remove(m + 1);
       Remove(m);
+      MeetAboveAgain(m);
       return After::kAgain;
     }
     if (BeginsWith(K, "// Beachten Sie, dass LoadIcon unter Win32 keinen nachfolgenden "
                       "DestroyIcon-Aufruf benötig")) {
       Remove(m);
       InsertEmptyLine(m, 1);
-      return After::kNext;
+      return MeetAboveAgain(m) ? After::kAgain : After::kNext;
     }
     if (m < 10 || FileTopEmptiedInRun) {
       const size_t a = K.find(": Schnittstelle der Klasse ");
@@ -1228,6 +1244,7 @@ class StandardChanges {
       if (((a != std::string::npos && a > 4) || (b != std::string::npos && b > 4)) &&
           RowFromTop(m) < 10) {
         Remove(m);
+        MeetAboveAgain(m);
         return After::kAgain;
       }
     }
@@ -1248,6 +1265,7 @@ class StandardChanges {
         const std::string tt = Text(t);
         if (Exists(t) && (BeginsWith(tt, "#ifndef") || BeginsWith(tt, "#include"))) {
           for (int k = m; k < t; ++k) Remove(m);
+          MeetAboveAgain(m);
           return After::kAgain;
         }
       }
@@ -1255,10 +1273,12 @@ class StandardChanges {
     static const std::string kSlashes(77, '/');
     if (BeginsWith(K, kSlashes.c_str()) && (K.size() == 77 || K[77] != '/')) {
       Remove(m);
+      MeetAboveAgain(m);
       return After::kAgain;
     }
     if (Contains(K, ".pch ist die vorcompilierte Header-Datei")) {
       Remove(m);
+      MeetAboveAgain(m);
       return After::kAgain;
     }
     if ((m < 16 || FileTopEmptiedInRun) && BeginsWith(K, "//") && (K.size() < 3 || K[2] != '*') &&
@@ -1276,6 +1296,7 @@ class StandardChanges {
           Remove(m);
           if (KindOf(m) == LINE_EMPTY) Remove(m);
         }
+        MeetAboveAgain(m);
         return After::kAgain;
       }
     }
@@ -1330,6 +1351,7 @@ class StandardChanges {
           Box(end + 1, LinesReindented ? PlainLevelBehind(end, LevelOf(end)) : LevelOf(end),
               D.substr(3));
           if (mapEnd >= 0 && end + 1 > mapEnd) mapEndFromBack_ = Count() - mapEnd;
+          MeetAboveAgain(m);
           return After::kAgain;
         }
         const bool followed = m < Count();

@@ -720,8 +720,10 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
 }
 
 // A box put in behind the debug block's "#endif" brings the empty line that ends the block after
-// the walk passed the block: the map moves in front of the functions in this run, as the next run
-// moves it. (The move reorders the code, so only the settled text and the map's place are told.)
+// the walk passed the block, and a rule taken out between its first line and the "#endif" makes
+// the block after the walk met that line: the map moves in front of the functions in this run, as
+// the next run moves it. (The move reorders the code, so only the settled text and the map's
+// place are told.)
 TEST(WizardRuns, MapMovedBehindBoxBelowDebugBlockSettlesInOneRun) {
   const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n";
   const std::string map = "BEGIN_MESSAGE_MAP(C, D)\nEND_MESSAGE_MAP()\n";
@@ -732,6 +734,8 @@ TEST(WizardRuns, MapMovedBehindBoxBelowDebugBlockSettlesInOneRun) {
   } cases[] = {
       {"dialog_box", debug + std::string(30, '/') + "\n// Dialogfeld g\n\nvoid C::F()\n{\n}\n" + map},
       {"class_box", debug + "class C : public CDialog\n{\n};\nvoid C::F()\n{\n}\n" + map},
+      {"rule_below_first_line", "static char THIS_FILE[] = __FILE__;\n" + std::string(77, '/') +
+                                    "\n#endif\n\nvoid C::F()\n{\n}\n" + map},
       // The header conversion puts in the empty line above a head (or its header) right below
       // the "#endif": the map goes in behind it in this run, as the next run puts it there.
       {"converted_head", debug + "void C::F()\n{\n}\n" + map, true},
@@ -971,6 +975,56 @@ TEST(WizardRuns, DialogCommentsCapitalisedSettleInOneRun) {
        "x;\n//}}AFX_MSG\n// dialogfelddaten\nDECLARE_MESSAGE_MAP()\n};\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
+}
+
+// Lines that the clean-up's walk takes out below a comment line it met already, whose rules
+// look at the lines below it: a message map's "//}}AFX_MSG" above its DECLARE_MESSAGE_MAP()
+// gets its empty line, and a dialog's name line above an empty line and its class makes the
+// class's box, in the run that takes those lines out, as the next run finds them gone.
+TEST(WizardRuns, LooksBelowPastLinesTakenOutSettleInOneRun) {
+  const std::string rule = std::string(77, '/') + "\n";
+  const std::string pch = "// .pch ist die vorcompilierte Header-Datei\n";
+  const std::string pair = std::string(30, '/') + "\n// Dialogfeld g\n";
+  const std::string cls = "class CFoo : public CDialog\n{\n};\n";
+  const std::string map = "x;\n//}}AFX_MSG\n";
+  const std::string declare = "DECLARE_MESSAGE_MAP()\n};\n";
+  const struct {
+    const char* name;
+    std::string input;
+    int braceMode = -1;  // -1: not re-indented
+  } cases[] = {
+      {"name_line_above_empty_line_and_pch_hint", "// CFoo Dialogfeld\n\n" + pch + cls},
+      {"name_line_above_empty_line_and_rule", "int a;\n// CFoo Dialogfeld\n\n" + rule + cls},
+      {"name_line_above_rule_and_empty_line", "int a;\n// CFoo Dialogfeld\n" + rule + "\n" + cls,
+       1},
+      {"leading_name_line_above_pch_hint", "int a;\n// Dialogfeld CFoo\n" + pch + "\n" + cls},
+      // The pair's box goes in behind the class line: the name line's box goes in above it.
+      {"name_line_above_empty_line_and_box_pair", "int a;\n// CFoo Dialogfeld\n\n" + pair + cls},
+      {"name_line_above_hint_once_capitalised_behind_empty_line",
+       "int a;\n// CFoo Dialogfeld\n\n// dialogfelddaten\n" + cls},
+      // The icon note leaves an empty line in its place.
+      {"name_line_above_icon_note",
+       "int a;\n// CFoo Dialogfeld\n// Beachten Sie, dass LoadIcon unter Win32 keinen "
+       "nachfolgenden DestroyIcon-Aufruf benötigt\n" + cls},
+      {"map_end_above_rule", map + rule + declare},
+      {"map_end_above_two_rules_in_class",
+       "class CFoo : public CDialog\n{\n\t//}}AFX_MSG\n\t" + rule + "\t" + rule + "\t" + declare,
+       0},
+      {"map_end_above_pch_hint", map + pch + declare, 2},
+      {"map_end_above_box_pair", map + pair + declare},
+      {"map_end_above_box_pair_in_block",
+       "void f()\n{\n{\n//}}AFX_MSG\n" + pair + "DECLARE_MESSAGE_MAP()\n"},
+      {"map_end_above_interval_note",
+       map + "//\t\tin unregelmäßigen Abständen geändert werden\n" + declare},
+      {"map_end_above_file_hint", map + "//.cpp: Implementierungsdatei\n" + declare},
+      {"map_end_above_class_interface_hint",
+       map + "// a.h : Schnittstelle der Klasse A\n" + declare},
+  };
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
+    if (c.braceMode >= 0) on.push_back({OPT_BRACE_MODE, {c.braceMode}});
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
 }
 
 // A comment line that the clean-up takes out above directives: the define layout, which runs
