@@ -1531,6 +1531,21 @@ class StandardChanges {
   // and the next run would give the line and those behind it the level of a line of their own.
   static bool ContinuesAbove(int i) { return Exists(i) && LevelOf(i) > 0; }
 
+  // True when the code lines front..m-1 leave a parenthesis open at line m, or close one opened
+  // above front, as the call run alignment counts them (a "f(" above a body whose '}' ends the
+  // line above the map): the map's lines stand inside it, where that alignment leaves them as
+  // lines continuing it; put in front of front they would stand at the depth of the lines above,
+  // and the next run would lay them out as a run of calls of their own.
+  static bool ParenthesisOpenAcross(int front, int m) {
+    int depth = 0;
+    for (int k = front; k < m; ++k) {
+      if (KindOf(k) != LINE_NORMAL) continue;
+      depth += lines::ParenBalance(LineList.TextAt(k), LineList.LengthAt(k));
+      if (depth < 0) return true;
+    }
+    return depth != 0;
+  }
+
   // True when the re-indentation reads the class of a block that a line of front..m-1 opens back
   // across front, into a statement left open above it (a '=' there makes the block a
   // definition's), and the map's lines m..end, put in front of front, would tell it otherwise:
@@ -1600,7 +1615,7 @@ class StandardChanges {
     const int front = partAt >= 0 ? partAt : debugEnd_;
     if (debugEnd_ > 0 && functions_ > 0 && debugEnd_ <= m && !IsNoPlainTable(m, end) &&
         !HeadReadsAcross(end) && StatementEndsAbove(m) && !ContinuesAbove(front) &&
-        !ClassReadAcross(front, m, end)) {
+        !ParenthesisOpenAcross(front, m) && !ClassReadAcross(front, m, end)) {
       if (partAt >= 0) {
         // The map goes in behind that empty line, which stands there from now on.
         InsertEmptyLine(partAt, LevelOf(partAt));

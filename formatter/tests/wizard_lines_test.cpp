@@ -667,11 +667,16 @@ TEST(WizardRuns, EmptyLinesKeptOutBehindHeadsSettleInOneRun) {
 TEST(WizardRuns, MessageMapSettlesInOneRun) {
   const std::string debug = "static char THIS_FILE[] = __FILE__;\n#endif\n\n";
   const std::string map = "BEGIN_MESSAGE_MAP(C, D)\nEND_MESSAGE_MAP()\n";
+  // A map whose lines the call run alignment lines up as a run of calls.
+  const std::string calls =
+      "BEGIN_MESSAGE_MAP(CAbout, CDialog)\n\tON_COMMAND(ID_A, OnA)\nEND_MESSAGE_MAP()\n";
+  const OptionSetting sections = {OPT_BRACKET_SECTIONS, {0, 2, 100, 4}};
   const struct {
     const char* name;
     bool reindented;
     std::string input;
     int braceMode = 0;
+    std::vector<OptionSetting> more = {};
   } cases[] = {
       {"map_first_line_inside_map", true,
        debug + "{\nBEGIN_MESSAGE_MAP(\nBEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP\n"},
@@ -700,6 +705,15 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
        "static char THIS_FILE[] = __FILE__\n#endif\n\n/\n{\n})\n{\n}\n" + map},
       {"map_below_a_head_continuing_the_debug_block", true,
        "static char THIS_FILE[] = __FILE__\n#endif\n\nx\ny\n{\n}\nf()\n{\n}\n" + map, 1},
+      // A parenthesis left open above a body whose '}' ends the line above the map holds the
+      // map's lines, which the call run alignment leaves as lines continuing it: the map stays,
+      // as put in front of that parenthesis its lines would make a run of calls in the next run.
+      {"map_inside_a_parenthesis_left_open_above_a_body", true, debug + "f(\n{\n}\n" + calls, 0,
+       {sections}},
+      {"map_inside_a_parenthesis_opened_with_a_body", true, debug + "({\n}\n\n" + calls, 1,
+       {sections}},
+      {"map_inside_a_parenthesis_closed_below_it", true, debug + "x = (\ny;\n{\n}\n" + calls + ")\n",
+       0, {sections}},
       // Without re-indentation a comment's continuation line keeps its written indentation in
       // its text: the map lays it one tab in as the next run reads it back, not a tab more.
       {"comment_line_inside_map", false, "BEGIN_MESSAGE_MAP(/*\n*/\nEND_MESSAGE_MAP"},
@@ -715,6 +729,7 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
     if (c.reindented) on.push_back({OPT_BRACE_MODE, {c.braceMode}});
+    on.insert(on.end(), c.more.begin(), c.more.end());
     ExpectSettlesInOneRun(c.name, on, c.input);
   }
 }
