@@ -434,6 +434,12 @@ int InsertFileHeader(const char* inputPath);
 // negative): the empty lines at the top that it drops, the lines it puts in.
 int FileBoxRowShift();
 int CleanWizardBoxes(int p0, int p1, int p2);
+// With the run's wizard clean-up tidying message maps, a later pass that lays out lines of a map
+// again (an empty line put in ends a run of lines continuing the map's parenthesis) gives them
+// back the tidy's layout, which the next run's clean-up gives them behind its re-indentation;
+// with trailingOn, the lines of a map it changed get the layout that IndentTrailingComments with
+// trailingTarget and trailingFrom gives them there. Returns the lines changed.
+int RetidyMessageMapLines(bool trailingOn = false, int trailingTarget = 0, int trailingFrom = 0);
 // The wizard clean-up's line routines: the number of lines from start on (and above it, as the
 // flags say) that a pattern table matches, its first index through outFirst; and a template's
 // lines put in at index (returns the index behind them). With flag 0x400 a star ending a row

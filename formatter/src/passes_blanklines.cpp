@@ -359,6 +359,9 @@ int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacen
       ++inserted;  // the label, now at i + 1, is looked at again
     }
   }
+  // The lines of a message map that the tidy behind the clean-up's walk laid out and an empty
+  // line put in laid out anew get the tidy's layout back.
+  if (inserted > 0) RetidyMessageMapLines(trailing.on, trailing.target, trailing.from);
   return inserted;
 }
 

@@ -2034,6 +2034,20 @@ int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool s
   return changes;
 }
 
+namespace {
+
+// The last line of the message map that begins at line m as the clean-up's tidy behind the
+// walk finds it, or -1 when no map begins there.
+int RetidiedMapEnd(int m) {
+  if (KindOf(m) != LINE_NORMAL || lines::FirstAfterBlanks(m) != 'B') return -1;
+  if (!BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", AfterBlanks(Text(m)))) return -1;
+  for (int i = m + 1, looked = 0; looked < 124 && i < Count(); ++i, ++looked)
+    if (CommentLineItem(i) < 0 && IsMapEnd(TextView(i))) return i;
+  return -1;
+}
+
+}  // namespace
+
 // The passes behind the clean-up that lay out the lines continuing an open parenthesis again
 // (the head compression's join, the empty line the header conversion puts in above a head) lay
 // out the lines of a map among them, which the next run's clean-up tidies again behind its
@@ -2041,16 +2055,26 @@ int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool s
 int RetidyMessageMaps() {
   int changes = 0;
   for (int m = 0; m < Count(); ++m) {
-    if (KindOf(m) != LINE_NORMAL || lines::FirstAfterBlanks(m) != 'B') continue;
-    if (!BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", AfterBlanks(Text(m)))) continue;
-    int end = -1;
-    for (int i = m + 1, looked = 0; looked < 124 && i < Count() && end < 0; ++i, ++looked)
-      if (CommentLineItem(i) < 0 && IsMapEnd(TextView(i))) end = i;
+    const int end = RetidiedMapEnd(m);
     if (end < 0) continue;
     changes += TidyMap(m, end);
     // The next run's re-indentation lines up the lines below the map that continue a
     // parenthesis left open in it behind the map's lines as it writes them, before the tidy.
     RelayContinuationsBelowRelaidLines(m, end);
+    m = end;
+  }
+  return changes;
+}
+
+int RetidyMessageMapLines(bool trailingOn, int trailingTarget, int trailingFrom) {
+  if (!MessageMapsTidiedInRun) return 0;
+  int changes = 0;
+  for (int m = 0; m < Count(); ++m) {
+    const int end = RetidiedMapEnd(m);
+    if (end < 0) continue;
+    const int changed = TidyMap(m, end);
+    if (changed > 0 && trailingOn) IndentTrailingCommentsIn(m, end, trailingTarget, trailingFrom);
+    changes += changed;
     m = end;
   }
   return changes;

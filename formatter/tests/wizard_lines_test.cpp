@@ -813,6 +813,12 @@ TEST(WizardRuns, MessageMapBehindLaterPassesSettlesInOneRun) {
       {"map_first_line_below_a_type_line_kept_apart",
        {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0}}, {OPT_WIZARD_CODE, {1}}},
        "int\nBEGIN_MESSAGE_MAP(C, D)\n{\nON_X()\nEND_MESSAGE_MAP()\n"},
+      // An empty line put in below a case label inside a map ends the run of lines continuing
+      // the map's parenthesis, and the line below it is laid out at its level: the map's lines
+      // get the tidy's layout back.
+      {"empty_line_put_in_below_case_label_inside_map",
+       {{OPT_BRACE_MODE, {0}}, {OPT_WIZARD_CODE, {1}}, {OPT_CASE_BLANK_LINES, {0, -4}}},
+       "BEGIN_MESSAGE_MAP(\ncase 1\n)\nEND_MESSAGE_MAP"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
