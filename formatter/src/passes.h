@@ -247,6 +247,16 @@ struct AroundWalks {
   void WentTo(int last) {
     if (last > to) to = last;
   }
+  // Widens first..last to the run of lines around them that mayStand tells (false past the last
+  // line) and takes it as walked; false when the walk up reaches line done.
+  template <typename MayStand>
+  bool Widen(int& first, int& last, MayStand mayStand) {
+    first = StartAbove(first, mayStand);
+    if (first < 0) return false;
+    while (mayStand(last + 1)) ++last;
+    WentTo(last);
+    return true;
+  }
   // The walks so far are earlier walks for the next ones.
   void Done() { done = to; }
 };

@@ -298,10 +298,8 @@ int AlignAssignmentsAround(int local, int largestShift, int fewestLines, int mos
                            int mostEmptyLines, int first, int last, AroundWalks* walks) {
   AroundWalks none;
   if (walks == nullptr) walks = &none;
-  first = walks->StartAbove(std::max(first, 0), MayStandInRun);
-  if (first < 0) return 0;
-  while (Exists(last + 1) && MayStandInRun(last + 1)) ++last;
-  walks->WentTo(last);
+  first = std::max(first, 0);
+  if (!walks->Widen(first, last, [](int i) { return Exists(i) && MayStandInRun(i); })) return 0;
   return AlignAssignmentRuns(local, largestShift, fewestLines, mostLines, mostEmptyLines, first,
                              last);
 }

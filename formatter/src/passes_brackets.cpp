@@ -638,10 +638,9 @@ int AlignBracketSectionsAround(int first, int last, int p0, int p1, int p2, int 
                                ParenDepthWalk* walk, AroundWalks* walks) {
   AroundWalks none;
   if (walks == nullptr) walks = &none;
-  first = walks->StartAbove(std::max(first, 0), MayStandInCallRun);
-  if (first < 0) return 0;
-  while (Exists(last + 1) && MayStandInCallRun(last + 1)) ++last;
-  walks->WentTo(last);
+  first = std::max(first, 0);
+  if (!walks->Widen(first, last, [](int i) { return Exists(i) && MayStandInCallRun(i); }))
+    return 0;
   return AlignBracketSectionsIn(first, last, p0, p1, p2, p3, walk);
 }
 
@@ -653,9 +652,8 @@ int AlignArrayIndexesAround(int run, int tolerance, bool bracketsMovedOnly, int 
                             AroundWalks* walks) {
   AroundWalks none;
   if (walks == nullptr) walks = &none;
-  first = walks->StartAbove(std::max(first, 0), MayStandInIndexRun);
-  if (first < 0) return 0;
-  while (Exists(last + 1) && MayStandInIndexRun(last + 1)) ++last;
-  walks->WentTo(last);
+  first = std::max(first, 0);
+  if (!walks->Widen(first, last, [](int i) { return Exists(i) && MayStandInIndexRun(i); }))
+    return 0;
   return AlignIndexRuns(run, tolerance, bracketsMovedOnly, -1, first, last);
 }

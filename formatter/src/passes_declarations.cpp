@@ -707,10 +707,7 @@ int AlignGlobalDeclarationsAround(int first, int last, int columnLimit, int inde
   // top starts afresh at the first line of a code run, and a run that starts in it ends there.
   AroundWalks none;
   if (walks == nullptr) walks = &none;
-  first = walks->StartAbove(first, [](int i) { return IsCode(i); });
-  if (first < 0) return 0;
-  while (IsCode(last + 1)) ++last;
-  walks->WentTo(last);
+  if (!walks->Widen(first, last, [](int i) { return IsCode(i); })) return 0;
   return AlignDeclarationRuns(0, columnLimit, indentFlag, minColumn, minColumnInner, first, last);
 }
 
