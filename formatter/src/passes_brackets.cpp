@@ -170,6 +170,34 @@ bool KeepsParenthesisInPlace(const CallLine& c, int greatestNameColumn) {
   return false;
 }
 
+// The code of the run's lines as the layout writes them: the '(' moved, the gap in front of it
+// and the blanks around the sections taken out, the sections padded.
+std::string LaidOutCall(const CallLine& c, int greatestNameColumn, const std::vector<int>& widest) {
+  return RebuildCall(
+      c, KeepsParenthesisInPlace(c, greatestNameColumn) ? c.nameColumn : greatestNameColumn,
+      widest);
+}
+
+// Whether the lines of run (with c, which would join it), laid out with the name column and the
+// section widths the run takes with c, still agree with the first in the prefix: the next run
+// reads them as written, and a line that agreed only as it stood before (a gap before the '(' or
+// a padded section where its prefix reaches past the name) would leave the run, whose lines it
+// would then lay out without it. The lines are laid out again only where c widens the run.
+bool AgreesLaidOut(const std::vector<CallLine>& run, const CallLine& c, int prefixLength,
+                   int greatestNameColumn, const std::vector<int>& widest, bool widened) {
+  const std::string head = LaidOutCall(run.front(), greatestNameColumn, widest);
+  const LineView headView{head.data(), static_cast<int>(head.size())};
+  const auto agrees = [&](const CallLine& member) {
+    const std::string laid = LaidOutCall(member, greatestNameColumn, widest);
+    return SamePrefix(headView, {laid.data(), static_cast<int>(laid.size())}, prefixLength);
+  };
+  if (!agrees(c)) return false;
+  if (widened)
+    for (size_t k = 1; k < run.size(); ++k)
+      if (run[k].joins && !agrees(run[k])) return false;
+  return true;
+}
+
 // ---- Array indexes -------------------------------------------------------------------------------
 
 struct IndexLine {
@@ -404,6 +432,8 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
       continue;
     const int sections = CountCharBefore(head.text + open, close - open, ',') + 1;
     if (sections < fewestSections || sections > MAX_SECTIONS) continue;
+    // A prefix that reaches past the head's name reads text the layout writes anew.
+    const bool prefixPastName = prefix > nameEnd - SkipBlanksIn(head.text, head.length, 0);
     run.clear();
     std::vector<int> widest(static_cast<size_t>(sections), 0);
     int greatestNameColumn = 0;
@@ -424,7 +454,18 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
         int64_t shift = 0;
         for (int s = 0; s < sections; ++s)
           shift += c.sections[static_cast<size_t>(s)].width - widest[static_cast<size_t>(s)];
-        if (std::llabs(shift) <= int64_t{largestShift} && c.close < static_cast<int>(c.text.size())) {
+        bool fits =
+            std::llabs(shift) <= int64_t{largestShift} && c.close < static_cast<int>(c.text.size());
+        if (fits && prefixPastName && joined > 0) {
+          std::vector<int> wider = widest;
+          for (int s = 0; s < sections; ++s)
+            wider[static_cast<size_t>(s)] =
+                std::max(wider[static_cast<size_t>(s)], c.sections[static_cast<size_t>(s)].width);
+          const int greatest = std::max(greatestNameColumn, c.nameColumn);
+          fits = AgreesLaidOut(run, c, prefix, greatest, wider,
+                               wider != widest || greatest != greatestNameColumn);
+        }
+        if (fits) {
           for (int s = 0; s < sections; ++s)
             widest[static_cast<size_t>(s)] =
                 std::max(widest[static_cast<size_t>(s)], c.sections[static_cast<size_t>(s)].width);

@@ -519,6 +519,17 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {4}}},
        "for()\nx(;\nx();for()\nx();",
        "for()\n\tx(;\n\t  x();for()\n\tx();\n"},
+      // A prefix that reaches past the name reads the gap before the '(' and the sections as
+      // the run writes them: a call that agrees with the first one only as it stands (a body
+      // line one level in, a number padded in front) stays out, as the next run would leave it.
+      {"call_agreeing_only_unpadded_stays_out_of_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {4}}},
+       "x();\nx();for()\nx();",
+       "x();\nx();for()\n\tx();\n"},
+      {"number_agreeing_only_unpadded_stays_out_of_run",
+       {{OPT_BRACKET_SECTIONS, {3, 0, 8}}},
+       "f(1,a);\nf(1,bb);\nf(10,c);\n",
+       "f(1,a );\nf(1,bb);\nf(10,c);\n"},
       {"call_without_name_keeps_tab_in_section_where_reindented",
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 2147483647, 0}}},
        "x();\n(a\tR);\n",
