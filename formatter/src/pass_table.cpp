@@ -237,10 +237,15 @@ void RealignAtWalkSeams(const S& s) {
       const int above = seams[j].above + shift, below = seams[j].below + shift;
       first = std::min(first, above);
       last = std::max(last, below);
-      lineRuns = lineRuns || (lineAlignments && HoldsCode(NearestCode(above, -1, false)) &&
-                              HoldsCode(NearestCode(below, 1, false)));
-      callRuns = callRuns || (callAlignment && HoldsCallCode(NearestCode(above, -1, true)) &&
-                              HoldsCallCode(NearestCode(below, 1, true)));
+      // Lines indented anew where they stand (a message map's) are lined up again whatever
+      // stands around them.
+      const bool relaid = seams[j].relaid;
+      lineRuns =
+          lineRuns || (lineAlignments && (relaid || (HoldsCode(NearestCode(above, -1, false)) &&
+                                                     HoldsCode(NearestCode(below, 1, false)))));
+      callRuns =
+          callRuns || (callAlignment && (relaid || (HoldsCallCode(NearestCode(above, -1, true)) &&
+                                                    HoldsCallCode(NearestCode(below, 1, true)))));
     }
     if (lineRuns || callRuns) {
       const int before = LineList.GetCount();

@@ -359,17 +359,21 @@ class LineSeams {
  public:
   struct Seam {
     int above, below;
+    bool relaid = false;  // lines above..below got other indentation where they stand
   };
   void Clear() { seams_.clear(); }
   // n lines went at index at: the lines on either side of them meet there.
   void Removed(int at, int n = 1);
   // n lines came in at index at: the line above at and the one that stood at at stand apart.
   void Inserted(int at, int n = 1);
+  // Lines first..last stay where they are with other indentation: where the next run reads the
+  // indentation as written, its alignments meet their code at other columns.
+  void Relaid(int first, int last);
   // The seams in the order of their lower lines.
   const std::vector<Seam>& Seams() const { return seams_; }
 
  private:
-  void Add(int above, int below);
+  void Add(int above, int below, bool relaid = false);
   std::vector<Seam> seams_;
 };
 // The seams that the last CleanWizardCode's walk with standard changes (and its box rule

@@ -1605,9 +1605,16 @@ class StandardChanges {
     }
     if (end < 0) return false;
     TidyPendingMap();
-    SetText(m, AfterBlanks(Text(m)));
-    SetText(end, AfterBlanks(Text(end)));
-    changes_ += TidyMapLines(m, end);
+    bool tidied = false;
+    for (const int k : {m, end}) {
+      const std::string t = Text(k);
+      const std::string bare = AfterBlanks(t);
+      tidied = tidied || bare != t;
+      SetText(k, bare);
+    }
+    const int relaid = TidyMapLines(m, end);
+    changes_ += relaid;
+    tidied = tidied || relaid > 0;
     int begin = m;
     int kept[2] = {0, 0};
     const int partAt = DebugBlockEndPartedLater(m, kept);
@@ -1643,9 +1650,17 @@ class StandardChanges {
       debugEnd_ = kept[0];
       functions_ = kept[1];
     }
+    if (tidied) NoteRelaidMap(begin, end);
     mapBegin_ = begin;
     mapEndFromBack_ = Count() - end;
     return true;
+  }
+
+  // Where the next run reads the indentation as written, its alignments (which run before its
+  // clean-up) read the lines of map begin..end that the tidy indented anew at their new columns:
+  // they are lined up again behind the walk, as the next run lines them up.
+  static void NoteRelaidMap(int begin, int end) {
+    if (!InsertedEmptyLinesRelayContinuations()) WizardWalkSeams.Relaid(begin, end);
   }
 
   // The walk goes on through a tidied map and may put lines in (a box, empty lines), which lays
@@ -1663,7 +1678,9 @@ class StandardChanges {
         !BeginsWith(AfterBlanks(Text(begin)), "BEGIN_MESSAGE_MAP") ||
         !IsMapEnd(TextView(end)))
       return;
-    changes_ += TidyMap(begin, end);
+    const int tidied = TidyMap(begin, end);
+    changes_ += tidied;
+    if (tidied > 0) NoteRelaidMap(begin, end);
   }
 
   const CommentRows& rows_;
@@ -1949,12 +1966,19 @@ void LineSeams::Inserted(int at, int n) {
 
 // The seams stay in the order of their lower lines (the moves above keep it): a new one goes in
 // behind those whose lower line is not below its own, mostly at the end.
-void LineSeams::Add(int above, int below) {
+void LineSeams::Add(int above, int below, bool relaid) {
   size_t k = seams_.size();
   while (k > 0 && seams_[k - 1].below > below) --k;
   for (size_t j = k; j > 0 && seams_[j - 1].below == below; --j)
-    if (seams_[j - 1].above == above) return;
-  seams_.insert(seams_.begin() + static_cast<std::ptrdiff_t>(k), {above, below});
+    if (seams_[j - 1].above == above) {
+      seams_[j - 1].relaid = seams_[j - 1].relaid || relaid;
+      return;
+    }
+  seams_.insert(seams_.begin() + static_cast<std::ptrdiff_t>(k), {above, below, relaid});
+}
+
+void LineSeams::Relaid(int first, int last) {
+  if (first <= last) Add(first, last, true);
 }
 
 int DropWizardHints(int standardChanges, bool convertLeft) {

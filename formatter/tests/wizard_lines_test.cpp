@@ -714,6 +714,23 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
        {sections}},
       {"map_inside_a_parenthesis_closed_below_it", true, debug + "x = (\ny;\n{\n}\n" + calls + ")\n",
        0, {sections}},
+      // Where the next run reads the indentation as written, the tab the tidy puts in front of an
+      // entry that the call run alignment lined up with the map's first line moves its '(' (and
+      // a comment behind it): the runs are lined up again behind the tidy, at the map's place
+      // and where the map moved to.
+      {"entry_lined_up_with_the_first_line", false,
+       "BEGIN_MESSAGE_MAP(CAbout, CDialog)\nON_COMMAND(ID_A, OnA)\nEND_MESSAGE_MAP()\n", 0,
+       {sections}},
+      {"entry_lined_up_with_the_first_line_indentation_kept", true,
+       "BEGIN_MESSAGE_MAP(,)\n_(,)\nEND_MESSAGE_MAP", 2, {{OPT_BRACKET_SECTIONS, {0, 0, 100, 0}}}},
+      {"entries_of_other_indentation_with_comments", false,
+       "BEGIN_MESSAGE_MAP(C, D)\nON_COMMAND(ID_A, OnA) // c\n  ON_COMMAND(ID_BB, OnB) /* d */\n"
+       "END_MESSAGE_MAP()\n",
+       0, {sections}},
+      {"entry_lined_up_in_moved_map", false,
+       debug + "void C::F()\n{\n}\n\n" +
+           "BEGIN_MESSAGE_MAP(C, D)\nON_COMMAND(ID_A, OnA)\nEND_MESSAGE_MAP()\n",
+       0, {sections}},
       // Without re-indentation a comment's continuation line keeps its written indentation in
       // its text: the map lays it one tab in as the next run reads it back, not a tab more.
       {"comment_line_inside_map", false, "BEGIN_MESSAGE_MAP(/*\n*/\nEND_MESSAGE_MAP"},
