@@ -387,7 +387,7 @@ const PassStep kPassTable[] = {
   {35, OPT_FUNCTION_HEADERS,      [](const S& s) { InsertFunctionHeaders(static_cast<unsigned>(s.P(17, 0)) | static_cast<unsigned>(s.P(17, 1)) << 1, s.On(OPT_CONVERT_HEADERS), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
   {36, OPT_CONVERT_HEADERS,       [](const S& s) { ConvertFunctionHeaders(static_cast<unsigned>(s.P(18, 0)) | static_cast<unsigned>(s.P(18, 1)) << 1 | static_cast<unsigned>(s.P(18, 2)) << 2 | static_cast<unsigned>(s.P(18, 3)) << 3, s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
   {37, OPT_FILE_HEADER,           [](const S&) { InsertFileHeader(CurrentSourcePath.c_str()); }},
-  {38, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardBoxes(s.P(28, 0), s.P(28, 1), s.P(28, 2)); }},
+  {38, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardBoxes(s.P(28, 0), s.P(28, 1), s.P(28, 2), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
   {39, OPT_LINE_AFTER_BLOCK,      [](const S& s) { InsertLineAfterBlock(s.P(32, 0)); }},
   {40, OPT_CASE_BLANK_LINES,      [](const S& s) { BlankLinesAtCase(s.P(35, 0), s.P(35, 1), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
   {41, OPT_LABEL_BLANK_LINES,     [](const S& s) { BlankLinesAtLabels(s.P(39, 0), s.P(39, 1), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},

@@ -447,7 +447,10 @@ int InsertFileHeader(const char* inputPath);
 // How many lines the file box's pass moves the lines below the top of the file down (up when
 // negative): the empty lines at the top that it drops, the lines it puts in.
 int FileBoxRowShift();
-int CleanWizardBoxes(int p0, int p1, int p2);
+// With trailingOn, the lines of a map that its tidy moves get the layout that
+// IndentTrailingComments with trailingTarget and trailingFrom gives them there.
+int CleanWizardBoxes(int p0, int p1, int p2, bool trailingOn = false, int trailingTarget = 0,
+                     int trailingFrom = 0);
 // With the run's wizard clean-up tidying message maps, a later pass that lays out lines of a map
 // again (an empty line put in ends a run of lines continuing the map's parenthesis) gives them
 // back the tidy's layout, which the next run's clean-up gives them behind its re-indentation;

@@ -827,21 +827,22 @@ int TidyMapLines(int begin, int end) {
     if (w == 1 && t[0] == '\t') continue;
     one.assign(1, '\t');
     one.append(t.substr(w));
-    lines::SetText(k, one);
+    // The new indentation moves the text sideways: its gaps get the next run's reading.
+    SetLineTextAsRead(k, one);
     ++changed;
   }
   return changed;
 }
 
-// The map's first and last line lose their indentation and the lines between are tidied;
-// returns the lines changed.
+// The map's first and last line lose their indentation (their gaps get the next run's reading
+// at the columns they move to) and the lines between are tidied; returns the lines changed.
 int TidyMap(int begin, int end) {
   int changed = 0;
   for (const int k : {begin, end}) {
     const std::string t = Text(k);
     const std::string bare = AfterBlanks(t);
     if (bare != t) {
-      lines::SetText(k, bare);
+      SetLineTextAsRead(k, bare);
       ++changed;
     }
   }
@@ -1610,7 +1611,8 @@ class StandardChanges {
       const std::string t = Text(k);
       const std::string bare = AfterBlanks(t);
       tidied = tidied || bare != t;
-      SetText(k, bare);
+      SetLineTextAsRead(k, bare);
+      ++changes_;
     }
     const int relaid = TidyMapLines(m, end);
     changes_ += relaid;
@@ -1779,7 +1781,7 @@ int TidyVersionTest() {
     const std::string full = Text(m - 1);
     const std::string text = "#if\t\t   " + full.substr(full.find("_MSC_VER"));
     if (text == full) return 0;
-    lines::SetText(m - 1, text);
+    SetLineTextAsRead(m - 1, text);  // the condition moves sideways: its gaps as read there
     return 1;
   }
   return 0;
@@ -2075,13 +2077,17 @@ int RetidiedMapEnd(int m) {
 // The passes behind the clean-up that lay out the lines continuing an open parenthesis again
 // (the head compression's join, the empty line the header conversion puts in above a head) lay
 // out the lines of a map among them, which the next run's clean-up tidies again behind its
-// re-indentation: the maps the clean-up's walk finds are tidied again, as it tidies them.
-int RetidyMessageMaps() {
+// re-indentation: the maps the clean-up's walk finds are tidied again, as it tidies them. The
+// lines the tidy moves get the trailing-comment layout that the next run gives them behind its
+// tidy.
+int RetidyMessageMaps(bool trailingOn, int trailingTarget, int trailingFrom) {
   int changes = 0;
   for (int m = 0; m < Count(); ++m) {
     const int end = RetidiedMapEnd(m);
     if (end < 0) continue;
-    changes += TidyMap(m, end);
+    const int changed = TidyMap(m, end);
+    if (changed > 0 && trailingOn) IndentTrailingCommentsIn(m, end, trailingTarget, trailingFrom);
+    changes += changed;
     // The next run's re-indentation lines up the lines below the map that continue a
     // parenthesis left open in it behind the map's lines as it writes them, before the tidy.
     RelayContinuationsBelowRelaidLines(m, end);
@@ -2104,7 +2110,8 @@ int RetidyMessageMapLines(bool trailingOn, int trailingTarget, int trailingFrom)
   return changes;
 }
 
-int CleanWizardBoxes(int standardChanges, int, int) {
+int CleanWizardBoxes(int standardChanges, int, int, bool trailingOn, int trailingTarget,
+                     int trailingFrom) {
   if (standardChanges == 0) return 0;
-  return RetidyMessageMaps() + CollapseBoxRules();
+  return RetidyMessageMaps(trailingOn, trailingTarget, trailingFrom) + CollapseBoxRules();
 }

@@ -228,6 +228,9 @@ TEST(WizardRuns, CleanUpSettlesInOneRun) {
        "BEGIN_MESSAGE_MAP(C, D)\n" + std::string(30, '/') + "\n// Dialogfeld g\n\nEND_MESSAGE_MAP()\n"},
       {"dialog_box_pair_above_null_default",
        "int a;\n" + std::string(30, '/') + "\n// Dialogfeld g\npParent /*=NULL*/)\n"},
+      // The version test's condition moves right behind its new gap: two blanks inside it that
+      // reach a tab stop there are read as a tab.
+      {"version_test_condition_moved_right", "#if _MSC_VER  > 1000\n#pragma once\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, {{OPT_WIZARD_CODE, {1}}}, c.input);
 }
@@ -742,6 +745,24 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
       {"comment_opened_behind_an_entry", false,
        "BEGIN_MESSAGE_MAP(C, D)\n\tON_COMMAND(a, b) /* x\ny */ ON_COMMAND(c, d)\n"
        "END_MESSAGE_MAP()\n"},
+      // A line the tidy indents anew (an entry one tab in, the first and last line at the start)
+      // moves its text sideways: the blanks inside it are written for the columns they move to,
+      // where the next run reads two blanks that reach a tab stop as a tab.
+      {"entry_indented_by_blanks", false, "BEGIN_MESSAGE_MAP(\n  S:  n\nEND_MESSAGE_MAP"},
+      {"entry_behind_tab_of_width_2", false, "BEGIN_MESSAGE_MAP(\n\tS:  n\nEND_MESSAGE_MAP", 0,
+       {{OPT_TAB_WIDTH, {2}}}},
+      {"entry_behind_tab_of_width_3", false, "BEGIN_MESSAGE_MAP(\n\tS:  n\nEND_MESSAGE_MAP", 0,
+       {{OPT_TAB_WIDTH, {3}}}},
+      {"entry_with_trailing_comment", false,
+       "BEGIN_MESSAGE_MAP(\n  S:  n //  c\nEND_MESSAGE_MAP"},
+      {"indented_first_line", false, "   BEGIN_MESSAGE_MAP(abc,  b)\n\tS\nEND_MESSAGE_MAP"},
+      {"indented_last_line", false, "BEGIN_MESSAGE_MAP(a, b)\n\tS\n  END_MESSAGE_MAP( )   ;"},
+      // A last line that the walk does not take for one (its comment follows the name at once)
+      // is moved after the trailing-comment layout: its comment gets that layout again there.
+      {"indented_last_line_with_comment_at_column_1", false,
+       "BEGIN_MESSAGE_MAP(\n  END_MESSAGE_MAP// e", 0, {{OPT_TRAILING_COMMENTS, {1}}}},
+      {"indented_last_line_with_comment_at_column_64", false,
+       "BEGIN_MESSAGE_MAP(\n  END_MESSAGE_MAP// e", 0, {{OPT_TRAILING_COMMENTS, {64}}}},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
