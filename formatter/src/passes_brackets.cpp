@@ -422,6 +422,8 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
     }
     return depth > 0;
   };
+  // The call left alone on the line above the run now read, and the one read again.
+  int loneHead = -1, readAgain = -1;
   for (int d = std::max(first, 0); d <= last && d < Count(); ++d) {
     if (!IsCode(d)) continue;
     const LineView head = View(d);
@@ -450,7 +452,15 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
         if (opens > closes) break;
       }
       CallLine c;
-      if (ReadCall(p, head, prefix, sections, c)) {
+      bool read = ReadCall(p, head, prefix, sections, c);
+      // Once two calls have joined, the run is laid out and the next run compares the lines
+      // below it with its first call as laid out: a call that agrees with that, though not with
+      // the first call as it stands, is read as one that would join.
+      if (!read && prefixPastName && joined >= 2 && IsCode(p)) {
+        const std::string laid = LaidOutCall(run.front(), greatestNameColumn, widest);
+        read = ReadCall(p, {laid.data(), static_cast<int>(laid.size())}, prefix, sections, c);
+      }
+      if (read) {
         int64_t shift = 0;
         for (int s = 0; s < sections; ++s)
           shift += c.sections[static_cast<size_t>(s)].width - widest[static_cast<size_t>(s)];
@@ -492,11 +502,14 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
     if (run.empty()) continue;
     if (joined >= 2) {
       if (laidOut && continuesOpenParenthesis(d)) continue;
+      bool headRewritten = false;
       for (const CallLine& c : run) {
         if (!c.joins) continue;
         const int nameColumn =
             KeepsParenthesisInPlace(c, greatestNameColumn) ? c.nameColumn : greatestNameColumn;
-        rewritten += StoreLine(c.line, RebuildCall(c, nameColumn, widest));
+        const int stored = StoreLine(c.line, RebuildCall(c, nameColumn, widest));
+        headRewritten = headRewritten || (stored > 0 && c.line == d);
+        rewritten += stored;
       }
       // A parenthesis left open on a line that moved sideways takes its continuation lines
       // with it, as the re-indentation of the next run would line them up.
@@ -504,7 +517,27 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
         for (size_t k = 0; k < run.size(); ++k)
           if (run[k].joins && (k + 1 == run.size() || !run[k + 1].joins))
             AlignParenContinuations(run[k].line, run[k].line);
+      // A call left alone just above, whose prefix reaches past its name, may agree with the
+      // run's first call as laid out: the next run reads it as the first call of a run that
+      // takes this one in, and so it is read again now (a line whose parentheses balance, so
+      // that the depth read above stands for it too).
+      const int h = d - 1;
+      if (headRewritten && loneHead == h && readAgain != h) {
+        const LineView above = View(h);
+        int opens = 0, closes = 0;
+        CountCharsBefore(above.text, above.length, '(', ')', &opens, &closes);
+        int nameEnd = 0, open = 0, close = 0;
+        if (opens == closes && CallShape(above.text, above.length, &nameEnd, &open, &close) &&
+            prefix > nameEnd - SkipBlanksIn(above.text, above.length, 0) &&
+            SamePrefix(above, View(d), prefix)) {
+          readAgain = h;
+          loneHead = -1;
+          d = h - 1;
+          continue;
+        }
+      }
     }
+    loneHead = joined == 1 ? d : -1;
     d = run.back().line;
   }
   return rewritten;

@@ -530,6 +530,27 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACKET_SECTIONS, {3, 0, 8}}},
        "f(1,a);\nf(1,bb);\nf(10,c);\n",
        "f(1,a );\nf(1,bb);\nf(10,c);\n"},
+      // A line below a laid-out run is compared with the run's first call as written there: a
+      // call that agrees with it only so (blanks at a section edge or before the '(' taken out
+      // above) joins the run now, as the next run would take it in.
+      {"call_agreeing_only_with_laid_out_first_call_joins_run",
+       {{OPT_BRACKET_SECTIONS, {3, 0, 8}}},
+       "f( a,b);\nf( a,b);\nf(a,bbb);",
+       "f(a,b  );\nf(a,b  );\nf(a,bbb);\n"},
+      {"call_agreeing_only_without_gap_before_parenthesis_joins_run",
+       {{OPT_BRACKET_SECTIONS, {4, 0, 8}}},
+       "x (a,b);\nx (a,b);\nx(a,bbb);",
+       "x(a,b  );\nx(a,b  );\nx(a,bbb);\n"},
+      // The call above such a run, left alone, comes to agree with the run's first call as laid
+      // out, and the next run would begin the run there: it is read again behind the layout.
+      {"call_above_agreeing_with_laid_out_first_call_joins_run",
+       {{OPT_BRACKET_SECTIONS, {3, 0, 8}}},
+       "f(a,bbb);\nf( a,b);\nf( a,b);",
+       "f(a,bbb);\nf(a,b  );\nf(a,b  );\n"},
+      {"call_above_agreeing_without_gap_before_parenthesis_joins_run",
+       {{OPT_BRACKET_SECTIONS, {4, 0, 8}}},
+       "x(a,bbb);\nx (a,b);\nx (a,b);",
+       "x(a,bbb);\nx(a,b  );\nx(a,b  );\n"},
       {"call_without_name_keeps_tab_in_section_where_reindented",
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 2147483647, 0}}},
        "x();\n(a\tR);\n",
