@@ -259,18 +259,25 @@ void RealignAtWalkSeams(const S& s) {
   }
 }
 
+void AlignBracketSectionsStep(const S& s);
+
 // A call that holds a wizard hint comment beside another line comment is not joined (a join
 // carries one line comment), nor is a call or a head that a "/*=NULL*/" default makes too wide;
 // the next run's joins find them without the comment and join them: they are joined now, the
-// calls first, as the next run's passes run.
+// calls first, as the next run's passes run. The head join writes every head on one line with
+// its blanks collapsed, also one whose '(' the call run alignment moved since: the next run's
+// alignment lines that head up again behind its own head join, so the call runs are lined up
+// again behind this one.
 void WizardCodeStep(const S& s) {
   CleanWizardCode(s.P(OPT_WIZARD_CODE, 0), s.P(OPT_WIZARD_CODE, 1), 0);
   RealignAtWalkSeams(s);
   if (WizardCommentsDropped == 0) return;
   if (s.On(OPT_JOIN_CALLS)) JoinCallsWithBracesPlaced(s.P(OPT_JOIN_CALLS, 0));
-  if (s.On(OPT_JOIN_PARAMETERS))
+  if (s.On(OPT_JOIN_PARAMETERS)) {
     JoinParameterLists(s.P(OPT_JOIN_PARAMETERS, 0), s.P(OPT_JOIN_PARAMETERS, 1),
                        s.P(OPT_JOIN_PARAMETERS, 3));
+    if (s.On(OPT_BRACKET_SECTIONS) && s.P(OPT_JOIN_PARAMETERS, 1) != 0) AlignBracketSectionsStep(s);
+  }
 }
 
 // The declaration alignment moves the names of declarations, and with them the '[' of an

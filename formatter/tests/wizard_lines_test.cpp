@@ -877,26 +877,33 @@ TEST(WizardRuns, CallsJoinedBehindHintsSettleInOneRun) {
 }
 
 // A head or a call that the "/*=NULL*/" default the clean-up takes out made too wide to join:
-// the joins take it in the same run, as the next run's joins find it narrow enough.
+// the joins take it in the same run, as the next run's joins find it narrow enough. The head join
+// there also collapses the blanks of a head on one line whose '(' the call run alignment moved,
+// which the next run's alignment moves again behind its own head join.
 TEST(WizardRuns, JoinsBehindNullDefaultsSettleInOneRun) {
   const struct {
     const char* name;
-    OptionSetting join;
+    std::vector<OptionSetting> joins;
     std::string input;
   } cases[] = {
-      {"head_narrow_enough_without_default", {OPT_JOIN_PARAMETERS, {64, 1}},
+      {"head_narrow_enough_without_default", {{OPT_JOIN_PARAMETERS, {64, 1}}},
        "CMyDialogWindow::CMyDialogWindow(int nValue,\n\tCWnd* pParent /*=NULL*/)\n{\n}\n"},
-      {"head_behind_open_parenthesis", {OPT_JOIN_PARAMETERS, {64, 1}},
+      {"head_behind_open_parenthesis", {{OPT_JOIN_PARAMETERS, {64, 1}}},
        "IT(CMyDlg_MESSAGEtic CMyDlg\nCMyDlg::C.yDlg(CWnd* pParent /*=NULL*/)\n{"},
-      {"declaration_narrow_enough_without_default", {OPT_JOIN_PARAMETERS, {64, 0, 0, 1}},
+      {"declaration_narrow_enough_without_default", {{OPT_JOIN_PARAMETERS, {64, 0, 0, 1}}},
        "void SetTheParentWindowOfDialog(int nValue,\n\tCWnd* pParent /*=NULL*/);\n"},
-      {"member_declaration_narrow_enough_without_default", {OPT_JOIN_CALLS, {64}},
+      {"member_declaration_narrow_enough_without_default", {{OPT_JOIN_CALLS, {64}}},
        "class CMyDialogWindow : public CDialog\n{\npublic:\n"
        "\tCMyDialogWindow(int nValue, int nOtherValue,\n\t\tCWnd* pParent /*=NULL*/);\n};\n"},
+      {"head_in_call_run_below_default",
+       {{OPT_JOIN_PARAMETERS, {64, 1}}, {OPT_BRACKET_SECTIONS, {0}}},
+       "pParent /*=NULL*/\nEND_MESSAGE_MAP()\nt()\n{"},
   };
-  for (const auto& c : cases)
-    ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {0}}, {OPT_WIZARD_CODE, {1}}, c.join},
-                          c.input);
+  for (const auto& c : cases) {
+    std::vector<OptionSetting> on = {{OPT_BRACE_MODE, {0}}, {OPT_WIZARD_CODE, {1}}};
+    on.insert(on.end(), c.joins.begin(), c.joins.end());
+    ExpectSettlesInOneRun(c.name, on, c.input);
+  }
 }
 
 // Hint comments that the clean-up takes out go ahead of the passes: the declaration and member
