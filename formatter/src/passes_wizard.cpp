@@ -2072,15 +2072,12 @@ int RetidiedMapEnd(int m) {
   return -1;
 }
 
-}  // namespace
-
-// The passes behind the clean-up that lay out the lines continuing an open parenthesis again
-// (the head compression's join, the empty line the header conversion puts in above a head) lay
-// out the lines of a map among them, which the next run's clean-up tidies again behind its
-// re-indentation: the maps the clean-up's walk finds are tidied again, as it tidies them. The
-// lines the tidy moves get the trailing-comment layout that the next run gives them behind its
+// The maps the clean-up's walk finds, tidied again as it tidies them; the lines the tidy moves
+// get the trailing-comment layout that the next run gives them behind its tidy. With relayBelow,
+// the lines below a map that continue a parenthesis left open in it are laid out again behind
+// the map's lines as they stand now, as the next run's re-indentation lays them out before the
 // tidy.
-int RetidyMessageMaps(bool trailingOn, int trailingTarget, int trailingFrom) {
+int TidyMapsAgain(bool relayBelow, bool trailingOn, int trailingTarget, int trailingFrom) {
   int changes = 0;
   for (int m = 0; m < Count(); ++m) {
     const int end = RetidiedMapEnd(m);
@@ -2088,26 +2085,26 @@ int RetidyMessageMaps(bool trailingOn, int trailingTarget, int trailingFrom) {
     const int changed = TidyMap(m, end);
     if (changed > 0 && trailingOn) IndentTrailingCommentsIn(m, end, trailingTarget, trailingFrom);
     changes += changed;
-    // The next run's re-indentation lines up the lines below the map that continue a
-    // parenthesis left open in it behind the map's lines as it writes them, before the tidy.
-    RelayContinuationsBelowRelaidLines(m, end);
+    if (relayBelow) RelayContinuationsBelowRelaidLines(m, end);
     m = end;
   }
   return changes;
 }
 
+}  // namespace
+
+// The passes behind the clean-up that lay out the lines continuing an open parenthesis again
+// (the head compression's join, the empty line the header conversion puts in above a head) lay
+// out the lines of a map among them, which the next run's clean-up tidies again behind its
+// re-indentation.
+int RetidyMessageMaps(bool trailingOn, int trailingTarget, int trailingFrom) {
+  return TidyMapsAgain(true, trailingOn, trailingTarget, trailingFrom);
+}
+
+// The lines below the maps already have the layout of the pass that called this one.
 int RetidyMessageMapLines(bool trailingOn, int trailingTarget, int trailingFrom) {
   if (!MessageMapsTidiedInRun) return 0;
-  int changes = 0;
-  for (int m = 0; m < Count(); ++m) {
-    const int end = RetidiedMapEnd(m);
-    if (end < 0) continue;
-    const int changed = TidyMap(m, end);
-    if (changed > 0 && trailingOn) IndentTrailingCommentsIn(m, end, trailingTarget, trailingFrom);
-    changes += changed;
-    m = end;
-  }
-  return changes;
+  return TidyMapsAgain(false, trailingOn, trailingTarget, trailingFrom);
 }
 
 int CleanWizardBoxes(int standardChanges, int, int, bool trailingOn, int trailingTarget,
