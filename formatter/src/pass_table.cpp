@@ -310,11 +310,18 @@ void AlignStructMembersStep(const S& s, int local, int slot) {
 // The assignment alignment moves the lines that continue a parenthesis left open on a line of a
 // run, and with them the '[' of an element assigned to that the array-index alignment lined up
 // before it, read back at the new place as other gaps; the next run lines them up again at once:
-// with that option on, they are lined up now.
+// with that option on, they are lined up now. Lining them up can move the operators behind them
+// out of the column the run gave them (an element laid out below the open parenthesis comes into
+// line with the '[' on that line), and the next run's assignment alignment lines the run up with
+// the operators where they then stand: where the index alignment rewrote lines, the runs are
+// lined up again now, and their indexes behind them, as the next run's step does.
 void AlignAssignmentsStep(const S& s, int local, int slot) {
-  AlignAssignments(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
-  if (AssignmentContinuationsMoved == 0 || !s.On(OPT_ARRAY_BRACKETS)) return;
-  AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0));
+  const auto alignRuns = [&] {
+    AlignAssignments(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
+    return AssignmentContinuationsMoved > 0 && s.On(OPT_ARRAY_BRACKETS) &&
+           AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0)) > 0;
+  };
+  if (alignRuns()) alignRuns();
 }
 
 // The bracket section alignment moves a call's '(' and squeezes or pads its sections, and with
@@ -331,16 +338,13 @@ void AlignBracketSectionsStep(const S& s) {
 // The special-if alignment indents an assignment under the variable of the if below it, which
 // moves its operator. Where the next run reads the indentation as written (no re-indentation, or
 // brace mode 2), its assignment alignment lines the run up with the operator there: the runs are
-// lined up again now.
+// lined up again now, and behind them the '['s of the elements read that the laid-out lines
+// continuing a parenthesis took along, as behind the next run's assignment alignment.
 void SpecialIfsStep(const S& s) {
   if (AlignSpecialIfs(s.On(OPT_FILE_HEADER)) <= 0) return;
   if (s.On(OPT_BRACE_MODE) && s.P(OPT_BRACE_MODE, 0) != 2) return;
-  if (s.On(OPT_LOCAL_ASSIGNS))
-    AlignAssignments(1, s.P(OPT_LOCAL_ASSIGNS, 0), s.P(OPT_LOCAL_ASSIGNS, 1),
-                     s.P(OPT_LOCAL_ASSIGNS, 2), s.P(OPT_LOCAL_ASSIGNS, 3));
-  if (s.On(OPT_GLOBAL_ASSIGNS))
-    AlignAssignments(0, s.P(OPT_GLOBAL_ASSIGNS, 0), s.P(OPT_GLOBAL_ASSIGNS, 1),
-                     s.P(OPT_GLOBAL_ASSIGNS, 2), s.P(OPT_GLOBAL_ASSIGNS, 3));
+  if (s.On(OPT_LOCAL_ASSIGNS)) AlignAssignmentsStep(s, 1, OPT_LOCAL_ASSIGNS);
+  if (s.On(OPT_GLOBAL_ASSIGNS)) AlignAssignmentsStep(s, 0, OPT_GLOBAL_ASSIGNS);
 }
 
 // A '}' put in around a single statement can stand above an else line over empty lines. With the

@@ -1669,6 +1669,20 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"designated_elements_keep_their_level_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_ARRAY_BRACKETS, {8}}},
        "int t[] = {\n[1] = f(x,    y),\t// a\n  [12] = g(x,\ty),\n};\n"},
+      // Brace mode 2: the assignment alignment lays the run out behind the parenthesis left open
+      // above it, where the element's '[' comes into line with the '[' on that line; the run's
+      // operators are lined up again behind the '[' it moved, as the next run lines them up.
+      {"assignment_run_lined_up_again_behind_index_moved_under_open_parenthesis",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {INT_MAX, 0, INT_MAX, 0}},
+        {OPT_ARRAY_BRACKETS, {0}}},
+       "{\nif(value[]=\nable[12]=;\ni=;"},
+      // The special-if alignment indents the line above the if, and the run below is lined up
+      // again: the index alignment writes the gaps behind the ']' again behind it, as behind the
+      // next run's assignment alignment.
+      {"index_gap_written_again_behind_assignment_run_lined_up_for_special_if",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {INT_MAX, 0, INT_MAX, 0}},
+        {OPT_ARRAY_BRACKETS, {0}}, {OPT_SPECIAL_IFS, {}}},
+       "{\nvalue\nif(value\n[]=\ne[12]=;\nt=;"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
