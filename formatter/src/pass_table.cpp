@@ -211,10 +211,12 @@ bool HoldsCode(int i) {
 
 // The clean-up's walk takes out comment lines (rules of slashes, hints) and puts in boxes and
 // empty lines behind the column alignments: lines that come to meet there, or to stand apart,
-// make other runs for the next run's alignments, which it lines up before its walk. The runs
-// around those seams are lined up again now: those of lines that meet across empty lines (comment
-// lines end them), and the call runs of calls that meet across empty and comment lines. The
-// walk edits lines of its own, so a file it leaves as it stands is not walked again.
+// make other runs for the next run's alignments, which it lines up before its walk; so does a
+// line whose "/*=NULL*/" default the clean-up takes out (a declaration of a run then, say). The
+// runs around those seams are lined up again now: those of lines that meet across empty lines
+// (comment lines end them), and the call runs of calls that meet across empty and comment lines;
+// around an edited line, the runs that hold it. The walk edits lines of its own, so a file it
+// leaves as it stands is not walked again.
 void RealignAtWalkSeams(const S& s) {
   const std::vector<LineSeams::Seam>& seams = WizardWalkSeams.Seams();
   if (seams.empty()) return;

@@ -359,7 +359,7 @@ class LineSeams {
  public:
   struct Seam {
     int above, below;
-    bool relaid = false;  // lines above..below got other indentation where they stand
+    bool relaid = false;  // lines above..below got other indentation or text where they stand
   };
   void Clear() { seams_.clear(); }
   // n lines went at index at: the lines on either side of them meet there.
@@ -369,6 +369,9 @@ class LineSeams {
   // Lines first..last stay where they are with other indentation: where the next run reads the
   // indentation as written, its alignments meet their code at other columns.
   void Relaid(int first, int last);
+  // Line i stays where it is with other text (a comment taken out of it): the next run's
+  // alignments meet its code as it reads now.
+  void Edited(int i);
   // The seams in the order of their lower lines.
   const std::vector<Seam>& Seams() const { return seams_; }
 

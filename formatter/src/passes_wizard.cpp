@@ -1046,6 +1046,7 @@ class StandardChanges {
       CutOut(text, w + p + 8, w + p + 8 + MARKER_LENGTH);
       SetTextAsRead(m, text);
       ++WizardCommentsDropped;
+      WizardWalkSeams.Edited(m);
       return After::kNext;
     }
     DebugBlockEnd(m, T, L);
@@ -1400,6 +1401,7 @@ class StandardChanges {
         CutOut(text, w + (keepBlank ? marker : marker - 1), w + behind);
         SetTextAsRead(m, text);
         ++WizardCommentsDropped;
+        WizardWalkSeams.Edited(m);
         return After::kAgain;
       }
       if (std::strcmp(r->search, r->replacement) == 0) return After::kTryOn;
@@ -1762,6 +1764,7 @@ int DropNullDefaultComments() {
       SetMovedTailAsRead(m, text);  // what stood behind the comment moves left
       ++changes;
       ++WizardCommentsDropped;
+      WizardWalkSeams.Edited(m);
       p = 1;  // another default behind it is the next run's "pParent" default: it goes too
     }
   }
@@ -1982,6 +1985,8 @@ void LineSeams::Add(int above, int below, bool relaid) {
 void LineSeams::Relaid(int first, int last) {
   if (first <= last) Add(first, last, true);
 }
+
+void LineSeams::Edited(int i) { Add(i, i, true); }
 
 int DropWizardHints(int standardChanges, bool convertLeft) {
   if (standardChanges == 0) return 0;

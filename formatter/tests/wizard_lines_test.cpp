@@ -953,8 +953,9 @@ TEST(WizardRuns, HintsTakenOutAheadOfTheAlignmentSettleInOneRun) {
 
 // The clean-up's walk runs behind the column alignments: a rule of slashes that it takes out, or
 // a rule and a dialog's name line that it makes a box behind the line below them, leaves lines
-// next to each other that stood apart, and a box it puts in parts lines. The runs there are
-// lined up again in the same run, as the next run's alignments find them.
+// next to each other that stood apart, a box it puts in parts lines, and a "/*=NULL*/" default
+// it takes out leaves other code on its line. The runs there are lined up again in the same run,
+// as the next run's alignments find them.
 TEST(WizardRuns, RunsMetAtTheWalksEditsSettleInOneRun) {
   const std::string pair = std::string(30, '/') + "\n// Dialogfeld g\n";
   const std::string rule = std::string(77, '/') + "\n";
@@ -1003,6 +1004,20 @@ TEST(WizardRuns, RunsMetAtTheWalksEditsSettleInOneRun) {
       {"call_sections_met_at_rule_in_body",
        {reindent, {OPT_BRACKET_SECTIONS, {0, 2, 100, 4}}},
        "void f()\n{\nf(a, b);\n" + rule + "gggg(aaaa, b);\n}\n"},
+      // Without its default the line is a declaration: the block's run takes it in and ends in
+      // an empty line below it, the runs at file level and in a class line its name up.
+      {"local_declaration_behind_null_default", {reindent, {OPT_LOCAL_DECLS, {0}}},
+       "{\nd pParent/*=NULL*/,"},
+      {"local_declaration_behind_null_default_in_body", {reindent, {OPT_LOCAL_DECLS, {0}}},
+       "void f()\n{\n\tCWnd* pParent /*=NULL*/;\n\ta = 1;\n}\n"},
+      {"local_declaration_behind_pointer_null_default", {reindent, {OPT_LOCAL_DECLS, {0}}},
+       "void f()\n{\n\tCWnd *pParent/*=NULL*/;\n\ta = 1;\n}\n"},
+      {"local_declarations_met_at_null_default", {reindent, {OPT_LOCAL_DECLS, {64, 0, 8, 8}}},
+       "void f()\n{\n\tint a = 1;\n\tCWnd* pParent /*=NULL*/ = 0;\n\tlong bbb = 2;\n}\n"},
+      {"global_declarations_met_at_null_default", {{OPT_GLOBAL_DECLS, {64, 0, 8, 8}}},
+       "int a;\nCWnd* pParent /*=NULL*/;\nlong bb;\n"},
+      {"class_declarations_met_at_null_default", {{OPT_GLOBAL_DECLS, {64, 0, 8, 8}}},
+       "class C\n{\n\tint a;\n\tCWnd* pParent /*=NULL*/;\n\tlong bb;\n};\n"},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = c.on;
