@@ -418,10 +418,12 @@ const PassStep kPassTable[] = {
 // code stage reads the lines as that drop leaves them: a hint ending a line of the box keeps it
 // from the stage no more than it keeps it from the next run's. So it reads their ends as step 6's
 // conversion to line comments (and its hint drop) leaves them: an empty block comment gone, the
-// block comment then ending the line a line comment, taken off when it is a hint.
+// block comment then ending the line a line comment, taken off when it is a hint, and with the
+// conversion's parameter set a star comment over lines the comment lines it becomes.
 void WizardCodeStage(const S& s) {
   CleanWizardCode(0, 0, s.P(OPT_WIZARD_CODE, 2), s.On(OPT_SPLIT_BRACES), s.P(OPT_SPLIT_BRACES, 0),
-                  s.P(OPT_WIZARD_CODE, 0) != 0, s.On(OPT_LINE_COMMENTS));
+                  s.P(OPT_WIZARD_CODE, 0) != 0, s.On(OPT_LINE_COMMENTS),
+                  s.On(OPT_LINE_COMMENTS) && s.P(OPT_LINE_COMMENTS, 0) != 0);
   DropWizardHints(s.P(OPT_WIZARD_CODE, 0));
 }
 

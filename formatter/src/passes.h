@@ -52,6 +52,11 @@ int ConvertToLineComments(int multiLine);
 int SettleEmptiedCommentOpenings(bool writtenAsEmptyLines);
 // The block comment that ends code line i as the line-comment pass converts it; true when it did.
 bool ConvertTrailingBlockComment(int i);
+// The closing line of the star comment opening at line i that the conversion of star comments
+// makes comment lines, with the position of the text it keeps on that line behind the "*/" and
+// its whitespace into restAt; -1 when it keeps the comment, or when that text begins with a
+// directive or another star comment.
+int StarCommentConvertedAt(int i, int* restAt);
 int NormalizeHexNumbers(int mode);
 int SplitDoubleBraces(int enumMode);
 // The split of SplitDoubleBraces on code line i, a line a later pass wrote, and on the parts it
@@ -347,9 +352,10 @@ int BeautifyIncludes();
 // splitBraces: the brace split runs later in the run, in mode splitEnumMode. hintsDroppedBehind:
 // DropWizardHints runs behind it; the OnPaint body and the about box are looked for as it leaves
 // their lines. lineCommentsBehind: the conversion to line comments runs behind it; they are
-// looked for as it leaves their line ends.
+// looked for as it leaves their line ends, and with starCommentsBehind its star comments.
 int CleanWizardCode(int p0, int p1, int p2, bool splitBraces = false, int splitEnumMode = 0,
-                    bool hintsDroppedBehind = false, bool lineCommentsBehind = false);
+                    bool hintsDroppedBehind = false, bool lineCommentsBehind = false,
+                    bool starCommentsBehind = false);
 // The comments (wizard hints, lines and line ends, and the "/*=NULL*/" defaults) that the last
 // CleanWizardCode took out.
 extern int WizardCommentsDropped;

@@ -205,50 +205,68 @@ std::string_view WithoutLeadingBlanks(std::string_view p) {
   return p.substr(i);
 }
 
+// A star comment opening line r as the conversion reads it.
+struct StarCommentRead {
+  int closing = -1;   // its closing line; -1 when it is no comment the conversion takes
+  int resumeAt = -1;  // the last line the walk passes over when it does not
+  int opening = -1;   // the opening line's protected item
+  int closePos = 0;   // where the closing line's marker stands
+  bool bare = false;  // the opening line holds "/*" alone
+  std::vector<int> middles;        // their protected items; the lines follow r in order
+  std::vector<std::string> texts;  // the converted texts, first line last
+};
+
+// The star comment opening at line r, read as the conversion takes it: middle lines that all
+// begin with '*' (or "/*"), a closing line beginning with "*/" alone, and no converted line
+// ending in a backslash.
+StarCommentRead ReadStarComment(int r) {
+  StarCommentRead c;
+  c.resumeAt = r;
+  c.opening = LeadingMarkerOf(r, SIGIL_COMMENT_FIRST, nullptr);
+  if (c.opening < 0) return c;
+  const std::string_view opening = ProtectedView(c.opening);
+  if (opening.substr(0, 2) != "/*") return c;  // a line converted before
+  c.bare = WithoutLeadingBlanks(opening.substr(2)).empty();
+  int j = r + 1;
+  for (; j < Count() && c.middles.size() < MAX_MIDDLE_LINES; ++j) {
+    const int item = LeadingMarkerOf(j, SIGIL_COMMENT_MIDDLE, nullptr);
+    if (item < 0) break;
+    const std::string_view body = WithoutLeadingBlanks(ProtectedView(item));
+    if (body.empty() || (body[0] != '*' && body.substr(0, 2) != "/*")) break;
+    c.middles.push_back(item);
+  }
+  const int closing = LeadingMarkerOf(j, SIGIL_COMMENT_LAST, &c.closePos);
+  c.resumeAt = closing < 0 ? j - 1 : j;
+  // Text before the "*/" of the closing line would have no line of its own: leave the comment.
+  if (closing < 0 || WithoutLeadingBlanks(ProtectedView(closing)) != "*/") return c;
+  bool spliced = false;
+  for (int item : c.middles) {
+    c.texts.push_back(StarLineAsLineComment(ProtectedView(item)));
+    spliced = spliced || EndsInBackslash(c.texts.back());
+  }
+  if (!c.bare) {
+    c.texts.push_back(StarLineAsLineComment(opening));
+    spliced = spliced || EndsInBackslash(c.texts.back());
+  }
+  if (!spliced) c.closing = j;
+  return c;
+}
+
 // Multi-line comments whose middle lines all begin with '*' become one line comment per line.
 int ConvertStarComments() {
   int count = 0;
   for (int r = 0; r < Count(); ++r) {
-    const int first = LeadingMarkerOf(r, SIGIL_COMMENT_FIRST, nullptr);
-    if (first < 0) continue;
-    const std::string_view opening = ProtectedView(first);
-    if (opening.substr(0, 2) != "/*") continue;  // a line converted before
-    const bool bare = WithoutLeadingBlanks(opening.substr(2)).empty();
-    std::vector<int> middles;  // their protected items; the lines follow r in order
-    int j = r + 1;
-    for (; j < Count() && middles.size() < MAX_MIDDLE_LINES; ++j) {
-      const int item = LeadingMarkerOf(j, SIGIL_COMMENT_MIDDLE, nullptr);
-      if (item < 0) break;
-      const std::string_view body = WithoutLeadingBlanks(ProtectedView(item));
-      if (body.empty() || (body[0] != '*' && body.substr(0, 2) != "/*")) break;
-      middles.push_back(item);
-    }
-    int closePos = 0;
-    const int closing = LeadingMarkerOf(j, SIGIL_COMMENT_LAST, &closePos);
-    if (closing < 0) {
-      r = j - 1;
+    const StarCommentRead c = ReadStarComment(r);
+    if (c.closing < 0) {
+      r = c.resumeAt;
       continue;
     }
-    // Text before the "*/" of the closing line would have no line of its own: leave the comment.
-    if (WithoutLeadingBlanks(ProtectedView(closing)) != "*/") {
-      r = j;
-      continue;
-    }
-    // The converted texts, first line last; none may end in a backslash.
-    std::vector<std::string> texts;
-    bool spliced = false;
-    for (int item : middles) {
-      texts.push_back(StarLineAsLineComment(ProtectedView(item)));
-      spliced = spliced || EndsInBackslash(texts.back());
-    }
-    if (!bare) {
-      texts.push_back(StarLineAsLineComment(opening));
-      spliced = spliced || EndsInBackslash(texts.back());
-    }
-    if (spliced) {
-      r = j;
-      continue;
-    }
+    const int j = c.closing;
+    const int first = c.opening;
+    const int closePos = c.closePos;
+    const bool bare = c.bare;
+    const std::vector<int>& middles = c.middles;
+    const std::vector<std::string>& texts = c.texts;
 
     // Closing line: gone when it holds nothing else, else its code keeps the line. Code that
     // begins with '#' is a directive to the next run's reader: when no directive line can hold
@@ -310,6 +328,22 @@ int ConvertStarComments() {
   }
   return count;
 }
+
+}  // namespace
+
+int StarCommentConvertedAt(int r, int* restAt) {
+  const StarCommentRead c = ReadStarComment(r);
+  if (c.closing < 0) return -1;
+  const char* t = LineList.TextAt(c.closing);
+  const int n = LineList.LengthAt(c.closing);
+  int k = c.closePos + MARKER_LENGTH;
+  while (k < n && IsLeadWhite(t[k])) ++k;
+  if (k < n && (t[k] == '#' || t[k] == SIGIL_COMMENT_FIRST)) return -1;
+  *restAt = k;
+  return c.closing;
+}
+
+namespace {
 
 // ---- ConvertDdkHeaders ------------------------------------------------------------------------
 

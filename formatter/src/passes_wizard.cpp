@@ -309,14 +309,17 @@ const CommentRows* HintRowsDroppedBehind = nullptr;
 // empty block comment off a line's end and makes the block comment then ending it a line
 // comment, which the hint drop behind it may take; the stage reads the lines as it leaves them.
 bool TrailingCommentsConvertedBehind = false;
+// True when that conversion takes star comments over lines too: one it converts passes the
+// patterns as the comment lines it becomes, the code behind its "*/" as the line it keeps.
+bool StarCommentsConvertedBehind = false;
 
 // The block comment ending code as the conversion to line comments leaves it (as
-// ConvertTrailingBlockComment tells it): false when code ends in none it converts; else true,
-// and an empty one is gone, with the whitespace in front of it, and another one is the line
-// comment it becomes, whose text goes into converted.
+// ConvertTrailingBlockComment tells it, also one that is all the line holds): false when code
+// ends in none it converts; else true, and an empty one is gone, with the whitespace in front of
+// it, and another one is the line comment it becomes, whose text goes into converted.
 bool ConvertBlockCommentAtEnd(std::string& code, std::string& converted) {
   const size_t size = code.size();
-  if (size <= MARKER_LENGTH || code[size - MARKER_LENGTH] != SIGIL_BLOCK_COMMENT ||
+  if (size < MARKER_LENGTH || code[size - MARKER_LENGTH] != SIGIL_BLOCK_COMMENT ||
       code.back() != SIGIL_BLOCK_COMMENT)
     return false;
   const int item = MarkerItemAt(code.data(), static_cast<int>(size),
@@ -337,12 +340,13 @@ bool ConvertBlockCommentAtEnd(std::string& code, std::string& converted) {
 // them: a line comment's marker ending a normal line behind code, one after the other), and with
 // the block comments ending it as the conversion to line comments leaves them, the hints among
 // them taken off too (the conversion's hint drop converts the block comment then ending the line).
+// A line of a block comment alone is left empty or a comment line, as the conversion leaves it.
 void ReadEndAsLeftBehind(int i, std::string& code) {
   if (KindOf(i) != LINE_NORMAL) return;
   std::string converted;
   for (;;) {
     const size_t size = code.size();
-    if (size <= MARKER_LENGTH || code[0] == SIGIL_LINE_COMMENT) return;
+    if (size < MARKER_LENGTH || code[0] == SIGIL_LINE_COMMENT) return;
     const char sigil = code[size - MARKER_LENGTH];
     if (sigil == SIGIL_LINE_COMMENT && code.back() == SIGIL_LINE_COMMENT) {
       if (HintRowsDroppedBehind == nullptr) return;
@@ -1868,11 +1872,17 @@ int MatchLineSequence(const char* const* patterns, int start, int flags, int* ou
   int last = -1;
   for (int i = start; patterns[p] != nullptr; ++i) {
     if (!Exists(i)) return 0;
-    const std::string t = AfterBlanks(Text(i));
-    if (KindOf(i) == LINE_EMPTY || (!t.empty() && t[0] == SIGIL_LINE_COMMENT)) continue;
+    // A star comment that the conversion makes comment lines passes as they do; what stands
+    // behind it on its closing line is read as the line the conversion leaves of it.
+    int restAt = 0;
+    const int closing = StarCommentsConvertedBehind ? StarCommentConvertedAt(i, &restAt) : -1;
+    if (closing >= 0) i = closing;
+    const std::string t = AfterBlanks(closing >= 0 ? Text(i).substr(static_cast<size_t>(restAt))
+                                                   : Text(i));
+    if (KindOf(i) == LINE_EMPTY || t.empty() || t[0] == SIGIL_LINE_COMMENT) continue;
     std::string code = TrimEnd(t);
     ReadEndAsLeftBehind(i, code);
-    if (code.empty()) continue;
+    if (code.empty() || code[0] == SIGIL_LINE_COMMENT) continue;  // a comment line to the next run
     for (;;) {
       const char* pattern = patterns[p];
       int n = 1;
@@ -2039,7 +2049,8 @@ int DropWizardHints(int standardChanges, bool convertLeft) {
 }
 
 int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool splitBraces,
-                    int splitEnumMode, bool hintsDroppedBehind, bool lineCommentsBehind) {
+                    int splitEnumMode, bool hintsDroppedBehind, bool lineCommentsBehind,
+                    bool starCommentsBehind) {
   int changes = 0;
   WizardCommentsDropped = 0;
   WizardWalkSeams.Clear();
@@ -2048,10 +2059,12 @@ int CleanWizardCode(int standardChanges, int insertWinver, int writeCode, bool s
     if (hintsDroppedBehind) rows.emplace(CurrentSourcePath);
     HintRowsDroppedBehind = rows ? &*rows : nullptr;
     TrailingCommentsConvertedBehind = lineCommentsBehind;
+    StarCommentsConvertedBehind = starCommentsBehind;
     changes +=
         ReplacePaintBody(splitBraces, splitEnumMode) + ReplaceAboutBox(splitBraces, splitEnumMode);
     HintRowsDroppedBehind = nullptr;
     TrailingCommentsConvertedBehind = false;
+    StarCommentsConvertedBehind = false;
   }
   if (insertWinver != 0 && IsPrecompiledHeader(CurrentSourcePath)) changes += InsertWinverBlock();
   if (standardChanges != 0) {

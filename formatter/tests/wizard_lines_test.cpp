@@ -404,7 +404,11 @@ TEST(WizardRuns, PaintBodyWithBracesInsideLinesSettlesInOneRun) {
 // comment ending another line of the box (which allows no comment there) counts as absent, as
 // the drop behind the replacement takes it out; kept, or another comment, it keeps the box. With
 // block comments converted to line comments, an empty one ending such a line counts as absent,
-// as the conversion takes it out, and a hint one as the line comment hint it becomes.
+// as the conversion takes it out, and a hint one as the line comment hint it becomes; a line
+// holding a block comment alone counts as the empty line or comment line it becomes, which the
+// box takes in as it takes comment lines, and kept a block comment it keeps the box. So does a
+// star comment over lines, unless star comments are converted too: then the lines it becomes
+// count as comment lines, with the code behind its "*/" a line of its own.
 TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
   const std::string wholeClass =
       "class CAboutDlg : public CDialog\n{\npublic:\n\tCAboutDlg();\n"
@@ -429,6 +433,11 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
     std::string c = wholeClass;
     return c.insert(c.find(line) + line.size(), comment);
   };
+  // The whole class with the first text from replaced by to.
+  const auto classReplacing = [&](const std::string& from, const std::string& to) {
+    std::string c = wholeClass;
+    return c.replace(c.find(from), from.size(), to);
+  };
   const std::string hint = " // DDX/DDV support";
   const std::string map = "BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)\nEND_MESSAGE_MAP()\n";
   const std::string wholeCall =
@@ -448,6 +457,7 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
     bool replacedMode0;  // with mode 0
     int hints = 0;       // the wizard clean-up's first parameter: the hints are dropped
     bool lineComments = false;  // block comments ending a line are converted to line comments
+    bool starComments = false;  // and star comments over lines too
   } cases[] = {
       {"box_as_the_patterns_read_it", wholeClass + map + wholeCall, true, true},
       {"class_braces_inside_lines", compactClass + map + wholeCall, true, false},
@@ -518,6 +528,40 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
       {"star_comment_behind_message_map_declaration_converted_with_hints_dropped",
        classWithBehind("DECLARE_MESSAGE_MAP()", " /* the map */") + map + wholeCall, false,
        false, 1, true},
+      {"empty_star_comment_line_in_the_class_converted",
+       classWithBehind("DECLARE_MESSAGE_MAP()", "\n/**/") + map + wholeCall, true, true, 0,
+       true},
+      {"star_comment_line_in_the_class_converted",
+       classWithBehind("DECLARE_MESSAGE_MAP()", "\n\t/* the map */") + map + wholeCall, true,
+       true, 0, true},
+      {"star_comment_line_in_the_class_kept",
+       classWithBehind("DECLARE_MESSAGE_MAP()", "\n\t/* the map */") + map + wholeCall, false,
+       false, 0},
+      {"star_comment_lines_in_the_constructor_and_the_call_converted",
+       classWithBehind("CAboutDlg::CAboutDlg() : CDialog(CAboutDlg::IDD)\n{", "\n/* */ /**/") +
+           map + "void CMyGerApp::OnAppAbout()\n{\n\t/* show it */\n\tCAboutDlg aboutDlg;\n"
+           "\taboutDlg.DoModal();\n}\n",
+       true, true, 1, true},
+      {"star_comment_over_lines_in_the_class_converted",
+       classWithBehind("DECLARE_MESSAGE_MAP()", "\n\t/*\n\t * the map\n\t */") + map +
+           wholeCall,
+       true, true, 0, true, true},
+      {"star_comment_over_lines_in_the_class_kept",
+       classWithBehind("DECLARE_MESSAGE_MAP()", "\n\t/*\n\t * the map\n\t */") + map +
+           wholeCall,
+       false, false, 0, true},
+      {"star_comment_over_lines_closing_on_the_class_end_converted",
+       classReplacing("DECLARE_MESSAGE_MAP()\n};",
+                      "DECLARE_MESSAGE_MAP()\n/*\n * the map\n */ };") +
+           map + wholeCall,
+       true, true, 0, true, true},
+      {"star_comment_over_lines_with_text_beside_its_stars_kept",
+       classWithBehind("DECLARE_MESSAGE_MAP()", "\n/*\n the map\n */") + map + wholeCall,
+       false, false, 0, true, true},
+      {"bare_star_comment_over_lines_in_the_call_converted",
+       wholeClass + map + "void CMyGerApp::OnAppAbout()\n{\n/*\n*/ /**/\n\tCAboutDlg aboutDlg;\n"
+           "\taboutDlg.DoModal();\n}\n",
+       true, true, 0, true, true},
       {"star_hint_behind_the_call_converted_and_dropped",
        wholeClass + map + "void CMyGerApp::OnAppAbout()\n{\n\tCAboutDlg aboutDlg; /* DDX/DDV "
            "support */\n\taboutDlg.DoModal();\n}\n",
@@ -535,6 +579,7 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
         Parameter[OPT_WIZARD_CODE][0] = c.hints;
         Parameter[OPT_WIZARD_CODE][2] = 1;
         Active[OPT_LINE_COMMENTS] = c.lineComments ? 1 : 0;
+        Parameter[OPT_LINE_COMMENTS][0] = c.starComments ? 1 : 0;
         const std::string once = FormatBytes(c.name, c.input, ".c");
         EXPECT_EQ(once.find("CDialog sDlg(IDD_ABOUTBOX);") != std::string::npos,
                   enumMode == 0 ? c.replacedMode0 : c.replaced)
