@@ -48,6 +48,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   // own pools, cut in 4-byte steps (their records hold 4-byte fields only).
   LineList.PoolItems(true, 4);
   ProtectedTextList.RemoveAll();
+  ForgetNotedCommentTexts();
   ProtectedTextList.PoolItems(true, 4);
   // Room for the most pieces a run can hold (some 800 KB of array, touched only as far as they
   // go), so that the array never grows: each growth would leave the array it replaces behind.

@@ -513,6 +513,30 @@ class RetabsDeferred {
   bool owner_ = false;
 };
 
+// While one lives, RetabLineAsRead notes every comment whose inside it re-encodes, with the text
+// the comment had before it was first re-encoded then and the text the last re-encoding left.
+// The notes are kept after it goes, until the next one is made or the next run starts: a pass
+// behind that moves a noted line on to its own column (SetLineTextAsReadFromNoted) gives the
+// comments their text from before, so that their insides are encoded where the next run reads
+// them, and not first at a column the line only passes through.
+class CommentTextsNoted {
+ public:
+  CommentTextsNoted();
+  ~CommentTextsNoted();
+  CommentTextsNoted(const CommentTextsNoted&) = delete;
+  CommentTextsNoted& operator=(const CommentTextsNoted&) = delete;
+};
+// Drops the notes of CommentTextsNoted (at the start of a run, whose items are new).
+void ForgetNotedCommentTexts();
+// SetLineTextAsRead for a line that moves on to its own column: each noted comment on it whose
+// text is still the one its last noted re-encoding left gets its text from before back first,
+// and the re-encoding of the move is noted as well.
+int SetLineTextAsReadFromNoted(int line, const std::string& text);
+// For the trailing-comment layout, which moves a comment on from the column such a move left it
+// at: gives comment item the text it had before that move (or before the noted re-encoding ahead
+// of it) where its text is still the one that move left; true when it did.
+bool RestoreMovedCommentText(int item);
+
 // Turns code line item line into the directive that the next run's reader makes of its written
 // text when that begins with '#' (behind the whitespace the reader skips): the markers of its
 // one-line comments and literals give their text back, and the line is re-encoded as read. A

@@ -1,6 +1,7 @@
 // The fixed order of the formatting passes: each step runs only when its option is on, with the
 // parameters it names.
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +19,14 @@ struct PassStep {
   void (*run)(const S& s);
 };
 
-// Brace mode 1 and 2 re-indent only; any other mode first attaches braces and while.
+// Brace mode 1 and 2 re-indent only; any other mode first attaches braces and while. Where the
+// wizard clean-up tidies the message maps behind the step, the lines of a map move on from where
+// the step puts them (behind a parenthesis left open above): the comments the step re-encodes are
+// noted, and the tidy encodes them from their text as read, at the columns it gives them.
 void BraceModeStep(const S& s) {
   const int old = s.On(OPT_OLD_STYLE_PARAMETERS) && CurrentFileIsC ? 1 : 0;
+  std::optional<CommentTextsNoted> noted;
+  if (s.On(OPT_WIZARD_CODE) && s.P(OPT_WIZARD_CODE, 0) != 0) noted.emplace();
   switch (s.P(OPT_BRACE_MODE, 0)) {
     case 1:
       ReindentLines(1, old);

@@ -548,7 +548,12 @@ bool PadCommentToTarget(int i, int m, int target, int from, int item) {
   const bool changed = rebuilt.size() != static_cast<size_t>(n) ||
                        std::memcmp(rebuilt.data(), t, rebuilt.size()) != 0;
   if (changed) SetLineData(i, static_cast<int32_t>(rebuilt.size()), rebuilt.data());
-  if (item > 0) SettleAt(item, column);
+  // A comment that a map's tidy moved on to the column it leaves has its insides settled from
+  // the text it had before, not from that column's encoding.
+  if (item > 0) {
+    RestoreMovedCommentText(item);
+    SettleAt(item, column);
+  }
   return changed;
 }
 

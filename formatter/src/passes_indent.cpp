@@ -1932,8 +1932,21 @@ void RelayBelowKeptLines(int from, int last, int atLevels) {
   std::string kept;
   std::vector<size_t> ends;
   std::vector<int> levels;
+  // The comments of those lines keep their texts too: the walks encode them at the columns they
+  // lay the lines out at.
+  std::vector<std::pair<int, std::string>> comments;
   for (int l = from; l <= last; ++l) {
-    if (Exists(l)) kept.append(LineList.TextAt(l), static_cast<size_t>(LineList.LengthAt(l)));
+    if (Exists(l)) {
+      const char* t = LineList.TextAt(l);
+      const int length = LineList.LengthAt(l);
+      kept.append(t, static_cast<size_t>(length));
+      for (int i = FindSigil(t, 0, length); i < length; i = FindSigil(t, i, length)) {
+        const int item = MarkerItemAt(t, length, i);
+        if (item > 0 && t[i] != SIGIL_LITERAL)
+          comments.emplace_back(item, std::string(comments::ProtectedView(item)));
+        i += item > 0 ? MARKER_LENGTH : 1;
+      }
+    }
     ends.push_back(kept.size());
     levels.push_back(LevelOf(l));
   }
@@ -1954,6 +1967,7 @@ void RelayBelowKeptLines(int from, int last, int atLevels) {
       continue;
     SetLineData(l, static_cast<int32_t>(before.size()), before.data());
   }
+  for (const auto& [item, text] : comments) comments::SetProtected(item, text);
 }
 
 }  // namespace

@@ -832,7 +832,7 @@ int TidyMapLines(int begin, int end) {
     one.assign(1, '\t');
     one.append(t.substr(w));
     // The new indentation moves the text sideways: its gaps get the next run's reading.
-    SetLineTextAsRead(k, one);
+    SetLineTextAsReadFromNoted(k, one);
     ++changed;
   }
   return changed;
@@ -846,7 +846,7 @@ int TidyMap(int begin, int end) {
     const std::string t = Text(k);
     const std::string bare = AfterBlanks(t);
     if (bare != t) {
-      SetLineTextAsRead(k, bare);
+      SetLineTextAsReadFromNoted(k, bare);
       ++changed;
     }
   }
@@ -1617,7 +1617,7 @@ class StandardChanges {
       const std::string t = Text(k);
       const std::string bare = AfterBlanks(t);
       tidied = tidied || bare != t;
-      SetLineTextAsRead(k, bare);
+      SetLineTextAsReadFromNoted(k, bare);
       ++changes_;
     }
     const int relaid = TidyMapLines(m, end);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -396,6 +397,85 @@ RetabsDeferred::~RetabsDeferred() {
   deferredRetabs.clear();
 }
 
+namespace {
+// The comments noted while a CommentTextsNoted lives, by item: the text before the first
+// re-encoding and the text the last one left; moved: a line move of SetLineTextAsReadFromNoted
+// took it (noted it, or gave it its text back).
+struct NotedComment {
+  std::string before;
+  std::string after;
+  bool moved = false;
+};
+bool commentTextsNoted = false;
+bool notesTaken = false;  // a CommentTextsNoted was made in this run
+bool lineMoveNoted = false;
+std::unordered_map<int, NotedComment> notedComments;
+
+void NoteCommentText(int item, std::string_view before, std::string_view after) {
+  const auto [at, added] = notedComments.try_emplace(item);
+  if (added) at->second.before.assign(before);
+  at->second.after.assign(after);
+  at->second.moved = at->second.moved || lineMoveNoted;
+}
+
+// Gives noted comment item its text from before where its text is still the one the last noted
+// re-encoding left; with movedOnly only a comment that a line move of SetLineTextAsReadFromNoted
+// took, and with take the comment counts as taken by one from now on. True when it gave the text
+// back.
+bool RestoreNoted(int item, bool movedOnly, bool take) {
+  const auto noted = notedComments.find(item);
+  if (noted == notedComments.end()) return false;
+  NotedComment& note = noted->second;
+  if (movedOnly && !note.moved) return false;
+  note.moved = note.moved || take;
+  const std::string_view now(ProtectedTextList.TextAt(item),
+                             static_cast<size_t>(ProtectedTextList.LengthAt(item)));
+  if (now != note.after || now == note.before) return false;
+  ProtectedTextList.SetData(static_cast<int32_t>(note.before.size()), note.before.data(), item,
+                            nullptr);
+  note.after = note.before;
+  return true;
+}
+}  // namespace
+
+CommentTextsNoted::CommentTextsNoted() {
+  notedComments.clear();
+  commentTextsNoted = notesTaken = true;
+}
+
+CommentTextsNoted::~CommentTextsNoted() {
+  commentTextsNoted = false;
+}
+
+void ForgetNotedCommentTexts() {
+  notedComments.clear();
+  commentTextsNoted = notesTaken = false;
+}
+
+int SetLineTextAsReadFromNoted(int line, const std::string& text) {
+  if (line < 0 || line >= LineList.GetCount()) return 0;
+  const char* t = LineList.TextAt(line);
+  const int length = LineList.LengthAt(line);
+  if (std::string_view(t, static_cast<size_t>(length)) == text) return 0;
+  if (!notesTaken) return SetLineTextAsRead(line, text);
+  for (int i = FindSigil(t, 0, length); i < length; i = FindSigil(t, i, length)) {
+    const int item = MarkerItemAt(t, length, i);
+    const char sigil = t[i];
+    i += item > 0 ? MARKER_LENGTH : 1;
+    if (item > 0 && sigil != SIGIL_LITERAL) RestoreNoted(item, false, true);
+  }
+  const bool noting = commentTextsNoted;
+  commentTextsNoted = lineMoveNoted = true;
+  const int changed = SetLineTextAsRead(line, text);
+  commentTextsNoted = noting;
+  lineMoveNoted = false;
+  return changed;
+}
+
+bool RestoreMovedCommentText(int item) {
+  return !notedComments.empty() && RestoreNoted(item, true, false);
+}
+
 int RetabLineAsRead(int line, int from) {
   if (ReadTabWidth == 0 || line < 0 || line >= LineList.GetCount()) return 0;
   if (retabsDeferred) {
@@ -458,6 +538,7 @@ int RetabLineAsRead(int line, int from) {
         if (c != SIGIL_BLOCK_COMMENT) retab.EndLine();
         const std::string_view encoded = std::string_view(out).substr(at);
         if (encoded != inner) {
+          if (commentTextsNoted) NoteCommentText(item, inner, encoded);
           ProtectedTextList.SetData(static_cast<int32_t>(encoded.size()), encoded.data(), item,
                                     nullptr);
           commentChanged = true;

@@ -808,6 +808,33 @@ TEST(WizardRuns, MessageMapSettlesInOneRun) {
        "BEGIN_MESSAGE_MAP(\n  END_MESSAGE_MAP// e", 0, {{OPT_TRAILING_COMMENTS, {1}}}},
       {"indented_last_line_with_comment_at_column_64", false,
        "BEGIN_MESSAGE_MAP(\n  END_MESSAGE_MAP// e", 0, {{OPT_TRAILING_COMMENTS, {64}}}},
+      // The re-indentation lays a map's lines out behind a parenthesis left open above them and
+      // encodes their comments there, where two blanks in one can reach a tab stop; the tidy
+      // moves the lines back, and their comments are encoded from their text as read at the
+      // columns they end at, as the next run reads them there, not from that tab.
+      {"last_line_comment_behind_open_first_line", true,
+       "BEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP  // e  f", 0, {{OPT_TRAILING_COMMENTS, {0}}}},
+      {"last_line_comment_behind_open_first_line_brace_mode_1", true,
+       "BEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP  // ee  f", 1, {{OPT_TRAILING_COMMENTS, {1}}}},
+      {"last_line_block_comment_behind_open_first_line", true,
+       "BEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP  /* e  f */", 0, {{OPT_TRAILING_COMMENTS, {0}}}},
+      {"entry_comment_behind_open_first_line", true,
+       "BEGIN_MESSAGE_MAP(\nSSS  // e  f\nEND_MESSAGE_MAP", 0, {{OPT_TRAILING_COMMENTS, {0}}}},
+      {"first_line_comment_behind_open_call", true,
+       "f(\nBEGIN_MESSAGE_MAP(C, D)  // e  f\nEND_MESSAGE_MAP()\n", 0,
+       {{OPT_TRAILING_COMMENTS, {1}}}},
+      // The column the tidy gives a comment is passed through as well where the trailing-comment
+      // layout moves the comment on from there (a tab one column before a stop at the tidy's
+      // column is a blank): the layout settles the comment from the text it had before the tidy.
+      {"last_line_comment_laid_out_behind_tidy", true,
+       "BEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP() //x   x\tg", 0, {{OPT_TRAILING_COMMENTS, {0}}}},
+      {"last_line_comment_following_name_laid_out_behind_tidy", true,
+       "BEGIN_MESSAGE_MAP(\nEND_MESSAGE_MAP//x\tf\tg", 0, {{OPT_TRAILING_COMMENTS, {0}}}},
+      // The lines below a map that continue a parenthesis left open above it are laid out again
+      // behind the tidy, with the map's lines kept as they stand: their comments keep their
+      // texts too, not the encoding of the columns behind the parenthesis.
+      {"comments_kept_while_lines_below_map_are_relaid", true,
+       "x = g(a,\n  BEGIN_MESSAGE_MAP(C,  D) // x e x   g\nEND_MESSAGE_MAP() //f\te   g\n);\n"},
   };
   for (const auto& c : cases) {
     std::vector<OptionSetting> on = {{OPT_WIZARD_CODE, {1}}};
