@@ -54,8 +54,9 @@ int SettleEmptiedCommentOpenings(bool writtenAsEmptyLines);
 bool ConvertTrailingBlockComment(int i);
 // The closing line of the star comment opening at line i that the conversion of star comments
 // makes comment lines, with the position of the text it keeps on that line behind the "*/" and
-// its whitespace into restAt; -1 when it keeps the comment, or when that text begins with a
-// directive or another star comment.
+// its whitespace into restAt; a star comment opening there that it converts next is passed the
+// same way, up to the closing line of the last one. -1 when it keeps one of them, or when that
+// text begins with a directive.
 int StarCommentConvertedAt(int i, int* restAt);
 int NormalizeHexNumbers(int mode);
 int SplitDoubleBraces(int enumMode);

@@ -216,13 +216,13 @@ struct StarCommentRead {
   std::vector<std::string> texts;  // the converted texts, first line last
 };
 
-// The star comment opening at line r, read as the conversion takes it: middle lines that all
-// begin with '*' (or "/*"), a closing line beginning with "*/" alone, and no converted line
-// ending in a backslash.
-StarCommentRead ReadStarComment(int r) {
+// The star comment opening at line r with the "§" marker of item openingItem, read as the
+// conversion takes it: middle lines that all begin with '*' (or "/*"), a closing line beginning
+// with "*/" alone, and no converted line ending in a backslash.
+StarCommentRead ReadStarCommentOpenedBy(int r, int openingItem) {
   StarCommentRead c;
   c.resumeAt = r;
-  c.opening = LeadingMarkerOf(r, SIGIL_COMMENT_FIRST, nullptr);
+  c.opening = openingItem;
   if (c.opening < 0) return c;
   const std::string_view opening = ProtectedView(c.opening);
   if (opening.substr(0, 2) != "/*") return c;  // a line converted before
@@ -250,6 +250,11 @@ StarCommentRead ReadStarComment(int r) {
   }
   if (!spliced) c.closing = j;
   return c;
+}
+
+// The star comment whose marker begins line r after its indentation.
+StarCommentRead ReadStarComment(int r) {
+  return ReadStarCommentOpenedBy(r, LeadingMarkerOf(r, SIGIL_COMMENT_FIRST, nullptr));
 }
 
 // Multi-line comments whose middle lines all begin with '*' become one line comment per line.
@@ -332,15 +337,25 @@ int ConvertStarComments() {
 }  // namespace
 
 int StarCommentConvertedAt(int r, int* restAt) {
-  const StarCommentRead c = ReadStarComment(r);
-  if (c.closing < 0) return -1;
-  const char* t = LineList.TextAt(c.closing);
-  const int n = LineList.LengthAt(c.closing);
-  int k = c.closePos + MARKER_LENGTH;
-  while (k < n && IsLeadWhite(t[k])) ++k;
-  if (k < n && (t[k] == '#' || t[k] == SIGIL_COMMENT_FIRST)) return -1;
-  *restAt = k;
-  return c.closing;
+  StarCommentRead c = ReadStarComment(r);
+  for (;;) {
+    if (c.closing < 0) return -1;
+    const char* t = LineList.TextAt(c.closing);
+    const int n = LineList.LengthAt(c.closing);
+    int k = c.closePos + MARKER_LENGTH;
+    bool blanks = true;  // blanks, tabs and form feeds alone, which the conversion keeps blanks
+    for (; k < n && IsLeadWhite(t[k]); ++k) blanks = blanks && (IsBlank(t[k]) || t[k] == '\f');
+    if (k < n && t[k] == '#') return -1;
+    if (k < n && t[k] == SIGIL_COMMENT_FIRST) {
+      // The conversion makes the closing line begin with the star comment opening behind it and
+      // reads that line once more: the comment it converts there is read so here.
+      if (!blanks) return -1;
+      c = ReadStarCommentOpenedBy(c.closing, MarkerItemAt(t, n, k));
+      continue;
+    }
+    *restAt = k;
+    return c.closing;
+  }
 }
 
 namespace {

@@ -558,6 +558,16 @@ TEST(WizardRuns, AboutBoxWithBracesInsideLinesSettlesInOneRun) {
       {"star_comment_over_lines_with_text_beside_its_stars_kept",
        classWithBehind("DECLARE_MESSAGE_MAP()", "\n/*\n the map\n */") + map + wholeCall,
        false, false, 0, true, true},
+      // The conversion reads the closing line again once it begins with the star comment that
+      // stood behind the "*/": a second comment over lines converts too, a kept one keeps the box.
+      {"star_comments_over_lines_one_behind_the_other_converted",
+       classWithBehind("DECLARE_MESSAGE_MAP()", "\n/*\n * the map\n */ /*\n * b\n */") + map +
+           wholeCall,
+       true, true, 0, true, true},
+      {"star_comment_over_lines_behind_a_converted_one_kept",
+       classWithBehind("DECLARE_MESSAGE_MAP()", "\n/*\n * the map\n */ /*\n b\n */") + map +
+           wholeCall,
+       false, false, 0, true, true},
       {"bare_star_comment_over_lines_in_the_call_converted",
        wholeClass + map + "void CMyGerApp::OnAppAbout()\n{\n/*\n*/ /**/\n\tCAboutDlg aboutDlg;\n"
            "\taboutDlg.DoModal();\n}\n",
