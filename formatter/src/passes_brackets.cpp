@@ -501,6 +501,13 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
     while (!run.empty() && !run.back().joins) run.pop_back();
     if (run.empty()) continue;
     if (joined >= 2) {
+      // The depth in front of a call left alone just above, read before the walk passes it, for
+      // that call to be read again below.
+      int loneDepth = -1;
+      if (laidOut && loneHead == d - 1 && depthLine <= d - 1) {
+        continuesOpenParenthesis(d - 1);
+        loneDepth = depth;
+      }
       if (laidOut && continuesOpenParenthesis(d)) continue;
       bool headRewritten = false;
       for (const CallLine& c : run) {
@@ -519,17 +526,24 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
             AlignParenContinuations(run[k].line, run[k].line);
       // A call left alone just above, whose prefix reaches past its name, may agree with the
       // run's first call as laid out: the next run reads it as the first call of a run that
-      // takes this one in, and so it is read again now (a line whose parentheses balance, so
-      // that the depth read above stands for it too).
+      // takes this one in, and so it is read again now. It leaves no parenthesis open for this
+      // run to continue; where it closes more than it opens (a ')' of a call above it, or one
+      // too many), the depth read above this run does not stand for it, and the walk goes back
+      // to the depth read in front of it.
       const int h = d - 1;
       if (headRewritten && loneHead == h && readAgain != h) {
         const LineView above = View(h);
         int opens = 0, closes = 0;
         CountCharsBefore(above.text, above.length, '(', ')', &opens, &closes);
         int nameEnd = 0, open = 0, close = 0;
-        if (opens == closes && CallShape(above.text, above.length, &nameEnd, &open, &close) &&
+        if ((opens == closes || (opens < closes && (!laidOut || loneDepth >= 0))) &&
+            CallShape(above.text, above.length, &nameEnd, &open, &close) &&
             prefix > nameEnd - SkipBlanksIn(above.text, above.length, 0) &&
             SamePrefix(above, View(d), prefix)) {
+          if (loneDepth >= 0) {
+            depth = loneDepth;
+            depthLine = h;
+          }
           readAgain = h;
           loneHead = -1;
           d = h - 1;

@@ -551,6 +551,21 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACKET_SECTIONS, {4, 0, 8}}},
        "x(a,bbb);\nx (a,b);\nx (a,b);",
        "x(a,bbb);\nx(a,b  );\nx(a,b  );\n"},
+      // The call above may close more parentheses than it opens (one too many here): it is read
+      // again all the same, with the count of open parentheses in front of it, so that one left
+      // open above it still keeps the run from starting there, as in the next run.
+      {"call_above_closing_one_too_many_joins_laid_out_run",
+       {{OPT_BRACKET_SECTIONS, {4, 0, 8}}},
+       "x(a,b))\nx (a,)\nx (a,)",
+       "x(a,b))\nx(a, )\nx(a, )\n"},
+      {"reindented_call_above_closing_one_too_many_joins_laid_out_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {4, 0, 8}}},
+       "{\nx(a,b))\nx (a,)\nx (a,)\n}",
+       "{\n\tx(a,b))\n\tx(a, )\n\tx(a, )\n}\n"},
+      {"call_above_closing_parenthesis_left_open_above_it_starts_no_run",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {4, 0, 8}}},
+       "f({\nx(a,b))\nx (a,)\nx (a,)",
+       "f({\n\tx(a,b))\n\tx(a,)\n\tx(a,)\n"},
       {"call_without_name_keeps_tab_in_section_where_reindented",
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 2147483647, 0}}},
        "x();\n(a\tR);\n",
