@@ -130,6 +130,11 @@ int FirstHeadReaching(int split);
 // The same for a head whose condition closes above split while the search for the statement
 // behind it, over comments and empty lines, reaches split: -1 when there is none.
 int FirstHeadWithStatementReaching(int split);
+// The first line above line holding a control head whose condition closes on line with no
+// statement behind it (the file, or the code the condition walk passes, ends there): an empty
+// line put in below line would be that statement for the next run's walk, which then lines the
+// condition's lines up behind the keyword. -1 when there is none.
+int HeadClosingWithoutStatementOn(int line);
 // The level that the next run's re-indentation (its first walk, in the brace mode of this run's)
 // gives a line without braces put in directly behind line i.
 int LevelWalkedBehind(int i);

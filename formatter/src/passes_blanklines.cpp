@@ -322,10 +322,15 @@ bool InsideTrimmedHeadBelow(int i) {
 
 // True when line i goes on with the condition of a control head above it (the label's line closes
 // it): the statement behind the head follows on the next line, and an empty line there would part
-// them for the next run's re-indentation.
+// them for the next run's re-indentation. Where no statement follows (a preprocessor line or a
+// comment below), the next run's condition walk, in the brace modes that re-indent, takes an
+// empty line put in there for the statement and lines the condition's lines up behind the
+// keyword, where this run's walk left them behind the parenthesis: no empty line goes in there
+// either.
 bool ClosesHeadAbove(int i) {
   const int head = FirstHeadReaching(i + 1);
-  return head >= 0 && head < i;
+  if (head >= 0 && head < i) return true;
+  return LinesReindented && !ReindentKeepsIndentation() && HeadClosingWithoutStatementOn(i) >= 0;
 }
 
 // The trailing-comment layout that ran before these passes, which the lines laid out anew get.

@@ -2236,6 +2236,30 @@ int FirstHeadReaching(int split) {
   return FirstHeadReachingFrom(split, false);
 }
 
+int HeadClosingWithoutStatementOn(int line) {
+  std::string t;
+  for (int h = line - 1; h >= 0; --h) {
+    const int kind = KindOf(h);
+    if (kind == LINE_EMPTY) continue;
+    if (kind != LINE_NORMAL) break;
+    if (HasChar(h, '(') && ControlWordBeforeParen(h)) {
+      TextInto(h, t);
+      int opens[4];
+      KeywordParens(t, opens);
+      for (int k = 0; k < 4; ++k) {
+        int pos = 0;
+        if (opens[k] < 0) continue;
+        const int flags = (k == 0 ? 1 : 0) | 2;  // the line the condition closes on
+        if (FindMatchingParen(t.c_str(), opens[k], h, &pos, flags) == line &&
+            ConditionEnd(t, opens[k], h, kControlWords[k].data(), &pos) < 0)
+          return h;
+      }
+    }
+    if (HasChar(h, '{') || HasChar(h, '}')) break;
+  }
+  return -1;
+}
+
 int FirstHeadWithStatementReaching(int split) {
   return FirstHeadReachingFrom(split, true);
 }

@@ -716,6 +716,14 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"case_label_closing_condition_of_head_above",
        {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
        "for(\ncase )\n);"},
+      // Nor where no statement follows the condition: the next run's condition walk would take
+      // the empty line for it and line the case line up behind the keyword, not the parenthesis.
+      {"case_label_closing_condition_of_head_above_preprocessor_line",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
+       "for(\ncase )\n#"},
+      {"default_label_closing_condition_of_head_above_comment_line",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
+       "while(\ndefault: )\n// c"},
       {"case_label_opening_block_comment",
        {{OPT_CASE_BLANK_LINES, {1, 1}}},
        "f()\n{\nswitch(a)\n{\ncase 1: /* a\nb */\nx;\n}\n}\n"},
