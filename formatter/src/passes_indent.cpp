@@ -2347,7 +2347,10 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
         AlignConditionContinuations(heads, lastAligned);
       }
     }
-    i = j;
+    // A statement's walk that ended at a line with a brace passes over that line, but the
+    // condition walk may have moved it behind the head above and lined up the lines continuing
+    // a parenthesis it leaves open: the line is walked as one that may open a run of its own.
+    i = split < 0 && atBrace ? j - 1 : j;
   }
 }
 

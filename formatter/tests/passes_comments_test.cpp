@@ -386,6 +386,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"declaration_aligned_above_empty_line_put_in_below_condition_line",
        {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_DECLS, {}}, {OPT_CONVERT_HEADERS, {}}},
        "ile (\ni b;\n=else\n(;)\n{"},
+      // The condition walk moved the statement of the head above, whose brace ends the run of
+      // lines continuing the head's parenthesis, and lined up the line continuing its own: below
+      // the empty line put in, that line stands at its level, as the next run's walk puts it.
+      {"line_behind_statement_with_brace_laid_out_below_empty_line_put_in_above_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "(if()\nt}(;)\n{"},
       // A run in a function body is indented for the body, not by the level its line got (a '}'
       // behind it, a '{' behind it): the relay of its lines gives it that indentation back.
       {"local_declaration_closing_body_aligned_below_empty_line_put_in_above_head",
