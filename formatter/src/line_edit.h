@@ -90,6 +90,13 @@ inline uint32_t FactsOf(int i) {
   const uint32_t facts = RecordOf(i)->Facts;
   return facts != 0 ? facts : ReadLineFacts(i);
 }
+// True when the facts of item i, which exists, are read and tell that its text lacks one of the
+// chars whose facts make up mask: a walk that asks every line for a shape that needs them passes
+// such a line over without a look at its text (and without reading facts no pass asked for).
+inline bool KnownToLack(int i, uint32_t mask) {
+  const uint32_t facts = RecordOf(i)->Facts;
+  return facts != 0 && (facts & mask) != mask;
+}
 // True when the text of item i holds c: a look before a copy of the line is worth making.
 inline bool HasChar(int i, char c) {
   if (!Exists(i)) return false;

@@ -425,7 +425,8 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
   // The call left alone on the line above the run now read, and the one read again.
   int loneHead = -1, readAgain = -1;
   for (int d = std::max(first, 0); d <= last && d < Count(); ++d) {
-    if (!IsCode(d)) continue;
+    // (A call holds a '(' and a ')' behind it: lines whose facts tell they lack one are passed.)
+    if (!IsCode(d) || KnownToLack(d, FACT_OPEN_PAREN | FACT_CLOSE_PAREN)) continue;
     const LineView head = View(d);
     int nameEnd = 0, open = 0, close = 0;
     if (!CallShape(head.text, head.length, &nameEnd, &open, &close) ||

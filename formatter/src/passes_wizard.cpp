@@ -2065,14 +2065,11 @@ namespace {
 // The last line of the message map that begins at line m as the clean-up's tidy behind the
 // walk finds it, or -1 when no map begins there.
 int RetidiedMapEnd(int m) {
-  if (!Exists(m)) return -1;
-  // The walks ask this of every line: most are told by their record alone. A map's first line
-  // holds its '(', which the facts of its text tell wherever they are read already.
-  const LineRecord* const record = lines::RecordOf(m);
-  if (record->Kind != LINE_NORMAL) return -1;
-  const uint32_t facts = record->Facts;
-  if (facts != 0 && (facts & lines::FACT_OPEN_PAREN) == 0) return -1;
-  if (lines::FirstAfterBlanks(m) != 'B') return -1;
+  // The walks ask this of every line: most are told by their record alone (a map's first line
+  // holds the '(' behind its name).
+  if (KindOf(m) != LINE_NORMAL || lines::KnownToLack(m, lines::FACT_OPEN_PAREN) ||
+      lines::FirstAfterBlanks(m) != 'B')
+    return -1;
   if (!BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", AfterBlanks(Text(m)))) return -1;
   for (int i = m + 1, looked = 0; looked < 124 && i < Count(); ++i, ++looked)
     if (CommentLineItem(i) < 0 && IsMapEnd(TextView(i))) return i;
