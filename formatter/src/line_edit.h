@@ -97,6 +97,15 @@ inline bool KnownToLack(int i, uint32_t mask) {
   const uint32_t facts = RecordOf(i)->Facts;
   return facts != 0 && (facts & mask) != mask;
 }
+// HasChar for a char with a fact, for a walk that asks every line once: facts not read yet are
+// not read for it, a search of the text tells instead.
+inline bool HoldsFactChar(int i, char c, uint32_t fact) {
+  if (!Exists(i)) return false;
+  const uint32_t facts = RecordOf(i)->Facts;
+  if (facts != 0) return (facts & fact) != 0;
+  return std::memchr(LineList.UncheckedText(i), c,
+                     static_cast<size_t>(LineList.UncheckedLength(i))) != nullptr;
+}
 // True when the text of item i holds c: a look before a copy of the line is worth making.
 inline bool HasChar(int i, char c) {
   if (!Exists(i)) return false;

@@ -249,7 +249,7 @@ int LabelColon(int i, int* identifierStart, int* identifierLength) {
   const char* t = LineList.UncheckedText(i);
   const int n = LineList.UncheckedLength(i);
   // Most lines hold no ':' at all: they are told by one search.
-  if (!HasChar(i, ':')) return -1;
+  if (!HoldsFactChar(i, ':', FACT_COLON)) return -1;
   const int k = CodeStart(t, n);
   const int length = IdentifierAt(t, n, k);
   if (length == 0) return -1;

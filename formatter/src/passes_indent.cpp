@@ -1159,7 +1159,8 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     }
     // A goto label goes to column 0. The labels and keywords above move sideways with their
     // code: the gaps behind them are written as the next run reads them at their new place.
-    if (GotoLabelInto(t, w, line)) {
+    // (A label holds its ':': the facts of a line, where they are read, tell most others.)
+    if (!KnownToLack(i, FACT_COLON) && GotoLabelInto(t, w, line)) {
       Place(i, line);
       ++rewritten;
       continue;
