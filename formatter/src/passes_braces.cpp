@@ -254,6 +254,10 @@ namespace {
 // enum behind the data comment on it was joined.
 bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   if (!IsCode(i)) return false;
+  // A line whose read facts hold no brace is told by them, as below, without a look at its text.
+  if (KnownToLack(i, FACT_OPEN_BRACE) && KnownToLack(i, FACT_CLOSE_BRACE) &&
+      (enumMode == 0 || FirstAfterBlanks(i) != SIGIL_LINE_COMMENT))
+    return false;
   // A brace alone behind the indentation has nothing to split off: most brace lines are told by
   // that, read where they stand.
   {

@@ -978,7 +978,10 @@ class StandardChanges {
 
     // (The pattern's text must stand in the line: most lines are told by that alone.)
     static constexpr std::string_view kAboutAssert = "ASSERT(IDM_ABOUTBOX < 0xF000);";
+    // (Its parentheses and its '0' are told by the line's facts where they are read.)
     if (T.size() >= kAboutAssert.size() &&
+        !lines::KnownToLack(m, lines::FACT_OPEN_PAREN | lines::FACT_CLOSE_PAREN |
+                                   lines::FACT_DIGIT_ZERO) &&
         T.find(kAboutAssert) != std::string_view::npos &&
         ConstantPatternOf("\\.ASSERT(IDM_ABOUTBOX < 0xF000);").Whole(T)) {
       // Where the run re-indents, the next run would set the line at its level again.
