@@ -406,7 +406,7 @@ int NormalizeHexOfLine(int i, int mode) {
   int start = 0;
   if (kind == LINE_PREPORZ) {
     const char* const pattern = "\\.#\\.define\\_\\w\\_0";
-    if (!MayMatchDirective(pattern, DirectiveWordChar(t, n))) return 0;
+    if (!MayMatchDirectiveText(pattern, t, n)) return 0;
     const int matched = PatternMatchSz(pattern, t, n, PM_PREFIX);
     if (matched <= 0 || matched >= n || (t[matched] != 'x' && t[matched] != 'X')) return 0;
     start = matched - 1;
