@@ -335,7 +335,9 @@ struct TrailingLayout {
   int from;
 };
 
-int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacentAfter)(int),
+// (The label test, asked of every line, is compiled into the walk.)
+template <bool (*isLabel)(int)>
+int BlankLinesAround(int before, int after, bool (*adjacentAfter)(int),
                      bool (*adjacentBefore)(int), const TrailingLayout& trailing) {
   int inserted = 0;
   for (int i = 1; i + 1 < Count(); ++i) {
@@ -525,12 +527,13 @@ int InsertLineAfterBlock(int mode) {
 int BlankLinesAtCase(int before, int after, bool trailingOn, int trailingTarget,
                      int trailingFrom) {
   // Above a case label only another one stays adjacent: the switch's '{' gets an empty line.
-  return BlankLinesAround(before, after, IsCaseLabelLine, StaysAfterCaseLabel, IsCaseLabelLine,
-                          {trailingOn, trailingTarget, trailingFrom});
+  return BlankLinesAround<IsCaseLabelLine>(before, after, StaysAfterCaseLabel, IsCaseLabelLine,
+                                           {trailingOn, trailingTarget, trailingFrom});
 }
 
 int BlankLinesAtLabels(int before, int after, bool trailingOn, int trailingTarget,
                        int trailingFrom) {
-  return BlankLinesAround(before, after, IsGotoLabelLine, StaysNextToGotoLabel,
-                          StaysNextToGotoLabel, {trailingOn, trailingTarget, trailingFrom});
+  return BlankLinesAround<IsGotoLabelLine>(before, after, StaysNextToGotoLabel,
+                                           StaysNextToGotoLabel,
+                                           {trailingOn, trailingTarget, trailingFrom});
 }

@@ -148,11 +148,17 @@ size_t PlainCodeEnd(const char* text, int kept) {
 }
 
 // The written text of item i when it is a code line without a marker in its written part, which
-// the preview writes as that text and CR LF: true with the text and its length.
+// the preview writes as that text and CR LF: true with the text and its length. An empty line
+// (an item of one LF that is no code line) has an empty text so.
 bool PlainCodeText(int i, const char** text, size_t* end) {
   const char* record = LineList.ItemAt(i);
-  if (reinterpret_cast<const LineRecord*>(record)->Kind != LINE_NORMAL) return false;
   const char* t = record + LineList.m_nHeaderSize;
+  if (reinterpret_cast<const LineRecord*>(record)->Kind != LINE_NORMAL) {
+    if (CTextList::ItemLength(record) != 1 || t[0] != '\n') return false;
+    *text = t;
+    *end = 0;
+    return true;
+  }
   const int kept =
       static_cast<int>(TrimmedLength(t, static_cast<size_t>(CTextList::ItemLength(record))));
   if (FindSigil(t, 0, kept) < kept) return false;
@@ -281,8 +287,9 @@ void BuildPreview(std::vector<int32_t>& map) {
   const int count = LineList.GetCount();
   for (int i = 0; i < count; ++i) {
     if (cut && CountPlainCodeLine(i, sink)) continue;
-    // A code line without a marker (most lines) is written straight into the buffer when it fits
-    // there below the mark; other items, and a line that makes the cut, go the common way.
+    // A code line without a marker (most lines) or an empty line is written straight into the
+    // buffer when it fits there below the mark; other items, and a line that makes the cut, go
+    // the common way.
     const char* text = nullptr;
     size_t end = 0;
     if (!cut && length <= static_cast<size_t>(PREVIEW_CUT_MARK) && PlainCodeText(i, &text, &end) &&
