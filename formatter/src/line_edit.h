@@ -281,6 +281,14 @@ inline int ParenBalance(const char* t, int n) {
 inline int ParenBalance(std::string_view t) {
   return ParenBalance(t.data(), static_cast<int>(t.size()));
 }
+// True with ParenBalance of the text of item i, which exists, in *balance when its read facts
+// tell it; false (nothing read) otherwise.
+inline bool KnownParenBalance(int i, int* balance) {
+  const uint32_t facts = RecordOf(i)->Facts;
+  if ((facts & FACT_BALANCE) == 0) return false;
+  *balance = static_cast<int32_t>(facts << 8) >> 19;
+  return true;
+}
 // ParenBalance of the text of item i, which exists.
 inline int ParenBalanceOf(int i) {
   const uint32_t facts = FactsOf(i);
