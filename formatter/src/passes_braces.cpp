@@ -267,7 +267,7 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
     while (k < n && IsBlank(raw[k])) ++k;
     if (k + 1 == n && (raw[k] == '{' || raw[k] == '}')) return false;
   }
-  if (!HasChar(i, '{') && !HasChar(i, '}')) {
+  if (!HoldsFactChar(i, '{', FACT_OPEN_BRACE) && !HoldsFactChar(i, '}', FACT_CLOSE_BRACE)) {
     // Without a brace only the wizard's data comment matters, and it begins the code.
     if (enumMode == 0 || FirstAfterBlanks(i) != SIGIL_LINE_COMMENT) return false;
   }
