@@ -399,25 +399,32 @@ void InstallLineNumberMap(std::vector<int32_t>& map);
 // ---- Line scanning helpers -------------------------------------------------------------------
 // They read line texts with comments and literals behind markers and change nothing.
 
-// The first char of a directive's word: behind the blanks, the '#' and the blanks that a
-// pattern beginning "\\.#\\." reads (blanks of the matcher's class); '\0' when the text does
-// not begin so. Such a pattern followed by a plain char matches only a text whose word begins
-// with that char: the passes test it before they run the matcher.
-inline char DirectiveWordChar(const char* text, int length) {
+// Where a directive's word begins: behind the blanks, the '#' and the blanks that a pattern
+// beginning "\\.#\\." reads (blanks of the matcher's class); -1 when the text does not begin so.
+inline int DirectiveWordAt(const char* text, int length) {
   const auto blank = [](char c) {
     return CharClassTest(static_cast<unsigned char>(c), CC_BLANK) != 0;
   };
   int k = 0;
   while (k < length && blank(text[k])) ++k;
-  if (k >= length || text[k] != '#') return '\0';
+  if (k >= length || text[k] != '#') return -1;
   ++k;
   while (k < length && blank(text[k])) ++k;
-  return k < length ? text[k] : '\0';
+  return k < length ? k : -1;
 }
-inline bool MayMatchDirective(const char* pattern, char word) {
+// False when pattern, read with PM_PREFIX, cannot match text: a pattern beginning "\\.#\\."
+// followed by a run of plain chars matches only a text whose word begins with that whole run.
+// The passes test it before they run the matcher.
+inline bool MayMatchDirectiveText(const char* pattern, const char* text, int length) {
   if (std::strncmp(pattern, "\\.#\\.", 5) != 0) return true;
-  const char c = pattern[5];
-  return c == '\0' || c == '\\' || c == '*' || c == '?' || c == word;
+  // (A blank there the run in front of it may give back: such a pattern is left to the matcher.)
+  if (CharClassTest(static_cast<unsigned char>(pattern[5]), CC_BLANK) != 0) return true;
+  const int k = DirectiveWordAt(text, length);
+  for (int p = 5, at = k;; ++p, ++at) {
+    const char c = pattern[p];
+    if (c == '\0' || c == '\\' || c == '*' || c == '?') return true;
+    if (at < 0 || at >= length || text[at] != c) return false;
+  }
 }
 
 // A digit, ASCII letter or underscore.

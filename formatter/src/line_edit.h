@@ -90,6 +90,22 @@ inline uint32_t FactsOf(int i) {
   const uint32_t facts = RecordOf(i)->Facts;
   return facts != 0 ? facts : ReadLineFacts(i);
 }
+// True when the facts of item i, which exists, are read and tell that its text lacks one of the
+// chars whose facts make up mask: a walk that asks every line for a shape that needs them passes
+// such a line over without a look at its text (and without reading facts no pass asked for).
+inline bool KnownToLack(int i, uint32_t mask) {
+  const uint32_t facts = RecordOf(i)->Facts;
+  return facts != 0 && (facts & mask) != mask;
+}
+// HasChar for a char with a fact, for a walk that asks every line once: facts not read yet are
+// not read for it, a search of the text tells instead.
+inline bool HoldsFactChar(int i, char c, uint32_t fact) {
+  if (!Exists(i)) return false;
+  const uint32_t facts = RecordOf(i)->Facts;
+  if (facts != 0) return (facts & fact) != 0;
+  return std::memchr(LineList.UncheckedText(i), c,
+                     static_cast<size_t>(LineList.UncheckedLength(i))) != nullptr;
+}
 // True when the text of item i holds c: a look before a copy of the line is worth making.
 inline bool HasChar(int i, char c) {
   if (!Exists(i)) return false;
@@ -264,6 +280,14 @@ inline int ParenBalance(const char* t, int n) {
 }
 inline int ParenBalance(std::string_view t) {
   return ParenBalance(t.data(), static_cast<int>(t.size()));
+}
+// True with ParenBalance of the text of item i, which exists, in *balance when its read facts
+// tell it; false (nothing read) otherwise.
+inline bool KnownParenBalance(int i, int* balance) {
+  const uint32_t facts = RecordOf(i)->Facts;
+  if ((facts & FACT_BALANCE) == 0) return false;
+  *balance = static_cast<int32_t>(facts << 8) >> 19;
+  return true;
 }
 // ParenBalance of the text of item i, which exists.
 inline int ParenBalanceOf(int i) {

@@ -329,10 +329,14 @@ namespace {
 int SpecialIfVariableStart(int i, bool fileBoxAbove, bool blanksBeforeParenthesis) {
   // The pair on the first two lines is passed over, unless the file box will stand above it.
   if (i < (fileBoxAbove ? 1 : 2) || i + 1 >= Count()) return -1;
-  if (!IsCode(i - 1) || !IsCode(i)) return -1;
+  // (The "if" stands right before its '(' or the blanks in front of it: the facts of a line,
+  // where they are read, tell most other lines.)
+  if (!IsCode(i) || KnownToLack(i, FACT_CONTROL_WORD)) return -1;
   const LineView ifLine = View(i);
   const int code = SkipBlanksIn(ifLine.text, ifLine.length, 0);
-  if (code + 2 > ifLine.length || std::strncmp(ifLine.text + code, "if", 2) != 0) return -1;
+  if (code + 2 > ifLine.length || ifLine.text[code] != 'i' || ifLine.text[code + 1] != 'f' ||
+      !IsCode(i - 1))
+    return -1;
   const int open = blanksBeforeParenthesis ? SkipBlanksIn(ifLine.text, ifLine.length, code + 2)
                                            : code + 2;
   if (open >= ifLine.length || ifLine.text[open] != '(') return -1;

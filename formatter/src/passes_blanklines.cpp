@@ -249,7 +249,7 @@ int LabelColon(int i, int* identifierStart, int* identifierLength) {
   const char* t = LineList.UncheckedText(i);
   const int n = LineList.UncheckedLength(i);
   // Most lines hold no ':' at all: they are told by one search.
-  if (!HasChar(i, ':')) return -1;
+  if (!HoldsFactChar(i, ':', FACT_COLON)) return -1;
   const int k = CodeStart(t, n);
   const int length = IdentifierAt(t, n, k);
   if (length == 0) return -1;
@@ -340,7 +340,9 @@ struct TrailingLayout {
   int from;
 };
 
-int BlankLinesAround(int before, int after, bool (*isLabel)(int), bool (*adjacentAfter)(int),
+// (The label test, asked of every line, is compiled into the walk.)
+template <bool (*isLabel)(int)>
+int BlankLinesAround(int before, int after, bool (*adjacentAfter)(int),
                      bool (*adjacentBefore)(int), const TrailingLayout& trailing) {
   int inserted = 0;
   for (int i = 1; i + 1 < Count(); ++i) {
@@ -530,12 +532,13 @@ int InsertLineAfterBlock(int mode) {
 int BlankLinesAtCase(int before, int after, bool trailingOn, int trailingTarget,
                      int trailingFrom) {
   // Above a case label only another one stays adjacent: the switch's '{' gets an empty line.
-  return BlankLinesAround(before, after, IsCaseLabelLine, StaysAfterCaseLabel, IsCaseLabelLine,
-                          {trailingOn, trailingTarget, trailingFrom});
+  return BlankLinesAround<IsCaseLabelLine>(before, after, StaysAfterCaseLabel, IsCaseLabelLine,
+                                           {trailingOn, trailingTarget, trailingFrom});
 }
 
 int BlankLinesAtLabels(int before, int after, bool trailingOn, int trailingTarget,
                        int trailingFrom) {
-  return BlankLinesAround(before, after, IsGotoLabelLine, StaysNextToGotoLabel,
-                          StaysNextToGotoLabel, {trailingOn, trailingTarget, trailingFrom});
+  return BlankLinesAround<IsGotoLabelLine>(before, after, StaysNextToGotoLabel,
+                                           StaysNextToGotoLabel,
+                                           {trailingOn, trailingTarget, trailingFrom});
 }

@@ -254,6 +254,10 @@ namespace {
 // enum behind the data comment on it was joined.
 bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
   if (!IsCode(i)) return false;
+  // A line whose read facts hold no brace is told by them, as below, without a look at its text.
+  if (KnownToLack(i, FACT_OPEN_BRACE) && KnownToLack(i, FACT_CLOSE_BRACE) &&
+      (enumMode == 0 || FirstAfterBlanks(i) != SIGIL_LINE_COMMENT))
+    return false;
   // A brace alone behind the indentation has nothing to split off: most brace lines are told by
   // that, read where they stand.
   {
@@ -263,7 +267,7 @@ bool SplitBracesOfLine(int i, int enumMode, std::string& t) {
     while (k < n && IsBlank(raw[k])) ++k;
     if (k + 1 == n && (raw[k] == '{' || raw[k] == '}')) return false;
   }
-  if (!HasChar(i, '{') && !HasChar(i, '}')) {
+  if (!HoldsFactChar(i, '{', FACT_OPEN_BRACE) && !HoldsFactChar(i, '}', FACT_CLOSE_BRACE)) {
     // Without a brace only the wizard's data comment matters, and it begins the code.
     if (enumMode == 0 || FirstAfterBlanks(i) != SIGIL_LINE_COMMENT) return false;
   }

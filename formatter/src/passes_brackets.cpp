@@ -92,10 +92,11 @@ bool ReadCall(int i, const LineView& head, int prefixLength, int sectionCount, C
   const LineView v = View(i);
   if (!SamePrefix(head, v, prefixLength)) return false;
   int open = 0, close = 0;
+  // (The count of sections, told by a look at the call alone, comes first.)
   if (!CallShape(v.text, v.length, &c.nameEnd, &open, &close) ||
+      CountCharBefore(v.text + open, close - open, ',') + 1 != sectionCount ||
       StaysOutOfCallRuns(i, v.text, close))
     return false;
-  if (CountCharBefore(v.text + open, close - open, ',') + 1 != sectionCount) return false;
   // Work on a copy: a line that does not join keeps its tabs.
   const int tabs = CountCharBefore(v.text + open, close - open, '\t');
   std::vector<char> buffer(static_cast<size_t>(v.length) + 3 * static_cast<size_t>(tabs) + 1);
@@ -425,15 +426,18 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
   // The call left alone on the line above the run now read, and the one read again.
   int loneHead = -1, readAgain = -1;
   for (int d = std::max(first, 0); d <= last && d < Count(); ++d) {
-    if (!IsCode(d)) continue;
+    // (A call holds a '(' and a ')' behind it: lines whose facts tell they lack one are passed.)
+    if (!IsCode(d) || KnownToLack(d, FACT_OPEN_PAREN | FACT_CLOSE_PAREN)) continue;
     const LineView head = View(d);
     int nameEnd = 0, open = 0, close = 0;
     if (!CallShape(head.text, head.length, &nameEnd, &open, &close) ||
-        nameEnd == SkipBlanksIn(head.text, head.length, 0) ||
+        nameEnd == SkipBlanksIn(head.text, head.length, 0))
+      continue;
+    // (The count of sections, told by a look at the call alone, comes first.)
+    const int sections = CountCharBefore(head.text + open, close - open, ',') + 1;
+    if (sections < fewestSections || sections > MAX_SECTIONS ||
         StaysOutOfCallRuns(d, head.text, close))
       continue;
-    const int sections = CountCharBefore(head.text + open, close - open, ',') + 1;
-    if (sections < fewestSections || sections > MAX_SECTIONS) continue;
     // A prefix that reaches past the head's name reads text the layout writes anew.
     const bool prefixPastName = prefix > nameEnd - SkipBlanksIn(head.text, head.length, 0);
     run.clear();

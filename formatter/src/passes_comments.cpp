@@ -76,9 +76,12 @@ int ConvertBlockCommentEndingAt(int i, char* t, int e);
 // "/* text */" ending code line i becomes "// text": 1 when it did, 2 when the comment held
 // nothing and went, leaving the line as it ends now, 0 when the line does not end in one.
 int ConvertLastBlockComment(int i) {
-  if (KindOf(i) != LINE_NORMAL) return 0;
-  char* t = LineList.TextAt(i);
-  int e = LineList.LengthAt(i);
+  // (The item is looked up once: its record, text and length stand together.)
+  char* const record = LineList.ItemAt(i);
+  if (record == nullptr || reinterpret_cast<const LineRecord*>(record)->Kind != LINE_NORMAL)
+    return 0;
+  char* t = record + LineList.m_nHeaderSize;
+  int e = CTextList::ItemLength(record);
   // The next run's reader drops the blanks and CRs that end a line (see TrimTrailingBlanks): a
   // comment in front of them ends the line to it.
   while (e > 0 && (IsBlank(t[e - 1]) || t[e - 1] == '\r')) --e;

@@ -176,7 +176,7 @@ int ReindentRun(const Run& run, int indentTabs) {
 
 // The line's code is a lone '{', optionally behind "else", in a block below file level.
 bool OpensBlock(int i) {
-  if (LevelOf(i) <= 0) return false;
+  if (LevelOf(i) <= 0 || KnownToLack(i, FACT_OPEN_BRACE)) return false;
   const LineView v = View(i);
   // Such a line ends in its '{': most lines are told by their last char alone.
   int end = v.length;
@@ -486,7 +486,8 @@ int FirstNonEmpty(int from, int count) {
 }
 
 bool IsOpeningBraceLine(int i) {
-  if (!IsCode(i)) return false;
+  // (A line whose read facts hold no '{' is told by them.)
+  if (!IsCode(i) || KnownToLack(i, FACT_OPEN_BRACE)) return false;
   const LineView v = View(i);
   int p = 0;
   while (p < v.length && IsWhite(v.text[p])) ++p;
@@ -496,7 +497,7 @@ bool IsOpeningBraceLine(int i) {
 }
 
 bool IsLoneClosingBrace(int i) {
-  if (!IsCode(i)) return false;
+  if (!IsCode(i) || KnownToLack(i, FACT_CLOSE_BRACE)) return false;
   const LineView v = View(i);
   const int p = SkipBlanksIn(v.text, v.length, 0);
   return p < v.length && v.text[p] == '}' && SkipBlanksIn(v.text, v.length, p + 1) == v.length;

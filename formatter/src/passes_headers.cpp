@@ -647,6 +647,7 @@ struct RebuildBlocks {
   std::string name;  // the head's name
   std::string title, titleAsRead;
   std::string interior, decorated;  // a text starred and decorated, tried on the way
+  std::string interiorRead;         // the starred text as read
   UnstarredTexts unstarred;
 };
 
@@ -983,11 +984,14 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, const std::vect
       // run of one character from the sixth place on) stays as it is.
       // The starred line is written as read, which may make its blanks a tab that puts another
       // character at the sixth place: read so it is a box line too, and the next run frames it.
-      const auto starredIsBox = [](const std::string& starred) {
+      // The starred line as read goes to blocks.interiorRead: a line that takes the star is
+      // written so unless its decoration changes it below.
+      std::string& starredRead = blocks.interiorRead;
+      const auto starredIsBox = [&starredRead](const std::string& starred) {
         if (IsBoxClass(ClassifyCommentText(starred.c_str()))) return true;
-        std::string read = starred;
-        MakeReadAt(read, 0);
-        return IsBoxClass(ClassifyCommentText(read.c_str()));
+        starredRead.assign(starred);
+        MakeReadAt(starredRead, 0);
+        return IsBoxClass(ClassifyCommentText(starredRead.c_str()));
       };
       std::string& interior = blocks.interior;
       interior.assign(s);
@@ -1004,11 +1008,15 @@ int RebuildHeader(int top, int bottom, int head, unsigned flags, const std::vect
         box = starredIsBox(interior);
       }
       if (!box) {
+        // (No box line: starredIsBox read it, into blocks.interiorRead.)
         s.swap(interior);
         changed = true;
       }
     }
-    if (Decorate(s) || changed) MakeReadAt(s, 0);
+    if (Decorate(s))
+      MakeReadAt(s, 0);
+    else if (changed)
+      s.swap(blocks.interiorRead);  // s as read, which starredIsBox made of it
     SetProtected(t.item, s);
   }
   // A frame put in above a titled box line, or a line converted into a box line, can give the

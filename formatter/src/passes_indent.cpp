@@ -1159,7 +1159,8 @@ int SecondWalk(int braceMode, int from = 0, int last = INT_MAX) {
     }
     // A goto label goes to column 0. The labels and keywords above move sideways with their
     // code: the gaps behind them are written as the next run reads them at their new place.
-    if (GotoLabelInto(t, w, line)) {
+    // (A label holds its ':': the facts of a line, where they are read, tell most others.)
+    if (!KnownToLack(i, FACT_COLON) && GotoLabelInto(t, w, line)) {
       Place(i, line);
       ++rewritten;
       continue;
@@ -2023,15 +2024,20 @@ void OpenParenReader::Step(int l) {
     if (depth_ < 0) depth_ = 0;
     return;
   }
-  if (!IsCode(l) || !HasChar(l, '(')) return;
-  int opens = 0, closes = 0;
-  CountCharsBefore(LineList.TextAt(l), LineList.LengthAt(l), '(', ')', &opens, &closes);
-  if (opens <= closes) return;
+  // (A line's read facts tell its '(' and the balance of its parentheses.)
+  if (!IsCode(l) || !HoldsFactChar(l, '(', FACT_OPEN_PAREN)) return;
+  int balance = 0;
+  if (!KnownParenBalance(l, &balance)) {
+    int opens = 0, closes = 0;
+    CountCharsBefore(LineList.TextAt(l), LineList.LengthAt(l), '(', ')', &opens, &closes);
+    balance = opens - closes;
+  }
+  if (balance <= 0) return;
   TextInto(l, t_);
   const size_t open = t_.find('(');
   if (open == std::string::npos || FindBrace(t_, open) != std::string::npos) return;
   run_ = RunBehindParen(l, t_, open);
-  depth_ = opens - closes;
+  depth_ = balance;
   opened_ = l;
 }
 

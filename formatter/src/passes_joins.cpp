@@ -614,7 +614,8 @@ bool JoinOpenCallAt(int i, int limit, std::string& line, std::string& t) {
 // before a call.
 inline bool JoinCallAt(int i, int limit, std::string& line, std::string& t) {
   // A call has its parenthesis.
-  if (!IsCode(i) || !HasChar(i, '(')) return false;
+  // (Facts not read yet are not read for it: a search of the text tells.)
+  if (!IsCode(i) || !HoldsFactChar(i, '(', FACT_OPEN_PAREN)) return false;
   // No paren stands before the call's '(' in the line: with no more '(' than ')' in it, that
   // one closes on the line (or the scan ends there), and the call is on one line already.
   if (ParenBalanceOf(i) <= 0 && !HasChar(i, '\0')) return false;

@@ -213,9 +213,8 @@ int DefineEntryAt(int i, const DefineKind** found) {
   const char* t = LineList.TextAt(i);
   const int n = LineList.LengthAt(i);
   if (LineRecordAt(i)->Kind != LINE_PREPORZ || n >= kLongestDefineEntry) return -1;
-  const char word = DirectiveWordChar(t, n);
   for (const DefineKind& kind : kDefineKinds) {
-    if (!MayMatchDirective(kind.pattern, word)) continue;
+    if (!MayMatchDirectiveText(kind.pattern, t, n)) continue;
     const int p = PatternMatchSz(kind.pattern, t, n, PM_PREFIX);
     if (p <= 0) continue;
     // A comment where the name belongs is no entry to lay out: the keyword written right in
@@ -331,9 +330,8 @@ int BeautifyIfdefs(int indent, int toIfdef) {
     const int n = LineList.LengthAt(i);
     int kind = -1;
     int p = 0;
-    const char word = DirectiveWordChar(t, n);
     for (int k = 0; k < 3 && kind < 0; ++k) {
-      if (!MayMatchDirective(kKinds[k], word)) continue;
+      if (!MayMatchDirectiveText(kKinds[k], t, n)) continue;
       p = PatternMatchSz(kKinds[k], t, n, PM_PREFIX);
       if (p > 0) kind = k;
     }
@@ -377,7 +375,7 @@ int BeautifyIncludes() {
     const char* t = LineList.TextAt(i);
     const int n = LineList.LengthAt(i);
     const char* const pattern = "\\.#\\.include\\_";
-    if (!MayMatchDirective(pattern, DirectiveWordChar(t, n))) continue;
+    if (!MayMatchDirectiveText(pattern, t, n)) continue;
     int p = PatternMatchSz(pattern, t, n, PM_PREFIX);
     // A comment written right behind the keyword reads as the blank in front of it: the
     // trailing-comment layout puts one in there, and the next run takes the line as an include.

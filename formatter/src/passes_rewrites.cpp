@@ -197,20 +197,31 @@ int NormalizeHexIn(std::string& t, size_t start, int mode, bool stepOverLiterals
 }  // namespace
 
 bool RemoveKeywordBlanksIn(std::string& t) {
-  if (!ControlWordBeforeParen(t)) return false;
   bool changed = false;
-  for (const std::string_view control : kControlWords) {
-    const char* const word = control.data();
-    const size_t length = control.size();
-    for (size_t at = FindStandalone(t, word, 0); at != std::string::npos;
-         at = FindStandalone(t, word, at + 1)) {
-      const size_t behind = at + length;
-      const size_t paren = static_cast<size_t>(SkipBlanks(t, behind));
-      if (paren < t.size() && t[paren] == '(') changed |= EraseBlanks(t, behind, paren);
+  // The blanks between a control word with no word char in front of it and its '(' go: each
+  // '(' is looked at once, from the right, so that an erasure moves none still to be looked at
+  // (the erasures leave every other word, '(' and the char in front of each as they are). The
+  // heads found so are the ones that the walk below finds, erasures or not.
+  unsigned heads = 0;  // bit k: kControlWords[k] with its '(' stands in t
+  for (size_t paren = t.rfind('('); paren != std::string::npos;) {
+    size_t end = paren;
+    while (end > 0 && IsBlank(t[end - 1])) --end;
+    const int k = ControlWordEndingAt(t, end);
+    if (k >= 0) {
+      const size_t start = end - kControlWords[k].size();
+      if (start == 0 || !IsWordChar(t[start - 1])) {
+        changed |= EraseBlanks(t, end, paren);
+        heads |= 1u << k;
+      }
     }
+    if (end == 0) break;
+    paren = t.rfind('(', end - 1);
   }
-  static const char* const kHeads[] = {"for(", "if(", "switch(", "while("};
-  for (const char* const head : kHeads) {
+  if (heads == 0) return changed;
+  static const char* const kHeads[] = {"for(", "if(", "switch(", "while("};  // kControlWords'
+  for (int h = 0; h < 4; ++h) {
+    if ((heads & (1u << h)) == 0) continue;
+    const char* const head = kHeads[h];
     const size_t headLength = std::strlen(head);
     for (size_t at = FindStandalone(t, head, 0); at != std::string::npos;
          at = FindStandalone(t, head, at + 1)) {
@@ -395,7 +406,7 @@ int NormalizeHexOfLine(int i, int mode) {
   int start = 0;
   if (kind == LINE_PREPORZ) {
     const char* const pattern = "\\.#\\.define\\_\\w\\_0";
-    if (!MayMatchDirective(pattern, DirectiveWordChar(t, n))) return 0;
+    if (!MayMatchDirectiveText(pattern, t, n)) return 0;
     const int matched = PatternMatchSz(pattern, t, n, PM_PREFIX);
     if (matched <= 0 || matched >= n || (t[matched] != 'x' && t[matched] != 'X')) return 0;
     start = matched - 1;

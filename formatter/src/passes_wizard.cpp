@@ -38,11 +38,12 @@ bool WholeNoCase(const char* pattern, const std::string& text) {
   return PatternMatch(pattern, static_cast<int>(std::strlen(pattern)), text.data(),
                       static_cast<int>(text.size()), PM_IGNORECASE) == 0;
 }
-bool BeginsWith(const std::string& s, const char* prefix) {
-  return s.compare(0, std::strlen(prefix), prefix) == 0;
+// (A literal prefix or part is measured where the call is compiled.)
+inline bool BeginsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
-bool Contains(const std::string& s, const char* part) {
-  return s.find(part) != std::string::npos;
+inline bool Contains(std::string_view s, std::string_view part) {
+  return s.find(part) != std::string_view::npos;
 }
 bool BeginsWithPattern(const char* pattern, std::string_view text) {
   return ConstantPatternOf(pattern).Prefix(text) > 0;
@@ -92,6 +93,21 @@ std::string_view TrimmedComment(int item) {
   return s;
 }
 // The item of the "$" marker at text[pos] when its comment is the default-argument "/*=NULL*/".
+// The first "*pParent$" in text, or npos: told by its '$', the marker of a block comment, which
+// few lines hold.
+size_t FindParentDefault(std::string_view text) {
+  constexpr std::string_view kHead = "*pParent";
+  static_assert(SIGIL_BLOCK_COMMENT == '$');
+  const char* const d = text.data();
+  for (size_t from = kHead.size(); from < text.size();) {
+    const void* const hit = std::memchr(d + from, SIGIL_BLOCK_COMMENT, text.size() - from);
+    if (hit == nullptr) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - d);
+    if (text.substr(at - kHead.size(), kHead.size()) == kHead) return at - kHead.size();
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
 bool IsNullDefaultAt(std::string_view text, size_t pos) {
   if (pos >= text.size() || text[pos] != SIGIL_BLOCK_COMMENT) return false;
   const int item = MarkerItemAt(text.data(), static_cast<int>(text.size()), static_cast<int>(pos));
@@ -982,7 +998,10 @@ class StandardChanges {
 
     // (The pattern's text must stand in the line: most lines are told by that alone.)
     static constexpr std::string_view kAboutAssert = "ASSERT(IDM_ABOUTBOX < 0xF000);";
+    // (Its parentheses and its '0' are told by the line's facts where they are read.)
     if (T.size() >= kAboutAssert.size() &&
+        !lines::KnownToLack(m, lines::FACT_OPEN_PAREN | lines::FACT_CLOSE_PAREN |
+                                   lines::FACT_DIGIT_ZERO) &&
         T.find(kAboutAssert) != std::string_view::npos &&
         ConstantPatternOf("\\.ASSERT(IDM_ABOUTBOX < 0xF000);").Whole(T)) {
       // Where the run re-indents, the next run would set the line at its level again.
@@ -1044,7 +1063,7 @@ class StandardChanges {
       const After a = Replacements(m, s, w, T);
       if (a != After::kTryOn) return a;
     }
-    const size_t p = T.find("*pParent$");
+    const size_t p = FindParentDefault(T);
     if (p != std::string_view::npos && p > 0 && IsNullDefaultAt(T, p + 8)) {
       std::string text = s;
       CutOut(text, w + p + 8, w + p + 8 + MARKER_LENGTH);
@@ -2083,7 +2102,11 @@ namespace {
 // The last line of the message map that begins at line m as the clean-up's tidy behind the
 // walk finds it, or -1 when no map begins there.
 int RetidiedMapEnd(int m) {
-  if (KindOf(m) != LINE_NORMAL || lines::FirstAfterBlanks(m) != 'B') return -1;
+  // The walks ask this of every line: most are told by their record alone (a map's first line
+  // holds the '(' behind its name).
+  if (KindOf(m) != LINE_NORMAL || lines::KnownToLack(m, lines::FACT_OPEN_PAREN) ||
+      lines::FirstAfterBlanks(m) != 'B')
+    return -1;
   if (!BeginsWithPattern("BEGIN_MESSAGE_MAP\\.(", AfterBlanks(Text(m)))) return -1;
   for (int i = m + 1, looked = 0; looked < 124 && i < Count(); ++i, ++looked)
     if (CommentLineItem(i) < 0 && IsMapEnd(TextView(i))) return i;

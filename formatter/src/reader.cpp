@@ -264,8 +264,15 @@ int SourceReader::Run() {
   return 0;
 }
 
-// The leading whitespace s[0, lead) of a line, its form feeds as blanks.
+// The leading whitespace s[0, lead) of a line, its form feeds as blanks; the char behind it is
+// no whitespace (indentation of tabs alone, most lines', goes in at once).
 void PutLeadingWhitespace(Retabber& retab, const char* s, int lead) {
+  int tabs = 0;
+  while (tabs < lead && s[tabs] == '\t') ++tabs;
+  if (tabs == lead) {
+    if (tabs > 0) retab.PutTabsBeforeText(tabs);
+    return;
+  }
   for (int i = 0; i < lead; ++i) retab.Put(s[i] == '\f' ? ' ' : s[i]);
 }
 

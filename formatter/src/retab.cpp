@@ -252,6 +252,19 @@ void Retabber::WriteGap() {
   pos_ = col_;
 }
 
+void Retabber::PutTabsBeforeText(int count) {
+  // Tabs from a tab stop that the output has reached, with both widths alike, make a gap of that
+  // many tabs from stop to stop, which the text behind them ends: they are written at once.
+  if (raw_ || old_ != new_ || old_ < 2 || pos_ != col_ || col_ % old_ != 0) {
+    for (int k = 0; k < count; ++k) Put('\t');
+    return;
+  }
+  // (The text behind them ends the trailing whitespace they would join.)
+  for (int k = 0; k < count; ++k) out_ += '\t';
+  col_ += count * old_;
+  pos_ = col_;
+}
+
 void Retabber::PutRun(const char* s, int n) {
   if (raw_) {
     if (n > 0) out_.append(s, static_cast<size_t>(n));
@@ -259,6 +272,18 @@ void Retabber::PutRun(const char* s, int n) {
   }
   for (int k = 0; k < n;) {
     if (IsRunWhite(s[k])) {
+      // Tabs from a tab stop that the output has reached up to a char other than whitespace
+      // (the indentation of most lines) are written as they stand when both widths agree: the
+      // gap they make is that many tabs from stop to stop, which the char behind them ends.
+      if (s[k] == '\t') {
+        int e = k + 1;
+        while (e < n && s[e] == '\t') ++e;
+        if (e < n && !IsRunWhite(s[e])) {
+          PutTabsBeforeText(e - k);
+          k = e;
+          continue;
+        }
+      }
       Put(s[k++]);
       continue;
     }

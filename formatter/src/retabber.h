@@ -39,6 +39,9 @@ class Retabber {
     lastChar_ = c;
     trailing_.clear();
   }
+  // The same as Put('\t') count times for tabs that the caller follows with a char other than
+  // whitespace at once (the indentation of a line): the gap goes out now where it can.
+  void PutTabsBeforeText(int count);
   // The same as Put for every character of s[0, n), with the characters between whitespace
   // written in one piece.
   void PutRun(const char* s, int n);

@@ -136,6 +136,37 @@ void PutStoredLines(const char* text, size_t length, const char* lineEnd, std::s
   }
 }
 
+// The end of the written text of a code line without a marker in its first kept chars (its
+// length without trailing whitespace): the CRs in front of the line end go, unless a backslash
+// in front of them continues the line.
+size_t PlainCodeEnd(const char* text, int kept) {
+  size_t end = static_cast<size_t>(kept);
+  while (end > 0 && text[end - 1] == '\r') --end;
+  if (end < static_cast<size_t>(kept) && end > 0 && text[end - 1] == '\\')
+    end = static_cast<size_t>(kept);
+  return end;
+}
+
+// The written text of item i when it is a code line without a marker in its written part, which
+// the preview writes as that text and CR LF: true with the text and its length. An empty line
+// (an item of one LF that is no code line) has an empty text so.
+bool PlainCodeText(int i, const char** text, size_t* end) {
+  const char* record = LineList.ItemAt(i);
+  const char* t = record + LineList.m_nHeaderSize;
+  if (reinterpret_cast<const LineRecord*>(record)->Kind != LINE_NORMAL) {
+    if (CTextList::ItemLength(record) != 1 || t[0] != '\n') return false;
+    *text = t;
+    *end = 0;
+    return true;
+  }
+  const int kept =
+      static_cast<int>(TrimmedLength(t, static_cast<size_t>(CTextList::ItemLength(record))));
+  if (FindSigil(t, 0, kept) < kept) return false;
+  *text = t;
+  *end = PlainCodeEnd(t, kept);
+  return true;
+}
+
 // Appends the written bytes of item i to out: code lines expanded, every line ended in lineEnd
 // (the preview: code and empty lines in CR LF, directives as stored).
 // (i is an existing item.)
@@ -159,11 +190,7 @@ void ItemBytes(int i, bool preview, const char* lineEnd, std::string& out) {
   const int sigil = FindSigil(text, 0, kept);
   if (sigil >= kept) {
     // Without a marker (most lines) the bytes are the text's own, in one piece.
-    size_t end = static_cast<size_t>(kept);
-    while (end > 0 && text[end - 1] == '\r') --end;
-    if (end < static_cast<size_t>(kept) && end > 0 && text[end - 1] == '\\')
-      end = static_cast<size_t>(kept);
-    out.append(text, end).append(lineEnd, endLength);
+    out.append(text, PlainCodeEnd(text, kept)).append(lineEnd, endLength);
     return;
   }
   const size_t before = out.size();
@@ -260,6 +287,21 @@ void BuildPreview(std::vector<int32_t>& map) {
   const int count = LineList.GetCount();
   for (int i = 0; i < count; ++i) {
     if (cut && CountPlainCodeLine(i, sink)) continue;
+    // A code line without a marker (most lines) or an empty line is written straight into the
+    // buffer when it fits there below the mark; other items, and a line that makes the cut, go
+    // the common way.
+    const char* text = nullptr;
+    size_t end = 0;
+    if (!cut && length <= static_cast<size_t>(PREVIEW_CUT_MARK) && PlainCodeText(i, &text, &end) &&
+        length + end + 2 <= static_cast<size_t>(PREVIEW_BUFFER_SIZE - 1)) {
+      char* const to = PreviewBuffer + length;
+      std::memcpy(to, text, end);
+      to[end] = '\r';
+      to[end + 1] = '\n';
+      sink.CountLines(to, end + 2, LineRecordAt(i)->SourceLine);
+      length += end + 2;
+      continue;
+    }
     item.clear();
     ItemBytes(i, true, "\r\n", item);
     // Stop behind the mark, and before an item that would not fit with the terminator.
