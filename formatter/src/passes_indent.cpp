@@ -2348,8 +2348,19 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
         // A statement behind a lone else right above is put a level in by the walk's pass over
         // the elses, which lays out the lines continuing it once more, behind its parenthesis
         // again where a head among them moved its statement: the walk takes that else in.
-        if (IsCode(heads - 1) && HasText(heads - 1, "else") && LoneElse(Text(heads - 1)) >= 0)
+        if (IsCode(heads - 1) && HasText(heads - 1, "else") && LoneElse(Text(heads - 1)) >= 0) {
           --heads;
+          // That pass comes behind the pass over the heads, which finds the statement where the
+          // first walk puts it, not a level in: a head there lines its condition up from that
+          // level, also on the lines behind the split that the else's move leaves where they are.
+          const int statement = heads + 1;
+          int ahead = 0;
+          if (IsCode(statement) && !HasChar(heads, '{') &&
+              LevelOf(statement) == LevelOf(heads) + 1 && IsAlignableStatement(Text(statement))) {
+            const int walked = LevelWalkedAt(statement, &ahead);
+            if (walked != LevelOf(statement)) Reindent(statement, walked);
+          }
+        }
         AlignConditionContinuations(heads, lastAligned);
       }
     }

@@ -392,6 +392,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"line_behind_statement_with_brace_laid_out_below_empty_line_put_in_above_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
        "(if()\nt}(;)\n{"},
+      // The head behind a lone else lines its condition up from the level the first walk gives
+      // it, before the pass over the elses puts it a level in: below the empty line put in, the
+      // line closing its parenthesis keeps that place, as the next run's walks write it.
+      {"condition_line_of_head_behind_else_laid_out_below_empty_line_put_in_above_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "else\nfor(;)\n({"},
       // A run in a function body is indented for the body, not by the level its line got (a '}'
       // behind it, a '{' behind it): the relay of its lines gives it that indentation back.
       {"local_declaration_closing_body_aligned_below_empty_line_put_in_above_head",
