@@ -85,6 +85,18 @@ void MoveGapAsSplitWould(std::string& name) {
          name.substr(0, static_cast<size_t>(gap)) + name.substr(static_cast<size_t>(p) + 1);
 }
 
+// The next run's brace split moves a name line that holds no declaration off its closing brace
+// without the blanks and carriage returns behind its code, which the brace line left behind
+// drops, and the typedef join takes it back so: behind a backslash, where the writer keeps
+// them, the name line loses them at once.
+void DropEndAsSplitWould(std::string& name) {
+  const int end = lines::CodeEnd(name);
+  if (end <= 0 || end >= static_cast<int>(name.size()) || name[end - 1] != '\\') return;
+  for (size_t k = static_cast<size_t>(end); k < name.size(); ++k)
+    if (!IsBlank(name[k]) && name[k] != '\r') return;
+  name.resize(static_cast<size_t>(end));
+}
+
 // ---- Shared by the joins ---------------------------------------------------------------------
 
 // A joined line is built in a work buffer of this many characters.
@@ -804,7 +816,10 @@ int JoinTypedefName() {
     // which leaves the declaration behind the brace, where this join no longer finds a lone
     // '}': with the split on, the lines stay apart, as the next run then leaves them.
     if (BracesSplitInRun && SplitPartsJoinedName(name)) continue;
-    if (BracesSplitInRun) MoveGapAsSplitWould(name);
+    if (BracesSplitInRun) {
+      MoveGapAsSplitWould(name);
+      DropEndAsSplitWould(name);
+    }
     joined += name;
     lines::Remove(j + 1);
     SetLineTextAsRead(j, joined);

@@ -1157,6 +1157,14 @@ TEST(TypedefNameRuns, SettleInOneRunBesideTheReindentation) {
       {"name_followed_by_code_stays_apart_with_split",
        {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
        "typedef struct\n{\nint a;\n}\nA; int b;\n"},
+      // A name line ending in a backslash keeps the blanks and carriage returns behind it when
+      // written, but the next run's split moves it off the brace without them.
+      {"name_ending_in_backslash_and_carriage_return_with_split",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef{}\n\\\r"},
+      {"name_ending_in_backslash_and_blank_with_split",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef struct\n{\nint a;\n}\nx\\ \n"},
       // A name read as a function head goes behind the '}', leaving the head's empty lines at
       // its start: the header conversion puts no further empty line above them.
       {"name_read_as_head_over_empty_line_with_headers",
