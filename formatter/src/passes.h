@@ -408,6 +408,9 @@ int CompressFunctionLines(int blanks, int pointers);
 // Gives head line i, which a later pass lined up again, the blanks and pointer marks that this
 // run's CompressFunctionLines gives head lines, as the next run's would; 1 when it changed.
 int TightenWrittenHeadLine(int i);
+// True when this run's CompressFunctionLines, run later, rewrites head line i as it stands with
+// tight blanks, which takes out the line's indentation.
+bool HeadTighteningTakesIndentation(int i);
 // Gives the head lines first..last, which a later pass laid out again, the tightening of this
 // run's CompressFunctionLines with the head join behind it, as the next run's passes give them;
 // the number of lines rewritten.

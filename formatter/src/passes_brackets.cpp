@@ -110,7 +110,10 @@ bool ReadCall(int i, const LineView& head, int prefixLength, int sectionCount, C
   c.line = i;
   c.sections.clear();
   const char* t = c.text.data();
-  c.nameColumn = VisualColumn(t, c.nameEnd, ENGINE_TAB_WIDTH, 0);
+  // A head line whose indentation the head tightening takes out later in the run stands with
+  // its code at the line's start in the next run, which lines its '(' up from there.
+  const int from = HeadTighteningTakesIndentation(i) ? SkipBlanksIn(t, c.nameEnd, 0) : 0;
+  c.nameColumn = VisualColumn(t + from, c.nameEnd - from, ENGINE_TAB_WIDTH, 0);
   int p = open + 1;
   for (;;) {
     p = SkipBlanksIn(t, c.close, p);

@@ -342,6 +342,15 @@ int TightenWrittenHeadLine(int i) {
              : 0;
 }
 
+bool HeadTighteningTakesIndentation(int i) {
+  if (!HeadLinesTightenedInRun || !runTighten || (i == 0 && !BoxesInsertedInRun) ||
+      ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i))
+    return false;
+  const std::string_view t = TextHere(i);
+  std::string line;
+  return !t.empty() && IsBlank(t[0]) && TightenHeadLine(t, runTighten, runPointers, line);
+}
+
 int JoinWrittenReturnType(int i) {
   if (!ReturnTypesJoinedInRun || ClassOf(i) != BLOCK_FUNCDEF) return 0;
   const int before = Count();

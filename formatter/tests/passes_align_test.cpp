@@ -796,6 +796,18 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {100, 0, 64}}, {OPT_JOIN_PARAMETERS, {4, -4}}},
        "N=;\ns=(;d)\n{",
        "N\t=  ;\ns\t= (;\nd)\n{\n"},
+      // The head tightening takes the kept indentation off the nameless head below the call:
+      // the call run lines its '(' up from the start of that line, where the next run reads it.
+      {"call_run_lines_up_head_from_where_tightening_leaves_it",
+       {{OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {INT_MIN}},
+        {OPT_BRACKET_SECTIONS, {0, 0, INT_MAX, 0}}},
+       "y();\t()\n{",
+       "y();\n()\n{\n"},
+      {"call_run_lines_up_named_head_from_where_tightening_leaves_it",
+       {{OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {1}},
+        {OPT_BRACKET_SECTIONS, {0, 0, INT_MAX, 0}}},
+       "b(c);\n\tfoo(a)\n{",
+       "b  (c);\nfoo(a)\n{\n"},
   };
   for (const auto& c : cases) {
     RunSettings s = {};
