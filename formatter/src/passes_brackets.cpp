@@ -174,6 +174,28 @@ bool KeepsParenthesisInPlace(const CallLine& c, int greatestNameColumn) {
   return false;
 }
 
+// A line of a parenthesis alone that the layout moves sideways is put back at its own column by
+// the next run's re-indentation, which writes the gaps behind its ')' for that column (a tab one
+// column before a stop becomes a blank) before the layout moves the line again: a tail with a tab
+// in it is written with its gaps as they read at the line's own column, and then moved.
+std::string MovedCallAsReadInPlace(const CallLine& c, int nameColumn,
+                                   const std::vector<int>& widest) {
+  const char* t = c.text.data();
+  const int n = static_cast<int>(c.text.size());
+  if (nameColumn <= c.nameColumn || !InsertedEmptyLinesRelayContinuations() ||
+      c.nameEnd != SkipBlanksIn(t, n, 0) ||
+      std::memchr(t + c.close, '\t', static_cast<size_t>(n - c.close)) == nullptr)
+    return RebuildCall(c, nameColumn, widest);
+  const std::string inPlace = RebuildCall(c, c.nameColumn, widest);
+  std::string read;
+  read.reserve(inPlace.size());
+  CopyWithReadGaps(read, inPlace.data(), static_cast<int>(inPlace.size()), 0, true);
+  const size_t open =
+      static_cast<size_t>(SkipBlanksIn(read.data(), static_cast<int>(read.size()), 0));
+  read.insert(open, static_cast<size_t>(nameColumn - c.nameColumn), ' ');
+  return read;
+}
+
 // The code of the run's lines as the layout writes them: the '(' moved, the gap in front of it
 // and the blanks around the sections taken out, the sections padded.
 std::string LaidOutCall(const CallLine& c, int greatestNameColumn, const std::vector<int>& widest) {
@@ -521,7 +543,7 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
         if (!c.joins) continue;
         const int nameColumn =
             KeepsParenthesisInPlace(c, greatestNameColumn) ? c.nameColumn : greatestNameColumn;
-        const int stored = StoreLine(c.line, RebuildCall(c, nameColumn, widest));
+        const int stored = StoreLine(c.line, MovedCallAsReadInPlace(c, nameColumn, widest));
         headRewritten = headRewritten || (stored > 0 && c.line == d);
         rewritten += stored;
       }

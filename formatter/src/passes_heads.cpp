@@ -157,6 +157,11 @@ bool JoinReturnType(int i) {
   int first = -1, last = -1;
   ChangedLines(runStart, above, &first, &last);
   AlignWrittenGlobalDeclarations(first, last);
+  // The joined line may now read as a call, which the next run's call run alignment lays out
+  // with the calls above it in the code run: it is laid out with them now.
+  if (BracketSectionsAlignedInRun)
+    AlignBracketSectionsIn(runStart, i, BracketSectionParameters[0], BracketSectionParameters[1],
+                           BracketSectionParameters[2], BracketSectionParameters[3]);
   return true;
 }
 

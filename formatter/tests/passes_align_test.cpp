@@ -792,6 +792,18 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        "unsigned long a=\n\ndefault\t   *p;\nd\t\t\tb;\n"},
       // The ';' inside the parenthesis ends the statement: the line below it is a head of its
       // own, whose indentation the head join takes off, also behind the run that lays it out.
+      // A line of a parenthesis alone moved a column by the layout: the next run's re-indentation
+      // puts it back first and reads the tab behind its ')' there as one column, a blank.
+      {"moved_parenthesis_line_writes_tail_tab_as_read_at_its_own_column",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 8, 0}}},
+       "a(d)\n()\t{",
+       "a(d)\n ( ) {\n"},
+      // The head compression joins a '(' the brace mode split off onto the line below it: the
+      // joined line reads as a call of the run below the call above it, laid out with it now.
+      {"return_type_join_lays_out_joined_line_with_call_above",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 8, 0}}},
+       "w();(\n()\n{",
+       "w( );\n (()\n{\n"},
       {"head_line_below_run_leaving_parenthesis_open_keeps_the_head_join",
        {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {100, 0, 64}}, {OPT_JOIN_PARAMETERS, {4, -4}}},
        "N=;\ns=(;d)\n{",
