@@ -776,6 +776,9 @@ int AlignMemberRuns(int local, int columnLimit, int minColumn, int from, int to)
     if (IsLoneTypedef(View(h))) {
       const int joined = JoinTypedef(h);
       if (joined >= 0) {
+        // The word put in front moves the '['s of the joined line, which the next run's
+        // array-index alignment lines up where they then stand: the join counts as a rewrite.
+        ++rewritten;
         moved.Edited(h);
         h = joined - 1;  // the visit goes on at the joined line
         continue;

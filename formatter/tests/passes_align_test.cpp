@@ -623,6 +623,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_ARRAY_BRACKETS, {8}}, {OPT_GLOBAL_STRUCTS, {64}}},
        "struct\n{\nd e[]=\ne[2]=",
        "struct\n\t{\n\td\te[]=\n\te\t [2] =\n"},
+      // The lone typedef joined to the struct line moves that line's '[' on by the word put in
+      // front: the line below lines its '[' up with it there.
+      {"index_lined_up_again_behind_joined_typedef",
+       {{OPT_ARRAY_BRACKETS, {8}}, {OPT_GLOBAL_STRUCTS, {0}}},
+       "typedef\nstruct{=[];\n=[2];",
+       "typedef struct{=[];\n=\t\t\t\t[2];\n"},
       // Members whose '['s the alignment brings into one column form a run only now: their gaps
       // behind the ']' are written as the run's, also where no '[' moves.
       {"member_assigned_index_gap_written_when_members_meet",
