@@ -329,6 +329,10 @@ int FindStatementStart(const char* text, int pos, int line, int* outPos, int min
 // they read no function head back across it.
 bool IsEndMessageMap(const std::string& t);
 int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int minLine);
+// While set, the walk over lines continuing a parenthesis writes the gaps inside a line it moves
+// (one without markers) as wide as they stood and encodes them again at the column it puts the
+// line at.
+extern bool ParenLaysGapsAnew;
 // Lines in [from, last] whose parenthesis stays open: the lines that continue it line up
 // behind it (the re-indentation's last step, also after later passes join a head's lines).
 // Returns the last line written, or -1.

@@ -322,12 +322,18 @@ void AlignStructMembersStep(const S& s, int local, int slot) {
 // out of the column the run gave them (an element laid out below the open parenthesis comes into
 // line with the '[' on that line), and the next run's assignment alignment lines the run up with
 // the operators where they then stand: where the index alignment rewrote lines, the runs are
-// lined up again now, and their indexes behind them, as the next run's step does.
+// lined up again now, and their indexes behind them, as the next run's step does. The index
+// alignment's relay moves on the lines the assignment alignment laid out a moment before, whose
+// gaps were encoded at that column: they keep their widths and are encoded at the column they end
+// at, as the next run reads them there.
 void AlignAssignmentsStep(const S& s, int local, int slot) {
   const auto alignRuns = [&] {
     AlignAssignments(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
-    return AssignmentContinuationsMoved > 0 && s.On(OPT_ARRAY_BRACKETS) &&
-           AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0)) > 0;
+    if (AssignmentContinuationsMoved == 0 || !s.On(OPT_ARRAY_BRACKETS)) return false;
+    ParenLaysGapsAnew = true;
+    const bool rewritten = AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0)) > 0;
+    ParenLaysGapsAnew = false;
+    return rewritten;
   };
   if (alignRuns()) alignRuns();
 }

@@ -1218,6 +1218,31 @@ bool StarCommentLineKeptAtStart(const std::string& t) {
   return item > 0 && ProtectedRecordAt(item)->StarAligned == 1;
 }
 
+// The text of line u behind its indentation, the tabs inside it turned into the blanks they
+// stand for where the line stands. A line moved sideways keeps its gaps as wide as they stand and
+// has them encoded again at the column it goes to, as the next run reads them there: a tab put in
+// for a gap where the line stood a moment before (a walk moves it on at once) would else be read
+// at the new column as a gap of another width. A line holding a marker keeps its text.
+std::string BodyWithGapsAsBlanks(const std::string& u) {
+  const int w = Indent(u);
+  std::string body = u.substr(static_cast<size_t>(w));
+  const int n = static_cast<int>(body.size());
+  if (body.find('\t') == std::string::npos || FindSigil(body.data(), 0, n) < n) return body;
+  std::string out;
+  int column = VisualColumn(u.c_str(), w, ENGINE_TAB_WIDTH, 0);
+  for (const char c : body) {
+    if (c != '\t') {
+      out += c;
+      ++column;
+      continue;
+    }
+    const int next = (column / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH;
+    out.append(static_cast<size_t>(next - column), ' ');
+    column = next;
+  }
+  return out;
+}
+
 // Lines continuing an open parenthesis line up behind it. Returns the last line written, or -1.
 // A line of a star-aligned comment stands where the next run of brace mode 2 writes it.
 int LayParenContinuations(int from, int last) {
@@ -1240,7 +1265,8 @@ int LayParenContinuations(int from, int last) {
       SetLineTextAsRead(j, (IsLastReturnPutAtStart(j) || StarCommentLineKeptAtStart(u)
                                 ? std::string()
                                 : run) +
-                               u.substr(static_cast<size_t>(Indent(u))));
+                               (ParenLaysGapsAnew ? BodyWithGapsAsBlanks(u)
+                                                  : u.substr(static_cast<size_t>(Indent(u)))));
       written = j;
       depth += ParenBalance(u);
       if (depth <= 0) break;
@@ -1251,6 +1277,8 @@ int LayParenContinuations(int from, int last) {
 }
 
 }  // namespace
+
+bool ParenLaysGapsAnew = false;
 
 int AlignParenContinuations(int from, int last) {
   return LayParenContinuations(from, last);

@@ -1699,6 +1699,13 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
        {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {INT_MAX, 0, INT_MAX, 0}},
         {OPT_ARRAY_BRACKETS, {0}}, {OPT_SPECIAL_IFS, {}}},
        "{\nvalue\nif(value\n[]=\ne[12]=;\nt=;"},
+      // The assignment alignment lays the lines continuing a parenthesis out behind it at a
+      // column the index alignment behind it moves them on from: the gap before the '[' that the
+      // last run wrote keeps its width and is encoded at the column the line ends at, where the
+      // next run reads it.
+      {"index_gap_encoded_where_the_relaid_continuation_ends",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "{[]=\ne[2] =,\t2, tRect(;\nfirst = ab[1];\necond = abcd[];"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
