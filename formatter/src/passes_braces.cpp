@@ -502,7 +502,11 @@ int AttachBracesToKeywords(std::vector<int>* attached) {
     // The text that moves stays as it is: the re-indentation that follows encodes its gaps
     // where it puts the lines.
     SetText(i, t.substr(0, after) + brace + t.substr(after));
-    const bool restKept = restCode != static_cast<int>(rest.size());
+    // Carriage returns and form feeds alone behind the brace are whitespace to the next run's
+    // reader, which reads their line as empty: they are no code left behind it.
+    size_t restWhite = static_cast<size_t>(restCode);
+    while (restWhite < rest.size() && IsLeadWhite(rest[restWhite])) ++restWhite;
+    const bool restKept = restWhite < rest.size();
     if (!restKept)
       Remove(next);
     else if (KindOf(next) == LINE_NORMAL)

@@ -661,6 +661,11 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"do_brace_pulled_up_behind_leading_blank",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
        " do{"},
+      // A carriage return and a form feed alone behind the brace pulled up behind an enum are no
+      // code to the next run's reader, which reads their line as empty: they go with the brace.
+      {"enum_brace_pulled_up_from_carriage_return_and_form_feed",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}},
+       "enum{\r\f"},
       {"head_behind_brace_of_line_ending_in_comma_stays",
        {{OPT_SPLIT_BRACES, {2}}, {OPT_BRACE_MODE, {1}}},
        "x;\nt},\n{\n}\n"},
