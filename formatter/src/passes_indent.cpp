@@ -1225,22 +1225,17 @@ bool StarCommentLineKeptAtStart(const std::string& t) {
 // at the new column as a gap of another width. A line holding a marker keeps its text.
 std::string BodyWithGapsAsBlanks(const std::string& u) {
   const int w = Indent(u);
-  std::string body = u.substr(static_cast<size_t>(w));
-  const int n = static_cast<int>(body.size());
-  if (body.find('\t') == std::string::npos || FindSigil(body.data(), 0, n) < n) return body;
-  std::string out;
-  int column = VisualColumn(u.c_str(), w, ENGINE_TAB_WIDTH, 0);
-  for (const char c : body) {
-    if (c != '\t') {
-      out += c;
-      ++column;
-      continue;
-    }
-    const int next = (column / ENGINE_TAB_WIDTH + 1) * ENGINE_TAB_WIDTH;
-    out.append(static_cast<size_t>(next - column), ' ');
-    column = next;
-  }
-  return out;
+  const int n = static_cast<int>(u.size());
+  if (u.find('\t', static_cast<size_t>(w)) == std::string::npos || FindSigil(u.data(), w, n) < n)
+    return u.substr(static_cast<size_t>(w));
+  // Each tab stands for at most a tab width of blanks.
+  std::string buffer(u);
+  buffer.resize(static_cast<size_t>(n) * ENGINE_TAB_WIDTH + 1);
+  int to = n;
+  const int length =
+      ExpandTabsInRange(buffer.data(), w, &to, n, static_cast<int>(buffer.size()));
+  if (length < 0) return u.substr(static_cast<size_t>(w));
+  return buffer.substr(static_cast<size_t>(w), static_cast<size_t>(length - w));
 }
 
 // Lines continuing an open parenthesis line up behind it. Returns the last line written, or -1.
