@@ -73,6 +73,14 @@ bool SplitPartsJoinedName(const std::string& name) {
   return p >= 0 && lines::SkipBlanks(name, static_cast<size_t>(p) + 1) < lines::CodeEnd(name);
 }
 
+// True when something other than blanks and carriage returns stands behind the code of name
+// line text: a comment.
+bool CommentBehindCode(const std::string& name) {
+  for (size_t k = static_cast<size_t>(lines::CodeEnd(name)); k < name.size(); ++k)
+    if (!IsBlank(name[k]) && name[k] != '\r') return true;
+  return false;
+}
+
 // The brace split of the next run keeps one blank between a closing brace and the variable
 // declared behind it and moves any other gap behind the declaration's ';': the name line
 // gets that form at once.
@@ -816,6 +824,10 @@ int JoinTypedefName() {
     // which leaves the declaration behind the brace, where this join no longer finds a lone
     // '}': with the split on, the lines stay apart, as the next run then leaves them.
     if (BracesSplitInRun && SplitPartsJoinedName(name)) continue;
+    // A name that declares nothing goes back to a line of its own in the next run's split, and
+    // a comment behind it stays behind the brace, which is then no lone '}' to join it to: with
+    // the split on, such a name stays on its line.
+    if (BracesSplitInRun && DeclarationSemicolon(name) < 0 && CommentBehindCode(name)) continue;
     if (BracesSplitInRun) {
       MoveGapAsSplitWould(name);
       DropEndAsSplitWould(name);

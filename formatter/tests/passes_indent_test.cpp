@@ -1162,6 +1162,17 @@ TEST(TypedefNameRuns, SettleInOneRunBesideTheReindentation) {
       {"name_followed_by_code_stays_apart_with_split",
        {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
        "typedef struct\n{\nint a;\n}\nA; int b;\n"},
+      // A name that declares nothing goes back to a line of its own in the next run's split,
+      // and a comment behind it stays behind the brace: with the split on, it stays apart.
+      {"name_without_declaration_before_block_comment_with_split",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef{}\nx /*c*/\n"},
+      {"name_without_declaration_before_line_comment_with_split",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef struct\n{\nint a;\n}\nA //c\n"},
+      {"name_ending_in_backslash_before_line_comment_with_split",
+       {{OPT_SPLIT_BRACES, {}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef{}\nx \\ //c\n"},
       // A name line ending in a backslash keeps the blanks and carriage returns behind it when
       // written, but the next run's split moves it off the brace without them.
       {"name_ending_in_backslash_and_carriage_return_with_split",
