@@ -480,6 +480,9 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
         CountCharsBefore(above.text, above.length, '(', ')', &opens, &closes);
         if (opens > closes) break;
       }
+      // The header conversion, later in the run, puts an empty line in above a head (or its
+      // header) that follows code: the next run finds the run ending there.
+      if (p > d && HeaderConversionPartsFromAbove(p)) break;
       CallLine c;
       bool read = ReadCall(p, head, prefix, sections, c);
       // Once two calls have joined, the run is laid out and the next run compares the lines

@@ -338,6 +338,14 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"call_run_laid_out_below_empty_line_put_in_above_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_BRACKET_SECTIONS, {0, 0, 2147483647}}},
        "(;)\n{\nf()\n()"},
+      // A call run ends above the empty line put in above a head: a head with no name, whose
+      // '(' the run would move by its indentation, keeps its level.
+      {"call_run_ends_above_empty_line_put_in_above_head_without_name",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_BRACKET_SECTIONS, {}}},
+       "END_MESSAGE_MAP()\n()\n{"},
+      {"call_run_ends_above_comment_of_head_without_name",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {}}, {OPT_BRACKET_SECTIONS, {}}},
+       "ff(a);\ng(b);\n// c\n( )\n{\n}\n"},
       // The declarations below it get the file-level alignment there, which the relay of
       // their lines took away.
       {"declarations_aligned_below_empty_line_put_in_above_head",
