@@ -187,9 +187,12 @@ std::string MovedCallAsReadInPlace(const CallLine& c, int nameColumn,
       std::memchr(t + c.close, '\t', static_cast<size_t>(n - c.close)) == nullptr)
     return RebuildCall(c, nameColumn, widest);
   const std::string inPlace = RebuildCall(c, c.nameColumn, widest);
-  std::string read;
+  // Only the tail is read in place: the gaps in the sections are written where the line goes.
+  const size_t tail = inPlace.size() - (c.text.size() - static_cast<size_t>(c.close));
+  std::string read(inPlace, 0, tail);
   read.reserve(inPlace.size());
-  CopyWithReadGaps(read, inPlace.data(), static_cast<int>(inPlace.size()), 0, true);
+  CopyWithReadGaps(read, inPlace.data() + tail, static_cast<int>(inPlace.size() - tail),
+                   VisualColumn(inPlace.data(), static_cast<int>(tail), ENGINE_TAB_WIDTH, 0), true);
   const size_t open =
       static_cast<size_t>(SkipBlanksIn(read.data(), static_cast<int>(read.size()), 0));
   read.insert(open, static_cast<size_t>(nameColumn - c.nameColumn), ' ');

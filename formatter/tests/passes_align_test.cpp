@@ -804,6 +804,12 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 8, 0}}},
        "a(d)\n()\t{",
        "a(d)\n ( ) {\n"},
+      // Only its tail is read there: the padding of its sections, which reaches past a tab
+      // stop, is written where the line goes.
+      {"moved_parenthesis_line_pads_sections_where_it_goes",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 8, 0}}},
+       "a(WWd)\n()k\t{",
+       "a(WWd)\n (\t )k {\n"},
       // The head compression joins a '(' the brace mode split off onto the line below it: the
       // joined line reads as a call of the run below the call above it, laid out with it now.
       {"return_type_join_lays_out_joined_line_with_call_above",
