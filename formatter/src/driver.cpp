@@ -84,6 +84,7 @@ void StartRun(const char* inputPath, const RunSettings& settings) {
   LineCommentsConvertedInRun = settings.On(OPT_LINE_COMMENTS);
   ControlBracesMovedInRun = settings.On(OPT_BRACE_NEW_LINE);
   BoxesInsertedInRun = settings.On(OPT_FILE_HEADER) || settings.On(OPT_FUNCTION_HEADERS);
+  FunctionBoxesInsertedInRun = settings.On(OPT_FUNCTION_HEADERS);
   FileTopEmptiedInRun = settings.On(OPT_FILE_HEADER);
   HeadersConvertedInRun = settings.On(OPT_CONVERT_HEADERS);
   BoxRulesCollapsedInRun = settings.On(OPT_WIZARD_CODE) && settings.P(OPT_WIZARD_CODE, 0) != 0;

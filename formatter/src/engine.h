@@ -280,6 +280,9 @@ extern bool ReturnTypesJoinedInRun;
 // True when the run inserts a file header or function header boxes: the first line of the file
 // then stands below a box in the next run, and passes that pass over the first item do not.
 extern bool BoxesInsertedInRun;
+// True when the run puts function header boxes in above the function heads (OPT_FUNCTION_HEADERS
+// on).
+extern bool FunctionBoxesInsertedInRun;
 // True when the run puts in the file box (OPT_FILE_HEADER on), which first drops the empty lines
 // at the top of the file: a pass before it that tells lines by how far down they stand then counts
 // from the first line that stays.

@@ -35,6 +35,7 @@ bool ReturnTypesJoinedInRun = false;
 bool LineCommentsConvertedInRun = false;
 bool ControlBracesMovedInRun = false;
 bool BoxesInsertedInRun = false;
+bool FunctionBoxesInsertedInRun = false;
 bool FileTopEmptiedInRun = false;
 bool HeadersConvertedInRun = false;
 bool BoxRulesCollapsedInRun = false;

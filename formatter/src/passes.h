@@ -461,6 +461,9 @@ bool HeaderConversionMakesLineComment(int i, std::string* asLine);
 // the first line of the header of a head below it (the head itself when it has none) follows a
 // line that is not empty.
 bool HeaderConversionPartsFromAbove(int i);
+// True when the function header boxes, put in later in the run, may put a box in right above line
+// i: the first line of a function head, with a code line right above it.
+bool FunctionBoxMayGoInAbove(int i);
 int InsertFileHeader(const char* inputPath);
 // How many lines the file box's pass moves the lines below the top of the file down (up when
 // negative): the empty lines at the top that it drops, the lines it puts in.

@@ -484,8 +484,9 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
         if (opens > closes) break;
       }
       // The header conversion, later in the run, puts an empty line in above a head (or its
-      // header) that follows code: the next run finds the run ending there.
-      if (p > d && HeaderConversionPartsFromAbove(p)) break;
+      // header) that follows code, and the function header boxes a box above a head: the next
+      // run finds the run ending there.
+      if (p > d && (HeaderConversionPartsFromAbove(p) || FunctionBoxMayGoInAbove(p))) break;
       CallLine c;
       bool read = ReadCall(p, head, prefix, sections, c);
       // Once two calls have joined, the run is laid out and the next run compares the lines

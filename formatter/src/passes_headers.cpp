@@ -1093,6 +1093,14 @@ int HeaderConversionPartsAt(int k) {
 
 }  // namespace
 
+bool FunctionBoxMayGoInAbove(int i) {
+  if (!FunctionBoxesInsertedInRun || !IsHeadStart(i) || !IsCode(i - 1) || ContinuesBlockComment(i))
+    return false;
+  CTextList names(0);
+  int width = 0, returns = 0;
+  return ParseFunctionHead(i, names, &width, &returns) > 0;
+}
+
 bool HeaderConversionPartsFromAbove(int i) {
   if (!HeadersConvertedInRun || StandsApartFromCodeAbove(i)) return false;
   int k = i;

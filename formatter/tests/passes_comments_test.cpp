@@ -343,6 +343,12 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"call_run_ends_above_empty_line_put_in_above_head_without_name",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}, {OPT_BRACKET_SECTIONS, {}}},
        "END_MESSAGE_MAP()\n()\n{"},
+      // So does a call run above the box put in above a head: the head join of the next run
+      // writes the head, alone below the box, without the layout's gap.
+      {"call_run_ends_above_box_put_in_above_joined_head",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_BRACKET_SECTIONS, {}},
+        {OPT_JOIN_PARAMETERS, {64, -1}}},
+       "END_MESSAGE_MAP()\nt()\n{"},
       {"call_run_ends_above_comment_of_head_without_name",
        {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {}}, {OPT_BRACKET_SECTIONS, {}}},
        "ff(a);\ng(b);\n// c\n( )\n{\n}\n"},
