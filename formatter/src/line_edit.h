@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine.h"
@@ -333,6 +334,18 @@ int FindCloseParenBack(const char* text, int pos, int line, int* outPos, int min
 // (one without markers) as wide as they stood and encodes them again at the column it puts the
 // line at.
 extern bool ParenLaysGapsAnew;
+// While ParenMovesNoted points at one, the walk over lines continuing a parenthesis notes the
+// lines it moves (other than with ParenLaysGapsAnew set): the text each had before the first of
+// those moves, and the text the last one left. Moving a noted line that stands as it was left
+// (one without markers) again, the walk writes its gaps as wide as they stood before the first
+// move (its tabs read at the column it stood at then), encoded at the column it puts the line at.
+struct ParenMoves {
+  struct Move {
+    std::string before, after;
+  };
+  std::unordered_map<int, Move> moves;  // by line
+};
+extern ParenMoves* ParenMovesNoted;
 // Lines in [from, last] whose parenthesis stays open: the lines that continue it line up
 // behind it (the re-indentation's last step, also after later passes join a head's lines).
 // Returns the last line written, or -1.

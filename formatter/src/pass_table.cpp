@@ -325,14 +325,27 @@ void AlignStructMembersStep(const S& s, int local, int slot) {
 // lined up again now, and their indexes behind them, as the next run's step does. The index
 // alignment's relay moves on the lines the assignment alignment laid out a moment before, whose
 // gaps were encoded at that column: they keep their widths and are encoded at the column they end
-// at, as the next run reads them there.
+// at, as the next run reads them there. A line the walks carry on as it stands keeps the widths
+// its gaps had before the first of them moved it: a tab in it (one the index alignment of the
+// elements read put in the last run, say) stands for another width at the passing column, and
+// read there it would come back wider from the next run's moves there and back. So does a line in
+// brace mode 2, which the assignment alignment lays out behind its parenthesis before it measures
+// the run (the index alignment moved that parenthesis back, not the lines) and again where the
+// run puts it.
 void AlignAssignmentsStep(const S& s, int local, int slot) {
   const auto alignRuns = [&] {
+    ParenMoves moves;
+    const bool indexes = s.On(OPT_ARRAY_BRACKETS);
+    if (indexes) ParenMovesNoted = &moves;
     AlignAssignments(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
-    if (AssignmentContinuationsMoved == 0 || !s.On(OPT_ARRAY_BRACKETS)) return false;
+    if (AssignmentContinuationsMoved == 0 || !indexes) {
+      ParenMovesNoted = nullptr;
+      return false;
+    }
     ParenLaysGapsAnew = true;
     const bool rewritten = AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0)) > 0;
     ParenLaysGapsAnew = false;
+    ParenMovesNoted = nullptr;
     return rewritten;
   };
   if (alignRuns()) alignRuns();

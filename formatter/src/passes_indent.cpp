@@ -1238,6 +1238,19 @@ std::string BodyWithGapsAsBlanks(const std::string& u) {
   return buffer.substr(static_cast<size_t>(w), static_cast<size_t>(length - w));
 }
 
+// The text line j had before the walks noted in ParenMovesNoted moved it, where it stands as the
+// last of them left it (text u) and holds no marker; u otherwise. Whitespace kept as read (tab
+// width 0) makes no gaps of a tab: the line keeps its text.
+const std::string& TextBeforeNotedMoves(int j, const std::string& u) {
+  if (ParenMovesNoted == nullptr || ReadTabWidth == 0) return u;
+  const auto found = ParenMovesNoted->moves.find(j);
+  const int n = static_cast<int>(u.size());
+  if (found == ParenMovesNoted->moves.end() || found->second.after != u ||
+      FindSigil(u.data(), 0, n) < n)
+    return u;
+  return found->second.before;
+}
+
 // Lines continuing an open parenthesis line up behind it. Returns the last line written, or -1.
 // A line of a star-aligned comment stands where the next run of brace mode 2 writes it.
 int LayParenContinuations(int from, int last) {
@@ -1257,11 +1270,20 @@ int LayParenContinuations(int from, int last) {
       const std::string u = Text(j);
       if (FindBrace(u) != std::string::npos) break;
       // A last return that the last-return rewrite put at the start of its line stays there.
+      // A line that a noted walk moved a moment before keeps the gaps it had where it stood
+      // then.
+      const std::string& read = TextBeforeNotedMoves(j, u);
       SetLineTextAsRead(j, (IsLastReturnPutAtStart(j) || StarCommentLineKeptAtStart(u)
                                 ? std::string()
                                 : run) +
-                               (ParenLaysGapsAnew ? BodyWithGapsAsBlanks(u)
-                                                  : u.substr(static_cast<size_t>(Indent(u)))));
+                               (ParenLaysGapsAnew || &read != &u
+                                    ? BodyWithGapsAsBlanks(read)
+                                    : u.substr(static_cast<size_t>(Indent(u)))));
+      if (ParenMovesNoted != nullptr && !ParenLaysGapsAnew) {
+        ParenMoves::Move& move = ParenMovesNoted->moves[j];
+        if (&read == &u) move.before = u;
+        move.after = Text(j);
+      }
       written = j;
       depth += ParenBalance(u);
       if (depth <= 0) break;
@@ -1274,6 +1296,7 @@ int LayParenContinuations(int from, int last) {
 }  // namespace
 
 bool ParenLaysGapsAnew = false;
+ParenMoves* ParenMovesNoted = nullptr;
 
 int AlignParenContinuations(int from, int last) {
   return LayParenContinuations(from, last);

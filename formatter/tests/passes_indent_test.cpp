@@ -1722,6 +1722,30 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"index_gap_encoded_where_the_relaid_continuation_ends",
        {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
        "{[]=\ne[2] =,\t2, tRect(;\nfirst = ab[1];\necond = abcd[];"},
+      // The index alignment of the elements read puts a tab in before a '[' on a line continuing
+      // the parenthesis of an assignment run; the next run's assignment alignment carries the
+      // line on to the column it lays the run out at, where that tab stands for another width,
+      // and the index alignment carries it back: the line keeps the widths its gaps had where it
+      // stood, and with them its text.
+      {"index_gap_of_element_read_kept_through_the_relaid_continuation",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "{[]=\nae[12]=(;\nq=[];\n=cd[2];"},
+      {"index_gap_of_element_read_kept_through_the_relaid_continuation_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "{[]=\nae[12]=(;\nq=[];\n=cd[2];"},
+      {"index_gap_of_element_read_kept_through_the_relaid_file_level_continuation",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "[]=\nae[12]=(;\nq=[];\n=cd[2];"},
+      // Brace mode 2: the assignment alignment lays the lines out behind the parenthesis before
+      // it measures the run, and again behind it where the run moved it.
+      {"index_gap_of_element_read_kept_through_the_relaid_continuation_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "{[]=\nable[12]=(;\nq=[];\n=abcd[2];"},
+      // Whitespace kept as read makes no gaps of the tabs: the lines keep their text.
+      {"relaid_continuation_keeps_its_tabs_with_whitespace_kept_as_read",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_TAB_WIDTH, {0}},
+        {OPT_ARRAY_BRACKETS, {0}}},
+       "{(\ntl=;\ns=;"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
