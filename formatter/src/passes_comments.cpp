@@ -264,7 +264,11 @@ StarCommentRead ReadStarComment(int r) {
 int ConvertStarComments() {
   int count = 0;
   for (int r = 0; r < Count(); ++r) {
-    const StarCommentRead c = ReadStarComment(r);
+    // Most lines begin with no comment's opening marker: they are passed over before a reading
+    // of the comment is set up.
+    const int opening = LeadingMarkerOf(r, SIGIL_COMMENT_FIRST, nullptr);
+    if (opening < 0) continue;
+    const StarCommentRead c = ReadStarCommentOpenedBy(r, opening);
     if (c.closing < 0) {
       r = c.resumeAt;
       continue;
