@@ -422,6 +422,11 @@ int NormalizeHexOfLine(int i, int mode) {
 
 int NormalizeHexNumbers(int mode) {
   int count = 0;
-  for (int i = 0; i < Count(); ++i) count += NormalizeHexOfLine(i, mode);
+  for (int i = 0; i < Count(); ++i) {
+    // A code line without a '0' in its read facts is told before the call, as the call tells it
+    // (reading the facts where they are not read yet).
+    if (KindOf(i) == LINE_NORMAL && (FactsOf(i) & FACT_DIGIT_ZERO) == 0) continue;
+    count += NormalizeHexOfLine(i, mode);
+  }
   return count;
 }
