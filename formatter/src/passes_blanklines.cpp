@@ -266,7 +266,8 @@ bool IsLabelledLine(int i) {
   return LabelColon(i, &start, &length) >= 0;
 }
 
-bool IsGotoLabelLine(int i) {
+// IsGotoLabelLine for a line that holds a ':'.
+bool IsGotoLabelLineWithColon(int i) {
   int start = 0, length = 0;
   const int colon = LabelColon(i, &start, &length);
   if (colon < 0) return false;
@@ -280,6 +281,12 @@ bool IsGotoLabelLine(int i) {
   int k = colon + 1;
   while (k < n && IsBlank(t[k])) ++k;
   return k == n || IsLineCommentAt(t, n, k);
+}
+
+// True when item i holds a goto label alone, a line comment at most behind it. (Inline: the walks
+// ask it of every line, and most are told by the ':' they lack.)
+inline bool IsGotoLabelLine(int i) {
+  return HoldsFactChar(i, ':', FACT_COLON) && IsGotoLabelLineWithColon(i);
 }
 
 bool BeginsWithBrace(int i) {
