@@ -363,6 +363,8 @@ int BeautifyLastReturn(int atStart, int withBlankLine) {
   if (atStart != 0) LastReturnsPutAtStart = true;
   std::string atLineStart;  // its block serves return after return
   for (int i = 0; i + 1 < Count(); ++i) {
+    // Most lines are no code line at level 1: they are told before the call, as it tells them.
+    if (!IsCode(i) || LevelOf(i) != 1) continue;
     int next = 0;
     const int w = LastReturnIndent(i, &next);
     if (w < 0) continue;
