@@ -231,8 +231,14 @@ bool BeginsStatement(const char* t, int n, int mode) {
   return (IsNameChar(c) || c == '(' || c == ')' || c == '*') && !WordHere(t, n, k, "else");
 }
 
-bool IsCaseLabelLine(int i) {
-  return Exists(i) && ReadsAsCaseLabel(LineList.UncheckedText(i), LineList.UncheckedLength(i));
+// (Inline: the walks ask it of every line, and most are told by the char their code begins
+// with, as ReadsAsCaseLabel would tell them.)
+inline bool IsCaseLabelLine(int i) {
+  if (!Exists(i)) return false;
+  const char* const t = LineList.UncheckedText(i);
+  const int n = LineList.UncheckedLength(i);
+  const int k = CodeStart(t, n);
+  return k < n && (t[k] == 'c' || t[k] == 'd') && ReadsAsCaseLabel(t, n);
 }
 
 // Length of the identifier at t[k] (not beginning with a digit), 0 when there is none.
