@@ -318,7 +318,11 @@ int AlignSpecialIfs() {
 
 int AlignSpecialIfs(bool fileBoxAbove) {
   int rewritten = 0;
-  for (int i = 1; i + 1 < Count(); ++i) rewritten += AlignSpecialIfAt(i, fileBoxAbove);
+  for (int i = 1; i + 1 < Count(); ++i) {
+    // Most lines are told by their record before the call, as SpecialIfVariableStart tells them.
+    if (!IsCode(i) || KnownToLack(i, FACT_CONTROL_WORD)) continue;
+    rewritten += AlignSpecialIfAt(i, fileBoxAbove);
+  }
   return rewritten;
 }
 

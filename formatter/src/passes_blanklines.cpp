@@ -231,8 +231,14 @@ bool BeginsStatement(const char* t, int n, int mode) {
   return (IsNameChar(c) || c == '(' || c == ')' || c == '*') && !WordHere(t, n, k, "else");
 }
 
-bool IsCaseLabelLine(int i) {
-  return Exists(i) && ReadsAsCaseLabel(LineList.UncheckedText(i), LineList.UncheckedLength(i));
+// (Inline: the walks ask it of every line, and most are told by the char their code begins
+// with, as ReadsAsCaseLabel would tell them.)
+inline bool IsCaseLabelLine(int i) {
+  if (!Exists(i)) return false;
+  const char* const t = LineList.UncheckedText(i);
+  const int n = LineList.UncheckedLength(i);
+  const int k = CodeStart(t, n);
+  return k < n && (t[k] == 'c' || t[k] == 'd') && ReadsAsCaseLabel(t, n);
 }
 
 // Length of the identifier at t[k] (not beginning with a digit), 0 when there is none.
@@ -266,7 +272,8 @@ bool IsLabelledLine(int i) {
   return LabelColon(i, &start, &length) >= 0;
 }
 
-bool IsGotoLabelLine(int i) {
+// IsGotoLabelLine for a line that holds a ':'.
+bool IsGotoLabelLineWithColon(int i) {
   int start = 0, length = 0;
   const int colon = LabelColon(i, &start, &length);
   if (colon < 0) return false;
@@ -280,6 +287,12 @@ bool IsGotoLabelLine(int i) {
   int k = colon + 1;
   while (k < n && IsBlank(t[k])) ++k;
   return k == n || IsLineCommentAt(t, n, k);
+}
+
+// True when item i holds a goto label alone, a line comment at most behind it. (Inline: the walks
+// ask it of every line, and most are told by the ':' they lack.)
+inline bool IsGotoLabelLine(int i) {
+  return HoldsFactChar(i, ':', FACT_COLON) && IsGotoLabelLineWithColon(i);
 }
 
 bool BeginsWithBrace(int i) {

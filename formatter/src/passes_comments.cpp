@@ -75,7 +75,8 @@ int ConvertBlockCommentEndingAt(int i, char* t, int e);
 
 // "/* text */" ending code line i becomes "// text": 1 when it did, 2 when the comment held
 // nothing and went, leaving the line as it ends now, 0 when the line does not end in one.
-int ConvertLastBlockComment(int i) {
+// (Inline: the conversion asks it of every line, and most are told by its first tests.)
+inline int ConvertLastBlockComment(int i) {
   // (The item is looked up once: its record, text and length stand together.)
   char* const record = LineList.ItemAt(i);
   if (record == nullptr || reinterpret_cast<const LineRecord*>(record)->Kind != LINE_NORMAL)
@@ -264,7 +265,11 @@ StarCommentRead ReadStarComment(int r) {
 int ConvertStarComments() {
   int count = 0;
   for (int r = 0; r < Count(); ++r) {
-    const StarCommentRead c = ReadStarComment(r);
+    // Most lines begin with no comment's opening marker: they are passed over before a reading
+    // of the comment is set up.
+    const int opening = LeadingMarkerOf(r, SIGIL_COMMENT_FIRST, nullptr);
+    if (opening < 0) continue;
+    const StarCommentRead c = ReadStarCommentOpenedBy(r, opening);
     if (c.closing < 0) {
       r = c.resumeAt;
       continue;

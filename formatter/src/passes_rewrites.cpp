@@ -363,6 +363,8 @@ int BeautifyLastReturn(int atStart, int withBlankLine) {
   if (atStart != 0) LastReturnsPutAtStart = true;
   std::string atLineStart;  // its block serves return after return
   for (int i = 0; i + 1 < Count(); ++i) {
+    // Most lines are no code line at level 1: they are told before the call, as it tells them.
+    if (!IsCode(i) || LevelOf(i) != 1) continue;
     int next = 0;
     const int w = LastReturnIndent(i, &next);
     if (w < 0) continue;
@@ -422,6 +424,11 @@ int NormalizeHexOfLine(int i, int mode) {
 
 int NormalizeHexNumbers(int mode) {
   int count = 0;
-  for (int i = 0; i < Count(); ++i) count += NormalizeHexOfLine(i, mode);
+  for (int i = 0; i < Count(); ++i) {
+    // A code line without a '0' in its read facts is told before the call, as the call tells it
+    // (reading the facts where they are not read yet).
+    if (KindOf(i) == LINE_NORMAL && (FactsOf(i) & FACT_DIGIT_ZERO) == 0) continue;
+    count += NormalizeHexOfLine(i, mode);
+  }
   return count;
 }

@@ -1117,10 +1117,14 @@ class StandardChanges {
     return After::kTryOn;
   }
 
+  // Each place is compared where it stands, without a copy: a zero byte there would end the
+  // text a terminated compare reads, so a place holding one matches no needle.
   static size_t StrIFind(const std::string& hay, const char* needle) {
     const size_t n = std::strlen(needle);
     for (size_t i = 0; i + n <= hay.size(); ++i)
-      if (StrICompare(hay.substr(i, n).c_str(), needle) == 0) return i;
+      if (MemICompare(hay.data() + i, needle, static_cast<int>(n)) == 0 &&
+          std::memchr(hay.data() + i, '\0', n) == nullptr)
+        return i;
     return std::string::npos;
   }
 
