@@ -47,9 +47,18 @@ void BraceModeStep(const S& s) {
 // The file box that step 37 puts in stands above the first line in the next run, whose join of
 // an else with the if below it takes that line too.
 void IfBlankLinesStep(const S& s) {
-  TrimBlankLinesAtIf(s.P(OPT_IF_BLANK_LINES, 0), s.P(OPT_IF_BLANK_LINES, 1),
-                     s.P(OPT_IF_BLANK_LINES, 2), s.P(OPT_IF_BLANK_LINES, 3),
-                     s.On(OPT_FILE_HEADER));
+  const auto trim = [&] {
+    return TrimBlankLinesAtIf(s.P(OPT_IF_BLANK_LINES, 0), s.P(OPT_IF_BLANK_LINES, 1),
+                              s.P(OPT_IF_BLANK_LINES, 2), s.P(OPT_IF_BLANK_LINES, 3),
+                              s.On(OPT_FILE_HEADER));
+  };
+  // The empty lines the trim takes out may have kept the lines of a call apart from the call
+  // join (run before it), which the next run's join then takes, and a line it joins may read as
+  // a control head with empty lines below it to the next run's trim: with that option on, both
+  // go on now until nothing more is joined.
+  for (int trimmed = trim(); trimmed > 0 && s.On(OPT_JOIN_CALLS) &&
+                             JoinMultiLineCalls(s.P(OPT_JOIN_CALLS, 0)) > 0;)
+    trimmed = trim();
 }
 
 // The bare opening line of a star comment that the conversion empties is an empty line where the

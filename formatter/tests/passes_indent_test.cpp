@@ -703,6 +703,18 @@ TEST(BraceSplitRuns, SettleInOneRunBesideOtherPasses) {
       {"head_on_first_line_joined_behind_split_off_brace_loses_empty_lines_below",
        {{OPT_IF_BLANK_LINES, {-1, 0, 1}}, {OPT_SPLIT_BRACES, {0}}, {OPT_JOIN_CALLS, {100}}},
        "}if(a\n)\n\n{\n}\n"},
+      // The empty lines the trim takes out below a control head kept the lines of a call apart
+      // from the call join: the next run's join takes them, so they are joined now; and a
+      // joined line that reads as a control head loses the empty lines below it.
+      {"call_brought_together_by_trim_below_control_head_is_joined",
+       {{OPT_IF_BLANK_LINES, {0, 1, 1}}, {OPT_JOIN_CALLS, {INT_MAX}}},
+       "\nd(if()\n\n)"},
+      {"call_joined_behind_trim_reads_as_control_head_with_empty_lines_below",
+       {{OPT_IF_BLANK_LINES, {0, 1, 1}}, {OPT_JOIN_CALLS, {INT_MAX}}},
+       "\nd(if()\n\n)if(x)\n\ny;"},
+      {"call_continued_over_lines_brought_together_by_trim_is_joined",
+       {{OPT_IF_BLANK_LINES, {1, 1, 4, 1}}, {OPT_JOIN_CALLS, {64}}},
+       "x;\nf(while(a)\n\n\nb);\n"},
       // A comment that comes to stand behind an open keyword parenthesis loses the blanks in
       // front of it, as the next run's removal of those blanks takes them.
       {"comment_behind_open_keyword_parenthesis_loses_blanks",
