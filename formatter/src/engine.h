@@ -16,6 +16,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class InputFile;
 
 // ---- Line model ------------------------------------------------------------------------------
@@ -134,8 +138,40 @@ static_assert(SIGIL_LITERAL == '@' && SIGIL_BLOCK_COMMENT == '$' &&
                   (SIGIL_COMMENT_MIDDLE & 0x80) != 0 && (SIGIL_COMMENT_LAST & 0x80) != 0,
               "FindSigil tells the sigils by these char values");
 // Position of the first sigil in text[from, end), or end. Every sigil is '@', '$' or a char of
-// the upper half: eight chars without one of those are passed over at a time.
+// the upper half: sixteen (in a shorter range eight) chars without one of those are passed over
+// at a time.
 inline int FindSigil(const char* text, int from, int end) {
+#if defined(__SSE2__)
+  if (end - from >= 16) {
+    const __m128i at = _mm_set1_epi8(SIGIL_LITERAL), dollar = _mm_set1_epi8(SIGIL_BLOCK_COMMENT);
+    // A bit for each of the sixteen chars at p that may be a sigil.
+    const auto mayHold = [&](const char* p) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i marked = _mm_or_si128(_mm_cmpeq_epi8(c, at), _mm_cmpeq_epi8(c, dollar));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(c, marked)));
+    };
+    // The first sigil among the chars at p whose bits are set, or -1.
+    const auto first = [&](const char* p, unsigned bits) {
+      for (; bits != 0; bits &= bits - 1) {
+        const int k = std::countr_zero(bits);
+        if (IsSigil(p[k])) return static_cast<int>(p + k - text);
+      }
+      return -1;
+    };
+    int i = from;
+    for (; i + 16 <= end; i += 16) {
+      const int found = first(text + i, mayHold(text + i));
+      if (found >= 0) return found;
+    }
+    if (i < end) {
+      // The sixteen chars that end the range, less those looked at already.
+      const int skip = i - (end - 16);
+      const int found = first(text + end - 16, mayHold(text + end - 16) >> skip << skip);
+      if (found >= 0) return found;
+    }
+    return end;
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   // True when the eight chars at p may hold a sigil.

@@ -3,6 +3,7 @@
 // and the empty lines inside heads and between a head and its comment removed. They run after
 // the re-indentation, whose BLOCK_FUNCDEF lines mark the function heads.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -345,7 +346,10 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         blockLevel = LevelOf(at);
       } else if (w < below.size() && below[w] == '}') {
         blockLevel = LevelWalkedBehind(at - 1);
-      } else if (below.find_first_of("{}", w) != std::string_view::npos) {
+      } else if (w < below.size() &&
+                 (std::memchr(below.data() + w, '{', below.size() - w) != nullptr ||
+                  std::memchr(below.data() + w, '}', below.size() - w) != nullptr)) {
+        // (Two searches of the text: find_first_of with a set looks up every char of it.)
         int ahead = 0;
         if (LevelWalkedAt(at, &ahead) < ahead) blockLevel = ahead;
       }

@@ -179,6 +179,36 @@ TEST_F(Scanners, FindMatchingParen) {
   EXPECT_EQ(FindMatchingParen(LineList.TextAt(7), 0, 7, &pos, 0), -1);  // not at a '('
 }
 
+// The sigil search reads its range many chars at a time: each sigil is found at every place of
+// ranges around those steps, upper-half chars that are no sigil and the chars outside the range
+// passed over.
+TEST_F(Scanners, FindSigilAtEveryPlace) {
+  const char sigils[] = {SIGIL_LITERAL,       SIGIL_LINE_COMMENT,   SIGIL_BLOCK_COMMENT,
+                         SIGIL_COMMENT_FIRST, SIGIL_COMMENT_MIDDLE, SIGIL_COMMENT_LAST};
+  for (const char filler : {'x', '\xE4'}) {
+    for (int from = 0; from < 3; ++from) {
+      for (int end = from; end <= from + 40; ++end) {
+        // A sigil on each side of the range, none in it.
+        std::string text = std::string(1, SIGIL_LITERAL) + std::string(44, filler);
+        text[static_cast<size_t>(end) + 1] = SIGIL_BLOCK_COMMENT;
+        const char* t = text.data() + 1;
+        ASSERT_EQ(FindSigil(t, from, end), end) << from << " " << end;
+        for (int at = from; at < end; ++at)
+          for (const char sigil : sigils) {
+            std::string marked = text;
+            marked[static_cast<size_t>(at) + 1] = sigil;
+            ASSERT_EQ(FindSigil(marked.data() + 1, from, end), at) << from << " " << end;
+            // Only the first of two counts.
+            if (at + 1 < end) {
+              marked[static_cast<size_t>(at) + 2] = SIGIL_LITERAL;
+              ASSERT_EQ(FindSigil(marked.data() + 1, from, end), at) << from << " " << end;
+            }
+          }
+      }
+    }
+  }
+}
+
 TEST_F(Scanners, FindOpenParenBack) {
   const std::string call = "x = f(a, b + c";
   const int end = static_cast<int>(call.size());
