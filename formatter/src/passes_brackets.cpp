@@ -175,24 +175,37 @@ bool KeepsParenthesisInPlace(const CallLine& c, int greatestNameColumn) {
 }
 
 // A line of a parenthesis alone that the layout moves sideways is put back at its own column by
-// the next run's re-indentation, which writes the gaps behind its ')' for that column (a tab one
-// column before a stop becomes a blank) before the layout moves the line again: a tail with a tab
-// in it is written with its gaps as they read at the line's own column, and then moved.
+// the next run's re-indentation, which writes the gaps behind its ')' for that column (a gap that
+// reaches a tab stop there becomes a tab, a tab one column before a stop a blank) before the
+// layout moves the line again: its tail is written with its gaps as they read at the line's own
+// column, with the sections padded, and then moved. Where a gap written where the line goes reads
+// otherwise back at its own column, the tail takes the form it comes back to there.
 std::string MovedCallAsReadInPlace(const CallLine& c, int nameColumn,
                                    const std::vector<int>& widest) {
   const char* t = c.text.data();
   const int n = static_cast<int>(c.text.size());
   if (nameColumn <= c.nameColumn || !InsertedEmptyLinesRelayContinuations() ||
-      c.nameEnd != SkipBlanksIn(t, n, 0) ||
-      std::memchr(t + c.close, '\t', static_cast<size_t>(n - c.close)) == nullptr)
+      c.nameEnd != SkipBlanksIn(t, n, 0))
     return RebuildCall(c, nameColumn, widest);
   const std::string inPlace = RebuildCall(c, c.nameColumn, widest);
   // Only the tail is read in place: the gaps in the sections are written where the line goes.
   const size_t tail = inPlace.size() - (c.text.size() - static_cast<size_t>(c.close));
+  const int own = VisualColumn(inPlace.data(), static_cast<int>(tail), ENGINE_TAB_WIDTH, 0);
+  const int moved = own + nameColumn - c.nameColumn;
+  const auto readAt = [](const std::string& text, int column) {
+    std::string out;
+    out.reserve(text.size());
+    CopyWithReadGaps(out, text.data(), static_cast<int>(text.size()), column, true);
+    return out;
+  };
+  std::string written = readAt(readAt(inPlace.substr(tail), own), moved);
+  for (int round = 0; round < 4; ++round) {
+    std::string again = readAt(readAt(written, own), moved);
+    if (again == written) break;
+    written = std::move(again);
+  }
   std::string read(inPlace, 0, tail);
-  read.reserve(inPlace.size());
-  CopyWithReadGaps(read, inPlace.data() + tail, static_cast<int>(inPlace.size() - tail),
-                   VisualColumn(inPlace.data(), static_cast<int>(tail), ENGINE_TAB_WIDTH, 0), true);
+  read += written;
   const size_t open =
       static_cast<size_t>(SkipBlanksIn(read.data(), static_cast<int>(read.size()), 0));
   read.insert(open, static_cast<size_t>(nameColumn - c.nameColumn), ' ');

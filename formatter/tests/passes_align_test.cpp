@@ -810,6 +810,18 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 8, 0}}},
        "a(WWd)\n()k\t{",
        "a(WWd)\n (\t )k {\n"},
+      // Its tail is written as it reads back at its own column also where no tab was in it: the
+      // gap behind the 'a' reaches a tab stop there (a tab), not where the line goes (blanks);
+      // and a tab that spans one column where the line goes (a blank) takes the gaps behind it
+      // along, as they read at its own column once the blank stands there.
+      {"moved_parenthesis_line_writes_tail_gaps_as_read_at_its_own_column",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 1, 0}}},
+       "if(a)\n()x\ta  )",
+       "if(a)\n  ( )x a\t)\n"},
+      {"moved_parenthesis_line_writes_tail_gaps_behind_a_tab_turned_blank_as_read_in_place",
+       {{OPT_BRACE_MODE, {1}}, {OPT_BRACKET_SECTIONS, {0, 0, 1, 0}}},
+       "if(a)\n()xy\ta  b  )",
+       "if(a)\n  ( )xy a\t b\t)\n"},
       // The head compression joins a '(' the brace mode split off onto the line below it: the
       // joined line reads as a call of the run below the call above it, laid out with it now.
       {"return_type_join_lays_out_joined_line_with_call_above",
