@@ -1879,6 +1879,47 @@ int AlignConditionContinuations(int from, int last) {
   return count;
 }
 
+namespace {
+
+// True when AlignConditionContinuations takes code line e for the single statement of a control
+// head or a lone else above it and lines up from there the lines continuing a parenthesis that
+// line e leaves open: the walk opens a run at that line, whatever run of a parenthesis above it
+// a brace on it ended. The heads are looked for up to a line with a brace, across which no
+// condition goes on.
+bool ConditionWalkLaysOutFrom(int e) {
+  if (!IsCode(e)) return false;
+  const std::string u = Text(e);
+  if (!IsAlignableStatement(u)) return false;
+  std::string t;
+  for (int h = e - 1; h >= 0; --h) {
+    const int kind = KindOf(h);
+    if (kind == LINE_EMPTY) continue;
+    if (kind != LINE_NORMAL) break;
+    if (HasChar(h, '(') && ControlWordBeforeParen(h)) {
+      TextInto(h, t);
+      int opens[4];
+      KeywordParens(t, opens);
+      for (int k = 0; k < 4; ++k) {
+        const char* const keyword = kControlWords[k].data();
+        int pos = 0;
+        if (opens[k] < 0 || ConditionEnd(t, opens[k], h, keyword, &pos) != e) continue;
+        if (LevelOf(e) == LevelOf(h) + 1 &&
+            t.find('{', static_cast<size_t>(opens[k])) != std::string::npos)
+          continue;
+        if (pos == Indent(u) && !WordAt(u, static_cast<size_t>(pos), keyword)) return true;
+      }
+    }
+    if (HasChar(h, '{') || HasChar(h, '}')) break;
+  }
+  // A lone else right above, or above one empty line.
+  int above = e - 1;
+  if (KindOf(above) == LINE_EMPTY) --above;
+  return IsCode(above) && HasText(above, "else") && LoneElse(Text(above)) >= 0 &&
+         !(LevelOf(e) == LevelOf(above) + 1 && HasChar(above, '{'));
+}
+
+}  // namespace
+
 
 
 // The lines of the statements that braces now hold (the head's or else's line with a brace put
@@ -2412,8 +2453,9 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
     }
     // A statement's walk that ended at a line with a brace passes over that line, but the
     // condition walk may have moved it behind the head above and lined up the lines continuing
-    // a parenthesis it leaves open: the line is walked as one that may open a run of its own.
-    i = split < 0 && atBrace ? j - 1 : j;
+    // a parenthesis it leaves open: such a line is walked as one that may open a run of its own.
+    // Any other line with a brace stays passed over, as the next run's walks pass over it.
+    i = split < 0 && atBrace && ConditionWalkLaysOutFrom(j) ? j - 1 : j;
   }
 }
 

@@ -920,6 +920,15 @@ TEST(IfBraceRuns, SettleInOneRunBesideTheReindentation) {
       {"line_behind_braces_put_in_opens_paren_run_of_its_own",
        {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
        "(if()\nx;\n}(\ny"},
+      // A line with a brace that ends the run of a parenthesis above opens no run of its own
+      // where it is no statement the condition walk moves: the head below it stays at its level
+      // above the braces put in, as the next run's walks leave it.
+      {"head_below_brace_line_ending_paren_run_kept_at_level_above_braces_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_IF_BRACES, {}}},
+       "(\n{(\nfor()\n);"},
+      {"head_below_brace_line_ending_call_run_kept_at_level_above_braces_put_in_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_IF_BRACES, {}}},
+       "void f(void)\n{\n\tg(a,\n\t{h(b,\n\tif (c)\n\td);\n}\n"},
       // A while taken behind a '}' put in, where a parenthesis run above ends, opens no run:
       // the lines that continued its parenthesis are walked afresh past a run they open.
       {"lines_continuing_while_taken_behind_brace_put_in_walked_afresh",
