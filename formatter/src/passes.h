@@ -279,6 +279,11 @@ int BeautifyLastReturn(int atStart, int withBlankLine);
 // True when line i is the last return of a function body and the run's last-return rewrite has
 // put such lines at the start of their lines (LastReturnsPutAtStart).
 bool IsLastReturnPutAtStart(int i);
+// Line i was such a last return at the start of its line, and a later pass put comment lines in
+// below it at its block's level (a function box in front of a head line that closes the block):
+// to the next run it is no last return any more, and its re-indentation leaves the line where
+// its walks put it. It goes there now; returns 1 when it moved.
+int ReindentReturnNoLongerLast(int i);
 int AlignDeclarations(int local, int p0, int p1, int p2, int p3);
 // The file-level alignment of AlignDeclarations(0, ...) for the runs of declarations in the code
 // runs of lines first..last only, as the walk over the whole file finds them there.

@@ -403,6 +403,12 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         continue;
       }
     }
+    // A last return that the run put at the start of its line above the box (past empty
+    // lines) is none to the next run where the box stands at the block's level below it: that
+    // run's re-indentation leaves it at its level, and so does this run.
+    int above = at - 1;
+    while (KindOf(above) == LINE_EMPTY) --above;
+    const bool returnAtStartAbove = IsLastReturnPutAtStart(above);
     const int inserted = InsertCommentLines(at, box);
     behindParen.Edited(at);
     if (inserted > 0 && !indent.empty())
@@ -410,6 +416,10 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     if (inserted > 0 && blockLevel > 0) {
       for (int l = at; l < at + inserted; ++l) LineRecordAt(l)->Level = blockLevel;
       LayOutInsertedLines(at, at + inserted - 1);
+      if (returnAtStartAbove && ReindentReturnNoLongerLast(above) > 0) {
+        behindParen.Edited(above);
+        if (trailingOn) IndentTrailingCommentsIn(above, above, trailingTarget, trailingFrom);
+      }
     }
     // A box put in among the lines of a condition that goes on to the head is lined up behind
     // the condition's keyword, as the next run's condition walk lines it up (with blanks where

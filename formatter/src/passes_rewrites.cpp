@@ -357,6 +357,12 @@ bool IsLastReturnPutAtStart(int i) {
   return LastReturnsPutAtStart && LastReturnIndent(i, &next) >= 0;
 }
 
+int ReindentReturnNoLongerLast(int i) {
+  if (!IsCode(i) || IsLastReturnPutAtStart(i)) return 0;
+  const std::string t = Text(i);
+  return SetLineTextAsRead(i, IndentationWalkedInRun(i) + t.substr(static_cast<size_t>(Indent(t))));
+}
+
 int BeautifyLastReturn(int atStart, int withBlankLine) {
   int count = 0;
   std::vector<int> blanks, returns;  // the empty lines put in and the return lines below them

@@ -610,6 +610,16 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_in_front_of_code_closing_nested_blocks_beginning_head",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}},
        "{\n{\nx}},\nP(x)\n{\n}\n"},
+      // A last return put at the start of its line above such a box is no last return to the
+      // next run, whose re-indentation leaves it at the block's level: it goes there now.
+      {"last_return_above_box_in_front_of_closing_brace_mode_0",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_LAST_RETURN, {1}},
+        {OPT_FUNCTION_HEADERS, {}}},
+       "{{}\nreturn;\n},\nh({"},
+      {"last_return_above_box_in_front_of_closing_brace_mode_1",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {1}}, {OPT_LAST_RETURN, {1, 1}},
+        {OPT_FUNCTION_HEADERS, {1, 1}}},
+       "int f()\n{\nreturn 1;\n},\ng(int a)\n{\n}\n"},
       // A head continuing the parenthesis of the statement behind an else, which the walk puts
       // a level in, has its box lined up behind that parenthesis a level in as well.
       {"box_of_head_behind_paren_of_statement_behind_else",
