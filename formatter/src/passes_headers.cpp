@@ -325,6 +325,14 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
     // A label above the head that a later pass sets apart gets an empty line below it, behind
     // which the next run lays out the head at its level where the lines between leave no
     // parenthesis open: the box stands there now.
+    // The empty line that a later pass puts above a head that is itself a label comes in
+    // between the box and the head: the box stays in the run of the lines above, which the
+    // next run's walk lays it out with (behind a parenthesis they leave open).
+    const auto splitAboveBox = [](int head) {
+      const int from = LaterEmptyLineSplitAbove(head);
+      if (from != head || GetsEmptyLineBelowLater(head - 1)) return from;
+      return LaterEmptyLineSplitAbove(head - 1);
+    };
     std::string indent;
     const auto refused = [&](const std::string& in) {
       const int column = VisualColumn(in.data(), static_cast<int>(in.size()), ENGINE_TAB_WIDTH, 0);
@@ -361,7 +369,7 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         continue;
       }
     } else if (LinesReindented && IsCode(at - 1) &&
-               !(at == k && LaterSplitLeavesLineAtItsLevel(LaterEmptyLineSplitAbove(k), k))) {
+               !(at == k && LaterSplitLeavesLineAtItsLevel(splitAboveBox(k), k))) {
       const std::string below = Text(at);
       indent = at == k ? behindParen.IndentationAt(at)
                        : below.substr(0, static_cast<size_t>(Indent(below)));

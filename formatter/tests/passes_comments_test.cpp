@@ -581,6 +581,15 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"head_behind_open_paren_below_statement_below_case_label_set_apart_gets_box",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
        "x123 + 0x12345678(\ncase 3\n;f(\n{"},
+      // The empty line put in above a head that is itself a label comes in below its box: the
+      // box stays with the lines above, behind the parenthesis they leave open, as the next
+      // run's walk lays it out.
+      {"box_above_case_label_head_set_apart_behind_open_paren",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {1}}},
+       "(\n;case (\n{"},
+      {"box_above_default_label_head_set_apart_behind_open_call",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
+       "f(\n;default: (\n{"},
       // A head that begins with the '}' closing a block has its box in front of that brace,
       // inside the block: its rules stand at column 0 and its other lines at the block's level,
       // as the next run's walk lays them out; so does a box above comment lines there.
