@@ -547,16 +547,22 @@ int SetLineTextAsRead(int line, const std::string& text);
 // re-encodes them when the object goes: a line that several walks move in a row gets its
 // whitespace as the next run reads it at its last place, which a gap re-encoded at a place
 // between (a tab of one column written as a blank there) would no longer give. No line may be put
-// in or taken out while it lives.
+// in or taken out while it lives. With encoded, the lines whose text that re-encoding changes
+// are listed there in line order, each with the text it had before and the text it got.
+struct ReEncodedLine {
+  int line;
+  std::string before, after;
+};
 class RetabsDeferred {
  public:
-  RetabsDeferred();
+  explicit RetabsDeferred(std::vector<ReEncodedLine>* encoded = nullptr);
   ~RetabsDeferred();
   RetabsDeferred(const RetabsDeferred&) = delete;
   RetabsDeferred& operator=(const RetabsDeferred&) = delete;
 
  private:
   bool owner_ = false;
+  std::vector<ReEncodedLine>* encoded_ = nullptr;
 };
 
 // While one lives, RetabLineAsRead notes every comment whose inside it re-encodes, with the text

@@ -1504,8 +1504,37 @@ int PlaceWrittenGotoLabel(int i) {
   return 1;
 }
 
+namespace {
+
+// The lines whose gaps the re-indentation's walks encoded where they put them, with their texts
+// from before that. The condition walk behind them moves a line continuing a condition on from
+// behind its open parenthesis to behind its keyword, as the next run does: it takes the line as
+// the walks left it, so that the line is encoded once, where it ends up (encoded behind the
+// parenthesis first, a gap that ends at a tab stop there would come back as a tab read at the
+// keyword's column, and the next run, moving the written line the same way, at another width).
+std::vector<ReEncodedLine> reindentEncoded;
+bool reindentEncodedTaken = false;  // while the condition walk behind the re-indentation runs
+
+// The text line l had before the re-encoding of the re-indentation's walks where it stands as
+// that encoding left it (text u) and holds no comment (whose inside was encoded there too); u
+// otherwise.
+const std::string& TextBeforeReindentEncoding(int l, const std::string& u) {
+  if (!reindentEncodedTaken) return u;
+  const auto found = std::lower_bound(
+      reindentEncoded.begin(), reindentEncoded.end(), l,
+      [](const ReEncodedLine& e, int line) { return e.line < line; });
+  if (found == reindentEncoded.end() || found->line != l || found->after != u) return u;
+  const int n = static_cast<int>(u.size());
+  for (int p = FindSigil(u.data(), 0, n); p < n; p = FindSigil(u.data(), p + 1, n))
+    if (u[static_cast<size_t>(p)] != SIGIL_LITERAL) return u;
+  return found->before;
+}
+
+}  // namespace
+
 int ReindentLines(int braceMode, int oldStyleParameters) {
   ReindentBraceMode = braceMode;
+  reindentEncoded.clear();
   FirstWalk(braceMode, oldStyleParameters);
   if (braceMode == 2) {
     FormFeedsOfIndentationAsBlanks();
@@ -1517,7 +1546,7 @@ int ReindentLines(int braceMode, int oldStyleParameters) {
     // parenthesis: its gaps are encoded once, where it ends up. While the encoding waits, a line
     // the second walk moved holds its code as read behind the tabs of its level, which the third
     // walk takes from there.
-    const RetabsDeferred deferred;
+    const RetabsDeferred deferred(&reindentEncoded);
     rewritten = SecondWalk(braceMode);
     ThirdWalk();
   }
@@ -1829,7 +1858,8 @@ int AlignConditionContinuations(int from, int last) {
         for (int l = i + 1; l < e; ++l) {
           if (!IsCode(l)) continue;
           const std::string u = Text(l);
-          const std::string body = u.substr(static_cast<size_t>(Indent(u)));
+          const std::string& read = TextBeforeReindentEncoding(l, u);
+          const std::string body = read.substr(static_cast<size_t>(Indent(read)));
           int parens = 0;
           while (parens < static_cast<int>(body.size()) &&
                  (body[parens] == '(' || body[parens] == ')'))
@@ -1952,7 +1982,11 @@ void LayOutBracedLines(const std::vector<int>& lines) {
 }  // namespace
 
 int AlignContinuationLines() {
-  return AlignConditionContinuations(0, INT_MAX);
+  reindentEncodedTaken = true;
+  const int count = AlignConditionContinuations(0, INT_MAX);
+  reindentEncodedTaken = false;
+  reindentEncoded.clear();
+  return count;
 }
 
 int AttachBracesBehindTakenOutLines() {

@@ -373,9 +373,10 @@ bool retabsDeferred = false;
 std::vector<std::pair<int, int>> deferredRetabs;
 }  // namespace
 
-RetabsDeferred::RetabsDeferred() {
+RetabsDeferred::RetabsDeferred(std::vector<ReEncodedLine>* encoded) {
   if (retabsDeferred) return;
   retabsDeferred = owner_ = true;
+  encoded_ = encoded;
   deferredRetabs.clear();
   deferredRetabs.reserve(static_cast<size_t>(LineList.GetCount()));
 }
@@ -408,6 +409,7 @@ RetabsDeferred::~RetabsDeferred() {
   }
   int last = -1;
   bool any = false;
+  std::string before;  // the text of a line whose re-encoding is listed in encoded_
   for (;;) {
     size_t best = runs;
     for (size_t r = 0; r < runs; ++r)
@@ -417,7 +419,15 @@ RetabsDeferred::~RetabsDeferred() {
     if (any && note.first == last) continue;
     any = true;
     last = note.first;
-    RetabLineAsRead(note.first, note.second);
+    if (encoded_ == nullptr) {
+      RetabLineAsRead(note.first, note.second);
+      continue;
+    }
+    before.assign(LineList.TextAt(note.first), static_cast<size_t>(LineList.LengthAt(note.first)));
+    if (RetabLineAsRead(note.first, note.second) == 0) continue;
+    std::string after(LineList.TextAt(note.first),
+                      static_cast<size_t>(LineList.LengthAt(note.first)));
+    if (after != before) encoded_->push_back({note.first, before, std::move(after)});
   }
   deferredRetabs.clear();
 }

@@ -452,6 +452,12 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"paren_continuation_gaps_read_where_the_line_ends_up_mode_1", 1,
        "afor (\n\t\t x\ty\tz)\n\tw;\n"},
       {"call_continuation_gaps_read_where_the_line_ends_up", 1, "x = f(a,\n\t\t x\ty\tz)\n\tw;\n"},
+      // A line continuing a condition goes on from behind the open parenthesis to behind the
+      // keyword: its gaps are read there only, not where it passed (a gap ending at a tab stop
+      // behind the parenthesis of a while would come back from there as a tab).
+      {"condition_continuation_gaps_read_behind_keyword_only", 0, "while (\nx\tb  )\n{"},
+      {"condition_continuation_gaps_read_behind_keyword_only_mode_1", 1,
+       "void f()\n{\n\twhile (\nx\tq  r\n\x16\tb  )\n\t{\n\t}\n}\n"},
       // Mode 0 pulls braces and while tails up behind their keywords: the text that moves with
       // them (or is left behind a brace taken away) gets its gaps as read where the walk
       // finally puts the line, also on lines it leaves where they stand.
