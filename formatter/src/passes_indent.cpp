@@ -2469,15 +2469,26 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
         // A statement behind a lone else right above is put a level in by the walk's pass over
         // the elses, which lays out the lines continuing it once more, behind its parenthesis
         // again where a head among them moved its statement: the walk takes that else in.
-        if (IsCode(heads - 1) && HasText(heads - 1, "else") && LoneElse(Text(heads - 1)) >= 0) {
+        const auto loneElseAt = [](int l) {
+          return IsCode(l) && HasText(l, "else") && LoneElse(Text(l)) >= 0;
+        };
+        // Across one empty line above the run that pass takes the statement behind the else too.
+        if (loneElseAt(heads - 1))
           --heads;
-          // That pass comes behind the pass over the heads, which finds the statement where the
-          // first walk puts it, not a level in: a head there lines its condition up from that
-          // level, also on the lines behind the split that the else's move leaves where they are.
-          const int statement = heads + 1;
+        else if (KindOf(heads - 1) == LINE_EMPTY && loneElseAt(heads - 2))
+          heads -= 2;
+        // That pass comes behind the pass over the heads, which finds the statement where the
+        // first walk puts it, not a level in: a head there lines its condition up from that
+        // level, also on the lines behind the split that the else's move leaves where they are.
+        // So does the statement of a lone else among the lines in front of the split (the line
+        // opening the parenthesis, a line continuing it), past one empty line as that pass goes.
+        for (int e = heads; e < split; ++e) {
+          if (!loneElseAt(e) || HasChar(e, '{')) continue;
+          int statement = e + 1;
+          if (KindOf(statement) == LINE_EMPTY) ++statement;
           int ahead = 0;
-          if (IsCode(statement) && !HasChar(heads, '{') &&
-              LevelOf(statement) == LevelOf(heads) + 1 && IsAlignableStatement(Text(statement))) {
+          if (statement < split && IsCode(statement) && LevelOf(statement) == LevelOf(e) + 1 &&
+              IsAlignableStatement(Text(statement))) {
             const int walked = LevelWalkedAt(statement, &ahead);
             if (walked != LevelOf(statement)) Reindent(statement, walked);
           }

@@ -412,6 +412,20 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"condition_line_of_head_behind_else_laid_out_below_empty_line_put_in_above_head",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
        "else\nfor(;)\n({"},
+      // So does the head behind a lone else on the line opening the parenthesis it continues, on
+      // a line continuing one, or above an empty line.
+      {"condition_line_of_head_behind_else_opening_paren_laid_out_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "(else\nfor(;)\n({"},
+      {"condition_line_of_head_behind_else_opening_paren_laid_out_below_empty_line_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {}}},
+       "(else\nfor(;\n;)\n({"},
+      {"condition_line_of_head_behind_else_continuing_paren_laid_out_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "(\nelse\nfor(;)\n({"},
+      {"condition_line_of_head_behind_else_above_empty_line_laid_out_below_empty_line_put_in",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {}}},
+       "else\n\nfor(;)\n({"},
       // A run in a function body is indented for the body, not by the level its line got (a '}'
       // behind it, a '{' behind it): the relay of its lines gives it that indentation back.
       {"local_declaration_closing_body_aligned_below_empty_line_put_in_above_head",
