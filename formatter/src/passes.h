@@ -189,6 +189,11 @@ bool BracesAttachedInReindentRun();
 // True when lines are re-indented in brace mode 2, which keeps their indentation as read: no walk
 // of the re-indentation lays out the lines continuing an open parenthesis.
 bool ReindentKeepsIndentation();
+// True when the run's re-indentation ends with the condition walk, which puts the statement below
+// a lone else (right below it, or below one empty line) a level in (every brace mode but 2).
+bool ConditionWalkMovesLoneElseStatements();
+// Whether code line i holds an else followed only by comments.
+bool IsLoneElseLine(int i);
 void RelayContinuationsOfMovedLines(int first, int last, OpenParenReader& reader);
 // Lines first..last that a later pass laid out otherwise than the re-indentation writes them (a
 // message map's lines, which the wizard clean-up tidies behind it): the lines below them that

@@ -908,6 +908,12 @@ int MoveLoneComments(int maxWidth, int targetColumn, int tabWidth, bool trailing
     if (PlainColumn(comment.data(), static_cast<int>(comment.size()), tab) > widest) continue;
     const int end = CallStatementEnd(i + 1);
     if (end < 0) continue;
+    // Below a lone else and one empty line the comment stays: moved behind the call it would
+    // leave the call right below the empty line, where the next run's condition walk takes it
+    // for the else's statement and puts it a level in, which this run's walk did not.
+    if (KindOf(i - 1) == LINE_EMPTY && ConditionWalkMovesLoneElseStatements() &&
+        IsLoneElseLine(i - 2))
+      continue;
     const char* u = LineList.TextAt(i + 1);
     const int d = VisualColumn(u, end, tab, 0);
     const std::string marker = MarkerText(SIGIL_LINE_COMMENT, item);

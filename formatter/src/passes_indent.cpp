@@ -2261,6 +2261,14 @@ bool ReindentKeepsIndentation() {
   return LinesReindented && ReindentBraceMode == 2;
 }
 
+bool ConditionWalkMovesLoneElseStatements() {
+  return LinesReindented && ReindentBraceMode != 2;
+}
+
+bool IsLoneElseLine(int i) {
+  return IsCode(i) && HasText(i, "else") && LoneElse(Text(i)) >= 0;
+}
+
 bool InsertedEmptyLinesRelayContinuations() {
   return LinesReindented && ReindentBraceMode != 2;
 }

@@ -198,6 +198,13 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"lone_comments_pad_at_their_tab_width",
        {{OPT_BRACE_MODE, {0}}, {OPT_LONE_COMMENTS, {8, 100, 100}}},
        "{\n\t// c1\n\tf(x);\n}\n"},
+      // Behind the call the comment would leave the call below the lone else and the empty
+      // line, where the next run's re-indentation puts it a level in: the comment stays.
+      {"lone_comment_below_lone_else_and_empty_line_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LONE_COMMENTS, {64, 100, 8}}},
+       "void f(int a)\n{\n\tif (a)\n\t\tg();\n\telse\n\n\t// c\n\th();\n}\n"},
+      {"lone_comment_below_lone_else_and_empty_line_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LONE_COMMENTS, {INT_MAX, INT_MAX}}}, "{\nelse//\n\n//\n();"},
       {"special_if_on_the_first_lines_below_file_box_put_in",
        {{OPT_SPECIAL_IFS, {}}, {OPT_FILE_HEADER, {}}},
        "value = get();\nif(!value)\nreturn;\n"},
