@@ -475,8 +475,14 @@ bool JoinDeclaration(int i, int limit) {
   // so it goes there now.
   int above = i - 1;
   if (KindOf(above) == LINE_EMPTY) --above;
-  if (IsCode(above) && (HasChar(above, ')') || HasText(above, "else")))
+  if (IsCode(above) && (HasChar(above, ')') || HasText(above, "else"))) {
     LayOutInsertedLines(above, i);
+    return true;
+  }
+  // Behind a parenthesis left open above, the joined line may now close the condition of a
+  // control head there, which the condition walk had gone on to a line below: the next run's
+  // walks lay it out behind the parenthesis, not in the condition, so it goes there now.
+  if (OpenParenReader().Continues(i)) RelayRewrittenContinuation(i);
   return true;
 }
 

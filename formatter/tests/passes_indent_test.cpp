@@ -1631,6 +1631,13 @@ TEST(HeadJoinRuns, SettleInOneRunBesideTheReindentation) {
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, -4}}}, "h(,\nh(,\n));"},
       {"declaration_joined_ends_the_list_begun_lines_above",
        {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, -4}}}, "h(,\n,\nh(,\n));"},
+      // The declaration joined behind the open parenthesis of a control head now closes its
+      // condition: the line stands behind the parenthesis, no more inside the condition.
+      {"declaration_joined_closes_condition_opened_above_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, -4}}}, "for(\nh(,\n));"},
+      {"declaration_joined_closes_condition_opened_above_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_JOIN_PARAMETERS, {100, 0, 0, -4}}},
+       "while(\nx,\nh(a,\nb));\n"},
       // A head line that ends in ')' with a parenthesis still open, above an empty line that kept
       // the call join off the lines: the head join drops it, and the call join takes them now.
       {"empty_line_below_open_head_line_kept_the_call_join_off",
