@@ -297,6 +297,19 @@ void WizardCodeStep(const S& s) {
   }
 }
 
+// A star comment over lines above a head is no line comment to the clean-up's comment rules,
+// which meet a block comment on one line as the line comment the conversion makes of it: a file
+// hint in one at the top of the file, converted, goes now, as the next run's clean-up takes it.
+void ConvertHeadersStep(const S& s) {
+  const bool hint =
+      s.On(OPT_WIZARD_CODE) && s.P(OPT_WIZARD_CODE, 0) != 0 && StarFileHintAtTop();
+  ConvertFunctionHeaders(static_cast<unsigned>(s.P(18, 0)) | static_cast<unsigned>(s.P(18, 1)) << 1 |
+                             static_cast<unsigned>(s.P(18, 2)) << 2 |
+                             static_cast<unsigned>(s.P(18, 3)) << 3,
+                         s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1));
+  if (hint) DropFileHintsAtTop();
+}
+
 // The declaration alignment moves the names of declarations, and with them the '[' of an
 // initialised element that the array-index alignment lined up before it (and it puts in and takes
 // out empty lines, which end and join runs of them); the next run lines them up again at once:
@@ -432,7 +445,7 @@ const PassStep kPassTable[] = {
   {33, OPT_TRAILING_COMMENTS,     [](const S& s) { IndentTrailingComments(s.P(12, 0), s.P(12, 1)); }},
   {34, OPT_FUNCTION_BLANK_LINES,  [](const S& s) { TrimBlankLinesBeforeFunctions(s.P(15, 0), s.P(15, 1), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
   {35, OPT_FUNCTION_HEADERS,      [](const S& s) { InsertFunctionHeaders(static_cast<unsigned>(s.P(17, 0)) | static_cast<unsigned>(s.P(17, 1)) << 1, s.On(OPT_CONVERT_HEADERS), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
-  {36, OPT_CONVERT_HEADERS,       [](const S& s) { ConvertFunctionHeaders(static_cast<unsigned>(s.P(18, 0)) | static_cast<unsigned>(s.P(18, 1)) << 1 | static_cast<unsigned>(s.P(18, 2)) << 2 | static_cast<unsigned>(s.P(18, 3)) << 3, s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
+  {36, OPT_CONVERT_HEADERS,       ConvertHeadersStep},
   {37, OPT_FILE_HEADER,           [](const S&) { InsertFileHeader(CurrentSourcePath.c_str()); }},
   {38, OPT_WIZARD_CODE,           [](const S& s) { CleanWizardBoxes(s.P(28, 0), s.P(28, 1), s.P(28, 2), s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1)); }},
   {39, OPT_LINE_AFTER_BLOCK,      [](const S& s) { InsertLineAfterBlock(s.P(32, 0)); }},

@@ -86,6 +86,16 @@ int RowFromTop(int m) {
 std::string Comment(int item) {
   return std::string(comments::ProtectedView(item));
 }
+// The comment of a line at the top of the file names the file the class wizard wrote.
+bool HoldsFileHint(const std::string& K) {
+  static const char* const kFileHints[] = {
+      ".h : header file",           ".h : Header-Datei",           ".h : Haupt-Header-Datei",
+      ".cpp: implementation file",  ".cpp: Implementierungsdatei", ".cpp: Legt das Klassenverhalten",
+      ".cpp : implementation file", ".cpp : Implementierungsdatei", ".cpp : Legt das Klassenverhalten"};
+  for (const char* hint : kFileHints)
+    if (Contains(K, hint)) return true;
+  return false;
+}
 // The comment of item without the white space at its end, read where it is stored.
 std::string_view TrimmedComment(int item) {
   std::string_view s = comments::ProtectedView(item);
@@ -1313,12 +1323,7 @@ class StandardChanges {
     if ((m < 16 || FileTopEmptiedInRun) && BeginsWith(K, "//") && (K.size() < 3 || K[2] != '*') &&
         LevelOf(m) == 0 && K.find(':') != std::string::npos && RowFromTop(m) < 16) {
       // (Every hint holds a ':': the row, which takes a look at the top, is told for those only.)
-      static const char* const kFileHints[] = {
-          ".h : header file",           ".h : Header-Datei",           ".h : Haupt-Header-Datei",
-          ".cpp: implementation file",  ".cpp: Implementierungsdatei", ".cpp: Legt das Klassenverhalten",
-          ".cpp : implementation file", ".cpp : Implementierungsdatei", ".cpp : Legt das Klassenverhalten"};
-      for (const char* hint : kFileHints) {
-        if (!Contains(K, hint)) continue;
+      if (HoldsFileHint(K)) {
         Remove(m);
         const int next = CommentLineItem(m);
         if (next >= 0 && IsLoneMarker(m) && comments::ProtectedView(next) == "//") {
@@ -2156,4 +2161,47 @@ int CleanWizardBoxes(int standardChanges, int, int, bool trailingOn, int trailin
                      int trailingFrom) {
   if (standardChanges == 0) return 0;
   return RetidyMessageMaps(trailingOn, trailingTarget, trailingFrom) + CollapseBoxRules();
+}
+
+namespace {
+
+// The lines at the top of the file that the clean-up's comment rules walk, as it tells them.
+bool AtWizardTop(int m) {
+  return (m < 16 || FileTopEmptiedInRun) && m < Count() && RowFromTop(m) < 16;
+}
+
+}  // namespace
+
+bool StarFileHintAtTop() {
+  for (int m = 0; AtWizardTop(m); ++m) {
+    char sigil = 0;
+    const int item = comments::LeadingCommentMarker(m, nullptr, &sigil);
+    if (item >= 0 && sigil == SIGIL_COMMENT_FIRST && LevelOf(m) == 0 &&
+        HoldsFileHint(Comment(item)))
+      return true;
+  }
+  return false;
+}
+
+int DropFileHintsAtTop() {
+  int dropped = 0;
+  for (int m = 0; AtWizardTop(m);) {
+    const int item = CommentLineItem(m);
+    const std::string K = item >= 0 ? TrimEnd(Comment(item)) : std::string();
+    if (item < 0 || !BeginsWith(K, "//") || (K.size() >= 3 && K[2] == '*') || LevelOf(m) != 0 ||
+        !HoldsFileHint(K)) {
+      ++m;
+      continue;
+    }
+    lines::Remove(m);
+    ++dropped;
+    // The bare "//" of the comment's closing line below it goes with it, as the rule takes it.
+    const int next = CommentLineItem(m);
+    const std::string t = AfterBlanks(Text(m));
+    if (next >= 0 && t.size() == MARKER_LENGTH && comments::ProtectedView(next) == "//") {
+      lines::Remove(m);
+      if (KindOf(m) == LINE_EMPTY) lines::Remove(m);
+    }
+  }
+  return dropped;
 }

@@ -1257,11 +1257,18 @@ TEST(WizardRuns, StarCommentsAboveHeadsSettleInOneRun) {
       {"file_hint_below_code", "int a;\n/* foo.cpp: Implementierungsdatei */\nvoid f()\n{\n}\n"},
       {"hint_row_above_star_comment", "/* Konstruktion */\n/* f does it */\nvoid f()\n{\n}\n"},
       {"file_hint_above_empty_line", "/* foo.h : header file */\n\nvoid f(int a)\n{\n}\n"},
+      // Over two lines the comment is no line comment to the clean-up: the converted hint goes
+      // behind the conversion, with the bare "//" of its closing line.
+      {"file_hint_over_lines_closed_on_head_line", "/*.cpp: Implementierungsdatei\n*/)\n{"},
+      {"file_hint_over_lines_above_head", "/* foo.cpp : Implementierungsdatei\n */\nvoid f()\n{\n}\n"},
+      {"header_hint_over_lines_above_head", "/* foo.h : header file\n*/\nvoid f()\n{\n}\n"},
+      {"file_hint_over_three_lines", "/*.cpp: implementation file\nx\n*/)\n{"},
   };
   for (const auto& c : cases)
-    ExpectSettlesInOneRun(
-        c.name, {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
-        c.input);
+    for (const int mode : {0, 1})
+      ExpectSettlesInOneRun(
+          c.name, {{OPT_BRACE_MODE, {mode}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
+          c.input);
 }
 
 // A "/*=NULL*/" default the clean-up takes out moves the rest of its line left. In front of a
