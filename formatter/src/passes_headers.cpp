@@ -423,7 +423,13 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
       for (int l = at; l < at + inserted; ++l) SetLineTextAsRead(l, indent + Text(l));
     if (inserted > 0 && blockLevel > 0) {
       for (int l = at; l < at + inserted; ++l) LineRecordAt(l)->Level = blockLevel;
+      // The walk lines up the code run around the box anew, from its first line: head lines
+      // that it puts behind a parenthesis left open above them get the head compression again
+      // (which ran before this pass), as the next run gives them behind its walk.
+      HeadLinesBefore laid;
+      laid.Keep(CodeRunStart(at), std::min(headEnd + inserted, Count() - 1));
       LayOutInsertedLines(at, at + inserted - 1);
+      laid.TightenChanged();
       if (returnAtStartAbove && ReindentReturnNoLongerLast(above) > 0) {
         behindParen.Edited(above);
         if (trailingOn) IndentTrailingCommentsIn(above, above, trailingTarget, trailingFrom);

@@ -640,6 +640,18 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"box_in_front_of_code_closing_nested_blocks_beginning_head",
        {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}},
        "{\n{\nx}},\nP(x)\n{\n}\n"},
+      // The walk that lays out such a box lines up the code run around it anew: a head line
+      // above it that the head compression took to column 0 (a code page 1252 letter as its
+      // name) goes behind the parenthesis left open above it, and gets the compression again,
+      // as the next run gives it behind its walk.
+      {"head_above_box_in_front_of_closing_brace_tightened_again_mode_0",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}},
+        {OPT_COMPRESS_FUNCTIONS, {1}}},
+       "(\n\x81(){\n},\nf({"},
+      {"head_above_box_in_front_of_closing_brace_tightened_again_mode_1",
+       {{OPT_SPLIT_BRACES, {0}}, {OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {}},
+        {OPT_COMPRESS_FUNCTIONS, {1}}},
+       "(\n\x81(){\n},\nf({"},
       // A last return put at the start of its line above such a box is no last return to the
       // next run, whose re-indentation leaves it at the block's level: it goes there now.
       {"last_return_above_box_in_front_of_closing_brace_mode_0",
