@@ -1240,9 +1240,11 @@ std::string BodyWithGapsAsBlanks(const std::string& u) {
 
 // The text line j had before the walks noted in ParenMovesNoted moved it, where it stands as the
 // last of them left it (text u) and holds no marker; u otherwise. Whitespace kept as read (tab
-// width 0) makes no gaps of a tab: the line keeps its text.
+// width 0) is encoded again nowhere: a walk that keeps the gaps as they stand keeps the line's
+// text, tabs and all. The relay that lays the gaps anew turns its tabs into blanks all the same,
+// and it reads them where the line stood before the first move, as the next run reads it.
 const std::string& TextBeforeNotedMoves(int j, const std::string& u) {
-  if (ParenMovesNoted == nullptr || ReadTabWidth == 0) return u;
+  if (ParenMovesNoted == nullptr || (ReadTabWidth == 0 && !ParenLaysGapsAnew)) return u;
   const auto found = ParenMovesNoted->moves.find(j);
   const int n = static_cast<int>(u.size());
   if (found == ParenMovesNoted->moves.end() || found->second.after != u ||

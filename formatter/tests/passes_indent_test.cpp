@@ -1780,6 +1780,21 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
        {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_TAB_WIDTH, {0}},
         {OPT_ARRAY_BRACKETS, {0}}},
        "{(\ntl=;\ns=;"},
+      // With whitespace kept as read the index alignment's relay still lays the gaps out as
+      // blanks: it reads the tab before the '[' where the line stood before the assignment
+      // alignment carried it on, not at the passing column.
+      {"index_gap_of_element_read_kept_with_whitespace_kept_as_read",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_TAB_WIDTH, {0}},
+        {OPT_ARRAY_BRACKETS, {8}}},
+       "{[]=\nae[12]=(;\nq=[];\n=cd[2];"},
+      {"index_gap_of_element_read_kept_with_whitespace_kept_as_read_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_TAB_WIDTH, {0}},
+        {OPT_ARRAY_BRACKETS, {8}}},
+       "{[]=\nable[12]=(;\nq=[];\n=abcd[2];"},
+      {"index_gap_of_element_read_kept_at_file_level_with_whitespace_kept_as_read",
+       {{OPT_BRACE_MODE, {0}}, {OPT_GLOBAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_TAB_WIDTH, {0}},
+        {OPT_ARRAY_BRACKETS, {64}}},
+       "[]=\nae[12]=(;\nq=[];\n=cd[2];"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
