@@ -1913,6 +1913,29 @@ int AlignConditionContinuations(int from, int last) {
 
 namespace {
 
+// The control heads above line: the lines above it are walked up, over empty lines, to a line
+// that is neither code nor empty or past a line with a brace (no condition goes on across
+// either); for every control word whose parenthesis opens on a line, visit(h, text, k, open) is
+// asked with the line's text. Returns the first line visit answers true for, or -1.
+template <typename Visit>
+int ControlHeadAbove(int line, Visit&& visit) {
+  std::string t;
+  for (int h = line - 1; h >= 0; --h) {
+    const int kind = KindOf(h);
+    if (kind == LINE_EMPTY) continue;
+    if (kind != LINE_NORMAL) break;
+    if (HasChar(h, '(') && ControlWordBeforeParen(h)) {
+      TextInto(h, t);
+      int opens[4];
+      KeywordParens(t, opens);
+      for (int k = 0; k < 4; ++k)
+        if (opens[k] >= 0 && visit(h, static_cast<const std::string&>(t), k, opens[k])) return h;
+    }
+    if (HasChar(h, '{') || HasChar(h, '}')) break;
+  }
+  return -1;
+}
+
 // True when AlignConditionContinuations takes code line e for the single statement of a control
 // head or a lone else above it and lines up from there the lines continuing a parenthesis that
 // line e leaves open: the walk opens a run at that line, whatever run of a parenthesis above it
@@ -1922,27 +1945,16 @@ bool ConditionWalkLaysOutFrom(int e) {
   if (!IsCode(e)) return false;
   const std::string u = Text(e);
   if (!IsAlignableStatement(u)) return false;
-  std::string t;
-  for (int h = e - 1; h >= 0; --h) {
-    const int kind = KindOf(h);
-    if (kind == LINE_EMPTY) continue;
-    if (kind != LINE_NORMAL) break;
-    if (HasChar(h, '(') && ControlWordBeforeParen(h)) {
-      TextInto(h, t);
-      int opens[4];
-      KeywordParens(t, opens);
-      for (int k = 0; k < 4; ++k) {
+  if (ControlHeadAbove(e, [&](int h, const std::string& t, int k, int open) {
         const char* const keyword = kControlWords[k].data();
         int pos = 0;
-        if (opens[k] < 0 || ConditionEnd(t, opens[k], h, keyword, &pos) != e) continue;
+        if (ConditionEnd(t, open, h, keyword, &pos) != e) return false;
         if (LevelOf(e) == LevelOf(h) + 1 &&
-            t.find('{', static_cast<size_t>(opens[k])) != std::string::npos)
-          continue;
-        if (pos == Indent(u) && !WordAt(u, static_cast<size_t>(pos), keyword)) return true;
-      }
-    }
-    if (HasChar(h, '{') || HasChar(h, '}')) break;
-  }
+            t.find('{', static_cast<size_t>(open)) != std::string::npos)
+          return false;
+        return pos == Indent(u) && !WordAt(u, static_cast<size_t>(pos), keyword);
+      }) >= 0)
+    return true;
   // A lone else right above, or above one empty line.
   int above = e - 1;
   if (KindOf(above) == LINE_EMPTY) --above;
@@ -2342,28 +2354,13 @@ namespace {
 // that is neither code nor empty, so the search stops at such a line.
 int FirstHeadReachingFrom(int split, bool statementOnly) {
   int first = -1;
-  std::string t;
-  for (int h = split - 1; h >= 0; --h) {
-    const int kind = KindOf(h);
-    if (kind == LINE_EMPTY) continue;
-    if (kind != LINE_NORMAL) break;
-    if (HasChar(h, '(') &&
-        ControlWordBeforeParen(h)) {
-      TextInto(h, t);
-      int opens[4];
-      KeywordParens(t, opens);
-      for (int k = 0; k < 4; ++k) {
-        int pos = 0;
-        if (opens[k] < 0 ||
-            ConditionEnd(t, opens[k], h, kControlWords[k].data(), &pos) < split)
-          continue;
-        const int flags = (k == 0 ? 1 : 0) | 2;  // the line the condition closes on
-        if (!statementOnly || FindMatchingParen(t.c_str(), opens[k], h, &pos, flags) < split)
-          first = h;
-      }
-    }
-    if (HasChar(h, '{') || HasChar(h, '}')) break;
-  }
+  ControlHeadAbove(split, [&](int h, const std::string& t, int k, int open) {
+    int pos = 0;
+    if (ConditionEnd(t, open, h, kControlWords[k].data(), &pos) < split) return false;
+    const int flags = (k == 0 ? 1 : 0) | 2;  // the line the condition closes on
+    if (!statementOnly || FindMatchingParen(t.c_str(), open, h, &pos, flags) < split) first = h;
+    return false;
+  });
   return first;
 }
 
@@ -2374,27 +2371,12 @@ int FirstHeadReaching(int split) {
 }
 
 int HeadClosingWithoutStatementOn(int line) {
-  std::string t;
-  for (int h = line - 1; h >= 0; --h) {
-    const int kind = KindOf(h);
-    if (kind == LINE_EMPTY) continue;
-    if (kind != LINE_NORMAL) break;
-    if (HasChar(h, '(') && ControlWordBeforeParen(h)) {
-      TextInto(h, t);
-      int opens[4];
-      KeywordParens(t, opens);
-      for (int k = 0; k < 4; ++k) {
-        int pos = 0;
-        if (opens[k] < 0) continue;
-        const int flags = (k == 0 ? 1 : 0) | 2;  // the line the condition closes on
-        if (FindMatchingParen(t.c_str(), opens[k], h, &pos, flags) == line &&
-            ConditionEnd(t, opens[k], h, kControlWords[k].data(), &pos) < 0)
-          return h;
-      }
-    }
-    if (HasChar(h, '{') || HasChar(h, '}')) break;
-  }
-  return -1;
+  return ControlHeadAbove(line, [line](int h, const std::string& t, int k, int open) {
+    int pos = 0;
+    const int flags = (k == 0 ? 1 : 0) | 2;  // the line the condition closes on
+    return FindMatchingParen(t.c_str(), open, h, &pos, flags) == line &&
+           ConditionEnd(t, open, h, kControlWords[k].data(), &pos) < 0;
+  });
 }
 
 int FirstHeadWithStatementReaching(int split) {
