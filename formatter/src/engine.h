@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -548,21 +549,36 @@ int SetLineTextAsRead(int line, const std::string& text);
 // whitespace as the next run reads it at its last place, which a gap re-encoded at a place
 // between (a tab of one column written as a blank there) would no longer give. No line may be put
 // in or taken out while it lives. With encoded, the lines whose text that re-encoding changes
-// are listed there in line order, each with the text it had before and the text it got.
-struct ReEncodedLine {
-  int line;
-  std::string before, after;
+// are noted there, each with the text it had before and the text it got.
+// The texts of lines from before some edits of theirs, by line: the text each had before the
+// first of them, and the text the last one left.
+struct LineTextsBefore {
+  struct Texts {
+    std::string before, after;
+  };
+  std::unordered_map<int, Texts> lines;
+
+  // The text line had before the edits, where it stands as they left it (text now) and holds no
+  // marker (with literals, none but literals); now otherwise.
+  const std::string& Before(int line, const std::string& now, bool literals) const {
+    const auto found = lines.find(line);
+    if (found == lines.end() || found->second.after != now) return now;
+    const int n = static_cast<int>(now.size());
+    for (int p = FindSigil(now.data(), 0, n); p < n; p = FindSigil(now.data(), p + 1, n))
+      if (!literals || now[static_cast<size_t>(p)] != SIGIL_LITERAL) return now;
+    return found->second.before;
+  }
 };
 class RetabsDeferred {
  public:
-  explicit RetabsDeferred(std::vector<ReEncodedLine>* encoded = nullptr);
+  explicit RetabsDeferred(LineTextsBefore* encoded = nullptr);
   ~RetabsDeferred();
   RetabsDeferred(const RetabsDeferred&) = delete;
   RetabsDeferred& operator=(const RetabsDeferred&) = delete;
 
  private:
   bool owner_ = false;
-  std::vector<ReEncodedLine>* encoded_ = nullptr;
+  LineTextsBefore* encoded_ = nullptr;
 };
 
 // While one lives, RetabLineAsRead notes every comment whose inside it re-encodes, with the text

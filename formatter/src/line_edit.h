@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine.h"
@@ -339,13 +338,7 @@ extern bool ParenLaysGapsAnew;
 // those moves, and the text the last one left. Moving a noted line that stands as it was left
 // (one without markers) again, the walk writes its gaps as wide as they stood before the first
 // move (its tabs read at the column it stood at then), encoded at the column it puts the line at.
-struct ParenMoves {
-  struct Move {
-    std::string before, after;
-  };
-  std::unordered_map<int, Move> moves;  // by line
-};
-extern ParenMoves* ParenMovesNoted;
+extern LineTextsBefore* ParenMovesNoted;
 // Lines in [from, last] whose parenthesis stays open: the lines that continue it line up
 // behind it (the re-indentation's last step, also after later passes join a head's lines).
 // Returns the last line written, or -1.

@@ -356,7 +356,7 @@ void AlignStructMembersStep(const S& s, int local, int slot) {
 // run puts it.
 void AlignAssignmentsStep(const S& s, int local, int slot) {
   const auto alignRuns = [&] {
-    ParenMoves moves;
+    LineTextsBefore moves;
     const bool indexes = s.On(OPT_ARRAY_BRACKETS);
     if (indexes) ParenMovesNoted = &moves;
     AlignAssignments(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));

@@ -1245,12 +1245,7 @@ std::string BodyWithGapsAsBlanks(const std::string& u) {
 // and it reads them where the line stood before the first move, as the next run reads it.
 const std::string& TextBeforeNotedMoves(int j, const std::string& u) {
   if (ParenMovesNoted == nullptr || (ReadTabWidth == 0 && !ParenLaysGapsAnew)) return u;
-  const auto found = ParenMovesNoted->moves.find(j);
-  const int n = static_cast<int>(u.size());
-  if (found == ParenMovesNoted->moves.end() || found->second.after != u ||
-      FindSigil(u.data(), 0, n) < n)
-    return u;
-  return found->second.before;
+  return ParenMovesNoted->Before(j, u, false);
 }
 
 // Lines continuing an open parenthesis line up behind it. Returns the last line written, or -1.
@@ -1282,7 +1277,7 @@ int LayParenContinuations(int from, int last) {
                                     ? BodyWithGapsAsBlanks(read)
                                     : u.substr(static_cast<size_t>(Indent(u)))));
       if (ParenMovesNoted != nullptr && !ParenLaysGapsAnew) {
-        ParenMoves::Move& move = ParenMovesNoted->moves[j];
+        LineTextsBefore::Texts& move = ParenMovesNoted->lines[j];
         if (&read == &u) move.before = u;
         move.after = Text(j);
       }
@@ -1298,7 +1293,7 @@ int LayParenContinuations(int from, int last) {
 }  // namespace
 
 bool ParenLaysGapsAnew = false;
-ParenMoves* ParenMovesNoted = nullptr;
+LineTextsBefore* ParenMovesNoted = nullptr;
 
 int AlignParenContinuations(int from, int last) {
   return LayParenContinuations(from, last);
@@ -1514,29 +1509,21 @@ namespace {
 // the walks left it, so that the line is encoded once, where it ends up (encoded behind the
 // parenthesis first, a gap that ends at a tab stop there would come back as a tab read at the
 // keyword's column, and the next run, moving the written line the same way, at another width).
-std::vector<ReEncodedLine> reindentEncoded;
+LineTextsBefore reindentEncoded;
 bool reindentEncodedTaken = false;  // while the condition walk behind the re-indentation runs
 
 // The text line l had before the re-encoding of the re-indentation's walks where it stands as
 // that encoding left it (text u) and holds no comment (whose inside was encoded there too); u
 // otherwise.
 const std::string& TextBeforeReindentEncoding(int l, const std::string& u) {
-  if (!reindentEncodedTaken) return u;
-  const auto found = std::lower_bound(
-      reindentEncoded.begin(), reindentEncoded.end(), l,
-      [](const ReEncodedLine& e, int line) { return e.line < line; });
-  if (found == reindentEncoded.end() || found->line != l || found->after != u) return u;
-  const int n = static_cast<int>(u.size());
-  for (int p = FindSigil(u.data(), 0, n); p < n; p = FindSigil(u.data(), p + 1, n))
-    if (u[static_cast<size_t>(p)] != SIGIL_LITERAL) return u;
-  return found->before;
+  return reindentEncodedTaken ? reindentEncoded.Before(l, u, true) : u;
 }
 
 }  // namespace
 
 int ReindentLines(int braceMode, int oldStyleParameters) {
   ReindentBraceMode = braceMode;
-  reindentEncoded.clear();
+  reindentEncoded.lines.clear();
   FirstWalk(braceMode, oldStyleParameters);
   if (braceMode == 2) {
     FormFeedsOfIndentationAsBlanks();
@@ -1999,7 +1986,7 @@ int AlignContinuationLines() {
   reindentEncodedTaken = true;
   const int count = AlignConditionContinuations(0, INT_MAX);
   reindentEncodedTaken = false;
-  reindentEncoded.clear();
+  reindentEncoded.lines.clear();
   return count;
 }
 

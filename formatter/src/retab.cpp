@@ -373,7 +373,7 @@ bool retabsDeferred = false;
 std::vector<std::pair<int, int>> deferredRetabs;
 }  // namespace
 
-RetabsDeferred::RetabsDeferred(std::vector<ReEncodedLine>* encoded) {
+RetabsDeferred::RetabsDeferred(LineTextsBefore* encoded) {
   if (retabsDeferred) return;
   retabsDeferred = owner_ = true;
   encoded_ = encoded;
@@ -427,7 +427,8 @@ RetabsDeferred::~RetabsDeferred() {
     if (RetabLineAsRead(note.first, note.second) == 0) continue;
     std::string after(LineList.TextAt(note.first),
                       static_cast<size_t>(LineList.LengthAt(note.first)));
-    if (after != before) encoded_->push_back({note.first, before, std::move(after)});
+    if (after != before)
+      encoded_->lines.try_emplace(note.first, LineTextsBefore::Texts{before, std::move(after)});
   }
   deferredRetabs.clear();
 }
