@@ -2176,8 +2176,11 @@ bool StarFileHintAtTop() {
   for (int m = 0; AtWizardTop(m); ++m) {
     char sigil = 0;
     const int item = comments::LeadingCommentMarker(m, nullptr, &sigil);
-    if (item >= 0 && sigil == SIGIL_COMMENT_FIRST && LevelOf(m) == 0 &&
-        HoldsFileHint(Comment(item)))
+    // (On any line of the comment: the conversion makes a line comment of each.)
+    if (item >= 0 &&
+        (sigil == SIGIL_COMMENT_FIRST || sigil == SIGIL_COMMENT_MIDDLE ||
+         sigil == SIGIL_COMMENT_LAST) &&
+        LevelOf(m) == 0 && HoldsFileHint(Comment(item)))
       return true;
   }
   return false;

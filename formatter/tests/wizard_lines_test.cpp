@@ -1263,6 +1263,13 @@ TEST(WizardRuns, StarCommentsAboveHeadsSettleInOneRun) {
       {"file_hint_over_lines_above_head", "/* foo.cpp : Implementierungsdatei\n */\nvoid f()\n{\n}\n"},
       {"header_hint_over_lines_above_head", "/* foo.h : header file\n*/\nvoid f()\n{\n}\n"},
       {"file_hint_over_three_lines", "/*.cpp: implementation file\nx\n*/)\n{"},
+      // A later line of the comment holding the hint is made a line comment alike.
+      {"file_hint_on_closing_line_on_head_line", "/*\n.cpp: Implementierungsdatei*/)\n{"},
+      {"file_hint_on_middle_line", "/*\n.cpp: Implementierungsdatei\n*/)\n{"},
+      {"file_hint_on_middle_line_between_text", "/*\nx\n.cpp: Implementierungsdatei\ny\n*/)\n{"},
+      {"header_hint_on_closing_line_above_head", "/*\nfoo.h : header file */\nvoid f()\n{\n}\n"},
+      {"file_hint_on_second_line_above_head",
+       "/* foo\n   foo.cpp : Implementierungsdatei\n */\nvoid f()\n{\n}\n"},
   };
   for (const auto& c : cases)
     for (const int mode : {0, 1})
