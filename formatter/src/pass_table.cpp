@@ -298,16 +298,16 @@ void WizardCodeStep(const S& s) {
 }
 
 // A star comment over lines above a head is no line comment to the clean-up's comment rules,
-// which meet a block comment on one line as the line comment the conversion makes of it: a file
-// hint in one at the top of the file, converted, goes now, as the next run's clean-up takes it.
+// which meet a block comment on one line as the line comment the conversion makes of it: a hint
+// of the file, the class or the precompiled header in one, converted, goes now, as the next
+// run's clean-up takes it.
 void ConvertHeadersStep(const S& s) {
-  const bool hint =
-      s.On(OPT_WIZARD_CODE) && s.P(OPT_WIZARD_CODE, 0) != 0 && StarFileHintAtTop();
+  const bool hint = s.On(OPT_WIZARD_CODE) && s.P(OPT_WIZARD_CODE, 0) != 0 && StarHintsAtTop();
   ConvertFunctionHeaders(static_cast<unsigned>(s.P(18, 0)) | static_cast<unsigned>(s.P(18, 1)) << 1 |
                              static_cast<unsigned>(s.P(18, 2)) << 2 |
                              static_cast<unsigned>(s.P(18, 3)) << 3,
                          s.On(OPT_TRAILING_COMMENTS), s.P(12, 0), s.P(12, 1));
-  if (hint) DropFileHintsAtTop();
+  if (hint) DropHintsAtTop();
 }
 
 // The declaration alignment moves the names of declarations, and with them the '[' of an

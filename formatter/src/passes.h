@@ -478,11 +478,12 @@ int InsertFileHeader(const char* inputPath);
 // How many lines the file box's pass moves the lines below the top of the file down (up when
 // negative): the empty lines at the top that it drops, the lines it puts in.
 int FileBoxRowShift();
-// A star comment over lines at the top of the file holding a file hint of the class wizard,
-// which the header conversion may make line comments behind the clean-up; the hints that stand
-// as line comments there then go, as the next run's clean-up takes them (the lines dropped).
-bool StarFileHintAtTop();
-int DropFileHintsAtTop();
+// A star comment over lines holding a hint of the class wizard (of the file or the class at the
+// top of the file, of the precompiled header anywhere), which the header conversion may make
+// line comments behind the clean-up; the hints that stand as line comments then go, as the next
+// run's clean-up takes them (the lines dropped).
+bool StarHintsAtTop();
+int DropHintsAtTop();
 // With trailingOn, the lines of a map that its tidy moves get the layout that
 // IndentTrailingComments with trailingTarget and trailingFrom gives them there.
 int CleanWizardBoxes(int p0, int p1, int p2, bool trailingOn = false, int trailingTarget = 0,

@@ -2170,29 +2170,62 @@ bool AtWizardTop(int m) {
   return (m < 16 || FileTopEmptiedInRun) && m < Count() && RowFromTop(m) < 16;
 }
 
+// The hints of the comment rules of the clean-up in a comment of a class file: the line
+// comments holding them go wherever their rules meet them.
+bool HoldsClassHint(const std::string& K) {
+  return Contains(K, ": Schnittstelle der Klasse ") || Contains(K, ": Implementierung der Klasse");
+}
+bool HoldsPchHint(const std::string& K) {
+  return Contains(K, ".pch ist die vorcompilierte Header-Datei");
+}
+
 }  // namespace
 
-bool StarFileHintAtTop() {
-  for (int m = 0; AtWizardTop(m); ++m) {
+bool StarHintsAtTop() {
+  for (int m = 0; m < Count(); ++m) {
+    // (The hints of the class and the file stand near the top; the precompiled header's anywhere.)
+    const bool top = AtWizardTop(m);
     char sigil = 0;
     const int item = comments::LeadingCommentMarker(m, nullptr, &sigil);
     // (On any line of the comment: the conversion makes a line comment of each.)
-    if (item >= 0 &&
-        (sigil == SIGIL_COMMENT_FIRST || sigil == SIGIL_COMMENT_MIDDLE ||
-         sigil == SIGIL_COMMENT_LAST) &&
-        LevelOf(m) == 0 && HoldsFileHint(Comment(item)))
+    if (item < 0 || (sigil != SIGIL_COMMENT_FIRST && sigil != SIGIL_COMMENT_MIDDLE &&
+                     sigil != SIGIL_COMMENT_LAST))
+      continue;
+    const std::string K = Comment(item);
+    if (HoldsPchHint(K) || (top && (HoldsClassHint(K) || (LevelOf(m) == 0 && HoldsFileHint(K)))))
       return true;
   }
   return false;
 }
 
-int DropFileHintsAtTop() {
+int DropHintsAtTop() {
   int dropped = 0;
-  for (int m = 0; AtWizardTop(m);) {
+  for (int m = 0; m < Count();) {
     const int item = CommentLineItem(m);
     const std::string K = item >= 0 ? TrimEnd(Comment(item)) : std::string();
-    if (item < 0 || !BeginsWith(K, "//") || (K.size() >= 3 && K[2] == '*') || LevelOf(m) != 0 ||
-        !HoldsFileHint(K)) {
+    if (item < 0) {
+      ++m;
+      continue;
+    }
+    // The rules in the order the clean-up tries them, with their rows and places in the line:
+    // the class's hint behind its file name, on one of the first ten rows.
+    if (m < 10 || FileTopEmptiedInRun) {
+      const size_t a = K.find(": Schnittstelle der Klasse ");
+      const size_t b = K.find(": Implementierung der Klasse");
+      if (((a != std::string::npos && a > 4) || (b != std::string::npos && b > 4)) &&
+          RowFromTop(m) < 10) {
+        lines::Remove(m);
+        ++dropped;
+        continue;
+      }
+    }
+    if (HoldsPchHint(K)) {
+      lines::Remove(m);
+      ++dropped;
+      continue;
+    }
+    if (!AtWizardTop(m) || !BeginsWith(K, "//") || (K.size() >= 3 && K[2] == '*') ||
+        LevelOf(m) != 0 || !HoldsFileHint(K)) {
       ++m;
       continue;
     }

@@ -1249,6 +1249,8 @@ TEST(WizardRuns, BracesBelowCommentsTakenOutSettleInOneRun) {
 // A star comment above a head that the header conversion, behind the clean-up, makes a line
 // comment: the clean-up meets it as that line comment, as the next run meets it.
 TEST(WizardRuns, StarCommentsAboveHeadsSettleInOneRun) {
+  // Eight lines of code, and the empty line the conversion puts in below them.
+  const std::string eight = "int a;\nint b;\nint c;\nint d;\nint e;\nint g;\nint h;\nint i;\n";
   const struct {
     const char* name;
     std::string input;
@@ -1270,6 +1272,29 @@ TEST(WizardRuns, StarCommentsAboveHeadsSettleInOneRun) {
       {"header_hint_on_closing_line_above_head", "/*\nfoo.h : header file */\nvoid f()\n{\n}\n"},
       {"file_hint_on_second_line_above_head",
        "/* foo\n   foo.cpp : Implementierungsdatei\n */\nvoid f()\n{\n}\n"},
+      // So are the hints of the class (behind a file name, on the first ten rows) and of the
+      // precompiled header (anywhere).
+      {"class_hint_on_first_line", "/* CFoo.cpp : Implementierung der Klasse CFoo\n*/)\n{"},
+      {"class_hint_on_middle_line", "/*\nCFoo.cpp : Implementierung der Klasse CFoo\n*/)\n{"},
+      {"interface_hint_on_closing_line", "/*\nCFoo.h : Schnittstelle der Klasse CFoo*/)\n{"},
+      {"interface_hint_on_middle_line_above_head",
+       "/* x\n   CFoo.h : Schnittstelle der Klasse CFoo\n */\nvoid f()\n{\n}\n"},
+      {"class_hint_below_code",
+       "int a;\n/*\nCFoo.cpp : Implementierung der Klasse CFoo\n*/\nvoid f()\n{\n}\n"},
+      {"class_hint_behind_short_name", "/*\nCa : Implementierung der Klasse\n*/)\n{"},
+      {"class_hint_on_tenth_row",
+       eight + "/* CFoo.h : Schnittstelle der Klasse CFoo\n*/\nvoid f()\n{\n}\n"},
+      {"class_hint_below_tenth_row",
+       eight + "/*\nCFoo.h : Schnittstelle der Klasse CFoo\n*/\nvoid f()\n{\n}\n"},
+      {"class_and_file_hint",
+       "/* foo.cpp : Implementierungsdatei\nCFoo.cpp : Implementierung der Klasse CFoo\n*/)\n{"},
+      {"pch_hint_on_first_line", "/* stdafx.pch ist die vorcompilierte Header-Datei\n*/)\n{"},
+      {"pch_hint_on_middle_line", "/*\nstdafx.pch ist die vorcompilierte Header-Datei\n*/)\n{"},
+      {"pch_hint_on_closing_line_above_head",
+       "/*\nstdafx.pch ist die vorcompilierte Header-Datei */\nvoid f()\n{\n}\n"},
+      {"pch_hint_far_down",
+       eight + eight +
+           "int j;\n/*\nstdafx.pch ist die vorcompilierte Header-Datei\n*/\nvoid f()\n{\n}\n"},
   };
   for (const auto& c : cases)
     for (const int mode : {0, 1})
