@@ -548,13 +548,20 @@ int SetLineTextAsRead(int line, const std::string& text);
 // re-encodes them when the object goes: a line that several walks move in a row gets its
 // whitespace as the next run reads it at its last place, which a gap re-encoded at a place
 // between (a tab of one column written as a blank there) would no longer give. No line may be put
-// in or taken out while it lives. With encoded, the lines whose text that re-encoding changes
-// are noted there, each with the text it had before and the text it got.
+// in or taken out while it lives. With encoded, the lines whose text or comments that
+// re-encoding changes are noted there, each with the texts they had before and the texts they
+// got.
 // The texts of lines from before some edits of theirs, by line: the text each had before the
-// first of them, and the text the last one left.
+// first of them, and the text the last one left; with the re-encoding of RetabsDeferred, the
+// same for each comment on the line whose inside it changed.
 struct LineTextsBefore {
+  struct CommentTexts {
+    int item;
+    std::string before, after;
+  };
   struct Texts {
     std::string before, after;
+    std::vector<CommentTexts> comments = {};
   };
   std::unordered_map<int, Texts> lines;
 

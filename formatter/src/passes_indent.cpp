@@ -1513,10 +1513,24 @@ LineTextsBefore reindentEncoded;
 bool reindentEncodedTaken = false;  // while the condition walk behind the re-indentation runs
 
 // The text line l had before the re-encoding of the re-indentation's walks where it stands as
-// that encoding left it (text u) and holds no comment (whose inside was encoded there too); u
-// otherwise.
+// that encoding left it (text u), and its comments that encoding changed still hold what it left
+// them; u otherwise. Those comments get their texts from before back with it: their insides were
+// encoded behind the parenthesis too, and the line's move encodes them where it puts them.
 const std::string& TextBeforeReindentEncoding(int l, const std::string& u) {
-  return reindentEncodedTaken ? reindentEncoded.Before(l, u, true) : u;
+  if (!reindentEncodedTaken) return u;
+  const auto found = reindentEncoded.lines.find(l);
+  if (found == reindentEncoded.lines.end() || found->second.after != u) return u;
+  const int n = static_cast<int>(u.size());
+  for (int p = FindSigil(u.data(), 0, n); p < n; p = FindSigil(u.data(), p + 1, n)) {
+    const char sigil = u[static_cast<size_t>(p)];
+    if (sigil != SIGIL_LITERAL && sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_LINE_COMMENT)
+      return u;
+  }
+  const std::vector<LineTextsBefore::CommentTexts>& comments = found->second.comments;
+  for (const LineTextsBefore::CommentTexts& c : comments)
+    if (comments::ProtectedView(c.item) != c.after) return u;
+  for (const LineTextsBefore::CommentTexts& c : comments) comments::SetProtected(c.item, c.before);
+  return found->second.before;
 }
 
 }  // namespace

@@ -410,6 +410,7 @@ RetabsDeferred::~RetabsDeferred() {
   int last = -1;
   bool any = false;
   std::string before;  // the text of a line whose re-encoding is listed in encoded_
+  std::vector<LineTextsBefore::CommentTexts> comments;  // and the texts of its comments
   for (;;) {
     size_t best = runs;
     for (size_t r = 0; r < runs; ++r)
@@ -424,11 +425,36 @@ RetabsDeferred::~RetabsDeferred() {
       continue;
     }
     before.assign(LineList.TextAt(note.first), static_cast<size_t>(LineList.LengthAt(note.first)));
+    comments.clear();
+    const int length =
+        LineRecordAt(note.first)->Kind == LINE_NORMAL ? static_cast<int>(before.size()) : 0;
+    for (int i = FindSigil(before.data(), 0, length); i < length;
+         i = FindSigil(before.data(), i, length)) {
+      const int item = MarkerItemAt(before.data(), length, i);
+      if (item > 0 && before[static_cast<size_t>(i)] != SIGIL_LITERAL)
+        comments.push_back({item,
+                            std::string(ProtectedTextList.TextAt(item),
+                                        static_cast<size_t>(ProtectedTextList.LengthAt(item))),
+                            std::string()});
+      i += item > 0 ? MARKER_LENGTH : 1;
+    }
     if (RetabLineAsRead(note.first, note.second) == 0) continue;
     std::string after(LineList.TextAt(note.first),
                       static_cast<size_t>(LineList.LengthAt(note.first)));
-    if (after != before)
-      encoded_->lines.try_emplace(note.first, LineTextsBefore::Texts{before, std::move(after)});
+    // Only the comments the re-encoding changed are listed.
+    size_t changed = 0;
+    for (size_t k = 0; k < comments.size(); ++k) {
+      LineTextsBefore::CommentTexts& c = comments[k];
+      c.after.assign(ProtectedTextList.TextAt(c.item),
+                     static_cast<size_t>(ProtectedTextList.LengthAt(c.item)));
+      if (c.after == c.before) continue;
+      if (k != changed) comments[changed] = std::move(c);
+      ++changed;
+    }
+    comments.resize(changed);
+    if (after != before || !comments.empty())
+      encoded_->lines.try_emplace(note.first,
+                                  LineTextsBefore::Texts{before, std::move(after), comments});
   }
   deferredRetabs.clear();
 }

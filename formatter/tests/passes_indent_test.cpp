@@ -458,6 +458,14 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
       {"condition_continuation_gaps_read_behind_keyword_only", 0, "while (\nx\tb  )\n{"},
       {"condition_continuation_gaps_read_behind_keyword_only_mode_1", 1,
        "void f()\n{\n\twhile (\nx\tq  r\n\x16\tb  )\n\t{\n\t}\n}\n"},
+      // So are the gaps in front of its comments and inside them: two blanks that reach a tab
+      // stop behind the parenthesis are a tab to the next run if encoded there.
+      {"condition_continuation_comment_gaps_read_behind_keyword_only", 0,
+       "while (\nx\tb  /* c  d */)\n{"},
+      {"condition_continuation_two_comments_read_behind_keyword_only", 0,
+       "while (\nx\tb  /* c  d */  /* e  f */)\n{\n}\n"},
+      {"condition_continuation_line_comment_read_behind_keyword_only_mode_1", 1,
+       "while (\nx\tb)  // c  d\n{\n}\n"},
       // Mode 0 pulls braces and while tails up behind their keywords: the text that moves with
       // them (or is left behind a brace taken away) gets its gaps as read where the walk
       // finally puts the line, also on lines it leaves where they stand.
