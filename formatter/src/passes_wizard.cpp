@@ -939,9 +939,14 @@ class StandardChanges {
   }
   // An empty line put in at i at level. It ends a run of lines continuing an open parenthesis
   // for the next run's re-indentation: the lines below it get their level and that run's layout
-  // now.
+  // now. Between two lines of a head it is a part of that head, as the next run's re-indentation
+  // marks it: the header conversion later in the run finds one head there, not a second one
+  // starting below it with the lines above it for its header.
   void InsertEmptyLine(int i, int level) {
-    InsertEmpty(i, level);
+    const bool insideHead = LinesReindented && i > 0 && Exists(i) &&
+                            LineRecordAt(i - 1)->BlockClass == BLOCK_FUNCDEF &&
+                            LineRecordAt(i)->BlockClass == BLOCK_FUNCDEF;
+    InsertEmpty(i, level, insideHead ? BLOCK_FUNCDEF : BLOCK_NULL);
     RelayContinuationsSplitAt({i});
     ++changes_;
   }

@@ -907,6 +907,19 @@ TEST(WizardRuns, MessageMapBehindLaterPassesSettlesInOneRun) {
       {"empty_line_put_in_above_head_inside_map",
        {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
        "BEGIN_MESSAGE_MAP(;)\n{\nEND_MESSAGE_MAP"},
+      // The empty line put in above the map's declaration between two lines of a head is a
+      // part of that head: the header conversion finds no head starting below it, with the
+      // comment above for its header (which it would write at column 0, where the next run's
+      // re-indentation lines it up with the lines continuing the head).
+      {"empty_line_put_in_inside_head_below_name",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
+       "U\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP()\n{"},
+      {"empty_line_put_in_inside_head_behind_open_parenthesis_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
+       "int f(int a,\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP()\n{\n}\n"},
+      {"empty_line_put_in_inside_head_behind_parameters",
+       {{OPT_BRACE_MODE, {0}}, {OPT_CONVERT_HEADERS, {0}}, {OPT_WIZARD_CODE, {1}}},
+       "void f()\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP()\n{\n}\n"},
       {"head_joined_behind_map_end_left_open",
        {{OPT_BRACE_MODE, {0}},
         {OPT_COMPRESS_FUNCTIONS, {0}},
