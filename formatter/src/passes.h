@@ -112,6 +112,9 @@ int IndentWalkedFrom(int from, int i);
 // The indentation that the next run's walks (its re-indentation's, over the code run of line i)
 // give code line i; the lines keep what they hold now.
 std::string IndentationWalkedInRun(int i);
+// The same where the next run's walks lay out the lines from..i as a run of their own (a later
+// pass parts them from the lines above with an empty line).
+std::string IndentationWalkedFrom(int from, int i);
 // True when that layout of the lines from..i as a run of their own takes line i along behind no
 // parenthesis opened above it (a brace on line i ends such a run there); false when from is -1.
 bool LaterSplitLeavesLineAtItsLevel(int from, int i);

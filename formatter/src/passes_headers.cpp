@@ -368,8 +368,8 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         k = end;
         continue;
       }
-    } else if (LinesReindented && IsCode(at - 1) &&
-               !(at == k && LaterSplitLeavesLineAtItsLevel(splitAboveBox(k), k))) {
+    } else if (const int split = LinesReindented && at == k ? splitAboveBox(k) : -1;
+               LinesReindented && IsCode(at - 1) && !LaterSplitLeavesLineAtItsLevel(split, k)) {
       const std::string below = Text(at);
       indent = at == k ? behindParen.IndentationAt(at)
                        : below.substr(0, static_cast<size_t>(Indent(below)));
@@ -378,6 +378,11 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
       // parenthesis with it: the box gets the head's place as that walk gives it.
       if (at == k && behindParen.Continues(at) && FirstHeadReaching(at) < 0)
         indent = IndentationWalkedInRun(at);
+      // Below a label that a later pass sets apart, the next run's walk lines the head up from
+      // the label's empty line on, behind the parenthesis that the lines between leave open,
+      // where that pass's relay puts the head and the box above it: a head that this brings
+      // into the header columns from deeper gets its box now, as the next run puts it in.
+      if (split >= 0 && refused(indent)) indent = IndentationWalkedFrom(split, at);
       if ((Indent(below) > HEADER_INDENT || refused(indent)) && headersConverted && at == k) {
         if (InsertEmpty(at) < 0) {
           k = end;

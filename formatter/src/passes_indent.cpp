@@ -2335,17 +2335,21 @@ int IndentWalkedFrom(int from, int i) {
   return static_cast<int>(indentation.size());
 }
 
-std::string IndentationWalkedInRun(int i) {
+std::string IndentationWalkedFrom(int from, int i) {
   const std::string now = Text(i);
-  if (!InsertedEmptyLinesRelayContinuations() || !IsCode(i))
+  if (!InsertedEmptyLinesRelayContinuations() || from > i || !IsCode(i))
     return now.substr(0, static_cast<size_t>(Indent(now)));
   // The walks reach below line i (a statement moved behind an else takes the lines continuing
   // it along): the whole code run gets back what it holds.
   int keptTo = i;
   while (IsCode(keptTo + 1)) ++keptTo;
   std::string indentation;
-  WalkIndentationFrom(CodeRunStart(i), i, keptTo, &indentation);
+  WalkIndentationFrom(from, i, keptTo, &indentation);
   return indentation;
+}
+
+std::string IndentationWalkedInRun(int i) {
+  return IndentationWalkedFrom(IsCode(i) ? CodeRunStart(i) : i, i);
 }
 
 namespace {

@@ -602,6 +602,18 @@ TEST(CommentPassesTogether, OptionSetsSettleInOneRun) {
       {"head_behind_open_paren_below_statement_below_case_label_set_apart_gets_box",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
        "x123 + 0x12345678(\ncase 3\n;f(\n{"},
+      // Where those lines leave a parenthesis open, the next run lines the head up behind it
+      // from the empty line on, out of the columns of the open parenthesis above the label: the
+      // head gets its box there now, with either brace mode and a goto label as well.
+      {"head_behind_open_paren_below_open_statement_below_case_label_set_apart_gets_box",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {0, -1}}},
+       "x123 + 0x12345678(\ncase 3\n(;f(\n{"},
+      {"head_behind_open_paren_below_open_statement_below_default_label_set_apart_gets_box",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
+       "x123 + 0x12345678(\ndefault:\n(;f(\n{"},
+      {"head_behind_open_paren_below_open_statement_below_goto_label_set_apart_gets_box",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {}}, {OPT_LABEL_BLANK_LINES, {0, -1}}},
+       "x123 + 0x12345678(\nlab:\n(;f(\n{"},
       // The empty line put in above a head that is itself a label comes in below its box: the
       // box stays with the lines above, behind the parenthesis they leave open, as the next
       // run's walk lays it out.
