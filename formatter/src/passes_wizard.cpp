@@ -1279,7 +1279,14 @@ class StandardChanges {
     if (BeginsWith(K, "// Beachten Sie, dass LoadIcon unter Win32 keinen nachfolgenden "
                       "DestroyIcon-Aufruf benötig")) {
       Remove(m);
-      InsertEmptyLine(m, 1);
+      // Not in front of a statement that the re-indentation set a level deeper than the control
+      // head above it: the next run's condition walk would stop at the empty line and leave the
+      // statement at the head's level. (A brace keeps its place below the empty line.)
+      const int head = lines::IsCode(m) && lines::FirstAfterBlanks(m) != '{' &&
+                               InsertedEmptyLinesRelayContinuations()
+                           ? FirstHeadWithStatementReaching(m)
+                           : -1;
+      if (head < 0 || LevelOf(m) <= LevelOf(head)) InsertEmptyLine(m, 1);
       return MeetAboveAgain(m) ? After::kAgain : After::kNext;
     }
     if (m < 10 || FileTopEmptiedInRun) {

@@ -700,10 +700,13 @@ TEST(WizardRuns, EmptyLinesTakenOutBehindOpenParenthesesSettleInOneRun) {
       ExpectSettlesInOneRun(c.name, {{OPT_BRACE_MODE, {mode}}, {OPT_WIZARD_CODE, {1}}}, c.input);
 }
 
-// The message map's declaration as the statement of a head above the comment in front of it: the
-// empty line that would part them stays out, as the next run's condition walk would stop at it
-// and leave the statement at the head's level.
+// The message map's declaration, or a line below the icon note, as the statement of a head above
+// the comment in front of it: the empty line that would part them stays out, as the next run's
+// condition walk would stop at it and leave the statement at the head's level.
 TEST(WizardRuns, EmptyLinesKeptOutBehindHeadsSettleInOneRun) {
+  const std::string iconNote =
+      "// Beachten Sie, dass LoadIcon unter Win32 keinen nachfolgenden DestroyIcon-Aufruf "
+      "ben\xf6tigt";
   const struct {
     const char* name;
     std::string input;
@@ -712,6 +715,11 @@ TEST(WizardRuns, EmptyLinesKeptOutBehindHeadsSettleInOneRun) {
       {"while_in_function",
        "void f()\n{\n\twhile (a)\n\t\t//}}AFX_MSG\n\t\tDECLARE_MESSAGE_MAP();\n}\n"},
       {"inner_head", "if (a)\nif (b)\n//}}AFX_MSG\nDECLARE_MESSAGE_MAP();\nx;\n"},
+      // The icon note goes without leaving an empty line in its place.
+      {"icon_note_below_if", "if (a)\n" + iconNote + "\nHICON m_hIcon;\n{"},
+      {"icon_note_below_for_in_function",
+       "void f()\n{\n\tfor (;;)\n\t" + iconNote + "\n\tx;\n}\n"},
+      {"icon_note_below_condition_lines", "if (a &&\nb)\n" + iconNote + "\nx;\n"},
   };
   for (const auto& c : cases)
     for (const int mode : {0, 1, 2})
