@@ -77,6 +77,12 @@ int ReindentLines(int braceMode, int oldStyleParameters);
 // mode other than 2): at column 0 with no gap in front of its ':'. Returns 1 when it changed.
 int PlaceWrittenGotoLabel(int i);
 int AlignContinuationLines();
+// The comments on head line i whose insides the re-indentation's re-encoding changed where it
+// laid the line out (behind an open parenthesis) get the texts they had before it back, where they
+// still hold what it left them: a pass that moves the line on from there encodes them once, where
+// it puts them. True when any got its text back (a rewrite of the line that starts behind such a
+// comment must encode the line again from its start).
+bool GiveHeadCommentsTextsBeforeReindent(int i);
 // Lines a later pass put in (or gave a brace) that this run's re-indentation did not see, given by
 // ascending number: where one stands inside a run of lines continuing an open parenthesis, the
 // next run ends that run there and lays out the lines from it by their level. They get that now.

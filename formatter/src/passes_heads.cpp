@@ -279,6 +279,20 @@ void ReturnTypeJoinBehindHeadJoin(int i) {
 bool runTighten = false;
 bool runPointers = false;
 
+// Writes tightened text line into head line i; true when the text changed. A tightening that
+// takes the line's indentation moves it on from where the re-indentation put it (behind an open
+// parenthesis, say): the comments whose insides that re-indentation encoded there get their
+// texts from before back and are encoded once, where the line ends up, as the next run's
+// compression leaves the written line behind its own re-indentation.
+bool WriteTightenedHeadLine(int i, const std::string& line) {
+  const std::string_view t = TextHere(i);
+  const bool given =
+      runTighten && !t.empty() && IsBlank(t[0]) && GiveHeadCommentsTextsBeforeReindent(i);
+  const bool changed = SetLineTextAsRead(i, line) != 0;
+  if (given) RetabLineAsRead(i, 0);
+  return changed;
+}
+
 // The tightening of CompressFunctionLines for the lines from..last (fewer where the head join
 // takes lines into others); the number of lines rewritten.
 int TightenHeadLines(int from, int last) {
@@ -288,7 +302,7 @@ int TightenHeadLines(int from, int last) {
     if (ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i)) continue;
     // The line is read where it stands: the tightened text goes into line.
     if (!TightenHeadLine(TextHere(i), runTighten, runPointers, line) ||
-        !SetLineTextAsRead(i, line))
+        !WriteTightenedHeadLine(i, line))
       continue;
     ++rewritten;
     // The head may now be narrow enough for the run's head join, which ran before: the next run
@@ -301,7 +315,7 @@ int TightenHeadLines(int from, int last) {
     if (first >= 0 && JoinWrittenHead(first) != 0) {
       if ((first != 0 || BoxesInsertedInRun) &&
           TightenHeadLine(TextHere(first), runTighten, runPointers, line))
-        SetLineTextAsRead(first, line);
+        WriteTightenedHeadLine(first, line);
       ReturnTypeJoinBehindHeadJoin(first);
       last -= before - Count();
       if (Count() < before) i = first;
@@ -342,7 +356,8 @@ int TightenWrittenHeadLine(int i) {
       ClassOf(i) != BLOCK_FUNCDEF || !IsCode(i))
     return 0;
   std::string line;
-  return TightenHeadLine(TextHere(i), runTighten, runPointers, line) && SetLineTextAsRead(i, line)
+  return TightenHeadLine(TextHere(i), runTighten, runPointers, line) &&
+                 WriteTightenedHeadLine(i, line)
              ? 1
              : 0;
 }

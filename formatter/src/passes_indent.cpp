@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,13 @@ constexpr int MAX_HEAD_LINE = 4096;
 // The brace mode of this run's ReindentLines (which runs whenever LinesReindented is set), from
 // the start of the run on (StartReindentRun).
 int ReindentBraceMode = 0;
+
+// The comments on function head lines whose insides the re-indentation's deferred re-encoding
+// changed, by item, with the texts they had before it and the texts it left: kept from the
+// condition walk on for the head compression later in the run, which takes the indentation of
+// such a line and so moves it on from behind its open parenthesis. By item, as the passes between
+// may put lines in or take them out; emptied at the start of a run, whose items are new.
+std::unordered_map<int, LineTextsBefore::CommentTexts> headCommentsEncoded;
 
 // The text of protected item item where it is stored (empty for none).
 std::string_view ProtectedTextView(int item) {
@@ -1482,6 +1490,7 @@ bool LaterSplitLeavesLineAtItsLevel(int from, int i) {
 
 void StartReindentRun(int braceMode) {
   ReindentBraceMode = braceMode == 1 || braceMode == 2 ? braceMode : 0;
+  headCommentsEncoded.clear();
 }
 
 int PlaceWrittenGotoLabel(int i) {
@@ -1538,6 +1547,7 @@ const std::string& TextBeforeReindentEncoding(int l, const std::string& u) {
 int ReindentLines(int braceMode, int oldStyleParameters) {
   ReindentBraceMode = braceMode;
   reindentEncoded.lines.clear();
+  headCommentsEncoded.clear();
   FirstWalk(braceMode, oldStyleParameters);
   if (braceMode == 2) {
     FormFeedsOfIndentationAsBlanks();
@@ -2000,8 +2010,34 @@ int AlignContinuationLines() {
   reindentEncodedTaken = true;
   const int count = AlignConditionContinuations(0, INT_MAX);
   reindentEncodedTaken = false;
+  for (const auto& [line, texts] : reindentEncoded.lines)
+    if (Exists(line) && RecordOf(line)->BlockClass == BLOCK_FUNCDEF)
+      for (const LineTextsBefore::CommentTexts& c : texts.comments)
+        headCommentsEncoded.insert_or_assign(c.item, c);
   reindentEncoded.lines.clear();
   return count;
+}
+
+bool GiveHeadCommentsTextsBeforeReindent(int i) {
+  if (headCommentsEncoded.empty() || !Exists(i)) return false;
+  const std::string_view t = ViewOf(i);
+  const int n = static_cast<int>(t.size());
+  bool given = false;
+  for (int p = FindSigil(t.data(), 0, n); p < n; p = FindSigil(t.data(), p, n)) {
+    const int item = MarkerItemAt(t.data(), n, p);
+    if (item > 0 && t[static_cast<size_t>(p)] != SIGIL_LITERAL) {
+      const auto found = headCommentsEncoded.find(item);
+      if (found != headCommentsEncoded.end()) {
+        if (comments::ProtectedView(item) == found->second.after) {
+          comments::SetProtected(item, found->second.before);
+          given = true;
+        }
+        headCommentsEncoded.erase(found);
+      }
+    }
+    p += item > 0 ? MARKER_LENGTH : 1;
+  }
+  return given;
 }
 
 int AttachBracesBehindTakenOutLines() {

@@ -1353,6 +1353,15 @@ TEST(HeadCompressionRuns, ReturnTypeJoinSettlesInOneRunBesideTheReindentation) {
       {"star_comment_lines_in_paren_of_joined_head_mode_2",
        {{OPT_BRACE_MODE, {2}}, {OPT_COMPRESS_FUNCTIONS, {1, 1}}},
        "void\nf(int y, /* a\n * b\n */ int x,\nint z)\n{\n}\n"},
+      // The tightening takes the indentation of a head line continuing the '(': the gaps
+      // inside its comments are encoded where it ends up, not first behind the '(' (where a tab
+      // that spans three columns at the line's start spans one and reads as a blank).
+      {"tightened_head_line_comment_encoded_where_it_ends_up_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_COMPRESS_FUNCTIONS, {1, 0}}},
+       "f(\n* s *\tt*x(1)U ://x};  *\n{"},
+      {"tightened_head_line_block_comment_encoded_where_it_ends_up_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_COMPRESS_FUNCTIONS, {1, 0}}},
+       "int f(int a,\n* s *\tt*x(1)U :/*x};  * */\n{"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
