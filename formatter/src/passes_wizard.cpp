@@ -65,12 +65,13 @@ bool IsIdentOrHigh(char c) {
 }
 
 // The comment of a comment line (a code line whose text after tabs and blanks begins with a "°"
-// marker): its protected item, or -1.
+// marker, or with a "§" marker whose star comment line the conversion to line comments made one,
+// as the next run reads it): its protected item, or -1.
 int CommentLineItem(int i) {
   int pos = 0;
   char sigil = 0;
   const int item = comments::LeadingCommentMarker(i, &pos, &sigil);
-  return item >= 0 && sigil == SIGIL_LINE_COMMENT ? item : -1;
+  return item >= 0 && comments::SigilAsRead(sigil, item) == SIGIL_LINE_COMMENT ? item : -1;
 }
 // The same for a marker at the line's very first character.
 int CommentAtLineStart(int i) {
@@ -1057,10 +1058,15 @@ class StandardChanges {
         return After::kAgain;
       }
     }
-    // CommentLineItem(m), told from the copy: a line comment's marker behind the indentation.
-    const int item = kind == LINE_NORMAL && first == SIGIL_LINE_COMMENT
-                         ? MarkerItemAt(s.data(), static_cast<int>(s.size()), static_cast<int>(w))
-                         : -1;
+    // CommentLineItem(m), told from the copy: a line comment's marker behind the indentation,
+    // or a star comment's line that the conversion to line comments made one (the next run
+    // reads it as a line comment).
+    int item = kind == LINE_NORMAL && (first == SIGIL_LINE_COMMENT || first == SIGIL_COMMENT_FIRST)
+                   ? MarkerItemAt(s.data(), static_cast<int>(s.size()), static_cast<int>(w))
+                   : -1;
+    if (item >= 0 && first == SIGIL_COMMENT_FIRST &&
+        comments::SigilAsRead(first, item) != SIGIL_LINE_COMMENT)
+      item = -1;
     // A block comment that the header conversion later in the run makes a line comment is met
     // as the next run meets it: as that line comment.
     const int blockItem =

@@ -1324,6 +1324,28 @@ TEST(WizardRuns, StarCommentsAboveHeadsSettleInOneRun) {
           c.input);
 }
 
+// The conversion to line comments (with star comments over lines) runs ahead of the clean-up's
+// walk: the lines it makes line comments of are met as line comments there, as the next run
+// reads them, and the hints among them go in the first run.
+TEST(WizardRuns, StarCommentsMadeLineCommentsSettleInOneRun) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"file_hint_on_first_line", "/*.cpp: Implementierungsdatei\n*/"},
+      {"file_hint_above_code", "/* foo.cpp : Implementierungsdatei\n */\nint a;\n"},
+      {"class_hint_above_code", "/* CFoo.h : Schnittstelle der Klasse CFoo\n*/\nint a;\n"},
+      {"pch_hint_above_code", "/* .pch ist die vorcompilierte Header-Datei\n*/\nint a;\n"},
+      {"file_hint_above_head", "/* foo.h : header file\n*/\nvoid f()\n{\n}\n"},
+  };
+  for (const auto& c : cases)
+    for (const bool reindent : {false, true}) {
+      std::vector<OptionSetting> on = {{OPT_LINE_COMMENTS, {1}}, {OPT_WIZARD_CODE, {1}}};
+      if (reindent) on.push_back({OPT_BRACE_MODE, {0}});
+      ExpectSettlesInOneRun(c.name, on, c.input);
+    }
+}
+
 // A "/*=NULL*/" default the clean-up takes out moves the rest of its line left. In front of a
 // ':' the line reads as a goto label then, which the next run's re-indentation writes at column 0
 // with the ':' behind its name. In front of a '(' the line leaves open, the lines continuing it
