@@ -97,6 +97,17 @@ bool HoldsFileHint(const std::string& K) {
     if (Contains(K, hint)) return true;
   return false;
 }
+// The rule of the class's hint: behind its file name, on one of the first ten rows.
+bool ClassHintRuleTakes(const std::string& K, int m) {
+  if (m >= 10 && !FileTopEmptiedInRun) return false;
+  const size_t a = K.find(": Schnittstelle der Klasse ");
+  const size_t b = K.find(": Implementierung der Klasse");
+  return ((a != std::string::npos && a > 4) || (b != std::string::npos && b > 4)) &&
+         RowFromTop(m) < 10;
+}
+bool HoldsPchHint(const std::string& K) {
+  return Contains(K, ".pch ist die vorcompilierte Header-Datei");
+}
 // The comment of item without the white space at its end, read where it is stored.
 std::string_view TrimmedComment(int item) {
   std::string_view s = comments::ProtectedView(item);
@@ -1295,15 +1306,10 @@ class StandardChanges {
       if (head < 0 || LevelOf(m) <= LevelOf(head)) InsertEmptyLine(m, 1);
       return MeetAboveAgain(m) ? After::kAgain : After::kNext;
     }
-    if (m < 10 || FileTopEmptiedInRun) {
-      const size_t a = K.find(": Schnittstelle der Klasse ");
-      const size_t b = K.find(": Implementierung der Klasse");
-      if (((a != std::string::npos && a > 4) || (b != std::string::npos && b > 4)) &&
-          RowFromTop(m) < 10) {
-        Remove(m);
-        MeetAboveAgain(m);
-        return After::kAgain;
-      }
+    if (ClassHintRuleTakes(K, m)) {
+      Remove(m);
+      MeetAboveAgain(m);
+      return After::kAgain;
     }
     // Told by the rows the lines stand at in the next run: below a file box that the run puts
     // in over nothing but empty lines, the first line stands directly under the box's last rule
@@ -1333,7 +1339,7 @@ class StandardChanges {
       MeetAboveAgain(m);
       return After::kAgain;
     }
-    if (Contains(K, ".pch ist die vorcompilierte Header-Datei")) {
+    if (HoldsPchHint(K)) {
       Remove(m);
       MeetAboveAgain(m);
       return After::kAgain;
@@ -2188,13 +2194,10 @@ bool AtWizardTop(int m) {
   return (m < 16 || FileTopEmptiedInRun) && m < Count() && RowFromTop(m) < 16;
 }
 
-// The hints of the comment rules of the clean-up in a comment of a class file: the line
-// comments holding them go wherever their rules meet them.
+// The class's hint in a comment, wherever it stands (ClassHintRuleTakes tells where its rule
+// takes it).
 bool HoldsClassHint(const std::string& K) {
   return Contains(K, ": Schnittstelle der Klasse ") || Contains(K, ": Implementierung der Klasse");
-}
-bool HoldsPchHint(const std::string& K) {
-  return Contains(K, ".pch ist die vorcompilierte Header-Datei");
 }
 
 }  // namespace
@@ -2225,19 +2228,8 @@ int DropHintsAtTop() {
       ++m;
       continue;
     }
-    // The rules in the order the clean-up tries them, with their rows and places in the line:
-    // the class's hint behind its file name, on one of the first ten rows.
-    if (m < 10 || FileTopEmptiedInRun) {
-      const size_t a = K.find(": Schnittstelle der Klasse ");
-      const size_t b = K.find(": Implementierung der Klasse");
-      if (((a != std::string::npos && a > 4) || (b != std::string::npos && b > 4)) &&
-          RowFromTop(m) < 10) {
-        lines::Remove(m);
-        ++dropped;
-        continue;
-      }
-    }
-    if (HoldsPchHint(K)) {
+    // The rules in the order the clean-up tries them, with their rows and places in the line.
+    if (ClassHintRuleTakes(K, m) || HoldsPchHint(K)) {
       lines::Remove(m);
       ++dropped;
       continue;
