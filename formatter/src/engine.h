@@ -236,6 +236,18 @@ inline int MarkerItemAt(const char* text, int length, int pos) {
   return item;
 }
 
+// Calls visit(item, sigil) for every marker of a comment (or of any other protected item but a
+// literal) in text[0, length), left to right.
+template <typename Visit>
+void ForEachCommentMarker(const char* text, int length, Visit&& visit) {
+  for (int i = FindSigil(text, 0, length); i < length; i = FindSigil(text, i, length)) {
+    const int item = MarkerItemAt(text, length, i);
+    const char sigil = text[i];
+    i += item > 0 ? MARKER_LENGTH : 1;
+    if (item > 0 && sigil != SIGIL_LITERAL) visit(item, sigil);
+  }
+}
+
 // Writes the seven marker characters for item into out.
 void MakeMarker(char sigil, int item, char* out);
 
@@ -565,15 +577,17 @@ struct LineTextsBefore {
   };
   std::unordered_map<int, Texts> lines;
 
-  // The text line had before the edits, where it stands as they left it (text now) and holds no
-  // marker (with literals, none but literals); now otherwise.
-  const std::string& Before(int line, const std::string& now, bool literals) const {
+  // The texts of line where it stands as the edits left it (text now); null otherwise.
+  const Texts* Left(int line, const std::string& now) const {
     const auto found = lines.find(line);
-    if (found == lines.end() || found->second.after != now) return now;
+    return found == lines.end() || found->second.after != now ? nullptr : &found->second;
+  }
+  // The text line had before the edits, where it stands as they left it (text now) and holds no
+  // marker; now otherwise.
+  const std::string& Before(int line, const std::string& now) const {
+    const Texts* texts = Left(line, now);
     const int n = static_cast<int>(now.size());
-    for (int p = FindSigil(now.data(), 0, n); p < n; p = FindSigil(now.data(), p + 1, n))
-      if (!literals || now[static_cast<size_t>(p)] != SIGIL_LITERAL) return now;
-    return found->second.before;
+    return texts == nullptr || FindSigil(now.data(), 0, n) < n ? now : texts->before;
   }
 };
 class RetabsDeferred {

@@ -1253,7 +1253,7 @@ std::string BodyWithGapsAsBlanks(const std::string& u) {
 // and it reads them where the line stood before the first move, as the next run reads it.
 const std::string& TextBeforeNotedMoves(int j, const std::string& u) {
   if (ParenMovesNoted == nullptr || (ReadTabWidth == 0 && !ParenLaysGapsAnew)) return u;
-  return ParenMovesNoted->Before(j, u, false);
+  return ParenMovesNoted->Before(j, u);
 }
 
 // Lines continuing an open parenthesis line up behind it. Returns the last line written, or -1.
@@ -1526,20 +1526,19 @@ bool reindentEncodedTaken = false;  // while the condition walk behind the re-in
 // them; u otherwise. Those comments get their texts from before back with it: their insides were
 // encoded behind the parenthesis too, and the line's move encodes them where it puts them.
 const std::string& TextBeforeReindentEncoding(int l, const std::string& u) {
-  if (!reindentEncodedTaken) return u;
-  const auto found = reindentEncoded.lines.find(l);
-  if (found == reindentEncoded.lines.end() || found->second.after != u) return u;
+  const LineTextsBefore::Texts* texts = reindentEncodedTaken ? reindentEncoded.Left(l, u) : nullptr;
+  if (texts == nullptr) return u;
   const int n = static_cast<int>(u.size());
   for (int p = FindSigil(u.data(), 0, n); p < n; p = FindSigil(u.data(), p + 1, n)) {
     const char sigil = u[static_cast<size_t>(p)];
     if (sigil != SIGIL_LITERAL && sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_LINE_COMMENT)
       return u;
   }
-  const std::vector<LineTextsBefore::CommentTexts>& comments = found->second.comments;
+  const std::vector<LineTextsBefore::CommentTexts>& comments = texts->comments;
   for (const LineTextsBefore::CommentTexts& c : comments)
     if (comments::ProtectedView(c.item) != c.after) return u;
   for (const LineTextsBefore::CommentTexts& c : comments) comments::SetProtected(c.item, c.before);
-  return found->second.before;
+  return texts->before;
 }
 
 }  // namespace
@@ -2023,20 +2022,15 @@ bool GiveHeadCommentsTextsBeforeReindent(int i) {
   const std::string_view t = ViewOf(i);
   const int n = static_cast<int>(t.size());
   bool given = false;
-  for (int p = FindSigil(t.data(), 0, n); p < n; p = FindSigil(t.data(), p, n)) {
-    const int item = MarkerItemAt(t.data(), n, p);
-    if (item > 0 && t[static_cast<size_t>(p)] != SIGIL_LITERAL) {
-      const auto found = headCommentsEncoded.find(item);
-      if (found != headCommentsEncoded.end()) {
-        if (comments::ProtectedView(item) == found->second.after) {
-          comments::SetProtected(item, found->second.before);
-          given = true;
-        }
-        headCommentsEncoded.erase(found);
-      }
+  ForEachCommentMarker(t.data(), n, [&](int item, char) {
+    const auto found = headCommentsEncoded.find(item);
+    if (found == headCommentsEncoded.end()) return;
+    if (comments::ProtectedView(item) == found->second.after) {
+      comments::SetProtected(item, found->second.before);
+      given = true;
     }
-    p += item > 0 ? MARKER_LENGTH : 1;
-  }
+    headCommentsEncoded.erase(found);
+  });
   return given;
 }
 
@@ -2113,12 +2107,9 @@ void RelayBelowKeptLines(int from, int last, int atLevels) {
       const char* t = LineList.TextAt(l);
       const int length = LineList.LengthAt(l);
       kept.append(t, static_cast<size_t>(length));
-      for (int i = FindSigil(t, 0, length); i < length; i = FindSigil(t, i, length)) {
-        const int item = MarkerItemAt(t, length, i);
-        if (item > 0 && t[i] != SIGIL_LITERAL)
-          comments.emplace_back(item, std::string(comments::ProtectedView(item)));
-        i += item > 0 ? MARKER_LENGTH : 1;
-      }
+      ForEachCommentMarker(t, length, [&](int item, char) {
+        comments.emplace_back(item, std::string(comments::ProtectedView(item)));
+      });
     }
     ends.push_back(kept.size());
     levels.push_back(LevelOf(l));
@@ -2502,13 +2493,10 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
         // A statement behind a lone else right above is put a level in by the walk's pass over
         // the elses, which lays out the lines continuing it once more, behind its parenthesis
         // again where a head among them moved its statement: the walk takes that else in.
-        const auto loneElseAt = [](int l) {
-          return IsCode(l) && HasText(l, "else") && LoneElse(Text(l)) >= 0;
-        };
         // Across one empty line above the run that pass takes the statement behind the else too.
-        if (loneElseAt(heads - 1))
+        if (IsLoneElseLine(heads - 1))
           --heads;
-        else if (KindOf(heads - 1) == LINE_EMPTY && loneElseAt(heads - 2))
+        else if (KindOf(heads - 1) == LINE_EMPTY && IsLoneElseLine(heads - 2))
           heads -= 2;
         // That pass comes behind the pass over the heads, which finds the statement where the
         // first walk puts it, not a level in: a head there lines its condition up from that
@@ -2516,7 +2504,7 @@ void RelayContinuationsSplitAt(const std::vector<int>& edited, bool bracesPutIn,
         // So does the statement of a lone else among the lines in front of the split (the line
         // opening the parenthesis, a line continuing it), past one empty line as that pass goes.
         for (int e = heads; e < split; ++e) {
-          if (!loneElseAt(e) || HasChar(e, '{')) continue;
+          if (!IsLoneElseLine(e) || HasChar(e, '{')) continue;
           int statement = e + 1;
           if (KindOf(statement) == LINE_EMPTY) ++statement;
           int ahead = 0;

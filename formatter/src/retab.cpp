@@ -428,16 +428,12 @@ RetabsDeferred::~RetabsDeferred() {
     comments.clear();
     const int length =
         LineRecordAt(note.first)->Kind == LINE_NORMAL ? static_cast<int>(before.size()) : 0;
-    for (int i = FindSigil(before.data(), 0, length); i < length;
-         i = FindSigil(before.data(), i, length)) {
-      const int item = MarkerItemAt(before.data(), length, i);
-      if (item > 0 && before[static_cast<size_t>(i)] != SIGIL_LITERAL)
-        comments.push_back({item,
-                            std::string(ProtectedTextList.TextAt(item),
-                                        static_cast<size_t>(ProtectedTextList.LengthAt(item))),
-                            std::string()});
-      i += item > 0 ? MARKER_LENGTH : 1;
-    }
+    ForEachCommentMarker(before.data(), length, [&](int item, char) {
+      comments.push_back({item,
+                          std::string(ProtectedTextList.TextAt(item),
+                                      static_cast<size_t>(ProtectedTextList.LengthAt(item))),
+                          std::string()});
+    });
     if (RetabLineAsRead(note.first, note.second) == 0) continue;
     std::string after(LineList.TextAt(note.first),
                       static_cast<size_t>(LineList.LengthAt(note.first)));
@@ -520,12 +516,7 @@ int SetLineTextAsReadFromNoted(int line, const std::string& text) {
   const int length = LineList.LengthAt(line);
   if (std::string_view(t, static_cast<size_t>(length)) == text) return 0;
   if (!notesTaken) return SetLineTextAsRead(line, text);
-  for (int i = FindSigil(t, 0, length); i < length; i = FindSigil(t, i, length)) {
-    const int item = MarkerItemAt(t, length, i);
-    const char sigil = t[i];
-    i += item > 0 ? MARKER_LENGTH : 1;
-    if (item > 0 && sigil != SIGIL_LITERAL) RestoreNoted(item, false, true);
-  }
+  ForEachCommentMarker(t, length, [](int item, char) { RestoreNoted(item, false, true); });
   const bool noting = commentTextsNoted;
   commentTextsNoted = lineMoveNoted = true;
   const int changed = SetLineTextAsRead(line, text);
