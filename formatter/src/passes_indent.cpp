@@ -1524,14 +1524,17 @@ bool reindentEncodedTaken = false;  // while the condition walk behind the re-in
 // The text line l had before the re-encoding of the re-indentation's walks where it stands as
 // that encoding left it (text u), and its comments that encoding changed still hold what it left
 // them; u otherwise. Those comments get their texts from before back with it: their insides were
-// encoded behind the parenthesis too, and the line's move encodes them where it puts them.
+// encoded behind the parenthesis too, and the line's move encodes them where it puts them. The
+// opening piece of a comment over lines is one of them (its inside is encoded up to the line's
+// end, as a line comment's is); a line going on with a comment from above is not re-encoded.
 const std::string& TextBeforeReindentEncoding(int l, const std::string& u) {
   const LineTextsBefore::Texts* texts = reindentEncodedTaken ? reindentEncoded.Left(l, u) : nullptr;
   if (texts == nullptr) return u;
   const int n = static_cast<int>(u.size());
   for (int p = FindSigil(u.data(), 0, n); p < n; p = FindSigil(u.data(), p + 1, n)) {
     const char sigil = u[static_cast<size_t>(p)];
-    if (sigil != SIGIL_LITERAL && sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_LINE_COMMENT)
+    if (sigil != SIGIL_LITERAL && sigil != SIGIL_BLOCK_COMMENT && sigil != SIGIL_LINE_COMMENT &&
+        sigil != SIGIL_COMMENT_FIRST)
       return u;
   }
   const std::vector<LineTextsBefore::CommentTexts>& comments = texts->comments;

@@ -466,6 +466,16 @@ TEST(ReindentRuns, BraceModeSettlesInOneRun) {
        "while (\nx\tb  /* c  d */  /* e  f */)\n{\n}\n"},
       {"condition_continuation_line_comment_read_behind_keyword_only_mode_1", 1,
        "while (\nx\tb)  // c  d\n{\n}\n"},
+      // The same for the opening piece of a comment that goes on over lines, alone on its line's
+      // end or behind a comment closed there.
+      {"condition_continuation_opening_comment_piece_read_behind_keyword_only", 0,
+       "while (\nx\tb  /*\n*/){"},
+      {"condition_continuation_opening_comment_piece_gaps_inside_read_behind_keyword_only", 0,
+       "while (\nx\tb  /* c  d\n*/)\n{"},
+      {"condition_continuation_opening_comment_piece_behind_comment_read_behind_keyword_only", 0,
+       "while (\nx\tb  /* c */  /*\n*/)\n{\n}\n"},
+      {"condition_continuation_opening_comment_piece_read_behind_keyword_only_mode_1", 1,
+       "void f()\n{\n\twhile (\nx\tb  /*\n*/)\n\t{\n\t}\n}\n"},
       // Mode 0 pulls braces and while tails up behind their keywords: the text that moves with
       // them (or is left behind a brace taken away) gets its gaps as read where the walk
       // finally puts the line, also on lines it leaves where they stand.
