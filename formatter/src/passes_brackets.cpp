@@ -466,6 +466,11 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
   };
   // The call left alone on the line above the run now read, and the one read again.
   int loneHead = -1, readAgain = -1;
+  // The first call of the run laid out last, the count of its sections, the line its reading
+  // ended at and the depth read in front of it.
+  int laidHead = -1, laidSections = 0, laidEnd = -1, laidDepth = 0, laidDepthLine = 0;
+  // The last run read again for a run below it: a run is read again only below that one.
+  int runReadAgain = -1;
   for (int d = std::max(first, 0); d <= last && d < Count(); ++d) {
     // (A call holds a '(' and a ')' behind it: lines whose facts tell they lack one are passed.)
     if (!IsCode(d) || KnownToLack(d, FACT_OPEN_PAREN | FACT_CLOSE_PAREN)) continue;
@@ -486,7 +491,9 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
     int greatestNameColumn = 0;
     int joined = 0;
     int nonCodeInRow = 0;
+    int ended = d;
     for (int p = d; Exists(p) && static_cast<int>(run.size()) < MAX_SECTION_RUN; ++p) {
+      ended = p;
       // A line that continues a parenthesis left open above it is placed by the re-indentation
       // behind that parenthesis: laid out as a call of the run, it would move the column the
       // lines above line up with, and the next run would place it again.
@@ -558,6 +565,7 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
         loneDepth = depth;
       }
       if (laidOut && continuesOpenParenthesis(d)) continue;
+      const int depthInFront = depth, depthInFrontLine = depthLine;
       bool headRewritten = false;
       for (const CallLine& c : run) {
         if (!c.joins) continue;
@@ -599,6 +607,26 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
           continue;
         }
       }
+      // The run laid out just above ended at this run's first call, which it did not take in
+      // as the call stood (a gap before its '(', or sections padded otherwise). The next run
+      // reads that call as laid out here, and where it then agrees with the first call above,
+      // it takes this run into that one and lays them out as one: so the run above is read
+      // again now, from the depth read in front of it.
+      if (headRewritten && laidEnd == d && laidSections == sections && laidHead > runReadAgain &&
+          SamePrefix(View(laidHead), View(d), prefix)) {
+        depth = laidDepth;
+        depthLine = laidDepthLine;
+        runReadAgain = laidHead;
+        loneHead = -1;
+        d = laidHead - 1;
+        laidHead = laidEnd = -1;
+        continue;
+      }
+      laidHead = d;
+      laidSections = sections;
+      laidEnd = ended;
+      laidDepth = depthInFront;
+      laidDepthLine = depthInFrontLine;
     }
     loneHead = joined == 1 ? d : -1;
     d = run.back().line;

@@ -566,6 +566,22 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {4, 0, 8}}},
        "f({\nx(a,b))\nx (a,)\nx (a,)",
        "f({\n\tx(a,b))\n\tx(a,)\n\tx(a,)\n"},
+      // A run laid out below a run that ended at its first call, as that call stood (a gap
+      // before its '('), comes to agree with the first call above: the next run reads the two
+      // as one run, and so the run above is read again behind the layout and takes it in, also
+      // where a call below widens the whole, or the run above took in a call left alone above.
+      {"run_agreeing_laid_out_joins_run_above",
+       {{OPT_BRACKET_SECTIONS, {4, 0, 8, 0}}},
+       "x(a,)\nx(a,b)\nx (a,)\nx (a,)",
+       "x(a, )\nx(a,b)\nx(a, )\nx(a, )\n"},
+      {"reindented_run_agreeing_laid_out_joins_run_above_widened_below",
+       {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {2, 0, 8, 0}}},
+       "x(,)\nx(,)\nx\t(,)\nx\t(,)\nx(,b)",
+       "x(, )\nx(, )\nx(, )\nx(, )\nx(,b)\n"},
+      {"run_agreeing_laid_out_joins_run_above_that_took_in_lone_call",
+       {{OPT_BRACKET_SECTIONS, {4, 0, 8, 0}}},
+       "\tfoo(,2)\n\tfoo  (,)\n\tfoo  (,)\n\tfoo (,)\n\tfoo\t(,)",
+       "\tfoo(,2)\n\tfoo(, )\n\tfoo(, )\n\tfoo(, )\n\tfoo(, )\n"},
       {"call_without_name_keeps_tab_in_section_where_reindented",
        {{OPT_BRACE_MODE, {0}}, {OPT_BRACKET_SECTIONS, {0, 0, 2147483647, 0}}},
        "x();\n(a\tR);\n",
