@@ -174,6 +174,10 @@ class OpenParenReader {
   int ColumnAt(int i);
   // The line whose parenthesis the walk lines code line i up behind when Continues(i), else -1.
   int OpenedOn(int i);
+  // The display column the walk lines code line i up at in any brace mode (in mode 2 the
+  // assignment alignment lays such lines out), with the line the parenthesis stands on in
+  // *opened; -1 when the line continues no open parenthesis.
+  int ColumnInAnyMode(int i, int* opened);
   void LayOut(int i);
   void Edited(int first) {
     if (first < line_) line_ = -1;
@@ -327,6 +331,12 @@ int AlignAssignmentsAround(int local, int p0, int p1, int p2, int p3, int first,
 // lines of level 1 on, the global one for level 0) and reads the line as an assignment it lines
 // up: only such a line may hold a gap in front of its operator that this alignment wrote.
 bool AssignmentAlignmentReads(int i);
+// The display column the assignment alignment of brace mode 2 lays code line i out at behind
+// the parenthesis left open above it, before it lines up the run that holds both lines, when the
+// line holds a marker and is carried on from there with its gaps as they were encoded there
+// (reader walks the code runs down the list); -1 when the line stays where it stands or gets its
+// gaps back as they stood.
+int AssignmentRunLaysOutAt(int i, OpenParenReader& reader);
 int AlignSpecialIfs();
 // With fileBoxAbove, the file box that a later pass of the run puts in stands above the first
 // line in the next run, which then aligns the first two lines like any pair below a comment: they

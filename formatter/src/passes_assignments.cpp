@@ -312,6 +312,27 @@ bool AssignmentAlignmentReads(int i) {
   return HasChar(i, '=') && TestAssignment(View(i), local, a);
 }
 
+int AssignmentRunLaysOutAt(int i, OpenParenReader& reader) {
+  // The walk that carries the laid-out lines on with the parenthesis gives a line its gaps as
+  // they stood before it laid the line out, unless the line holds a marker: such a line keeps
+  // the gaps as they were encoded where it was laid out. Whitespace kept as read is encoded
+  // nowhere.
+  if (!ReindentKeepsIndentation() || ReadTabWidth == 0 || !IsCode(i)) return -1;
+  const LineView v = View(i);
+  if (FindSigil(v.text, 0, v.length) >= v.length) return -1;
+  int opened = -1;
+  const int column = reader.ColumnInAnyMode(i, &opened);
+  if (column < 0) return -1;
+  // The line the parenthesis is left open on and the one below it are assignments of one level:
+  // the run that holds them holds a line continuing the parenthesis, and such a run has the
+  // lines continuing it laid out behind it in every run, aligned or not, line i with them.
+  const int below = opened + 1;
+  if (below > i || LevelOf(below) != LevelOf(opened) || !AssignmentAlignmentReads(opened) ||
+      !AssignmentAlignmentReads(below))
+    return -1;
+  return column;
+}
+
 int AlignSpecialIfs() {
   return AlignSpecialIfs(false);
 }

@@ -353,23 +353,32 @@ bool GapBehindCloseLinedUp(const IndexLine& x) {
   return behind == 1 || behind == 2;
 }
 
+// The column the gap written from column from to column to in front of a '[' at position before
+// of line t ends at on a line that the next run writes with its code at column walked, behind an
+// open parenthesis, encoding its gaps there, and moves back to where it stands now with its gaps
+// as they were encoded there; to when the line stays where it stands (walked < 0), -1 when the
+// text in front of the gap moves by other than the line's shift.
+int GapEndReadBackMoved(const char* t, int before, int from, int to, int walked) {
+  const int indent = SkipBlanksIn(t, before, 0);
+  const int shift = walked - VisualColumn(t, indent, ENGINE_TAB_WIDTH, 0);
+  if (walked < 0 || shift == 0) return to;
+  std::string gap;
+  AppendReadGap(gap, from, to);
+  const int start = VisualColumn(t + indent, before - indent, ENGINE_TAB_WIDTH, walked);
+  const int end = VisualColumn(gap.data(), static_cast<int>(gap.size()), ENGINE_TAB_WIDTH, start);
+  if (start != from + shift || end != to + shift) return -1;
+  std::string moved;
+  AppendReadGap(moved, start, end);
+  return VisualColumn(moved.data(), static_cast<int>(moved.size()), ENGINE_TAB_WIDTH, from);
+}
+
 // Whether the gap written from column from to column to in front of a '[' at position before of
 // line t keeps its width on a line that the next run's re-indentation writes with its code at
 // column walked, behind an open parenthesis, reading its gaps there (where the next run's index
 // alignment may read them), and again where a later walk or alignment moves the line back to
 // where it stands now. walked < 0: the line stays where it stands.
 bool GapReadsBackMoved(const char* t, int before, int from, int to, int walked) {
-  const int indent = SkipBlanksIn(t, before, 0);
-  const int shift = walked - VisualColumn(t, indent, ENGINE_TAB_WIDTH, 0);
-  if (walked < 0 || shift == 0) return true;
-  std::string gap;
-  AppendReadGap(gap, from, to);
-  const int start = VisualColumn(t + indent, before - indent, ENGINE_TAB_WIDTH, walked);
-  const int end = VisualColumn(gap.data(), static_cast<int>(gap.size()), ENGINE_TAB_WIDTH, start);
-  if (start != from + shift || end != to + shift) return false;
-  std::string moved;
-  AppendReadGap(moved, start, end);
-  return VisualColumn(moved.data(), static_cast<int>(moved.size()), ENGINE_TAB_WIDTH, from) == to;
+  return GapEndReadBackMoved(t, before, from, to, walked) == to;
 }
 
 // The blanks in front of a '[' that begins the line's code are its indentation, which the next
@@ -391,15 +400,20 @@ bool IndexStaysInPlace(const IndexLine& x, bool second, bool leaveIndentation) {
 // is written behind it by the next run's re-indentation and moved back by the walk or the
 // alignment that moved it here: the blanks put in before its '[' are read at both places, and
 // a '[' whose gap would come back another width stays where it stands (walked: the column the
-// line's code stands at in between, or -1).
+// line's code stands at in between, or -1). In brace mode 2 the next run's assignment alignment
+// lays such a line out behind the parenthesis and carries it back here, a line holding a marker
+// with its gaps as they were encoded there (carried: that column, or -1): a gap that comes back
+// narrower is padded out again by the index alignment behind it, one that comes back wider would
+// take the run's '['s on past the column, and its '[' stays where it stands.
 std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn, int widest,
-                             bool leaveIndentation, int walked) {
+                             bool leaveIndentation, int walked, int carried) {
   const char* t = x.text.data();
   std::string out;
   const int before = x.GapStart();
   const int beforeColumn = VisualColumn(t, before, ENGINE_TAB_WIDTH, 0);
   if (greatestColumn > x.openColumn && !IndexStaysInPlace(x, second, leaveIndentation) &&
-      GapReadsBackMoved(t, before, beforeColumn, greatestColumn, walked)) {
+      GapReadsBackMoved(t, before, beforeColumn, greatestColumn, walked) &&
+      GapEndReadBackMoved(t, before, beforeColumn, greatestColumn, carried) <= greatestColumn) {
     // The blanks before the '[' are written as the reader would read them back.
     out.assign(t, static_cast<size_t>(before));
     AppendReadGap(out, beforeColumn, greatestColumn);
@@ -733,9 +747,10 @@ int AlignIndexRuns(int run, int tolerance, bool bracketsMovedOnly, int holding, 
     for (size_t k = 0; k < members.size(); ++k) {
       const IndexLine& x = members[k];
       if (x.empty || x.indexEnd == x.indexStart) continue;
-      const int walked =
-          laidOut && greatestColumn > x.openColumn ? behindParen.ColumnAt(x.line) : -1;
-      rebuilt[k] = RebuildIndexLine(x, second, greatestColumn, widest, laidOut, walked);
+      const bool moves = greatestColumn > x.openColumn;
+      const int walked = laidOut && moves ? behindParen.ColumnAt(x.line) : -1;
+      const int carried = !laidOut && moves ? AssignmentRunLaysOutAt(x.line, behindParen) : -1;
+      rebuilt[k] = RebuildIndexLine(x, second, greatestColumn, widest, laidOut, walked, carried);
       const size_t close = rebuilt[k].find(']', static_cast<size_t>(x.GapStart()));
       const size_t head = static_cast<size_t>(x.close) + 1;
       bracketMoves = bracketMoves || rebuilt[k].compare(0, close + 1, x.text, 0, head) != 0;

@@ -2254,6 +2254,15 @@ int OpenParenReader::OpenedOn(int i) {
   return Continues(i) ? opened_ : -1;
 }
 
+int OpenParenReader::ColumnInAnyMode(int i, int* opened) {
+  *opened = -1;
+  if (!IsCode(i)) return -1;
+  WalkTo(i);
+  if (depth_ <= 0 || HasChar(i, '{') || HasChar(i, '}')) return -1;
+  *opened = opened_;
+  return VisualColumn(run_.c_str(), static_cast<int>(run_.size()), ENGINE_TAB_WIDTH, 0);
+}
+
 void OpenParenReader::LayOut(int i) {
   if (!Continues(i)) return;
   TextInto(i, t_);

@@ -1802,6 +1802,18 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"index_gap_of_element_read_kept_through_the_relaid_continuation_mode_2",
        {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
        "{[]=\nable[12]=(;\nq=[];\n=abcd[2];"},
+      // A line holding a marker (a literal, a comment) is carried on with its gaps as they were
+      // encoded behind the parenthesis: a '[' whose gap would come back wider from there (a tab
+      // that stands for more columns where the line ends up) keeps its place.
+      {"index_gap_of_element_read_with_literal_kept_through_the_relaid_continuation_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "{[]=\nable[12]=(;\nq=[];\n=abcd['c'];"},
+      {"index_gap_of_element_read_with_comment_kept_through_the_relaid_continuation_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "{[]=\n\table[12]=(;\n\tq=[];\n\t=abcd[2]; // c"},
+      {"index_gap_of_file_level_element_read_with_string_kept_through_the_relaid_continuation",
+       {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "[]=\nable[12]=(;\nq=[];\n=abcd[\"s\"];"},
       // Whitespace kept as read makes no gaps of the tabs: the lines keep their text.
       {"relaid_continuation_keeps_its_tabs_with_whitespace_kept_as_read",
        {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_TAB_WIDTH, {0}},
