@@ -838,12 +838,20 @@ int JoinTypedefName() {
       MoveGapAsSplitWould(name);
       DropEndAsSplitWould(name);
     }
+    // On its own line behind the brace line, which ends any run of lines continuing a
+    // parenthesis opened above it, a name that leaves a parenthesis open opened a run of its own.
+    const bool nameOpenedRun =
+        CountCharBefore(name.c_str(), static_cast<int>(name.size()), '(') >
+        CountCharBefore(name.c_str(), static_cast<int>(name.size()), ')');
     joined += name;
     lines::Remove(j + 1);
     SetLineTextAsRead(j, joined);
     // A parenthesis the name leaves open moved with it: the lines continuing it line up
     // behind it where the next run's re-indentation puts them.
     RelayContinuationsOfMovedLines(j, j);
+    // Behind the '}' that ends such a run opened above, the next run's walk passes over the
+    // name's parenthesis: the lines that lined up behind it get the layout that walk gives them.
+    if (nameOpenedRun) LayOutLinesBelowJoinedBrace(j);
     ++moved;
     i = j;
   }

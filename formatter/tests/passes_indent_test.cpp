@@ -1186,6 +1186,18 @@ TEST(TypedefNameRuns, SettleInOneRunBesideTheReindentation) {
       {"name_leaving_call_open_mode_1",
        {{OPT_BRACE_MODE, {1}}, {OPT_TYPEDEF_NAME, {}}},
        "typedef struct\n{\nint a;\n}\nx(a,\nb,\nc);"},
+      // A run of lines continuing a parenthesis left open in the body ends at the '}', and the
+      // walk passes over the name joined behind it: the lines below that lined up behind the
+      // name's parenthesis go back to their level.
+      {"name_leaving_parenthesis_open_behind_run_ending_at_brace_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef\n{(\n}\n(\nc"},
+      {"call_name_behind_run_ending_at_brace_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef\n{ f(\n}\nx(a,\nc);\nd;"},
+      {"name_closing_parenthesis_below_behind_run_ending_at_brace_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_TYPEDEF_NAME, {}}},
+       "typedef struct\n{\nint a(\n}\nA(b,\nc)\nd"},
       // The struct layout joins a lone typedef to the struct line below it, over empty lines
       // too: the next run finds the brace one head line nearer.
       {"head_over_three_lines_joined_by_struct_layout",
