@@ -62,14 +62,17 @@ bool CallShape(const char* t, int n, int* nameEnd, int* open, int* close) {
 }
 
 // The first prefixLength characters of the two codes agree (a shorter code must end where the
-// other does).
+// other does). A blank and a tab agree: padding of two columns or more that reaches a tab stop is
+// written as a tab, and the next run would part a padded call from one with a blank there, and
+// lay the calls out again without that padding.
 bool SamePrefix(const LineView& head, const LineView& v, int prefixLength) {
   const int a = SkipBlanksIn(head.text, head.length, 0);
   const int b = SkipBlanksIn(v.text, v.length, 0);
   for (int k = 0; k < prefixLength; ++k) {
     const bool endA = a + k >= head.length, endB = b + k >= v.length;
     if (endA || endB) return endA && endB;
-    if (head.text[a + k] != v.text[b + k]) return false;
+    const char x = head.text[a + k], y = v.text[b + k];
+    if (x != y && !(IsBlank(x) && IsBlank(y))) return false;
   }
   return true;
 }

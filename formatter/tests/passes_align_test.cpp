@@ -530,6 +530,21 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_BRACKET_SECTIONS, {3, 0, 8}}},
        "f(1,a);\nf(1,bb);\nf(10,c);\n",
        "f(1,a );\nf(1,bb);\nf(10,c);\n"},
+      // Padding of two columns or more that reaches a tab stop is written as a tab, which the
+      // next run reads in the prefix where the first call has a blank: the prefix reads the two
+      // alike, so that the padded calls stay in the run, indented by a tab or not.
+      {"call_with_padding_written_as_tab_stays_in_run",
+       {{OPT_BRACKET_SECTIONS, {4, 0, 64, 0}}},
+       "\tx(a b,)\n\tx(a ,)\n\tx(a ,)",
+       "\tx(a b,)\n\tx(a\t ,)\n\tx(a\t ,)\n"},
+      {"unindented_call_with_padding_written_as_tab_stays_in_run",
+       {{OPT_BRACKET_SECTIONS, {4, 0, 64, 0}}},
+       "x(a b,)\nx(a ,)\nx(a ,)\nx(a b,)",
+       "x(a b,)\nx(a\t ,)\nx(a\t ,)\nx(a b,)\n"},
+      {"reindented_call_with_padding_written_as_tab_stays_in_run",
+       {{OPT_BRACE_MODE, {1}}, {OPT_BRACKET_SECTIONS, {4, 0, 8, 0}}},
+       "{\n\t\tx(a ,q);\n\t\tx(a ,q);\n\t\tx(a bb,q)\n}",
+       "{\n\tx(a\t  ,q);\n\tx(a\t  ,q);\n\tx(a bb,q)\n}\n"},
       // A line below a laid-out run is compared with the run's first call as written there: a
       // call that agrees with it only so (blanks at a section edge or before the '(' taken out
       // above) joins the run now, as the next run would take it in.
