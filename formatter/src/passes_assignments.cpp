@@ -208,6 +208,10 @@ bool RewriteRun(int i, const std::vector<AssignLine>& run, int largestShift, int
     AppendReadGap(out, valueColumn, valueColumn + (signedValue == 1 && a.plain == 1 ? 2 : 1));
     AppendMovedText(out, v.text, v.length, value);
     rewritten += StoreLine(line, out);
+    // The line stands as the run writes it, also where that is the text the walk behind the
+    // parenthesis left: the walk that carries the lines on behind the run gives it no gaps from
+    // before that walk, which would take its operator out of the run's column again.
+    if (ParenMovesNoted != nullptr) ParenMovesNoted->lines.erase(line);
   }
   return true;
 }

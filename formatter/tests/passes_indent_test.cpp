@@ -1826,6 +1826,21 @@ TEST(ArrayIndexRuns, SettleInOneRunBesideTheReindentation) {
       {"index_gap_of_file_level_element_read_with_string_kept_through_the_relaid_continuation",
        {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
        "[]=\nable[12]=(;\nq=[];\n=abcd[\"s\"];"},
+      // The run's lines themselves continue a parenthesis left open above the run: a line the
+      // run writes as the walk behind the parenthesis left it (its operator already in the
+      // column) keeps the gaps it was lined up with, where the parenthesis takes it along again.
+      {"assignment_run_line_written_as_laid_out_keeps_its_gaps_behind_index_line_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "{lue[1]=(\nalue\t= ;\nq=1;"},
+      {"assignment_run_line_written_as_laid_out_keeps_its_gaps_behind_literal_index_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "{lue[@]=(\nalue\t= ;\nq=\"\";"},
+      {"assignment_run_line_written_as_laid_out_keeps_its_gaps_behind_call_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {8}}},
+       "{\nx(\n\talue\t= ;\n\tq=1;\n\tr\t= 2;\n}"},
+      {"file_level_assignment_run_line_written_as_laid_out_keeps_its_gaps_behind_call_mode_2",
+       {{OPT_BRACE_MODE, {2}}, {OPT_GLOBAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_ARRAY_BRACKETS, {0}}},
+       "x(\nalue\t= ;\nq=1;"},
       // Whitespace kept as read makes no gaps of the tabs: the lines keep their text.
       {"relaid_continuation_keeps_its_tabs_with_whitespace_kept_as_read",
        {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}}, {OPT_TAB_WIDTH, {0}},
