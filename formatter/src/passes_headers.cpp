@@ -383,25 +383,24 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
       // where that pass's relay puts the head and the box above it: a head that this brings
       // into the header columns from deeper gets its box now, as the next run puts it in.
       if (split >= 0 && refused(indent)) indent = IndentationWalkedFrom(split, at);
-      if ((Indent(below) > HEADER_INDENT || refused(indent)) && headersConverted && at == k) {
-        if (InsertEmpty(at) < 0) {
-          k = end;
-          continue;
-        }
+      // The head laid out anew below an empty line put in above it now, as a later pass puts
+      // it in and the next run's passes find it; false when no line could go in.
+      const auto setApart = [&]() {
+        if (InsertEmpty(at) < 0) return false;
         behindParen.Edited(0);  // the relay's walks may reach above the head
         ++at;
         ++headEnd;
         HeadLinesBefore laid;
         laid.Keep(at, headEnd);
         // The lines laid out anew get the trailing-comment layout (which ran before this pass)
-        // where they changed, as the header conversion's relay gives them.
+        // where they changed, as the relay of the pass that puts the empty line in gives them.
         RelayContinuationsSplitAtBehindTrailingLayout({at - 1}, trailingOn, trailingTarget,
                                                       trailingFrom);
-        laid.TightenChanged();  // as the conversion gives them
+        laid.TightenChanged();  // as that pass gives them
         // The head join had put back the lines that the head compression tightened, re-laying
         // the head from a first line behind the open parenthesis; below the empty line the next
         // run's join leaves the head as it stands: the head gets the compression again, and
-        // the trailing-comment layout where that changed it, as the conversion gives them.
+        // the trailing-comment layout where that changed it, as that pass gives them.
         // The compression may join head lines: the head's end moves up by the lines it took.
         const int before = Count();
         const bool compressed = CompressWrittenHead(at, headEnd) > 0;
@@ -409,6 +408,23 @@ int InsertFunctionHeaders(unsigned flags, bool headersConverted, bool trailingOn
         if (compressed && trailingOn)
           IndentTrailingCommentsIn(at, std::min(headEnd, Count() - 1), trailingTarget,
                                    trailingFrom);
+        return true;
+      };
+      if ((Indent(below) > HEADER_INDENT || refused(indent)) && headersConverted && at == k) {
+        if (!setApart()) {
+          k = end;
+          continue;
+        }
+        indent.clear();
+      }
+      // So is a head that is itself a label which a later pass sets apart from the code above
+      // with an empty line: the next run finds it below that line, where its box stands at the
+      // start of the line (that pass then parts the box from the head).
+      if (refused(indent) && at == k && GetsEmptyLineAboveLater(k) && !refused(std::string())) {
+        if (!setApart()) {
+          k = end;
+          continue;
+        }
         indent.clear();
       }
       if (refused(indent)) {

@@ -1950,6 +1950,14 @@ TEST(LabelBlankLines, LabelInsideOpenParenSettlesInOneRun) {
       {"case_label_in_head_whose_empty_lines_go",
        {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_BLANK_LINES, {0, 1}}, {OPT_CASE_BLANK_LINES, {1, 1}}},
        "x;\nint f(a,\ncase 1:\nb)\n{\n}\n"},
+      // A head that is itself a label, behind a parenthesis too deep for a box: behind the
+      // empty line set above it the next run boxes it at the start of the line.
+      {"case_label_head_in_deep_open_paren_gets_box_below_empty_line_mode_0",
+       {{OPT_BRACE_MODE, {0}}, {OPT_FUNCTION_HEADERS, {0}}, {OPT_CASE_BLANK_LINES, {-2147483647 - 1}}},
+       "ssssssssssssssssssss(\n;case (\n{"},
+      {"default_label_head_in_deep_open_paren_gets_box_below_empty_line_mode_1",
+       {{OPT_BRACE_MODE, {1}}, {OPT_FUNCTION_HEADERS, {1}}, {OPT_CASE_BLANK_LINES, {1}}},
+       "ssssssssssssssssssss(\n;default f(int a,\nint b)\n{\n"},
   };
   for (const auto& c : cases) ExpectSettlesInOneRun(c.name, c.on, c.input);
 }
