@@ -367,6 +367,13 @@ int RelayWrittenDefinesBelow(int i);
 // defines; returns 1 when the line changed.
 int LineUpWrittenDefineBackslashes(int i);
 int AlignBracketSections(int p0, int p1, int p2, int p3);
+// A span of lines, first..last.
+struct LineSpan {
+  int first, last;
+};
+// The lines that the last AlignBracketSections (or AlignBracketSectionsIn) took along behind the
+// '(' of a call it wrote anew, which leaves that parenthesis open: the lines continuing it.
+extern std::vector<LineSpan> CallContinuationsMoved;
 // Where a count of the parentheses left open going down the list from its top stands: the depth
 // in front of line `line`.
 struct ParenDepthWalk {
