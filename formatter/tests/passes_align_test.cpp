@@ -515,6 +515,14 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        "table[12] = two;\nfirst = ab[1];\nsecond = abcd[2];\n}\n",
        "{\n\tSetRect(\t  1,200,  3,4,x );\n\tSetRe  (((ct(10,  2,300,4,yy);\n\t\t\ttable[ 1] = one;\n"
        "\t\t\ttable[12] = two;\n\t\t\tfirst\t\t= ab  [1];\n\t\t\tsecond\t\t= abcd[2];\n}\n"},
+      // Only the runs lined up again there change: a run that stands as it was leaves the lines
+      // around it as the call section layout took them along, the statement of a head among
+      // them too (the walks behind a run would send it back to the body's level).
+      {"assignments_behind_laid_out_call_leave_head_statement_in_place",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {0, 0, 100, 0}},
+        {OPT_BRACKET_SECTIONS, {0, 0, 64, 0}}},
+       "{\nt(,,,,)\nRect(,,,, if()\no;\nt=;\nd= ;",
+       "{\n\tt\t(,,,,\t)\n\tRect(,,,,if()\n\t\t o;\n\t\t t=;\n\t\t d= ;\n"},
       // A line continuing a parenthesis left open above is placed behind it, not laid out as a
       // call of the run (its name column would move the parenthesis it lines up with).
       {"call_continuing_open_parenthesis_stays_out_of_run",
