@@ -354,12 +354,16 @@ void AlignStructMembersStep(const S& s, int local, int slot) {
 // brace mode 2, which the assignment alignment lays out behind its parenthesis before it measures
 // the run (the index alignment moved that parenthesis back, not the lines) and again where the
 // run puts it.
-void AlignAssignmentsStep(const S& s, int local, int slot) {
+void AlignAssignmentsStep(const S& s, int local, int slot, const LineSpan* around = nullptr) {
   const auto alignRuns = [&] {
     LineTextsBefore moves;
     const bool indexes = s.On(OPT_ARRAY_BRACKETS);
     if (indexes) ParenMovesNoted = &moves;
-    AlignAssignments(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
+    if (around == nullptr)
+      AlignAssignments(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
+    else
+      RealignAssignmentsIn(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3),
+                           around->first, around->last);
     if (AssignmentContinuationsMoved == 0 || !indexes) {
       ParenMovesNoted = nullptr;
       return false;
@@ -377,11 +381,29 @@ void AlignAssignmentsStep(const S& s, int local, int slot) {
 // them the '[' behind the ')' of an element assigned to or read that the array-index alignment
 // lined up before it; the next run lines them up again at once: with that option on, they are
 // lined up now. Of the elements assigned to, only the runs whose '['s moved are written again, as
-// behind the struct member alignment.
+// behind the struct member alignment. The lines continuing a parenthesis left open on a call
+// whose '(' moved go along behind it, their tabs read where they now begin, as the next run's
+// re-indentation reads them there: a tab that the assignment alignment put in front of an
+// operator stands for another width there, and a run it lined up comes apart, which the next
+// run's assignment alignment lines up again where the lines stand (between the index alignments
+// of the elements assigned to and read). With that option on, such runs are lined up now.
 void AlignBracketSectionsStep(const S& s) {
   if (AlignBracketSections(s.P(OPT_BRACKET_SECTIONS, 0), s.P(OPT_BRACKET_SECTIONS, 1),
-                           s.P(OPT_BRACKET_SECTIONS, 2), s.P(OPT_BRACKET_SECTIONS, 3)) > 0)
+                           s.P(OPT_BRACKET_SECTIONS, 2), s.P(OPT_BRACKET_SECTIONS, 3)) <= 0)
+    return;
+  if (CallContinuationsMoved.empty() || (!s.On(OPT_LOCAL_ASSIGNS) && !s.On(OPT_GLOBAL_ASSIGNS))) {
     LineUpMovedIndexesAgain(s);
+    return;
+  }
+  const std::vector<LineSpan> spans = CallContinuationsMoved;
+  const bool indexes = s.On(OPT_ARRAY_BRACKETS);
+  if (indexes) AlignArrayIndexes(0, s.P(OPT_ARRAY_BRACKETS, 0), true);
+  // (From the bottom up: a head that the alignment joins moves the lines below it.)
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+    if (s.On(OPT_LOCAL_ASSIGNS)) AlignAssignmentsStep(s, 1, OPT_LOCAL_ASSIGNS, &*span);
+    if (s.On(OPT_GLOBAL_ASSIGNS)) AlignAssignmentsStep(s, 0, OPT_GLOBAL_ASSIGNS, &*span);
+  }
+  if (indexes) AlignArrayIndexes(1, s.P(OPT_ARRAY_BRACKETS, 0));
 }
 
 // The special-if alignment indents an assignment under the variable of the if below it, which

@@ -293,6 +293,10 @@ struct AroundWalks {
 // first..last, as the walk over the whole file finds them.
 int AlignArrayIndexesAround(int second, int columns, bool bracketsMovedOnly, int first, int last,
                             AroundWalks* walks = nullptr);
+// The same for the lines first..last that a walk behind a parenthesis just took along: only the
+// runs it lines up anew change, the other lines (a statement behind a head among them too) stay
+// as that walk left them.
+int RealignAssignmentsIn(int local, int p0, int p1, int p2, int p3, int first, int last);
 int BeautifyLastReturn(int atStart, int withBlankLine);
 // True when line i is the last return of a function body and the run's last-return rewrite has
 // put such lines at the start of their lines (LastReturnsPutAtStart).
@@ -367,6 +371,13 @@ int RelayWrittenDefinesBelow(int i);
 // defines; returns 1 when the line changed.
 int LineUpWrittenDefineBackslashes(int i);
 int AlignBracketSections(int p0, int p1, int p2, int p3);
+// A span of lines, first..last.
+struct LineSpan {
+  int first, last;
+};
+// The lines that the last AlignBracketSections (or AlignBracketSectionsIn) took along behind the
+// '(' of a call it wrote anew, which leaves that parenthesis open: the lines continuing it.
+extern std::vector<LineSpan> CallContinuationsMoved;
 // Where a count of the parentheses left open going down the list from its top stands: the depth
 // in front of line `line`.
 struct ParenDepthWalk {

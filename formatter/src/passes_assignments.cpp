@@ -234,9 +234,11 @@ bool MayStandInRun(int i) {
   return KindOf(i) == LINE_EMPTY || (IsCode(i) && HasChar(i, '='));
 }
 
-// AlignAssignments for the runs that start on lines from..to.
+// AlignAssignments for the runs that start on lines from..to. With rewrittenOnly only the runs
+// whose lines it writes anew are walked behind their parenthesis again, without the condition
+// walk: the lines around them stay where the walk that took them along put them.
 int AlignAssignmentRuns(int local, int largestShift, int fewestLines, int mostLines,
-                        int mostEmptyLines, int from, int to) {
+                        int mostEmptyLines, int from, int to, bool rewrittenOnly = false) {
   const bool isLocal = local != 0;
   int rewritten = 0;
   AssignmentContinuationsMoved = 0;
@@ -267,7 +269,10 @@ int AlignAssignmentRuns(int local, int largestShift, int fewestLines, int mostLi
     // one of its lines lays them out behind it all the same: the declaration alignment before
     // it puts such a line at its level's indentation, where this pass took it along behind the
     // parenthesis in the run that lined the run up.
-    if (!RewriteRun(i, run, largestShift, rewritten) && !HoldsContinuation(run)) continue;
+    const int rewrittenBefore = rewritten;
+    const bool unaligned = RewriteRun(i, run, largestShift, rewritten);
+    if (rewrittenOnly ? rewritten == rewrittenBefore : !unaligned && !HoldsContinuation(run))
+      continue;
     // A parenthesis left open on a line that moved sideways takes its continuation lines with
     // it, as the re-indentation of the next run would line them up: a run that itself continues
     // a parenthesis above is walked from there, as that walk lines up its lines behind that one.
@@ -279,7 +284,7 @@ int AlignAssignmentRuns(int local, int largestShift, int fewestLines, int mostLi
       const int written = AlignParenContinuations(start, last);
       if (written >= 0) {
         ++AssignmentContinuationsMoved;
-        RelayConditionContinuations(start, std::max(last, written));
+        if (!rewrittenOnly) RelayConditionContinuations(start, std::max(last, written));
         JoinHeadsLaidOut(start, std::max(last, written));
       }
     }
@@ -296,6 +301,15 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
                      int mostEmptyLines) {
   return AlignAssignmentRuns(local, largestShift, fewestLines, mostLines, mostEmptyLines, 0,
                              INT_MAX);
+}
+
+int RealignAssignmentsIn(int local, int largestShift, int fewestLines, int mostLines,
+                         int mostEmptyLines, int first, int last) {
+  AroundWalks walks;
+  first = std::max(first, 0);
+  if (!walks.Widen(first, last, [](int i) { return Exists(i) && MayStandInRun(i); })) return 0;
+  return AlignAssignmentRuns(local, largestShift, fewestLines, mostLines, mostEmptyLines, first,
+                             last, true);
 }
 
 int AlignAssignmentsAround(int local, int largestShift, int fewestLines, int mostLines,

@@ -451,6 +451,8 @@ std::string RebuildIndexLine(const IndexLine& x, bool second, int greatestColumn
 
 }  // namespace
 
+std::vector<LineSpan> CallContinuationsMoved;
+
 int AlignBracketSections(int prefixLength, int fewestSections, int largestShift, int mostEmpty) {
   return AlignBracketSectionsIn(0, Count() - 1, prefixLength, fewestSections, largestShift,
                                 mostEmpty);
@@ -460,6 +462,7 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
                            int largestShift, int mostEmpty, ParenDepthWalk* walk) {
   const int prefix = std::clamp(prefixLength, 0, MAX_PREFIX);
   int rewritten = 0;
+  CallContinuationsMoved.clear();
   std::vector<CallLine> run;
   // The re-indentation places a line that continues a parenthesis left open above it, and the
   // next run's re-indentation writes the gaps of such a line again: a run does not start there.
@@ -584,20 +587,36 @@ int AlignBracketSectionsIn(int first, int last, int prefixLength, int fewestSect
       if (laidOut && continuesOpenParenthesis(d)) continue;
       const int depthInFront = depth, depthInFrontLine = depthLine;
       bool headRewritten = false;
-      for (const CallLine& c : run) {
+      std::vector<bool> stored(run.size(), false);
+      for (size_t k = 0; k < run.size(); ++k) {
+        const CallLine& c = run[k];
         if (!c.joins) continue;
         const int nameColumn =
             KeepsParenthesisInPlace(c, greatestNameColumn) ? c.nameColumn : greatestNameColumn;
-        const int stored = StoreLine(c.line, MovedCallAsReadInPlace(c, nameColumn, widest));
-        headRewritten = headRewritten || (stored > 0 && c.line == d);
-        rewritten += stored;
+        const int changed = StoreLine(c.line, MovedCallAsReadInPlace(c, nameColumn, widest));
+        stored[k] = changed > 0;
+        headRewritten = headRewritten || (changed > 0 && c.line == d);
+        rewritten += changed;
       }
       // A parenthesis left open on a line that moved sideways takes its continuation lines
-      // with it, as the re-indentation of the next run would line them up.
+      // with it, as the re-indentation of the next run would line them up. The lines it moves
+      // are noted: the assignments among them may no longer stand aligned.
       if (LinesReindented)
         for (size_t k = 0; k < run.size(); ++k)
-          if (run[k].joins && (k + 1 == run.size() || !run[k + 1].joins))
-            AlignParenContinuations(run[k].line, run[k].line);
+          if (run[k].joins && (k + 1 == run.size() || !run[k + 1].joins)) {
+            const int line = run[k].line;
+            std::vector<std::string> before;
+            if (stored[k])
+              for (int j = line + 1, end = LastParenContinuation(line, ViewOf(line)); j <= end; ++j)
+                before.push_back(Text(j));
+            const int written = AlignParenContinuations(line, line);
+            bool moved = false;
+            for (int j = line + 1; j <= written && !moved; ++j) {
+              const size_t at = static_cast<size_t>(j - line - 1);
+              moved = at >= before.size() || Text(j) != before[at];
+            }
+            if (stored[k] && moved) CallContinuationsMoved.push_back({line + 1, written});
+          }
       // A call left alone just above, whose prefix reaches past its name, may agree with the
       // run's first call as laid out: the next run reads it as the first call of a run that
       // takes this one in, and so it is read again now. It leaves no parenthesis open for this

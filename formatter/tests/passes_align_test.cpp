@@ -494,6 +494,35 @@ TEST(AlignWholeRuns, OptionSetsSettleInOneRun) {
        {{OPT_ARRAY_BRACKETS, {2147483647}}, {OPT_BRACKET_SECTIONS, {0, 0, 64}}},
        "t(a, b)\n(a,  b)[1] = x;\n[2] = y;\n",
        "t(a,b)\n (a,b) [1] = x;\n\t   [2] = y;\n"},
+      // The lines continuing a parenthesis that a laid-out call leaves open go along behind its
+      // moved '(', where the tabs in front of the operators that the assignment alignment lined
+      // up stand for other widths: the run is lined up again there, in every brace mode, and
+      // with the elements assigned to and read lined up around it as the next run's steps do.
+      {"assignments_lined_up_again_behind_laid_out_call",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}},
+        {OPT_BRACKET_SECTIONS, {0, 0, 64, 0}}},
+       "{\nct(,,,,)\ne((,,,,)\ne[2]=;\nd=;",
+       "{\n\tct( ,,,,)\n\te ((,,,,)\n\t   e[2] = ;\n\t   d\t= ;\n"},
+      {"assignments_lined_up_again_behind_laid_out_call_kept_indentation",
+       {{OPT_BRACE_MODE, {2}}, {OPT_LOCAL_ASSIGNS, {8, 0, 100, 0}},
+        {OPT_BRACKET_SECTIONS, {0, 0, 64, 0}}},
+       "{\nct(,,,,)\ne((,,,,)\ne[2]=;\nd=;",
+       "{\nct( ,,,,)\ne ((,,,,)\n   e[2] = ;\n   d\t= ;\n"},
+      {"assignments_lined_up_again_behind_laid_out_call_between_indexes",
+       {{OPT_BRACE_MODE, {1}}, {OPT_LOCAL_ASSIGNS, {8, 2, 100, 3}}, {OPT_ARRAY_BRACKETS, {8}},
+        {OPT_BRACKET_SECTIONS, {3, 3, 64, 4}}},
+       "{\nSetRect(1, 200, 3, 4, x);\nSetRe(((ct(10, 2, 300, 4, yy);\ntable[1] = one;\n"
+       "table[12] = two;\nfirst = ab[1];\nsecond = abcd[2];\n}\n",
+       "{\n\tSetRect(\t  1,200,  3,4,x );\n\tSetRe  (((ct(10,  2,300,4,yy);\n\t\t\ttable[ 1] = one;\n"
+       "\t\t\ttable[12] = two;\n\t\t\tfirst\t\t= ab  [1];\n\t\t\tsecond\t\t= abcd[2];\n}\n"},
+      // Only the runs lined up again there change: a run that stands as it was leaves the lines
+      // around it as the call section layout took them along, the statement of a head among
+      // them too (the walks behind a run would send it back to the body's level).
+      {"assignments_behind_laid_out_call_leave_head_statement_in_place",
+       {{OPT_BRACE_MODE, {0}}, {OPT_LOCAL_ASSIGNS, {0, 0, 100, 0}},
+        {OPT_BRACKET_SECTIONS, {0, 0, 64, 0}}},
+       "{\nt(,,,,)\nRect(,,,, if()\no;\nt=;\nd= ;",
+       "{\n\tt\t(,,,,\t)\n\tRect(,,,,if()\n\t\t o;\n\t\t t=;\n\t\t d= ;\n"},
       // A line continuing a parenthesis left open above is placed behind it, not laid out as a
       // call of the run (its name column would move the parenthesis it lines up with).
       {"call_continuing_open_parenthesis_stays_out_of_run",
