@@ -362,8 +362,8 @@ void AlignAssignmentsStep(const S& s, int local, int slot, const LineSpan* aroun
     if (around == nullptr)
       AlignAssignments(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3));
     else
-      RealignAssignmentsIn(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3),
-                           around->first, around->last);
+      AlignAssignmentsAround(local, s.P(slot, 0), s.P(slot, 1), s.P(slot, 2), s.P(slot, 3),
+                             around->first, around->last, nullptr, true);
     if (AssignmentContinuationsMoved == 0 || !indexes) {
       ParenMovesNoted = nullptr;
       return false;

@@ -293,10 +293,6 @@ struct AroundWalks {
 // first..last, as the walk over the whole file finds them.
 int AlignArrayIndexesAround(int second, int columns, bool bracketsMovedOnly, int first, int last,
                             AroundWalks* walks = nullptr);
-// The same for the lines first..last that a walk behind a parenthesis just took along: only the
-// runs it lines up anew change, the other lines (a statement behind a head among them too) stay
-// as that walk left them.
-int RealignAssignmentsIn(int local, int p0, int p1, int p2, int p3, int first, int last);
 int BeautifyLastReturn(int atStart, int withBlankLine);
 // True when line i is the last return of a function body and the run's last-return rewrite has
 // put such lines at the start of their lines (LastReturnsPutAtStart).
@@ -328,9 +324,11 @@ int AlignWrittenGlobalDeclarations(int first, int last);
 int LayOutWrittenLocalDeclarations(int first, int last);
 int AlignAssignments(int local, int p0, int p1, int p2, int p3);
 // The same for the runs that hold a line of first..last, as the walk over the whole file finds
-// them.
+// them. With rewrittenOnly, for lines that a walk behind a parenthesis just took along: only the
+// runs it lines up anew change, the other lines (a statement behind a head among them too) stay
+// as that walk left them.
 int AlignAssignmentsAround(int local, int p0, int p1, int p2, int p3, int first, int last,
-                           AroundWalks* walks = nullptr);
+                           AroundWalks* walks = nullptr, bool rewrittenOnly = false);
 // True when the assignment alignment of line i's scope is on in this run (the local one for the
 // lines of level 1 on, the global one for level 0) and reads the line as an assignment it lines
 // up: only such a line may hold a gap in front of its operator that this alignment wrote.

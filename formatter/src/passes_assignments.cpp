@@ -303,23 +303,15 @@ int AlignAssignments(int local, int largestShift, int fewestLines, int mostLines
                              INT_MAX);
 }
 
-int RealignAssignmentsIn(int local, int largestShift, int fewestLines, int mostLines,
-                         int mostEmptyLines, int first, int last) {
-  AroundWalks walks;
-  first = std::max(first, 0);
-  if (!walks.Widen(first, last, [](int i) { return Exists(i) && MayStandInRun(i); })) return 0;
-  return AlignAssignmentRuns(local, largestShift, fewestLines, mostLines, mostEmptyLines, first,
-                             last, true);
-}
-
 int AlignAssignmentsAround(int local, int largestShift, int fewestLines, int mostLines,
-                           int mostEmptyLines, int first, int last, AroundWalks* walks) {
+                           int mostEmptyLines, int first, int last, AroundWalks* walks,
+                           bool rewrittenOnly) {
   AroundWalks none;
   if (walks == nullptr) walks = &none;
   first = std::max(first, 0);
   if (!walks->Widen(first, last, [](int i) { return Exists(i) && MayStandInRun(i); })) return 0;
   return AlignAssignmentRuns(local, largestShift, fewestLines, mostLines, mostEmptyLines, first,
-                             last);
+                             last, rewrittenOnly);
 }
 
 bool AssignmentAlignmentReads(int i) {
